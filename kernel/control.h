@@ -1,0 +1,31 @@
+// The control record: record 1 of EOD04.DAT, ten single-precision counters C1
+// to C10 in its first 40 bytes. C1 to C4 count the incident, civilian
+// casualty, comment and fire-service casualty records, C6 the code tables;
+// C5, C7 to C10 and bytes 41 to 75 belong to other applications and are
+// written back exactly as they were read.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "kernel/kernel.h"
+
+namespace kernel {
+
+struct ControlRecord {
+  std::array<float, 10> C{};  // C[0] is C1
+  std::string image;          // the 75 bytes as read (blanks for a new record)
+};
+
+// Reads the control record; returns 0, or -1 when the record is missing (then
+// every counter is 0 and the image blank).
+int ReadControlRecord(Kernel& k, ControlRecord& rec, int file = 17, int record = 1);
+
+// Writes the ten counters into the first 40 bytes; a counter whose value is
+// unchanged since the read keeps its stored bytes. Returns false on failure.
+bool WriteControlRecord(Kernel& k, const ControlRecord& rec, int file = 17, int record = 1);
+
+// Rounds a counter to the 16-bit count the programs keep.
+std::int16_t CountOf(float counter);
+
+}  // namespace kernel

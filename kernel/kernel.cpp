@@ -1,0 +1,20 @@
+#include "kernel/kernel.h"
+
+namespace kernel {
+
+Kernel::Kernel(platform::Session& session, const ScreenTable& table, Variant v)
+    : con(session.console),
+      dataDir(session.dataDir),
+      sortMemory(session.sortMemory),
+      screenTable(table),
+      variant(v) {}
+
+bool Kernel::OpenFile(int n, std::string_view name, int recordLength) {
+  return File(n).Open(dataDir, name, recordLength);
+}
+
+void Kernel::CloseAll() {
+  for (auto& f : files) f.Close();
+}
+
+}  // namespace kernel

@@ -1,0 +1,33 @@
+// Screens from the program's screen table, the message line and the framed
+// two-line message box.
+#pragma once
+
+#include <string_view>
+
+#include "kernel/kernel.h"
+
+namespace kernel {
+
+// Assigns F1..F10 the characters 1, 2, 3, 4, 6, 14, 15, 17, 20, 21, which the
+// field routines recognise. Every program calls it first.
+void SetFunctionKeys(Kernel& k);
+
+// Places the cursor as the program's kernel variant does (A hidden, B
+// visible).
+void Position(Kernel& k, int row, int col);
+
+// Clears the screen and paints screen screenNo (1 = first) of the program's
+// table; afterwards k.ntext and k.nfields describe it.
+void LoadScreen(Kernel& k, int screenNo);
+
+// Prints msg at row 24, column 1; nothing is cleared first.
+void ShowMessage(Kernel& k, std::string_view msg);
+
+// Draws the framed box on rows 16 to 21 with line1 and line2 (each at most 60
+// characters) centred in it.
+void ShowMessageBox(Kernel& k, std::string_view line1, std::string_view line2);
+
+// Blanks rows 16 to 21.
+void ClearMessageBox(Kernel& k);
+
+}  // namespace kernel

@@ -1,0 +1,38 @@
+// The text functions with which programs show values in their fields.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kernel {
+
+// The shortest decimal text of x (up to 7 significant digits), without the
+// blank that stands for the sign of a non-negative number.
+std::string NumberText(float x);
+// The same at double precision (up to 16 significant digits).
+std::string NumberTextDouble(double x);
+
+// x >= 0: the rightmost width characters of Zeros40 followed by
+// NumberText(x), cut to its last width characters (7, 2 gives 07; 1234, 2
+// gives 34). x < 0: "-" followed by the last width - 1 zero-padded digits of
+// the magnitude.
+std::string ZeroPad(float x, int width);
+std::string ZeroPadDouble(double x, int width);
+
+// text padded with blanks or cut to width (at most 80).
+std::string PadRight(std::string_view text, int width);
+// Position of the last non-blank character; 0 for an empty or blank text.
+int TrimmedLength(std::string_view text);
+// text without its trailing blanks, then underscores up to width.
+std::string PadUnderscore(std::string_view text, int width);
+
+// Date plausibility: month and day not 0, the day within the month, 29
+// February only when year (as typed) is a multiple of 4.
+bool IsValidDate(int month, int day, int year);
+
+// value formatted with a "#" picture such as "####" or "#####.##":
+// right-aligned in the picture's width, rounded to its decimals; a value too
+// wide for the picture is shown in full with a leading "%".
+std::string FormatUsing(double value, std::string_view picture);
+
+}  // namespace kernel

@@ -1,0 +1,113 @@
+#include "platform/random_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+namespace platform {
+
+RandomFile::RandomFile(RandomFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      recordLength_(other.recordLength_),
+      name_(std::move(other.name_)) {}
+
+RandomFile& RandomFile::operator=(RandomFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    recordLength_ = other.recordLength_;
+    name_ = std::move(other.name_);
+  }
+  return *this;
+}
+
+RandomFile::~RandomFile() { Close(); }
+
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+bool RandomFile::Open(const std::filesystem::path& dir, std::string_view name, int recordLength) {
+  Close();
+  if (!IsPlainFileName(name) || recordLength <= 0) return false;
+  const std::filesystem::path path = dir / std::string(name);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  fd_ = fd;
+  recordLength_ = recordLength;
+  name_ = std::string(name);
+  return true;
+}
+
+void RandomFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+long RandomFile::Count() const {
+  if (fd_ < 0) return 0;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return 0;
+  return static_cast<long>(st.st_size / recordLength_);
+}
+
+int RandomFile::Read(long n, std::string& out) const {
+  if (fd_ < 0 || n < 1 || n > Count()) return -1;
+  out.assign(static_cast<std::size_t>(recordLength_), ' ');
+  const off_t offset = static_cast<off_t>(n - 1) * recordLength_;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
+                                offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return -1;
+    done += static_cast<std::size_t>(got);
+  }
+  return 0;
+}
+
+bool RandomFile::Write(long n, std::string_view bytes) {
+  if (fd_ < 0 || n < 1) return false;
+  std::string record(bytes.substr(0, static_cast<std::size_t>(recordLength_)));
+  record.resize(static_cast<std::size_t>(recordLength_), ' ');
+  const off_t offset = static_cast<off_t>(n - 1) * recordLength_;
+  std::size_t done = 0;
+  while (done < record.size()) {
+    const ssize_t put = ::pwrite(fd_, record.data() + done, record.size() - done,
+                                 offset + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+bool RandomFile::Truncate() { return fd_ >= 0 && ::ftruncate(fd_, 0) == 0; }
+
+bool RandomFile::Sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+bool FileExists(const std::filesystem::path& dir, std::string_view name) {
+  if (!IsPlainFileName(name)) return false;
+  struct stat st {};
+  return ::stat((dir / std::string(name)).c_str(), &st) == 0;
+}
+
+bool DeleteFile(const std::filesystem::path& dir, std::string_view name) {
+  if (!IsPlainFileName(name)) return false;
+  return ::unlink((dir / std::string(name)).c_str()) == 0 || errno == ENOENT;
+}
+
+bool RenameFile(const std::filesystem::path& dir, std::string_view from, std::string_view to) {
+  if (!IsPlainFileName(from) || !IsPlainFileName(to)) return false;
+  return std::rename((dir / std::string(from)).c_str(), (dir / std::string(to)).c_str()) == 0;
+}
+
+}  // namespace platform

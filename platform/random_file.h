@@ -1,0 +1,59 @@
+// Random-access files of fixed record length in the data directory. Records
+// are numbered from 1; record n starts at byte (n - 1) x length.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class RandomFile {
+ public:
+  RandomFile() = default;
+  RandomFile(const RandomFile&) = delete;
+  RandomFile& operator=(const RandomFile&) = delete;
+  RandomFile(RandomFile&& other) noexcept;
+  RandomFile& operator=(RandomFile&& other) noexcept;
+  ~RandomFile();
+
+  // Opens name in dir for reading and writing, creating an empty file when it
+  // is missing. name must be a plain file name (no directory part). Returns
+  // false when the file cannot be opened.
+  bool Open(const std::filesystem::path& dir, std::string_view name, int recordLength);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Reads record n into out (exactly RecordLength() bytes). Returns 0, or -1
+  // when record n lies beyond the end of the file (n x length > file length)
+  // or n < 1.
+  int Read(long n, std::string& out) const;
+  // Writes record n from bytes (padded with blanks or cut to the record
+  // length). Writing record Count() + 1 appends. Returns false on failure.
+  bool Write(long n, std::string_view bytes);
+  // The number of whole records: file length / record length.
+  long Count() const;
+  // Cuts the file to zero length.
+  bool Truncate();
+  // Forces the written records to the disk.
+  bool Sync();
+
+  int RecordLength() const { return recordLength_; }
+  const std::string& Name() const { return name_; }
+
+ private:
+  int fd_ = -1;
+  int recordLength_ = 0;
+  std::string name_;
+};
+
+// True when name can be a data file name: not empty, no "/" and not "." or
+// "..".
+bool IsPlainFileName(std::string_view name);
+bool FileExists(const std::filesystem::path& dir, std::string_view name);
+// Removes a file; a missing file is not an error.
+bool DeleteFile(const std::filesystem::path& dir, std::string_view name);
+// Renames from to to within dir, atomically replacing an existing to.
+bool RenameFile(const std::filesystem::path& dir, std::string_view from, std::string_view to);
+
+}  // namespace platform

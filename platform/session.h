@@ -1,0 +1,35 @@
+// What a program is given when it runs: the console, the data directory and
+// the memory budget of the sort. Programs are functions of a Session that
+// return the name of the program to start next ("" to sign off).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace platform {
+
+// The free memory the sort may count on, in bytes: room for a million index
+// entries in one run.
+inline constexpr std::size_t kDefaultSortMemory = 160'000'000;
+
+struct Session {
+  Console& console;
+  std::filesystem::path dataDir;
+  std::size_t sortMemory = kDefaultSortMemory;
+};
+
+// The next program, or kSignOff to end the system.
+inline const std::string kSignOff;
+
+using ProgramFn = std::string (*)(Session&);
+
+// The programs of this system, the only names a program may start.
+const std::vector<std::string_view>& ProgramNames();
+bool IsProgramName(std::string_view name);
+
+}  // namespace platform
