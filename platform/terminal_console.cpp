@@ -1,1 +1,193 @@
-// placeholder: being written
+#include "platform/terminal_console.h"
+
+#include <curses.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/key_decoder.h"
+
+namespace platform {
+
+namespace {
+
+// How long ncurses waits after an Escape for the rest of an escape sequence.
+constexpr int kEscapeDelayMs = 25;
+
+// The old console's colour numbers 0..7 in ncurses' numbering (the two
+// disagree on blue/red and cyan/yellow).
+constexpr std::array<short, 8> kCursesColour = {
+    COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
+};
+
+constexpr std::array<std::string_view, 3> kTooSmallNotice = {
+    "EMBERLINK II needs a screen of at least",
+    "80 columns by 25 rows.",
+    "Please make the window larger.",
+};
+
+bool LargeEnough() { return LINES >= kRows && COLS >= kCols; }
+
+// One key from ncurses. A read interrupted by a signal is repeated; any other
+// failure means the terminal is gone (hung up, closed), and waiting on would
+// spin forever.
+int NextCode() {
+  for (;;) {
+    errno = 0;
+    const int code = getch();
+    if (code != ERR) return code;
+    if (errno != EINTR) throw std::runtime_error("the terminal cannot be read any more");
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "standard input and output must be a terminal";
+    return nullptr;
+  }
+  SCREEN* term = newterm(nullptr, stdout, stdin);
+  if (term == nullptr) {
+    const char* name = std::getenv("TERM");
+    error = "the terminal type ";
+    error += name ? "\"" + std::string(name) + "\"" : std::string("(TERM is not set)");
+    error += " is not known";
+    return nullptr;
+  }
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole);
+  console->term_ = term;
+  set_term(term);
+  set_escdelay(kEscapeDelayMs);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  // Paint every screen completely even while keys are waiting: users type
+  // ahead, and a half-painted screen would show them the wrong fields.
+  typeahead(-1);
+  for (const KeySequence& s : ExtraKeySequences()) {
+    const std::string bytes(s.bytes);
+    if (key_defined(bytes.c_str()) == 0) define_key(bytes.c_str(), s.code);
+  }
+  if (has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 2) {
+    console->colour_ = true;
+  }
+  console->blink_ = (termattrs() & A_BLINK) != 0;
+  return console;
+}
+
+TerminalConsole::~TerminalConsole() { Close(); }
+
+unsigned long TerminalConsole::CellAttributes(const Cell& cell) {
+  const int fg = cell.fg & 7;
+  const int bg = cell.bg & 7;
+  const bool bright = (cell.fg & 8) != 0;
+  const bool blinking = (cell.fg & kBlink) != 0;
+  unsigned long attrs = A_NORMAL;
+  if (bright) attrs |= A_BOLD;
+  if (blinking && blink_) attrs |= A_BLINK;
+  if (colour_) {
+    short& pair = pairs_[static_cast<std::size_t>(fg * 8 + bg)];
+    if (pair == 0 && nextPair_ < COLOR_PAIRS) {
+      if (init_pair(nextPair_, kCursesColour[fg], kCursesColour[bg]) == OK) pair = nextPair_++;
+    }
+    attrs |= COLOR_PAIR(pair);
+  } else if (bg != 0 || (blinking && !blink_)) {
+    // Without colours a light background is shown in reverse video, and so
+    // is blinking text where the terminal cannot blink: prompts and alarms
+    // stay distinguishable from normal text.
+    attrs |= A_REVERSE;
+  }
+  return attrs;
+}
+
+void TerminalConsole::Paint() {
+  if (fullRepaint_) {
+    erase();
+    clearok(stdscr, TRUE);
+    fullRepaint_ = false;
+  }
+  std::array<chtype, kCols> line{};
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell& cell = screen_.At(r, c);
+      // Text in its own background colour (the hidden echo of access codes)
+      // is sent as blanks: it cannot be seen on the old screen, and here it
+      // does not reach the terminal at all.
+      const bool invisible = (cell.fg & 15) == (cell.bg & 7);
+      const char ch = invisible ? ' ' : Displayable(cell.ch);
+      line[static_cast<std::size_t>(c - 1)] =
+          static_cast<chtype>(static_cast<unsigned char>(ch)) | CellAttributes(cell);
+    }
+    // Writes the row without moving the cursor, so the last cell of the
+    // screen does not scroll it.
+    mvaddchnstr(r - 1, 0, line.data(), kCols);
+  }
+  move(screen_.CursorRow() - 1, screen_.CursorCol() - 1);
+  curs_set(screen_.CursorVisible() ? 1 : 0);
+  refresh();
+}
+
+void TerminalConsole::WaitUntilLargeEnough() {
+  while (!LargeEnough()) {
+    erase();
+    curs_set(0);
+    for (int i = 0; i < static_cast<int>(kTooSmallNotice.size()) && i < LINES; ++i) {
+      const std::string_view text = kTooSmallNotice[static_cast<std::size_t>(i)];
+      mvaddnstr(i, 0, text.data(), std::min(static_cast<int>(text.size()), COLS));
+    }
+    refresh();
+    if (NextCode() == KEY_RESIZE) fullRepaint_ = true;
+  }
+}
+
+void TerminalConsole::Refresh() {
+  if (term_ == nullptr || handedOver_) return;
+  WaitUntilLargeEnough();
+  Paint();
+}
+
+Key TerminalConsole::ReadKey() {
+  for (;;) {
+    Refresh();
+    const int code = NextCode();
+    if (code == KEY_RESIZE) {
+      fullRepaint_ = true;
+      continue;
+    }
+    if (const auto key = DecodeKey(code)) return *key;
+  }
+}
+
+void TerminalConsole::Pause(std::chrono::milliseconds length) {
+  Refresh();
+  std::this_thread::sleep_for(length);
+}
+
+void TerminalConsole::HandOver() {
+  if (term_ == nullptr || handedOver_) return;
+  Refresh();
+  reset_shell_mode();
+  std::fflush(stdout);
+  handedOver_ = true;
+}
+
+void TerminalConsole::Close() {
+  if (term_ == nullptr) return;
+  if (handedOver_) reset_prog_mode();
+  curs_set(1);
+  endwin();
+  std::fflush(stdout);
+  delscreen(term_);
+  term_ = nullptr;
+  handedOver_ = false;
+}
+
+}  // namespace platform

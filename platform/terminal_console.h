@@ -1,0 +1,84 @@
+// The console on the real terminal, through ncurses. Everything the programs
+// draw goes into an 80x25 ScreenBuffer first; the buffer is shown on the
+// terminal whenever the program waits (for a key or a pause), so a terminal
+// only ever receives the cells of the 80x25 screen, never a control character
+// from a data file.
+//
+// The terminal runs in raw mode: Ctrl+C, Ctrl+Q and Ctrl+S are keys, not
+// signals or flow control. A terminal smaller than 80x25 shows a notice
+// instead of the screen until it is made large enough.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/screen_buffer.h"
+
+struct screen;  // ncurses' SCREEN
+
+namespace platform {
+
+class TerminalConsole : public Console {
+ public:
+  // Takes over the terminal on standard input and output. Returns nullptr
+  // and sets error when there is no usable terminal.
+  static std::unique_ptr<TerminalConsole> Open(std::string& error);
+
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+  // Gives the terminal back to the shell if Close or HandOver did not.
+  ~TerminalConsole() override;
+
+  void Clear() override { screen_.Clear(); }
+  void Locate(int row, int col, bool cursorVisible) override {
+    screen_.Locate(row, col);
+    screen_.SetCursorVisible(cursorVisible);
+  }
+  void SetCursorVisible(bool visible) override { screen_.SetCursorVisible(visible); }
+  void Print(std::string_view text) override { screen_.Print(text); }
+  void PrintLine(std::string_view text) override {
+    screen_.Print(text);
+    screen_.NewLine();
+  }
+  void SetColor(int fg, int bg) override { screen_.SetColor(fg, bg); }
+  Key ReadKey() override;
+  void Pause(std::chrono::milliseconds length) override;
+
+  const ScreenBuffer& Screen() const { return screen_; }
+
+  // Shows the screen buffer on the terminal now.
+  void Refresh();
+  // Prepares the terminal for the next program of the system, which
+  // continues on the same screen: the screen is shown, the terminal modes of
+  // the shell are restored, but the screen stays as it is (no return to the
+  // shell's screen in between).
+  void HandOver();
+  // Ends the use of the terminal: the shell's screen and modes come back.
+  // Also after HandOver, when the next program could not be started.
+  void Close();
+
+ private:
+  TerminalConsole() = default;
+
+  // Blocks while the terminal is smaller than 80x25, showing a notice; keys
+  // typed meanwhile are dropped, since the screen they answer is not visible.
+  void WaitUntilLargeEnough();
+  void Paint();
+  unsigned long CellAttributes(const Cell& cell);
+
+  ScreenBuffer screen_;
+  struct screen* term_ = nullptr;
+  bool handedOver_ = false;
+  bool colour_ = false;
+  bool blink_ = false;
+  bool fullRepaint_ = true;
+  // ncurses colour pair of each foreground/background pair, 0 while unused.
+  std::array<short, 64> pairs_{};
+  short nextPair_ = 1;
+};
+
+}  // namespace platform
