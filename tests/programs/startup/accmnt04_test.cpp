@@ -1,0 +1,114 @@
+#include "programs/accmnt04/accmnt04.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/virtual_console.h"
+#include "kernel/text.h"
+#include "records/security.h"
+#include "tests/programs/startup/security_fixture.h"
+#include "tests/support/screen_match.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::SecurityImage;
+using testsupport::TextAt;
+
+struct Maintenance {
+  testsupport::TempDir dir;
+  platform::VirtualConsole vc;
+  platform::Session session{vc, dir.path()};
+
+  explicit Maintenance(const std::vector<std::string>& security) {
+    testsupport::WriteSecurityMaster(dir, security);
+  }
+  std::string Run(std::string_view keys) {
+    vc.AddKeys(keys);
+    return accmnt04::Run(session);
+  }
+  records::SecurityRecord Record(int n) const {
+    return records::UnpackSecurity(dir.Record("MST0400.DAT", records::kSecurityLength, n));
+  }
+};
+
+const std::string kFour = SecurityImage(
+    {{"AAAA", "ANNE"}, {"BBBB", "BERT"}, {"CCCC", "CARL"}, {"DDDD", "DORA"}, {"NONE", "NOBODY"}},
+    '*');
+
+// The keys that walk from the application number to slot n's code field:
+// Enter keeps each value.
+std::string ToSlotCode(int slot) {
+  std::string keys;
+  for (int i = 1; i < slot; ++i) keys += "<ENTER><ENTER>";
+  return keys;
+}
+
+TEST(Accmnt04, ShowsTheSlotsOfTheChosenApplication) {
+  Maintenance m({kFour, kFour, kFour});
+  EXPECT_THROW(m.Run("1"), platform::ScriptExhausted);
+  EXPECT_TRUE(TextAt(m.vc, 1, 1, "KVS049"));
+  EXPECT_TRUE(TextAt(m.vc, 1, 26, "S E C U R I T Y   M A S T E R"));
+  EXPECT_TRUE(TextAt(m.vc, 3, 29, "1  APPLICATION NUMBER"));
+  EXPECT_TRUE(TextAt(m.vc, 8, 3, "AAAA  ANNE"));
+  EXPECT_TRUE(TextAt(m.vc, 12, 3, "NONE  NOBODY"));
+  EXPECT_TRUE(TextAt(m.vc, 8, 43, "      " + std::string(30, ' ')));
+  EXPECT_TRUE(TextAt(m.vc, 18, 31, "DATA CORRECT (Y/N) _"));
+  EXPECT_EQ(m.vc.Screen().CursorRow(), 8);
+  EXPECT_EQ(m.vc.Screen().CursorCol(), 3);
+}
+
+TEST(Accmnt04, ErasingASlotMovesTheLaterSlotsUp) {
+  Maintenance m({kFour, kFour, kFour});
+  // Slot 3's code becomes four blanks; F2 jumps to the confirmation.
+  EXPECT_EQ(m.Run("1" + ToSlotCode(3) + "    <F2>Y<F1>"), "");
+  const auto rec = m.Record(1);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"AAAA", "ANNE"}, {"BBBB", "BERT"}, {"DDDD", "DORA"}, {"NONE", "NOBODY"}};
+  for (std::size_t i = 0; i < records::kSecuritySlots; ++i) {
+    const std::string code = i < expected.size() ? expected[i].first : "    ";
+    const std::string name = i < expected.size() ? expected[i].second : "";
+    EXPECT_EQ(rec.slots[i].code, code) << "slot " << i + 1;
+    EXPECT_EQ(rec.slots[i].name, kernel::PadRight(name, records::kSecurityNameWidth)) << "slot " << i + 1;
+  }
+  // The unused tail of the record and the other applications are untouched.
+  EXPECT_EQ(m.dir.Record("MST0400.DAT", records::kSecurityLength, 1).substr(544),
+            std::string(100, '*'));
+  EXPECT_EQ(m.dir.Record("MST0400.DAT", records::kSecurityLength, 2), kFour);
+}
+
+TEST(Accmnt04, AShortCodeIsStoredPaddedAndNoneStays) {
+  Maintenance m({kFour, kFour, kFour});
+  EXPECT_EQ(m.Run("2" + ToSlotCode(6) + "AB<ENTER>JO<ENTER><F2>Y<F1>"), "");
+  const auto rec = m.Record(2);
+  EXPECT_EQ(rec.slots[4].code, "NONE");
+  EXPECT_EQ(rec.slots[5].code, "AB  ");
+  EXPECT_EQ(rec.slots[5].name.substr(0, 3), "JO ");
+}
+
+TEST(Accmnt04, NothingIsWrittenWithoutYes) {
+  // F1 in any field; "N" at the confirmation returns to the number; F2 then N.
+  for (std::string_view keys : {"1XXXX<F1>", "1XXXX<F2>N<F1>", "1XXXX<F2>Q<ENTER>N<F1>",
+                                "<F2>Y<F1>"}) {
+    Maintenance m({kFour, kFour, kFour});
+    EXPECT_EQ(m.Run(keys), "") << keys;
+    EXPECT_EQ(m.dir.Read("MST0400.DAT"), kFour + kFour + kFour) << keys;
+  }
+}
+
+TEST(Accmnt04, AfterSavingTheSameApplicationIsOffered) {
+  Maintenance m({kFour, kFour, kFour});
+  // After "Y" the screen is painted again; Enter keeps application 3.
+  EXPECT_THROW(m.Run("3ZZZZ<F2>Y<ENTER>"), platform::ScriptExhausted);
+  EXPECT_EQ(m.Record(3).slots[0].code, "ZZZZ");
+  EXPECT_TRUE(TextAt(m.vc, 3, 29, "3"));
+  EXPECT_TRUE(TextAt(m.vc, 8, 3, "ZZZZ  ANNE"));
+}
+
+TEST(Accmnt04, EndsWhenTheApplicationHasNoRecord) {
+  Maintenance m({kFour});
+  EXPECT_EQ(m.Run("2"), "");
+  EXPECT_EQ(m.vc.Dump(), std::string(25, '\n'));
+  EXPECT_EQ(m.dir.Read("MST0400.DAT"), kFour);
+}
+
+}  // namespace
