@@ -1,0 +1,73 @@
+// The code tables of the master file, compiled from a readable source.
+//
+// Source format (one table per block):
+//
+//   # comment lines and blank lines are ignored
+//   TABLE 1052100 SITUATION FOUND
+//   1 FIRE, EXPLOSION
+//   2 OVERPRESSURE RUPTURE
+//
+// "TABLE", the 7-character table key and a title open a block; each following
+// line is a code of 1 to 3 characters, blanks, and its description of at most
+// 35 characters. A table holds at most ten codes. The title is for the people
+// who maintain the source; the master file has no room for it.
+//
+// The compiled form is KVR06001.DAT (one record per table, in source order)
+// and KVR06001.IDX (key + record number, sorted, for the binary search).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/master_table.h"
+
+namespace codetables {
+
+struct SourceTable {
+  records::CodeTable table;  // key and codes as they will be written
+  std::string title;
+  int line = 0;  // line of the TABLE line
+  int codes = 0;  // number of codes given
+};
+
+struct ParseResult {
+  std::vector<SourceTable> tables;  // in source order
+  // One text per error, "file:line: what is wrong"; empty when the source is sound.
+  std::vector<std::string> errors;
+  bool ok() const { return errors.empty(); }
+};
+
+// Reads the source text. fileName only names the source in the errors.
+ParseResult ParseCodeTables(std::string_view text, std::string_view fileName);
+
+// The code tables of a parse result, in source order.
+std::vector<records::CodeTable> TablesOf(const ParseResult& parsed);
+
+struct WriteResult {
+  bool ok = false;
+  long count = 0;       // tables written (the master file's record count)
+  std::string message;  // what went wrong
+};
+
+// Writes KVR06001.DAT and KVR06001.IDX in dataDir. Both are first written
+// under temporary names and then renamed into place, so a failed write leaves
+// the master file as it was. Keys must be 7 characters and distinct. The
+// caller records the count as the master file's record count in the control
+// record.
+WriteResult WriteCodeTables(const std::vector<records::CodeTable>& tables,
+                            const std::filesystem::path& dataDir);
+
+struct CompileResult {
+  bool ok = false;
+  long count = 0;
+  std::vector<std::string> errors;  // source errors, or the write failure
+};
+
+// Reads the source file, parses it and, when it has no error, writes the
+// master file into dataDir. Nothing is written when the source has an error.
+CompileResult CompileCodeTables(const std::filesystem::path& sourceFile,
+                                const std::filesystem::path& dataDir);
+
+}  // namespace codetables
