@@ -6,6 +6,7 @@
 #include "platform/mbf.h"
 #include "platform/random_file.h"
 #include "records/security.h"
+#include "tools/code_tables.h"
 
 namespace setup {
 
@@ -38,6 +39,59 @@ Result EnsureControlRecord(const std::filesystem::path& dir) {
   image.resize(kernel::kControlLength, ' ');
   if (!f.Write(1, image)) return Failure("cannot write " + std::string(kernel::kControlName));
   return {};
+}
+
+Result EnsureDepartment(const std::filesystem::path& dir, const std::string& id,
+                        const std::string& name) {
+  platform::RandomFile f;
+  if (!f.Open(dir, kernel::kDepartmentName, kernel::kDepartmentLength)) {
+    return Failure("cannot open " + std::string(kernel::kDepartmentName));
+  }
+  if (f.Count() >= 1) return {};
+  std::string image = id.substr(0, 5);
+  image.resize(5, ' ');
+  image += name.substr(0, 30);
+  image.resize(kernel::kDepartmentLength, ' ');
+  if (!f.Write(1, image)) return Failure("cannot write " + std::string(kernel::kDepartmentName));
+  return {};
+}
+
+namespace {
+
+// Count 6 of the control record: the number of code tables. The other bytes
+// of the record stay as they are.
+Result SetTableCount(const std::filesystem::path& dir, long count) {
+  if (Result r = EnsureControlRecord(dir); !r.ok) return r;
+  platform::RandomFile f;
+  std::string image;
+  if (!f.Open(dir, kernel::kControlName, kernel::kControlLength) || f.Read(1, image) != 0) {
+    return Failure("cannot read " + std::string(kernel::kControlName));
+  }
+  image.replace(20, 4, platform::MbfString(static_cast<float>(count)));
+  if (!f.Write(1, image)) return Failure("cannot write " + std::string(kernel::kControlName));
+  return {};
+}
+
+}  // namespace
+
+Result ReplaceCodeTables(const std::filesystem::path& dir, const std::filesystem::path& source) {
+  const codetables::CompileResult compiled = codetables::CompileCodeTables(source, dir);
+  if (!compiled.ok) {
+    std::string message;
+    for (const auto& e : compiled.errors) message += (message.empty() ? "" : "\n") + e;
+    return Failure(message.empty() ? "the code tables could not be compiled" : message);
+  }
+  return SetTableCount(dir, compiled.count);
+}
+
+Result EnsureCodeTables(const std::filesystem::path& dir, const std::filesystem::path& source) {
+  {
+    platform::RandomFile f;
+    if (f.Open(dir, kernel::kMasterPair.data, kernel::kMasterPair.dataLength) && f.Count() > 0) {
+      return {};
+    }
+  }
+  return ReplaceCodeTables(dir, source);
 }
 
 }  // namespace setup

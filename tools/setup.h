@@ -5,8 +5,12 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace setup {
+
+inline constexpr std::string_view kDefaultDepartmentId = "00000";
+inline constexpr std::string_view kDefaultDepartmentName = "FIRE DEPARTMENT";
 
 struct Result {
   bool ok = true;
@@ -19,5 +23,20 @@ Result EnsureSecurityMaster(const std::filesystem::path& dir);
 
 // EOD04.DAT with its control record, every count 0.
 Result EnsureControlRecord(const std::filesystem::path& dir);
+
+// FDMAST.DAT with the department record: identifier (5 characters) and name
+// (30 characters).
+Result EnsureDepartment(const std::filesystem::path& dir, const std::string& id,
+                        const std::string& name);
+
+// The code tables compiled from source into KVR06001.DAT and KVR06001.IDX
+// when the directory has none yet, with the number of tables in count 6 of
+// the control record.
+Result EnsureCodeTables(const std::filesystem::path& dir, const std::filesystem::path& source);
+
+// Compiles source into the code tables of dir, replacing the ones there, and
+// records their number in count 6 of the control record. Incident data is not
+// touched.
+Result ReplaceCodeTables(const std::filesystem::path& dir, const std::filesystem::path& source);
 
 }  // namespace setup
