@@ -1,0 +1,182 @@
+#include "platform/random_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::RandomFile;
+using testsupport::TempDir;
+
+TEST(RandomFileTest, OpenCreatesAMissingFileEmpty) {
+  TempDir dir;
+  RandomFile f;
+  ASSERT_TRUE(f.Open(dir.path(), "EOD04.DAT", 75));
+  EXPECT_TRUE(dir.Exists("EOD04.DAT"));
+  EXPECT_EQ(f.Count(), 0);
+  EXPECT_EQ(dir.Read("EOD04.DAT"), "");
+  std::string out = "untouched";
+  EXPECT_EQ(f.Read(1, out), -1);
+}
+
+TEST(RandomFileTest, WritesAndReadsRecordsByNumber) {
+  TempDir dir;
+  RandomFile f;
+  ASSERT_TRUE(f.Open(dir.path(), "T.DAT", 6));
+  ASSERT_TRUE(f.Write(1, "ABCDEF"));
+  ASSERT_TRUE(f.Write(2, "XY"));              // padded with blanks
+  ASSERT_TRUE(f.Write(3, "123456789"));       // cut to the record length
+  ASSERT_TRUE(f.Write(f.Count() + 1, std::string("\0\x01\xff\x80 z", 6)));  // appends
+  EXPECT_EQ(f.Count(), 4);
+  EXPECT_EQ(dir.Read("T.DAT"), std::string("ABCDEFXY    123456\0\x01\xff\x80 z", 24));
+
+  ASSERT_TRUE(f.Write(2, "QRSTUV"));  // overwrites in place
+  std::string out;
+  EXPECT_EQ(f.Read(2, out), 0);
+  EXPECT_EQ(out, "QRSTUV");
+  EXPECT_EQ(f.Read(4, out), 0);
+  EXPECT_EQ(out, std::string("\0\x01\xff\x80 z", 6));
+  EXPECT_EQ(f.Count(), 4);
+}
+
+TEST(RandomFileTest, RecordsOutsideTheFileReadAsMissing) {
+  TempDir dir;
+  // Two whole records and a short third one, as a damaged file may hold.
+  dir.Write("T.DAT", "AAAAAAAAAABBBBBBBBBBCCCCC");
+  RandomFile f;
+  ASSERT_TRUE(f.Open(dir.path(), "T.DAT", 10));
+  EXPECT_EQ(f.Count(), 2);
+  std::string out;
+  for (long n : {0L, -1L, 3L, 4L, 1000000L}) {
+    EXPECT_EQ(f.Read(n, out), -1) << "record " << n;
+  }
+  EXPECT_EQ(f.Read(2, out), 0);
+  EXPECT_EQ(out, "BBBBBBBBBB");
+  EXPECT_FALSE(f.Write(0, "X"));
+
+  // Writing record Count() + 1 replaces the short remainder with a whole
+  // record.
+  ASSERT_TRUE(f.Write(3, "CCCCCCCCCC"));
+  EXPECT_EQ(f.Count(), 3);
+  EXPECT_EQ(dir.Read("T.DAT"), "AAAAAAAAAABBBBBBBBBBCCCCCCCCCC");
+}
+
+TEST(RandomFileTest, TruncateEmptiesAndMoveKeepsTheFileOpen) {
+  TempDir dir;
+  RandomFile f;
+  ASSERT_TRUE(f.Open(dir.path(), "T.DAT", 4));
+  ASSERT_TRUE(f.Write(1, "ABCD"));
+  RandomFile g(std::move(f));
+  EXPECT_FALSE(f.IsOpen());
+  ASSERT_TRUE(g.IsOpen());
+  EXPECT_EQ(g.Name(), "T.DAT");
+  EXPECT_EQ(g.RecordLength(), 4);
+  EXPECT_EQ(g.Count(), 1);
+  ASSERT_TRUE(g.Truncate());
+  EXPECT_EQ(g.Count(), 0);
+  EXPECT_EQ(dir.Read("T.DAT"), "");
+  g.Close();
+  EXPECT_FALSE(g.IsOpen());
+  std::string out;
+  EXPECT_EQ(g.Read(1, out), -1);
+  EXPECT_FALSE(g.Write(1, "ABCD"));
+}
+
+TEST(RandomFileTest, RenameReplacesTheTargetAndDeleteToleratesAMissingFile) {
+  TempDir dir;
+  dir.Write("SORT.WRK", "sorted");
+  dir.Write("KVR04001.IDX", "old index");
+  ASSERT_TRUE(platform::RenameFile(dir.path(), "SORT.WRK", "KVR04001.IDX"));
+  EXPECT_EQ(dir.Read("KVR04001.IDX"), "sorted");
+  EXPECT_FALSE(dir.Exists("SORT.WRK"));
+
+  // Renaming a file that is not there leaves the target alone.
+  EXPECT_FALSE(platform::RenameFile(dir.path(), "SORT.WRK", "KVR04001.IDX"));
+  EXPECT_EQ(dir.Read("KVR04001.IDX"), "sorted");
+
+  EXPECT_TRUE(platform::FileExists(dir.path(), "KVR04001.IDX"));
+  EXPECT_TRUE(platform::DeleteFile(dir.path(), "KVR04001.IDX"));
+  EXPECT_FALSE(platform::FileExists(dir.path(), "KVR04001.IDX"));
+  EXPECT_TRUE(platform::DeleteFile(dir.path(), "KVR04001.IDX"));
+}
+
+TEST(RandomFileTest, NamesNeverLeaveTheDataDirectory) {
+  TempDir root;
+  const fs::path data = root.path() / "data";
+  fs::create_directory(data);
+  root.Write("victim", "keep");
+  root.Write("data/KVSORTK.DAT", "ticket");
+
+  for (const char* name : {"../victim", "a/b", "/etc/passwd", "", ".", ".."}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(platform::IsPlainFileName(name));
+    RandomFile f;
+    EXPECT_FALSE(f.Open(data, name, 10));
+    EXPECT_FALSE(platform::FileExists(data, name));
+    EXPECT_FALSE(platform::DeleteFile(data, name));
+    EXPECT_FALSE(platform::RenameFile(data, "KVSORTK.DAT", name));
+    EXPECT_FALSE(platform::RenameFile(data, name, "KVSORTK.DAT"));
+  }
+  EXPECT_FALSE(platform::IsPlainFileName(std::string("A\0B", 3)));
+  EXPECT_EQ(root.Read("victim"), "keep");
+  EXPECT_EQ(root.Read("data/KVSORTK.DAT"), "ticket");
+  EXPECT_FALSE(fs::exists(root.path() / "a"));
+  for (const char* name : {"KVR04001.DAT", "WSORT.$$$", "..X", "a b"}) {
+    EXPECT_TRUE(platform::IsPlainFileName(name)) << name;
+  }
+}
+
+std::set<int> OpenDescriptors() {
+  std::set<int> fds;
+  DIR* d = ::opendir("/proc/self/fd");
+  const int own = ::dirfd(d);
+  while (dirent* e = ::readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    const int fd = std::stoi(e->d_name);
+    if (fd != own) fds.insert(fd);
+  }
+  ::closedir(d);
+  return fds;
+}
+
+// A data file left open by mistake when a program starts the next one still
+// does not reach it: the test binary runs itself again with the descriptor's
+// number and reports whether that descriptor is open there.
+TEST(RandomFileTest, NoDataFileReachesAnExecutedProgram) {
+  TempDir dir;
+  const std::set<int> before = OpenDescriptors();
+  RandomFile f;
+  ASSERT_TRUE(f.Open(dir.path(), "KVR04001.DAT", 450));
+  std::set<int> added;
+  for (int fd : OpenDescriptors()) {
+    if (!before.count(fd)) added.insert(fd);
+  }
+  ASSERT_EQ(added.size(), 1u);
+  const int fd = *added.begin();
+  EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string arg = "--expect-closed=" + std::to_string(fd);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::execl(self.c_str(), self.c_str(), arg.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "descriptor " << fd << " was open in the new program";
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The terminal backend and the launcher on a real pseudo-terminal: this test
+// binary, copied under the names INCIDENT and APPMENU, runs the two small
+// programs of main.cpp through platform::Launch.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/pty_screen.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::PtyScreen;
+using namespace std::chrono_literals;
+using testsupport::TempDir;
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  // Puts this binary into the program directory under name.
+  void Install(const std::string& name) {
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path target = bin_.path() / name;
+    std::error_code ec;
+    fs::create_hard_link(self, target, ec);
+    if (ec) fs::copy_file(self, target);
+  }
+
+  std::unique_ptr<PtyScreen> Start(e2e::PtyOptions options = {}) {
+    auto pty = std::make_unique<PtyScreen>(bin_.path() / "INCIDENT", data_.path(), options);
+    EXPECT_TRUE(pty->Started());
+    return pty;
+  }
+
+  // Starts the exerciser and waits for its screen.
+  std::unique_ptr<PtyScreen> StartShown() {
+    auto pty = Start();
+    EXPECT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
+    return pty;
+  }
+
+  TempDir bin_;
+  TempDir data_;
+};
+
+TEST_F(TerminalTest, ShowsTheScreenCellsWithTheirColours) {
+  Install("INCIDENT");
+  auto pty = StartShown();
+  EXPECT_EQ(pty->Row(1).substr(0, 14), "TERMINAL TEST ") << "the last cell must not scroll";
+
+  // Normal text: white on black.
+  const e2e::CellView normal = pty->Cell(1, 1);
+  EXPECT_EQ(normal.fg, 7);
+  EXPECT_EQ(normal.bg, 0);
+  EXPECT_FALSE(normal.blink);
+
+  // Prompts and alarms: blinking black on white.
+  EXPECT_EQ(pty->Text(2, 29, 23), "   INVALID SECURITY    ");
+  for (int col : {29, 32, 51}) {
+    const e2e::CellView alarm = pty->Cell(2, col);
+    EXPECT_TRUE(alarm.blink) << "column " << col;
+    EXPECT_EQ(alarm.fg, 0) << "column " << col;
+    EXPECT_EQ(alarm.bg, 7) << "column " << col;
+  }
+  EXPECT_FALSE(pty->Cell(2, 52).blink);
+
+  // Black on black is not merely invisible: the text never reaches the
+  // terminal.
+  EXPECT_EQ(pty->Text(3, 1, 6), "      ");
+  EXPECT_EQ(pty->Output().find("SECRET"), std::string::npos);
+
+  // Control characters from the data are shown as placeholders and do not
+  // act on the terminal (the screen was not cleared by "ESC [2J").
+  EXPECT_EQ(pty->Text(4, 1, 9), "A?[2J?B?C");
+  EXPECT_EQ(pty->Output().find('\x07'), std::string::npos);
+  EXPECT_EQ(pty->Output().find('\x9b'), std::string::npos);
+
+  // The data directory is the current directory.
+  EXPECT_EQ(pty->Row(7).substr(0, fs::canonical(data_.path()).string().size()),
+            fs::canonical(data_.path()).string());
+
+  EXPECT_TRUE(pty->AltScreen());
+  EXPECT_TRUE(pty->CursorVisible());
+  EXPECT_EQ(pty->CursorRow(), 10);
+  EXPECT_EQ(pty->CursorCol(), 40);
+  pty->Send("h");
+  ASSERT_TRUE(pty->WaitFor(6, 1, "#1 104 0"));
+  pty->Settle(100ms);
+  EXPECT_FALSE(pty->CursorVisible());
+}
+
+struct TypedKey {
+  const char* name;
+  const char* bytes;  // what the terminal sends
+  int code;
+  int scan;
+};
+
+// Keys as xterm, vt220, rxvt and the Linux console send them.
+const TypedKey kTypedKeys[] = {
+    {"F1 xterm", "\x1bOP", 1, 0},          {"F1 vt220", "\x1b[11~", 1, 0},
+    {"F1 linux", "\x1b[[A", 1, 0},         {"F2 xterm", "\x1bOQ", 2, 0},
+    {"F2 vt220", "\x1b[12~", 2, 0},        {"F3 xterm", "\x1bOR", 3, 0},
+    {"F3 vt220", "\x1b[13~", 3, 0},        {"F4 xterm", "\x1bOS", 4, 0},
+    {"F4 vt220", "\x1b[14~", 4, 0},        {"F4 linux", "\x1b[[D", 4, 0},
+    {"F5", "\x1b[15~", 6, 0},              {"F5 linux", "\x1b[[E", 6, 0},
+    {"F6", "\x1b[17~", 14, 0},             {"F7", "\x1b[18~", 15, 0},
+    {"F8", "\x1b[19~", 17, 0},             {"F9", "\x1b[20~", 20, 0},
+    {"F10", "\x1b[21~", 21, 0},            {"Backspace 127", "\x7f", 8, 0},
+    {"Backspace 8", "\x08", 8, 0},         {"Enter", "\r", 13, 0},
+    {"Ctrl+J", "\n", 13, 0},               {"keypad Enter", "\x1bOM", 13, 0},
+    {"Up application", "\x1bOA", 0, 72},   {"Up normal", "\x1b[A", 0, 72},
+    {"Left", "\x1bOD", 0, 75},             {"Left normal", "\x1b[D", 0, 75},
+    {"Right", "\x1bOC", 0, 77},            {"Right normal", "\x1b[C", 0, 77},
+    {"Down", "\x1bOB", 0, 80},             {"Down normal", "\x1b[B", 0, 80},
+    {"Ins", "\x1b[2~", 0, 82},             {"Del", "\x1b[3~", 0, 83},
+    {"Ctrl+A is F1", "\x01", 1, 0},        {"Ctrl+C is a key", "\x03", 3, 0},
+    {"Ctrl+Q is a key", "\x11", 17, 0},    {"Ctrl+S is a key", "\x13", 19, 0},
+    {"Ctrl+Z is a key", "\x1a", 26, 0},    {"Ctrl+\\ is a key", "\x1c", 28, 0},
+    {"Ctrl+W", "\x17", 23, 0},             {"Tab", "\t", 9, 0},
+    {"Escape alone", "\x1b", 27, 0},       {"blank", " ", 32, 0},
+    {"digit", "7", 55, 0},                 {"tilde", "~", 126, 0},
+};
+
+TEST_F(TerminalTest, DeliversKeysAsTheOldKeyboardDid) {
+  Install("INCIDENT");
+  auto pty = StartShown();
+  int n = 0;
+  for (const TypedKey& key : kTypedKeys) {
+    pty->Send(key.bytes);
+    ++n;
+    const std::string shown =
+        "#" + std::to_string(n) + " " + std::to_string(key.code) + " " + std::to_string(key.scan) +
+        " ";
+    ASSERT_TRUE(pty->WaitFor(6, 1, shown, 3s)) << key.name;
+  }
+  // Keys the system has no use for deliver nothing: Home, End, Page Down,
+  // F11, a character outside ASCII. The next key is the next one counted.
+  pty->Send("\x1bOH\x1bOF\x1b[6~\x1b[23~\xc3\xa9" "a");
+  ++n;
+  EXPECT_TRUE(pty->WaitFor(6, 1, "#" + std::to_string(n) + " 97 0 "));
+}
+
+TEST_F(TerminalTest, SignOffGivesTheTerminalBackAsItWas) {
+  Install("INCIDENT");
+  auto pty = StartShown();
+  pty->Send("q");
+  ASSERT_TRUE(pty->WaitForExit());
+  EXPECT_EQ(pty->ExitStatus(), 0);
+  EXPECT_TRUE(pty->TerminalRestored());
+  EXPECT_EQ(pty->AltScreenExits(), 1);
+}
+
+TEST_F(TerminalTest, NextProgramContinuesOnTheSameScreen) {
+  Install("INCIDENT");
+  Install("APPMENU");
+  auto pty = StartShown();
+  pty->Send("n");
+  ASSERT_TRUE(pty->WaitFor(1, 1, "SECOND PROGRAM"));
+  // Only the terminal passes to the next program: no data file, no
+  // descriptor of the first program.
+  EXPECT_TRUE(pty->WaitFor(2, 1, "FDS:. "));
+  // The shell's screen never showed in between, and the first program's
+  // screen is gone.
+  EXPECT_EQ(pty->AltScreenExits(), 0);
+  EXPECT_TRUE(pty->AltScreen());
+  EXPECT_EQ(pty->Text(25, 71, 10), "          ");
+  pty->Send("q");
+  ASSERT_TRUE(pty->WaitForExit());
+  EXPECT_EQ(pty->ExitStatus(), 0);
+  EXPECT_TRUE(pty->TerminalRestored());
+  EXPECT_EQ(pty->AltScreenExits(), 1);
+}
+
+struct Failure {
+  const char* name;
+  const char* key;
+  bool installSecond;
+  const char* message;
+};
+
+TEST_F(TerminalTest, EndsWithAMessageWhenTheNextProgramCannotRun) {
+  const Failure cases[] = {
+      {"name outside the system", "x", true,
+       "INCIDENT: program NOTAPROG cannot be started: it is not a program of this system"},
+      {"program missing beside the running one", "n", false,
+       "INCIDENT: program APPMENU cannot be started: No such file or directory"},
+      {"the program stopped with an error", "e", true, "INCIDENT: stopped: boom"},
+  };
+  Install("INCIDENT");
+  for (const Failure& f : cases) {
+    SCOPED_TRACE(f.name);
+    if (f.installSecond && !fs::exists(bin_.path() / "APPMENU")) Install("APPMENU");
+    if (!f.installSecond) fs::remove(bin_.path() / "APPMENU");
+    auto pty = StartShown();
+    pty->Send(f.key);
+    ASSERT_TRUE(pty->WaitForExit());
+    EXPECT_EQ(pty->ExitStatus(), 1);
+    EXPECT_TRUE(pty->TerminalRestored());
+    EXPECT_TRUE(pty->WaitForText(f.message, 1s));
+  }
+}
+
+TEST_F(TerminalTest, RefusesAnUnknownTerminalType) {
+  Install("INCIDENT");
+  e2e::PtyOptions options;
+  options.term = "no-such-terminal";
+  auto pty = Start(options);
+  ASSERT_TRUE(pty->WaitForExit());
+  EXPECT_EQ(pty->ExitStatus(), 1);
+  EXPECT_TRUE(pty->WaitForText("INCIDENT: cannot use the terminal", 1s));
+  EXPECT_TRUE(pty->TerminalRestored());
+}
+
+TEST_F(TerminalTest, WaitsForATerminalOf80By25) {
+  Install("INCIDENT");
+  e2e::PtyOptions options;
+  options.rows = 20;
+  options.cols = 60;
+  auto pty = Start(options);
+  ASSERT_TRUE(pty->WaitForText("80 columns by 25 rows"));
+  // A key typed while the screen cannot be seen is dropped.
+  pty->Send("a");
+  pty->Settle();
+  EXPECT_EQ(pty->Output().find("TERMINAL TEST"), std::string::npos);
+
+  pty->Resize(25, 80);
+  ASSERT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
+  EXPECT_EQ(pty->Text(1, 1, 13), "TERMINAL TEST");
+  EXPECT_EQ(pty->Text(6, 1, 6), "      ");
+  pty->Send("b");
+  EXPECT_TRUE(pty->WaitFor(6, 1, "#1 98 0 "));
+
+  // Made too small again while waiting for a key, and large again.
+  pty->Resize(24, 80);
+  EXPECT_TRUE(pty->WaitForText("80 columns by 25 rows"));
+  pty->Resize(30, 100);
+  EXPECT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
+  EXPECT_TRUE(pty->WaitFor(6, 1, "#1 98 0 "));
+  EXPECT_EQ(pty->Text(1, 81, 20), std::string(20, ' '));
+}
+
+}  // namespace
