@@ -1,1 +1,61 @@
-// placeholder: being written
+#include "kernel/control.h"
+
+#include <cmath>
+#include <limits>
+
+#include "kernel/files.h"
+#include "platform/mbf.h"
+
+namespace kernel {
+
+namespace {
+
+constexpr std::size_t kCounterBytes = 4;
+
+std::string_view CounterBytes(std::string_view image, std::size_t i) {
+  const std::size_t at = i * kCounterBytes;
+  return at + kCounterBytes <= image.size() ? image.substr(at, kCounterBytes) : std::string_view{};
+}
+
+}  // namespace
+
+int ReadControlRecord(Kernel& k, ControlRecord& rec, int file, int record) {
+  rec.C.fill(0.0f);
+  const int length = file >= 1 && file <= kMaxFileNo && k.File(file).IsOpen()
+                         ? k.File(file).RecordLength()
+                         : kControlLength;
+  if (file < 1 || file > kMaxFileNo || k.File(file).Read(record, rec.image) != 0) {
+    rec.image.assign(static_cast<std::size_t>(length), ' ');
+    return -1;
+  }
+  for (std::size_t i = 0; i < rec.C.size(); ++i) {
+    const std::string_view bytes = CounterBytes(rec.image, i);
+    rec.C[i] = bytes.empty() ? 0.0f : platform::DecodeMbf(bytes);
+  }
+  return 0;
+}
+
+bool WriteControlRecord(Kernel& k, const ControlRecord& rec, int file, int record) {
+  if (file < 1 || file > kMaxFileNo || !k.File(file).IsOpen()) return false;
+  std::string image = rec.image;
+  image.resize(static_cast<std::size_t>(k.File(file).RecordLength()), ' ');
+  for (std::size_t i = 0; i < rec.C.size(); ++i) {
+    const std::string_view stored = CounterBytes(image, i);
+    if (stored.empty()) break;
+    // A counter that still holds the value it was read with keeps its bytes,
+    // so that counters of other applications survive byte for byte.
+    if (platform::DecodeMbf(stored) == rec.C[i]) continue;
+    image.replace(i * kCounterBytes, kCounterBytes, platform::MbfString(rec.C[i]));
+  }
+  return k.File(file).Write(record, image);
+}
+
+std::int16_t CountOf(float counter) {
+  if (std::isnan(counter)) return 0;
+  const double r = std::round(static_cast<double>(counter));
+  if (r <= std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
+  if (r >= std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
+  return static_cast<std::int16_t>(r);
+}
+
+}  // namespace kernel

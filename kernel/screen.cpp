@@ -1,1 +1,94 @@
-// placeholder: being written
+#include "kernel/screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "kernel/constants.h"
+
+namespace kernel {
+
+namespace {
+
+constexpr int kMessageRow = 24;
+constexpr int kBoxTop = 16;
+constexpr int kBoxBottom = 21;
+constexpr int kBoxLineWidth = 60;
+
+// The characters F1 to F10 deliver.
+constexpr std::array<int, 10> kFunctionKeyCharacters = {1, 2, 3, 4, 6, 14, 15, 17, 20, 21};
+
+void BlankRow(Kernel& k, int row) {
+  k.con.Locate(row, 1, true);
+  k.con.Print(Blanks80);
+}
+
+// Eight blanks, 64 "*" and eight blanks: the top and bottom of the box.
+void FrameRow(Kernel& k, int row) {
+  k.con.Locate(row, 1, true);
+  k.con.Print(std::string(8, ' ') + std::string(64, '*') + std::string(8, ' '));
+}
+
+// One line of the box, centred in 60 columns between the frame characters.
+// A longer line is cut so that the row keeps its 80 columns.
+void TextRow(Kernel& k, int row, std::string_view line) {
+  line = line.substr(0, std::min<std::size_t>(line.size(), kBoxLineWidth));
+  const int length = static_cast<int>(line.size());
+  const int left = (kBoxLineWidth - length) / 2;
+  const int right = kBoxLineWidth - length - left;
+  std::string text = "        * ";
+  text.append(static_cast<std::size_t>(left), ' ');
+  text.append(line);
+  text.append(static_cast<std::size_t>(right), ' ');
+  text.append(" *        ");
+  k.con.Locate(row, 1, true);
+  k.con.Print(text);
+}
+
+}  // namespace
+
+void SetFunctionKeys(Kernel& k) {
+  for (std::size_t i = 0; i < kFunctionKeyCharacters.size(); ++i) {
+    k.functionKeys[i] = kFunctionKeyCharacters[i];
+  }
+}
+
+void Position(Kernel& k, int row, int col) { k.con.Locate(row, col, k.variant == Variant::B); }
+
+void LoadScreen(Kernel& k, int screenNo) {
+  k.con.Clear();
+  k.shownTexts.clear();
+  k.ntext = 0;
+  k.nfields = 0;
+  // A screen number outside the table is a fault of the calling program: it
+  // gets an empty screen with no fields rather than a crash.
+  if (screenNo < 1 || static_cast<std::size_t>(screenNo) > k.screenTable.size()) return;
+  const Screen& screen = k.screenTable[static_cast<std::size_t>(screenNo) - 1];
+  k.ntext = static_cast<std::int16_t>(screen.texts.size());
+  k.nfields = static_cast<std::int16_t>(screen.nfields);
+  k.shownTexts = screen.texts;
+  k.con.Clear();
+  for (const ScreenText& t : k.shownTexts) {
+    Position(k, t.row, t.col);
+    k.con.Print(t.text);
+  }
+}
+
+void ShowMessage(Kernel& k, std::string_view msg) {
+  Position(k, kMessageRow, 1);
+  k.con.Print(msg);
+}
+
+void ShowMessageBox(Kernel& k, std::string_view line1, std::string_view line2) {
+  BlankRow(k, kBoxTop);
+  FrameRow(k, kBoxTop + 1);
+  TextRow(k, kBoxTop + 2, line1);
+  TextRow(k, kBoxTop + 3, line2);
+  FrameRow(k, kBoxTop + 4);
+  BlankRow(k, kBoxBottom);
+}
+
+void ClearMessageBox(Kernel& k) {
+  for (int row = kBoxTop; row <= kBoxBottom; ++row) BlankRow(k, row);
+}
+
+}  // namespace kernel

@@ -1,1 +1,127 @@
-// placeholder: being written
+#include "kernel/text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "kernel/constants.h"
+
+namespace kernel {
+
+namespace {
+
+// printf into a string of the size the conversion needs.
+template <typename... Args>
+std::string Printf(const char* format, Args... args) {
+  const int size = std::snprintf(nullptr, 0, format, args...);
+  if (size <= 0) return "";
+  std::string out(static_cast<std::size_t>(size) + 1, '\0');
+  std::snprintf(out.data(), out.size(), format, args...);
+  out.resize(static_cast<std::size_t>(size));
+  return out;
+}
+
+// Whole numbers that the type holds exactly are shown with all their digits
+// (a single holds every integer below 2^24, a double every integer below
+// 2^53). Everything else is shown with up to `digits` significant digits,
+// in exponent form ("1.234568E+08") when fixed notation would need more.
+std::string ShortestText(double x, double exactLimit, int digits) {
+  if (std::isnan(x)) return "0";
+  if (std::isinf(x)) return x < 0 ? "-1E+999" : "1E+999";
+  if (x == 0) return "0";
+  if (x == std::trunc(x) && std::fabs(x) < exactLimit) {
+    return Printf("%lld", static_cast<long long>(x));
+  }
+  std::string text = Printf("%.*G", digits, x);
+  // %G writes two exponent digits at least ("E+08"), as the old output did.
+  return text;
+}
+
+// The rightmost width characters of Zeros40 followed by digits.
+std::string RightOfZeros(const std::string& digits, int width) {
+  if (width <= 0) return "";
+  const std::string padded = std::string(Zeros40) + digits;
+  const auto w = static_cast<std::size_t>(width);
+  return w >= padded.size() ? padded : padded.substr(padded.size() - w);
+}
+
+}  // namespace
+
+std::string NumberText(float x) { return ShortestText(static_cast<double>(x), 16777216.0, 7); }
+
+std::string NumberTextDouble(double x) { return ShortestText(x, 9007199254740992.0, 16); }
+
+std::string ZeroPad(float x, int width) {
+  if (x < 0) return "-" + RightOfZeros(NumberText(-x), width - 1);
+  return RightOfZeros(NumberText(x), width);
+}
+
+std::string ZeroPadDouble(double x, int width) {
+  if (x < 0) return "-" + RightOfZeros(NumberTextDouble(-x), width - 1);
+  return RightOfZeros(NumberTextDouble(x), width);
+}
+
+std::string PadRight(std::string_view text, int width) {
+  if (width <= 0) return "";
+  std::string out(text.substr(0, std::min(text.size(), static_cast<std::size_t>(width))));
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
+}
+
+int TrimmedLength(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? 0 : static_cast<int>(last) + 1;
+}
+
+std::string PadUnderscore(std::string_view text, int width) {
+  if (width <= 0) return "";
+  const auto w = static_cast<std::size_t>(width);
+  std::string out(text.substr(0, static_cast<std::size_t>(TrimmedLength(text))));
+  if (out.size() > w) out.resize(w);
+  out.resize(w, '_');
+  return out;
+}
+
+bool IsValidDate(int month, int day, int year) {
+  if (month == 0 || day == 0) return false;
+  if (day <= 28) return true;
+  switch (month) {
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+      return day <= 30;
+    case 2:
+      return day <= 29 && year % 4 == 0;
+    default:
+      return day <= 31;
+  }
+}
+
+std::string FormatUsing(double value, std::string_view picture) {
+  const std::size_t point = picture.find('.');
+  const int decimals =
+      point == std::string_view::npos
+          ? 0
+          : static_cast<int>(std::count(picture.begin() + static_cast<long>(point) + 1,
+                                        picture.end(), '#'));
+  const auto intPositions = std::count(
+      picture.begin(), point == std::string_view::npos ? picture.end()
+                                                       : picture.begin() + static_cast<long>(point),
+      '#');
+  if (!std::isfinite(value)) return "%" + NumberTextDouble(value);
+
+  std::string digits = Printf("%.*f", decimals, std::fabs(value));
+  const bool allZero =
+      std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
+  // Without a "#" before the point a fraction is shown as ".50".
+  if (intPositions == 0 && digits.size() > 1 && digits[0] == '0' && digits[1] == '.') {
+    digits.erase(0, 1);
+  }
+  std::string text = (value < 0 && !allZero) ? "-" + digits : digits;
+  if (text.size() > picture.size()) return "%" + text;
+  return std::string(picture.size() - text.size(), ' ') + text;
+}
+
+}  // namespace kernel

@@ -1,0 +1,271 @@
+#include "kernel/index.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kernel/files.h"
+#include "kernel/text.h"
+#include "tests/kernel/kernel_fixture.h"
+
+namespace {
+
+using kerneltest::KernelFixture;
+using kernel::kIncidentFile;
+using kernel::kIncidentIndex;
+using kernel::kIncidentPair;
+
+// The report key of report number n, exposure e.
+std::string ReportKey(int n, int e) {
+  return kernel::PadRight(std::to_string(n), 6) + kernel::ZeroPad(static_cast<float>(e), 2);
+}
+
+// An incident record: the key, then filler.
+std::string Incident(const std::string& key) { return kernel::PadRight(key + "DATA", 450); }
+
+struct IndexFixture : KernelFixture {
+  // Writes the index entries (key, record number) and the data records, opens
+  // both under their file numbers and sets RecordCount to count.
+  void Build(const std::vector<std::pair<std::string, long>>& entries, int count,
+             const std::vector<std::string>& dataKeys = {}) {
+    std::string index;
+    for (const auto& [key, r] : entries) index += kernel::IndexEntry(key, r) + "  ";
+    dir.Write(kIncidentPair.index, index);
+    std::string data;
+    for (const std::string& key : dataKeys) data += Incident(key);
+    dir.Write(kIncidentPair.data, data);
+    ASSERT_TRUE(k.OpenFile(kIncidentFile, kIncidentPair.data, kIncidentPair.dataLength));
+    ASSERT_TRUE(k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
+    k.RecordCount[kIncidentFile] = static_cast<std::int16_t>(count);
+    k.RecordCount[kIncidentIndex] = static_cast<std::int16_t>(count);
+  }
+};
+
+TEST(IndexEntry, IsTheKeyAndSixDigits) {
+  EXPECT_EQ(kernel::IndexEntry("100   00", 1), "100   00000001");
+  EXPECT_EQ(kernel::IndexEntry("100   00", 12), "100   00000012");
+  EXPECT_EQ(kernel::IndexEntry("1085100", 999999), "1085100999999");
+}
+
+TEST(EntryRecordNo, ReadsTheDigitsBehindTheKey) {
+  struct Case {
+    std::string entry;
+    int keyLength;
+    long recordNo;
+  };
+  const Case cases[] = {
+      {"100   00000012  ", 8, 12},
+      {"100   00999999", 8, 999999},
+      {"100   00000001", 8, 1},
+      {"100   0000012X  ", 8, 12},  // a stray character ends the number
+      {"100   00  ", 8, 0},
+      {"100   00", 8, 0},  // too short to hold a number
+      {"100", 8, 0},
+      {"", 8, 0},
+      {"ABC000034", 3, 34},
+      {"ABC000034", -1, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kernel::EntryRecordNo(c.entry, c.keyLength), c.recordNo) << c.entry;
+  }
+}
+
+TEST(SearchIndex, FindsAKeyOrWhereItBelongs) {
+  const std::vector<std::pair<std::string, long>> three = {
+      {ReportKey(100, 0), 5}, {ReportKey(200, 0), 3}, {ReportKey(300, 0), 9}};
+  struct Case {
+    const char* name;
+    int count;
+    std::string key;
+    int notFound;
+    float position;
+  };
+  const Case cases[] = {
+      {"empty index", 0, ReportKey(100, 0), -1, 1},
+      {"before the first", 3, ReportKey(10, 0), -1, 1},
+      {"the first", 3, ReportKey(100, 0), 0, 5},
+      {"the last", 3, ReportKey(300, 0), 0, 9},
+      {"the middle", 3, ReportKey(200, 0), 0, 3},
+      {"after the last", 3, ReportKey(400, 0), -1, 4},
+      {"between first and second", 3, ReportKey(100, 1), -1, 2},
+      {"between second and third", 3, ReportKey(200, 1), -1, 3},
+      {"count 2, between the two", 2, ReportKey(150, 0), -1, 2},
+      {"count 2, after both", 2, ReportKey(300, 0), -1, 3},
+      {"count 1, the one", 1, ReportKey(100, 0), 0, 5},
+      {"count 1, after it", 1, ReportKey(200, 0), -1, 2},
+      // Keys compare byte by byte: "1000  00" sorts before "200   00".
+      {"byte order", 3, ReportKey(1000, 0), -1, 2},
+  };
+  for (const Case& c : cases) {
+    IndexFixture f;
+    f.Build(three, c.count);
+    const kernel::SearchResult r = kernel::SearchIndex(f.k, kIncidentIndex, c.key);
+    EXPECT_EQ(r.NotFound, c.notFound) << c.name;
+    EXPECT_EQ(r.Position, c.position) << c.name;
+  }
+}
+
+// Every key of a larger index is found, and every key between two entries
+// gets the position of the entry behind it.
+TEST(SearchIndex, AgreesWithALowerBoundOverEveryGap) {
+  for (int n : {2, 3, 4, 7, 8, 100, 257}) {
+    std::vector<std::pair<std::string, long>> entries;
+    for (int i = 1; i <= n; ++i) entries.emplace_back(ReportKey(10 * i + 100000, 0), 1000 + i);
+    IndexFixture f;
+    f.Build(entries, n);
+    for (int i = 1; i <= n; ++i) {
+      const kernel::SearchResult hit =
+          kernel::SearchIndex(f.k, kIncidentIndex, ReportKey(10 * i + 100000, 0));
+      ASSERT_EQ(hit.NotFound, 0) << n << " " << i;
+      ASSERT_EQ(hit.Position, 1000 + i) << n << " " << i;
+      const kernel::SearchResult gap =
+          kernel::SearchIndex(f.k, kIncidentIndex, ReportKey(10 * i + 100005, 0));
+      ASSERT_EQ(gap.NotFound, -1) << n << " " << i;
+      ASSERT_EQ(gap.Position, i + 1) << n << " " << i;
+    }
+  }
+}
+
+TEST(SearchIndex, SearchesOnlyTheSortedPart) {
+  IndexFixture f;
+  // Three sorted entries and one appended since the last sort.
+  f.Build({{ReportKey(100, 0), 1}, {ReportKey(300, 0), 2}, {ReportKey(500, 0), 3},
+           {ReportKey(200, 0), 4}},
+          3, {ReportKey(100, 0), ReportKey(300, 0), ReportKey(500, 0), ReportKey(200, 0)});
+  const kernel::SearchResult r = kernel::SearchIndex(f.k, kIncidentIndex, ReportKey(200, 0));
+  EXPECT_EQ(r.NotFound, -1);
+  EXPECT_EQ(r.Position, 2);
+  EXPECT_EQ(kernel::ScanTail(f.k, kIncidentFile, ReportKey(200, 0)), 4);
+  EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(200, 0)), 4);
+  EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(300, 0)), 2);
+  EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(400, 0)), 0);
+}
+
+TEST(SearchIndex, TheKeyLengthComesFromTheIndexRecordLength) {
+  KernelFixture f;
+  // The master index: 15-byte entries, 7-character keys.
+  f.dir.Write(kernel::kMasterPair.index, kernel::IndexEntry("1085100", 7) + "  " +
+                                             kernel::IndexEntry("1085140", 2) + "  ");
+  ASSERT_TRUE(f.k.OpenFile(kernel::kMasterIndex, kernel::kMasterPair.index,
+                           kernel::kMasterPair.indexLength));
+  f.k.RecordCount[kernel::kMasterIndex] = 2;
+  const kernel::SearchResult r = kernel::SearchIndex(f.k, kernel::kMasterIndex, "1085140");
+  EXPECT_EQ(r.NotFound, 0);
+  EXPECT_EQ(r.Position, 2);
+}
+
+// Damaged indexes: the search ends, reads nothing outside the file and
+// reports not found where it cannot tell.
+TEST(SearchIndex, SurvivesADamagedIndex) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int count;
+  };
+  const std::string e1 = kernel::IndexEntry(ReportKey(100, 0), 1) + "  ";
+  const std::string e2 = kernel::IndexEntry(ReportKey(200, 0), 2) + "  ";
+  const std::string e3 = kernel::IndexEntry(ReportKey(300, 0), 3) + "  ";
+  const std::string e9 = kernel::IndexEntry(ReportKey(900, 0), 4) + "  ";
+  const Case cases[] = {
+      {"count beyond the entries", e1 + e9, 30000},
+      {"a partial last entry", e1 + e9 + "100", 3},
+      {"negative count", e1 + e9, -5},
+      {"out of order", e1 + e9 + e3 + e2 + e9, 5},
+      {"descending", e9 + e9 + e3 + e1 + e1, 5},
+      {"garbage", std::string(16 * 9, '\xff'), 9},
+      {"zero bytes", std::string(16 * 9, '\0'), 9},
+  };
+  for (const Case& c : cases) {
+    KernelFixture f;
+    f.dir.Write(kIncidentPair.index, c.bytes);
+    ASSERT_TRUE(f.k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
+    f.k.RecordCount[kIncidentIndex] = static_cast<std::int16_t>(c.count);
+    for (int report : {50, 100, 150, 200, 250, 500, 900, 950}) {
+      const kernel::SearchResult r = kernel::SearchIndex(f.k, kIncidentIndex, ReportKey(report, 0));
+      EXPECT_TRUE(r.NotFound == 0 || r.NotFound == -1) << c.name;
+      EXPECT_GE(r.Position, 0) << c.name;
+    }
+  }
+  // An index that was never opened.
+  KernelFixture closed;
+  closed.k.RecordCount[kIncidentIndex] = 3;
+  EXPECT_EQ(kernel::SearchIndex(closed.k, kIncidentIndex, ReportKey(1, 0)).NotFound, -1);
+  EXPECT_EQ(kernel::SearchIndex(closed.k, 99, ReportKey(1, 0)).NotFound, -1);
+}
+
+TEST(ScanTail, ScansFromTheCountedRecordToTheEnd) {
+  struct Case {
+    int count;
+    std::string key;
+    long found;
+  };
+  const std::vector<std::string> keys = {ReportKey(1, 0), ReportKey(2, 0), ReportKey(3, 0),
+                                         ReportKey(4, 0), ReportKey(2, 0)};
+  const Case cases[] = {
+      {0, ReportKey(1, 0), 1},  // count 0 starts at record 1
+      {3, ReportKey(3, 0), 3},  // the counted record itself is scanned
+      {3, ReportKey(4, 0), 4},
+      {3, ReportKey(1, 0), 0},  // records before the count are not
+      {3, ReportKey(2, 0), 5},
+      {0, ReportKey(2, 0), 2},  // the first match
+      {9, ReportKey(4, 0), 0},  // a count beyond the file scans nothing
+      {-4, ReportKey(1, 0), 1},
+      {0, ReportKey(7, 0), 0},
+  };
+  for (const Case& c : cases) {
+    IndexFixture f;
+    f.Build({}, c.count, keys);
+    EXPECT_EQ(kernel::ScanTail(f.k, kIncidentFile, c.key), c.found) << c.count << " " << c.key;
+  }
+}
+
+TEST(ScanTail, ToleratesAShortLastRecord) {
+  KernelFixture f;
+  f.dir.Write(kIncidentPair.data, Incident(ReportKey(1, 0)) + "2     0");
+  ASSERT_TRUE(f.k.OpenFile(kIncidentFile, kIncidentPair.data, kIncidentPair.dataLength));
+  EXPECT_EQ(kernel::ScanTail(f.k, kIncidentFile, ReportKey(2, 0)), 0);
+  EXPECT_EQ(kernel::ScanTail(f.k, kIncidentFile, ReportKey(1, 0)), 1);
+}
+
+TEST(FindRecord, DoesNotTrustAnEntryThatNamesNoRecord) {
+  IndexFixture f;
+  // The entry of report 2 names record 7, which does not exist; the record
+  // is the last one, which the tail scan finds.
+  f.Build({{ReportKey(1, 0), 1}, {ReportKey(2, 0), 7}}, 2, {ReportKey(1, 0), ReportKey(2, 0)});
+  EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(2, 0)), 2);
+  EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(1, 0)), 1);
+}
+
+TEST(AppendRecord, WritesTheRecordAndItsEntryAtTheNextNumber) {
+  IndexFixture f;
+  f.Build({{ReportKey(5, 0), 1}}, 1, {ReportKey(5, 0)});
+  const long r = kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, Incident(ReportKey(3, 1)));
+  EXPECT_EQ(r, 2);
+  EXPECT_EQ(f.dir.Record(kIncidentPair.data, 450, 2), Incident(ReportKey(3, 1)));
+  EXPECT_EQ(f.dir.Record(kIncidentPair.index, 16, 2), "3     01000002  ");
+  EXPECT_EQ(f.dir.Read(kIncidentPair.index).size(), 32u);
+  // The count is not raised: the new record is found by the tail scan.
+  EXPECT_EQ(f.k.RecordCount[kIncidentFile], 1);
+  EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(3, 1)), 2);
+  // A short record is padded; its key is the padded first characters.
+  EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, "7"), 3);
+  EXPECT_EQ(f.dir.Record(kIncidentPair.index, 16, 3), "7       000003  ");
+  EXPECT_EQ(f.dir.Record(kIncidentPair.data, 450, 3), kernel::PadRight("7", 450));
+}
+
+TEST(AppendRecord, FirstRecordOfAnEmptyPair) {
+  IndexFixture f;
+  f.Build({}, 0);
+  EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, Incident(ReportKey(1, 0))), 1);
+  EXPECT_EQ(f.dir.Record(kIncidentPair.index, 16, 1), "1     00000001  ");
+}
+
+TEST(AppendRecord, FailsWithoutOpenFiles) {
+  KernelFixture f;
+  EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, "X"), 0);
+  EXPECT_EQ(kernel::AppendRecord(f.k, 0, 40, "X"), 0);
+}
+
+}  // namespace
