@@ -1,0 +1,134 @@
+#include "programs/entrychk/entrychk.h"
+
+#include <array>
+#include <chrono>
+
+#include "kernel/control.h"
+#include "kernel/files.h"
+#include "kernel/index.h"
+#include "kernel/screen.h"
+#include "records/handover.h"
+#include "records/sort_ticket.h"
+
+namespace entrychk {
+
+const kernel::ScreenTable& Screens() {
+  // The notice about the coding standard: seven empty lines.
+  static const kernel::ScreenTable table = {
+      {0,
+       {
+           {7, 13, ""},
+           {9, 13, ""},
+           {11, 13, ""},
+           {13, 13, ""},
+           {15, 13, ""},
+           {17, 13, ""},
+           {19, 13, ""},
+       }},
+  };
+  return table;
+}
+
+namespace {
+
+constexpr std::chrono::milliseconds kNoticePause{600};
+
+// The four checks in their order; check n's resume code is the digit n.
+constexpr std::array<kernel::FilePair, 4> kChecks = {
+    kernel::kIncidentPair, kernel::kCivilianPair, kernel::kCommentPair,
+    kernel::kFireServicePair};
+
+constexpr int kDataFile = 1;
+constexpr int kIndexFile = 2;
+
+void ShowProgress(kernel::Kernel& k) {
+  k.con.Clear();
+  k.con.Locate(12, 25, false);
+  k.con.Print(kProgressLine);
+}
+
+// Makes count `check` (C1..C4) of the control record equal to the number of
+// records of the data file and the index hold exactly that many entries.
+// Returns true when the index was rebuilt and must be sorted.
+bool Check(kernel::Kernel& k, kernel::ControlRecord& control, int check) {
+  const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
+  k.OpenFile(kDataFile, pair.data, pair.dataLength);
+  k.OpenFile(kIndexFile, pair.index, pair.indexLength);
+  platform::RandomFile& data = k.File(kDataFile);
+  platform::RandomFile& index = k.File(kIndexFile);
+
+  const long records = data.Count();
+  if (control.C[static_cast<std::size_t>(check)] != static_cast<float>(records)) {
+    control.C[static_cast<std::size_t>(check)] = static_cast<float>(records);
+    kernel::WriteControlRecord(k, control);
+  }
+
+  bool rebuilt = false;
+  if (records == 0) {
+    index.Truncate();
+  } else if (index.Count() != records) {
+    index.Truncate();
+    std::string record;
+    for (long r = 1; data.Read(r, record) == 0; ++r) {
+      index.Write(r, kernel::IndexEntry(record.substr(0, static_cast<std::size_t>(pair.keyLength)), r));
+    }
+    index.Sync();
+    rebuilt = true;
+  }
+  k.CloseFile(kDataFile);
+  k.CloseFile(kIndexFile);
+  return rebuilt;
+}
+
+std::string Finish(kernel::Kernel& k) {
+  k.OpenFile(kernel::kHandOverFile, kernel::kHandOverName, kernel::kHandOverLength);
+  records::WriteHandOver(k.File(kernel::kHandOverFile), records::EmptyHandOver());
+  k.CloseAll();
+  k.con.Clear();
+  return "RPTHUB";
+}
+
+}  // namespace
+
+std::string Run(platform::Session& session) {
+  kernel::Kernel k(session, Screens(), kernel::Variant::B);
+  kernel::SetFunctionKeys(k);
+  k.con.Locate(1, 1, false);
+  k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength);
+  kernel::ControlRecord control;
+  kernel::ReadControlRecord(k, control);
+
+  int first = -1;  // index into kChecks of the check to run first; 4 = finish
+  records::SortTicket ticket;
+  if (records::ReadSortTicket(k.dataDir, ticket) == 0) {
+    // Started again by KVSORT: continue behind the check whose index it sorted.
+    records::DeleteSortTicket(k.dataDir);
+    if (ticket.resumeCode >= '1' && ticket.resumeCode <= '4') {
+      ShowProgress(k);
+      first = ticket.resumeCode - '0';
+    }
+  } else {
+    records::DeleteSortTicket(k.dataDir);
+  }
+  if (first < 0) {
+    kernel::LoadScreen(k, 1);
+    k.con.Pause(kNoticePause);
+    ShowProgress(k);
+    first = 0;
+  }
+
+  for (int check = first; check < static_cast<int>(kChecks.size()); ++check) {
+    if (Check(k, control, check)) {
+      const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
+      k.CloseAll();
+      records::WriteSortTicket(k.dataDir,
+                               records::MakeSortTicket("ENTRYCHK", static_cast<char>('1' + check),
+                                                       pair.index, pair.indexLength));
+      k.CloseAll();
+      return "KVSORT";
+    }
+  }
+  return Finish(k);
+}
+
+}  // namespace entrychk

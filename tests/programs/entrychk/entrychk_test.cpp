@@ -1,0 +1,211 @@
+#include "programs/entrychk/entrychk.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "platform/mbf.h"
+#include "platform/virtual_console.h"
+#include "programs/kvsort/kvsort.h"
+#include "records/handover.h"
+#include "records/sort_ticket.h"
+#include "tests/support/chain.h"
+#include "tests/support/screen_match.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::TextAt;
+
+// A data directory with the four report files: `records` data records per
+// file (keys in falling order, so a rebuilt index is visibly unsorted),
+// counts C1..C4 in the control record and `entries` index entries per file.
+struct Files {
+  std::array<int, 4> records{};
+  std::array<float, 4> counts{};
+  std::array<int, 4> entries{};
+};
+
+struct Pair {
+  const char* data;
+  int length;
+  const char* index;
+  int indexLength;
+  int keyLength;
+};
+constexpr std::array<Pair, 4> kPairs = {{{"KVR04001.DAT", 450, "KVR04001.IDX", 16, 8},
+                                         {"KVR04002.DAT", 110, "KVR04002.IDX", 19, 11},
+                                         {"KVR04003.DAT", 1430, "KVR04003.IDX", 19, 11},
+                                         {"KVR04004.DAT", 100, "KVR04004.IDX", 19, 11}}};
+
+// The control record's bytes that belong to other applications.
+const std::string kC5 = "\x05\x05\x05\x85";
+const std::string kTail = "C7C8C9CAtail of the record not used by entry.";
+
+std::string Key(int file, int n) {
+  std::string key = std::to_string(900 - n);
+  key.resize(6, ' ');
+  key += "00";
+  if (file > 0) key += "00" + std::to_string(n % 10);
+  return key;
+}
+
+std::string Entry(const std::string& key, int n) {
+  std::string digits = std::to_string(n);
+  return key + std::string(6 - digits.size(), '0') + digits + "  ";
+}
+
+void Build(const testsupport::TempDir& dir, const Files& f) {
+  std::string control;
+  for (int i = 0; i < 4; ++i) control += platform::MbfString(f.counts[i]);
+  control += kC5 + platform::MbfString(2) + kTail;
+  control.resize(75, ' ');
+  dir.Write("EOD04.DAT", control);
+  for (int i = 0; i < 4; ++i) {
+    std::string data, index;
+    for (int n = 1; n <= f.records[i]; ++n) {
+      std::string rec = Key(i, n);
+      rec.resize(static_cast<std::size_t>(kPairs[i].length), 'r');
+      data += rec;
+    }
+    for (int n = 1; n <= f.entries[i]; ++n) index += Entry(Key(i, n), n);
+    dir.Write(kPairs[i].data, data);
+    dir.Write(kPairs[i].index, index);
+  }
+}
+
+float Count(const testsupport::TempDir& dir, int i) {
+  return platform::DecodeMbf(dir.Read("EOD04.DAT").substr(static_cast<std::size_t>(4 * i), 4));
+}
+
+struct Start {
+  testsupport::TempDir dir;
+  platform::VirtualConsole vc;
+  platform::Session session{vc, dir.path()};
+};
+
+const testsupport::Registry kEntryStart = {
+    {"ENTRYCHK", entrychk::Run},
+    {"KVSORT", kvsort::Run},
+};
+
+TEST(EntryChk, FilesInOrderGoStraightToEntry) {
+  Start r;
+  Build(r.dir, {{3, 1, 0, 2}, {3, 1, 0, 2}, {3, 1, 0, 2}});
+  const std::string control = r.dir.Read("EOD04.DAT");
+  const std::string index = r.dir.Read("KVR04001.IDX");
+  EXPECT_EQ(entrychk::Run(r.session), "RPTHUB");
+  EXPECT_GT(r.vc.Paused().count(), 0);  // the notice was shown
+  EXPECT_EQ(r.dir.Read("EOD04.DAT"), control);
+  EXPECT_EQ(r.dir.Read("KVR04001.IDX"), index);
+  EXPECT_FALSE(r.dir.Exists("KVSORTK.DAT"));
+  const std::string handOver = r.dir.Read("INCSTAT.DAT");
+  EXPECT_EQ(handOver, records::PackHandOver(records::EmptyHandOver()));
+  EXPECT_EQ(handOver.substr(0, 8), std::string(8, ' '));
+  EXPECT_EQ(handOver.substr(8, 16), std::string(16, '\0'));
+}
+
+TEST(EntryChk, ShowsTheProgressLine) {
+  Start r;
+  Build(r.dir, {});
+  // Stop the chain in RPTHUB's place to look at the screen before it clears:
+  // a resumed start that finishes at once.
+  records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", '3', "KVR04003.IDX", 19));
+  r.dir.Write("KVR04004.DAT", std::string(100, 'x'));  // check 4 rebuilds its index
+  EXPECT_EQ(entrychk::Run(r.session), "KVSORT");
+  EXPECT_TRUE(TextAt(r.vc, 12, 25, entrychk::kProgressLine));
+  EXPECT_FALSE(r.vc.Screen().CursorVisible());
+  EXPECT_EQ(r.vc.Paused().count(), 0);  // no notice on a resumed start
+}
+
+TEST(EntryChk, ACountTooLowIsRaisedAndTheIndexRebuiltAndSorted) {
+  Start r;
+  Build(r.dir, {{7, 0, 0, 0}, {5, 0, 0, 0}, {5, 0, 0, 0}});
+  auto result = testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK");
+  EXPECT_EQ(result.visited, (std::vector<std::string>{"ENTRYCHK", "KVSORT", "ENTRYCHK"}));
+  EXPECT_EQ(result.missing, "RPTHUB");
+  EXPECT_EQ(Count(r.dir, 0), 7.0f);
+  // The bytes of the other applications survive the rewrite of C1.
+  const std::string control = r.dir.Read("EOD04.DAT");
+  EXPECT_EQ(control.substr(16, 4), kC5);
+  EXPECT_EQ(control.substr(24, kTail.size()), kTail);
+  // Seven entries in ascending key order, each pointing at its record.
+  const std::string index = r.dir.Read("KVR04001.IDX");
+  ASSERT_EQ(index.size(), 7u * 16);
+  for (int pos = 1; pos <= 7; ++pos) {
+    const int n = 8 - pos;  // keys fall with the record number
+    EXPECT_EQ(index.substr(static_cast<std::size_t>(pos - 1) * 16, 14), Entry(Key(0, n), n).substr(0, 14));
+  }
+  EXPECT_FALSE(r.dir.Exists("KVSORTK.DAT"));
+}
+
+TEST(EntryChk, ACountTooHighIsLoweredAndAnEmptyFileGetsAnEmptyIndex) {
+  Start r;
+  Build(r.dir, {{0, 0, 0, 0}, {0, 3, 0, 0}, {0, 3, 0, 0}});
+  EXPECT_EQ(entrychk::Run(r.session), "RPTHUB");  // nothing to sort
+  EXPECT_EQ(Count(r.dir, 1), 0.0f);
+  EXPECT_EQ(r.dir.Read("KVR04002.IDX"), "");
+}
+
+TEST(EntryChk, AnIndexOfTheWrongSizeIsRebuilt) {
+  struct Case {
+    int records, count, entries;
+    bool rebuilt;
+  };
+  for (const Case& c : {Case{4, 4, 5, true}, Case{4, 4, 3, true}, Case{4, 4, 4, false},
+                        Case{4, 6, 6, true}, Case{0, 0, 2, false}}) {
+    Start r;
+    Files f;
+    f.records[3] = c.records;
+    f.counts[3] = static_cast<float>(c.count);
+    f.entries[3] = c.entries;
+    Build(r.dir, f);
+    EXPECT_EQ(entrychk::Run(r.session), c.rebuilt ? "KVSORT" : "RPTHUB")
+        << c.records << " " << c.count << " " << c.entries;
+    if (c.rebuilt) {
+      records::SortTicket ticket;
+      ASSERT_EQ(records::ReadSortTicket(r.dir.path(), ticket), 0);
+      EXPECT_EQ(ticket.program, "ENTRYCHK");
+      EXPECT_EQ(ticket.resumeCode, '4');
+      EXPECT_EQ(ticket.fileName, "KVR04004.IDX");
+      EXPECT_EQ(ticket.recordLength, 19);
+      EXPECT_EQ(r.dir.Read("KVR04004.IDX").size(), static_cast<std::size_t>(19 * c.records));
+    }
+    EXPECT_EQ(r.dir.Read("KVR04004.IDX").size(), static_cast<std::size_t>(19 * c.records));
+  }
+}
+
+TEST(EntryChk, TwoRebuiltIndexesTakeTwoSorts) {
+  Start r;
+  Build(r.dir, {{3, 0, 2, 0}, {3, 0, 2, 0}, {0, 0, 0, 0}});
+  const auto result = testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK");
+  EXPECT_EQ(result.visited, (std::vector<std::string>{"ENTRYCHK", "KVSORT", "ENTRYCHK", "KVSORT",
+                                                       "ENTRYCHK"}));
+  EXPECT_EQ(result.missing, "RPTHUB");
+  EXPECT_EQ(Count(r.dir, 0), 3.0f);
+  EXPECT_EQ(Count(r.dir, 2), 2.0f);
+  EXPECT_EQ(r.dir.Read("KVR04003.IDX").substr(0, 14), Entry(Key(2, 2), 2).substr(0, 14));
+  EXPECT_TRUE(r.dir.Exists("INCSTAT.DAT"));
+}
+
+TEST(EntryChk, ResumeCodes) {
+  struct Case {
+    char code;
+    bool notice;
+  };
+  for (const Case& c : {Case{'4', false}, Case{'9', true}, Case{' ', true}}) {
+    Start r;
+    // Every file is wrong, so only the finish step leaves them as they are.
+    Build(r.dir, {{2, 2, 2, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}});
+    records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", c.code, "X", 16));
+    const std::string next = entrychk::Run(r.session);
+    EXPECT_EQ(next, c.code == '4' ? "RPTHUB" : "KVSORT") << c.code;
+    EXPECT_EQ(r.vc.Paused().count() > 0, c.notice) << c.code;
+    if (c.code == '4') {
+      EXPECT_FALSE(r.dir.Exists("KVSORTK.DAT"));
+      EXPECT_TRUE(r.dir.Exists("INCSTAT.DAT"));
+    }
+  }
+}
+
+}  // namespace
