@@ -156,26 +156,28 @@ TEST(SearchIndex, TheKeyLengthComesFromTheIndexRecordLength) {
   EXPECT_EQ(r.Position, 2);
 }
 
-// Damaged indexes: the search ends, reads nothing outside the file and
-// reports not found where it cannot tell.
+// Damaged indexes: the search ends, reads nothing outside the file, and
+// where the entries it can read are in order it still finds them.
 TEST(SearchIndex, SurvivesADamagedIndex) {
   struct Case {
     const char* name;
     std::string bytes;
     int count;
+    std::vector<std::pair<int, long>> found;  // report number, record number
   };
   const std::string e1 = kernel::IndexEntry(ReportKey(100, 0), 1) + "  ";
   const std::string e2 = kernel::IndexEntry(ReportKey(200, 0), 2) + "  ";
   const std::string e3 = kernel::IndexEntry(ReportKey(300, 0), 3) + "  ";
   const std::string e9 = kernel::IndexEntry(ReportKey(900, 0), 4) + "  ";
   const Case cases[] = {
-      {"count beyond the entries", e1 + e9, 30000},
-      {"a partial last entry", e1 + e9 + "100", 3},
-      {"negative count", e1 + e9, -5},
-      {"out of order", e1 + e9 + e3 + e2 + e9, 5},
-      {"descending", e9 + e9 + e3 + e1 + e1, 5},
-      {"garbage", std::string(16 * 9, '\xff'), 9},
-      {"zero bytes", std::string(16 * 9, '\0'), 9},
+      {"count beyond the entries", e1 + e9, 30000, {{100, 1}, {900, 4}}},
+      {"a partial last entry", e1 + e9 + "100", 3, {{100, 1}, {900, 4}}},
+      {"negative count", e1 + e9, -5, {}},
+      {"out of order", e1 + e9 + e3 + e2 + e9, 5, {{100, 1}, {900, 4}}},
+      {"descending", e9 + e9 + e3 + e1 + e1, 5, {}},
+      {"garbage", std::string(16 * 9, '\xff'), 9, {}},
+      {"zero bytes", std::string(16 * 9, '\0'), 9, {}},
+      {"shorter than one entry", "100   0", 1, {}},
   };
   for (const Case& c : cases) {
     KernelFixture f;
@@ -184,11 +186,19 @@ TEST(SearchIndex, SurvivesADamagedIndex) {
     f.k.RecordCount[kIncidentIndex] = static_cast<std::int16_t>(c.count);
     for (int report : {50, 100, 150, 200, 250, 500, 900, 950}) {
       const kernel::SearchResult r = kernel::SearchIndex(f.k, kIncidentIndex, ReportKey(report, 0));
-      EXPECT_TRUE(r.NotFound == 0 || r.NotFound == -1) << c.name;
-      EXPECT_GE(r.Position, 0) << c.name;
+      const auto expected = std::find_if(c.found.begin(), c.found.end(),
+                                         [&](const auto& p) { return p.first == report; });
+      if (expected != c.found.end()) {
+        EXPECT_EQ(r.NotFound, 0) << c.name << " " << report;
+        EXPECT_EQ(r.Position, expected->second) << c.name << " " << report;
+      } else if (c.found.empty() && (c.count <= 0 || c.bytes.size() < 16)) {
+        EXPECT_EQ(r.NotFound, -1) << c.name << " " << report;
+        EXPECT_EQ(r.Position, 1) << c.name << " " << report;
+      }
+      EXPECT_GE(r.Position, 1) << c.name;
     }
   }
-  // An index that was never opened.
+  // An index that was never opened, and a file number outside the table.
   KernelFixture closed;
   closed.k.RecordCount[kIncidentIndex] = 3;
   EXPECT_EQ(kernel::SearchIndex(closed.k, kIncidentIndex, ReportKey(1, 0)).NotFound, -1);
@@ -260,6 +270,27 @@ TEST(AppendRecord, FirstRecordOfAnEmptyPair) {
   f.Build({}, 0);
   EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, Incident(ReportKey(1, 0))), 1);
   EXPECT_EQ(f.dir.Record(kIncidentPair.index, 16, 1), "1     00000001  ");
+}
+
+// Six digits are all an entry has: the record behind 999999 is refused
+// rather than given an entry that names another record. (Sparse files of
+// one-byte records stand in for a full data file.)
+TEST(AppendRecord, StopsAtTheLargestRecordNumberAnEntryHolds) {
+  for (const auto& [recordsSoFar, expected] : {std::pair{999998L, 999999L}, std::pair{999999L, 0L}}) {
+    KernelFixture f;
+    f.dir.Write("DATA.DAT", "");
+    f.dir.Write("DATA.IDX", "");
+    std::filesystem::resize_file(f.dir.path() / "DATA.DAT", static_cast<std::uintmax_t>(recordsSoFar));
+    ASSERT_TRUE(f.k.OpenFile(kernel::kSectionFile, "DATA.DAT", 1));
+    ASSERT_TRUE(f.k.OpenFile(kernel::kSectionIndex, "DATA.IDX", 9));
+    EXPECT_EQ(kernel::AppendRecord(f.k, kernel::kSectionFile, kernel::kSectionIndex, "X"), expected);
+    if (expected != 0) {
+      EXPECT_EQ(f.dir.Record("DATA.IDX", 9, expected), "X999999  ");
+    } else {
+      EXPECT_EQ(f.k.File(kernel::kSectionFile).Count(), recordsSoFar);
+      EXPECT_EQ(f.k.File(kernel::kSectionIndex).Count(), 0);
+    }
+  }
 }
 
 TEST(AppendRecord, FailsWithoutOpenFiles) {
