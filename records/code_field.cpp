@@ -1,0 +1,200 @@
+#include "records/code_field.h"
+
+#include <string>
+
+#include "kernel/files.h"
+#include "kernel/index.h"
+#include "kernel/input.h"
+#include "kernel/screen.h"
+#include "kernel/text.h"
+
+namespace records {
+
+namespace {
+
+constexpr int kPromptRow = 2;
+constexpr int kPanelWidth = 39;
+// ClearPanel blanks one more column than the prompt is wide.
+constexpr int kPanelPromptClear = 24;
+constexpr int kMessageClear = 20;
+
+constexpr int kExitBack = 8;
+constexpr int kExitF2 = 12;
+constexpr int kExitF3 = 13;
+constexpr int kExitF4 = 14;
+constexpr int kExitMinus = -1;
+
+std::string Digit(int d) { return std::string(1, static_cast<char>('0' + d)); }
+
+// The key of a derived table: the first keep characters of from, then the
+// digit times scale in decimal, or "X" and the zeros of scale for digit 0.
+std::string Derived(std::string_view from, std::size_t keep, int digit, int scale) {
+  std::string key = kernel::PadRight(from, kCodeTableKeyWidth).substr(0, keep);
+  if (digit == 0) {
+    key += 'X';
+    key += std::string(scale == 100 ? 2 : 1, '0');
+  } else {
+    key += std::to_string(digit * scale);
+  }
+  return key;
+}
+
+}  // namespace
+
+std::string DigitKey(const CodeField& code, int digit, int d1, int d2) {
+  const std::string base = kernel::PadRight(code.baseKey, kCodeTableKeyWidth);
+  if (digit <= 1 || code.digits <= 1) return base;
+  if (code.digits == 2) return Derived(base, 5, d1, 10);
+  const std::string second = Derived(base, 4, d1, 100);
+  if (digit == 2) return second;
+  return Derived(second, 5, d2, 10);
+}
+
+std::string CodeString(int digit, int d1, int d2, int d3) {
+  switch (digit) {
+    case 1: return Digit(d1);
+    case 2: return Digit(d1) + Digit(d2);
+    default: return Digit(d1) + Digit(d2) + Digit(d3);
+  }
+}
+
+CodeFields::CodeFields(kernel::Kernel& k, CodeScreenLayout layout) : k_(k), layout_(layout) {}
+
+bool CodeFields::ReadTable(std::string_view key) {
+  kernel::ShowMessage(k_, std::string(kMessageClear, ' '));
+  const std::string wanted = kernel::PadRight(key, kCodeTableKeyWidth);
+  ++reads_;
+  const kernel::SearchResult found = kernel::SearchIndex(k_, kernel::kMasterIndex, wanted);
+  std::string image;
+  if (found.NotFound != 0 ||
+      k_.File(kernel::kMasterFile).Read(static_cast<long>(found.Position), image) != 0) {
+    kernel::ShowMessage(k_, kMasterNotOnFile);
+    return false;
+  }
+  table_ = UnpackCodeTable(image);
+  return true;
+}
+
+bool CodeFields::Validate(std::string_view key, std::string_view codeString) {
+  const std::string wanted = kernel::PadRight(key, kCodeTableKeyWidth);
+  if (table_.key != wanted && !ReadTable(wanted)) return false;
+  for (const CodeEntry& e : table_.entries) {
+    if (e.code.size() >= codeString.size() &&
+        std::string_view(e.code).substr(e.code.size() - codeString.size()) == codeString) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void CodeFields::ShowPanel(Panel panel) {
+  const int col = panel == Panel::kLeft ? kLeftPanelCol : kRightPanelCol;
+  for (int i = 0; i < kCodeTableSlots; ++i) {
+    const CodeEntry& e = table_.entries[static_cast<std::size_t>(i)];
+    kernel::Position(k_, kPanelFirstRow + i, col);
+    k_.con.Print(kernel::PadRight(e.code, kCodeWidth));
+    kernel::Position(k_, kPanelFirstRow + i, col + kCodeWidth + 1);
+    k_.con.Print(kernel::PadRight(e.description, kCodeDescriptionWidth));
+  }
+}
+
+void CodeFields::ClearPanel(Panel panel) {
+  const int col = panel == Panel::kLeft ? kLeftPanelCol : kRightPanelCol;
+  for (int i = 0; i < kCodeTableSlots; ++i) {
+    kernel::Position(k_, kPanelFirstRow + i, col);
+    k_.con.Print(std::string(kPanelWidth, ' '));
+  }
+  kernel::Position(k_, kPromptRow, layout_.promptCol);
+  k_.con.Print(std::string(kPanelPromptClear, ' '));
+}
+
+void CodeFields::ShowPrompt() {
+  kernel::Position(k_, kPromptRow, layout_.promptCol);
+  k_.con.SetColor(platform::kBlink, platform::kNormalFg);
+  k_.con.Print(kAssistancePrompt);
+  k_.con.SetColor(platform::kNormalFg, platform::kNormalBg);
+}
+
+void CodeFields::ClearPrompt() {
+  kernel::Position(k_, kPromptRow, layout_.promptCol);
+  k_.con.Print(std::string(static_cast<std::size_t>(layout_.promptClearWidth), ' '));
+}
+
+CodeDigitEnd CodeFields::TakeDigit(const CodeField& code, int digit, int row, int col, int& value,
+                                   int d1, int d2, bool skipAllowed,
+                                   const std::function<bool(int)>& beforeValidation) {
+  const bool last = digit >= code.digits;
+  for (;;) {
+    ShowPrompt();
+    const int before = value;
+    value = static_cast<int>(kernel::InputNumber(k_, row, col, 1, 0, 9, static_cast<float>(value)));
+    const int exit = k_.ExitCode;
+
+    if (exit == kExitMinus) {
+      // A code digit is never negative: the minus key asks again.
+      value = before;
+      kernel::Position(k_, row, col);
+      k_.con.Print(kernel::NumberText(static_cast<float>(value)));
+      continue;
+    }
+    if (exit == kExitF4) {
+      // F4 on a second or third digit always asks again. On a first digit
+      // it skips the code where the screen offers the skip and allows it
+      // now; without the skip it is one more function key that ends the
+      // digit once the digit is valid.
+      if (digit > 1) continue;
+      if (layout_.offersSkip) {
+        if (!skipAllowed) continue;
+        ClearPrompt();
+        return CodeDigitEnd::kSkip;
+      }
+    }
+    if (exit == kExitBack || exit == kExitF2) {
+      if (digit == 1) {
+        ClearPanel(Panel::kLeft);
+      } else if (digit == 2) {
+        ClearPanel(Panel::kRight);
+      } else {
+        ClearPanel(Panel::kLeft);
+        ClearPanel(Panel::kRight);
+      }
+      return exit == kExitBack ? CodeDigitEnd::kBack : CodeDigitEnd::kF2;
+    }
+    const std::string key = DigitKey(code, digit, d1, d2);
+    if (exit == kExitF3) {
+      if (digit == 1) {
+        ReadTable(key);
+        ShowPanel(Panel::kLeft);
+      } else if (digit == 2) {
+        ReadTable(key);
+        ShowPanel(Panel::kRight);
+      } else {
+        ClearPanel(Panel::kLeft);
+        ClearPanel(Panel::kRight);
+        // The left panel shows the second digit's table, read again when
+        // the table in memory is another one (the third digit's, after an
+        // earlier F3 or a failed validation).
+        const std::string second = DigitKey(code, 2, d1, d2);
+        if (table_.key == second || ReadTable(second)) ShowPanel(Panel::kLeft);
+        ReadTable(key);
+        ShowPanel(Panel::kRight);
+      }
+      continue;
+    }
+    if (beforeValidation && !beforeValidation(value)) return CodeDigitEnd::kRefused;
+    const int c1 = digit == 1 ? value : d1;
+    const int c2 = digit == 2 ? value : d2;
+    if (!Validate(key, CodeString(digit, c1, c2, value))) continue;
+    if (last) {
+      if (digit == 1) {
+        ClearPanel(Panel::kLeft);
+      } else {
+        ClearPanel(Panel::kLeft);
+        ClearPanel(Panel::kRight);
+      }
+    }
+    return CodeDigitEnd::kAccepted;
+  }
+}
+
+}  // namespace records

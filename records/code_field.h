@@ -1,0 +1,132 @@
+// The code-field procedure shared by every screen with NFPA 901 coded fields.
+//
+// A code of one, two or three digits is entered one digit per field. Each
+// digit is checked against a code table of the master file KVR06001.DAT:
+// the first digit against the code's base table, the second against the
+// table derived from the first digit, the third against the table derived
+// from the first two. F3 shows the table of the digit on the screen: the
+// first digit's table in the left panel, the second's in the right panel,
+// and on a third digit the second digit's table on the left and the third's
+// on the right. "PRESS F3 FOR ASSISTANCE" blinks on row 2 while a digit is
+// asked.
+//
+// The procedure expects the master file open as file 1 and its index as file
+// 11, with RecordCount(11) holding the number of sorted index entries (count
+// 6 of the control record).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "kernel/kernel.h"
+#include "records/master_table.h"
+
+namespace records {
+
+// What differs between the screens that have coded fields.
+struct CodeScreenLayout {
+  // Column of "PRESS F3 FOR ASSISTANCE" on row 2.
+  int promptCol = 29;
+  // Blanks printed from promptCol to take the prompt away when F4 skips a
+  // code.
+  int promptClearWidth = 30;
+  // Whether F4 on a first digit moves past the whole code (when no new report
+  // is being added). Without it F4 ends the digit like any other function
+  // key, after validation.
+  bool offersSkip = false;
+};
+
+// One coded field as a screen declares it: its base table key and its number
+// of digits (1 to 3).
+struct CodeField {
+  std::string_view baseKey;
+  int digits = 1;
+};
+
+// How a digit field ended.
+enum class CodeDigitEnd {
+  // The digit is valid for its table. k.ExitCode tells how the field ended:
+  // 0 (Enter or the digit typed), or a function key other than F2, F3 and
+  // the skip F4, which the screen then acts on.
+  kAccepted,
+  // Backspace at the first position (k.ExitCode 8). The screen moves to the
+  // field before the digit: the previous digit of the code, or for a first
+  // digit the field the screen names.
+  kBack,
+  // F4 on a first digit where the skip is allowed: the screen moves past all
+  // digits of the code to the field it names. Nothing was validated.
+  kSkip,
+  // F2 (k.ExitCode 12): the panels of the digit are cleared and the screen
+  // gives F2 its meaning. Nothing was validated.
+  kF2,
+  // The screen's own rule for the digit, tested before the table
+  // validation, refused it; the screen says where entry continues.
+  kRefused,
+};
+
+inline constexpr std::string_view kAssistancePrompt = "PRESS F3 FOR ASSISTANCE";
+inline constexpr std::string_view kMasterNotOnFile = "MASTER NOT ON FILE";
+
+// The first row of the panels; code k stands on row 13 + k.
+inline constexpr int kPanelFirstRow = 14;
+inline constexpr int kLeftPanelCol = 1;
+inline constexpr int kRightPanelCol = 42;
+
+enum class Panel { kLeft, kRight };
+
+// The table key that digit (1 to 3) of code needs, given the digits d1 and d2
+// accepted before it. A digit 0 gives "X0" or "X00" in the key, never "00" or
+// "000".
+std::string DigitKey(const CodeField& code, int digit, int d1, int d2);
+
+// The code string of digit `digit` to validate: the digits accepted so far
+// and the one just typed, one character each.
+std::string CodeString(int digit, int d1, int d2, int d3);
+
+// The code procedure of one screen: the table in memory lives as long as the
+// object, so one object per screen run.
+class CodeFields {
+ public:
+  CodeFields(kernel::Kernel& k, CodeScreenLayout layout);
+
+  // Takes digit `digit` (1 to code.digits) of code at (row, col). value is
+  // the digit field's value (0 to 9) in and out; d1 and d2 are the digits
+  // accepted before it (unused for a first digit). skipAllowed: F4 on a
+  // first digit skips the code (the screen offers the skip and no new report
+  // is being added). beforeValidation, when given, is the screen's own rule
+  // for the digit: it gets the digit before the table validation and
+  // returns false to refuse it.
+  CodeDigitEnd TakeDigit(const CodeField& code, int digit, int row, int col, int& value, int d1,
+                         int d2, bool skipAllowed,
+                         const std::function<bool(int)>& beforeValidation = {});
+
+  // Reads the table with key into memory. A key not in the sorted part of
+  // the master index shows "MASTER NOT ON FILE" and leaves the table in
+  // memory as it was. Returns whether the table was read.
+  bool ReadTable(std::string_view key);
+  // Whether codeString equals the last characters of one of the ten codes of
+  // table key; the table is read first unless it is already in memory.
+  bool Validate(std::string_view key, std::string_view codeString);
+
+  void ShowPanel(Panel panel);
+  // Blanks the panel and takes the prompt away.
+  void ClearPanel(Panel panel);
+  void ShowPrompt();
+  // Blanks promptClearWidth columns from the prompt column.
+  void ClearPrompt();
+
+  // The table in memory (empty key before the first read).
+  const CodeTable& Table() const { return table_; }
+  // How many times the master file was read, for tests of when a table is
+  // read again.
+  int Reads() const { return reads_; }
+
+ private:
+  kernel::Kernel& k_;
+  CodeScreenLayout layout_;
+  CodeTable table_;
+  int reads_ = 0;
+};
+
+}  // namespace records
