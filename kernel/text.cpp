@@ -46,6 +46,35 @@ std::string RightOfZeros(const std::string& digits, int width) {
   return w >= padded.size() ? padded : padded.substr(padded.size() - w);
 }
 
+// x >= 0 in fixed notation with `decimals` decimals, a half rounded away
+// from zero as formatted output always did (2.5 shows as 3), where printf
+// would round it to even.
+std::string RoundedFixed(double x, int decimals) {
+  constexpr int kGuardDigits = 30;
+  std::string exact = Printf("%.*f", decimals + kGuardDigits, x);
+  const std::size_t firstDropped = exact.size() - kGuardDigits;
+  const bool up = exact[firstDropped] >= '5';
+  exact.resize(decimals == 0 ? firstDropped - 1 : firstDropped);  // drops the point as well
+  if (up) {
+    std::size_t i = exact.size();
+    for (;;) {
+      if (i == 0) {
+        exact.insert(exact.begin(), '1');
+        break;
+      }
+      --i;
+      if (exact[i] == '.') continue;
+      if (exact[i] == '9') {
+        exact[i] = '0';
+        continue;
+      }
+      ++exact[i];
+      break;
+    }
+  }
+  return exact;
+}
+
 }  // namespace
 
 std::string NumberText(float x) { return ShortestText(static_cast<double>(x), 16777216.0, 7); }
@@ -112,7 +141,7 @@ std::string FormatUsing(double value, std::string_view picture) {
       '#');
   if (!std::isfinite(value)) return "%" + NumberTextDouble(value);
 
-  std::string digits = Printf("%.*f", decimals, std::fabs(value));
+  std::string digits = RoundedFixed(std::fabs(value), decimals);
   const bool allZero =
       std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0' || c == '.'; });
   // Without a "#" before the point a fraction is shown as ".50".
