@@ -174,6 +174,11 @@ void TerminalConsole::Pause(std::chrono::milliseconds length) {
 void TerminalConsole::HandOver() {
   if (term_ == nullptr || handedOver_) return;
   Refresh();
+  // The next program's ncurses takes the cursor to be visible, and a
+  // terminal that saves the cursor state when the next program enters the
+  // program screen would hand the hidden cursor back to the shell at the end.
+  curs_set(1);
+  std::fflush(stdout);
   reset_shell_mode();
   std::fflush(stdout);
   handedOver_ = true;

@@ -131,7 +131,7 @@ TEST_F(EndToEndTest, ReportAndUtilityStandInsReturnToTheMenu) {
     SCOPED_TRACE(s.name);
     pty->Send(s.key);
     ASSERT_TRUE(pty->WaitFor(1, 1, s.name));
-    EXPECT_NE(pty->Dump().find("NOT INSTALLED"), std::string::npos) << pty->Dump();
+    EXPECT_TRUE(pty->WaitForText("NOT INSTALLED"));
     pty->Send("x");
     ASSERT_TRUE(WaitForMenu(*pty));
   }

@@ -31,7 +31,7 @@ std::string KeyLine(int n, const Key& k) {
 }
 
 // Draws a screen with every kind of cell the system uses, then shows each key
-// it reads on row 6 and acts on a few of them.
+// it reads on row 6 and acts on a few of them ("h" hides the cursor for good).
 std::string Exerciser(Session& s) {
   Console& c = s.console;
   c.SetColor(7, 0);
@@ -52,18 +52,19 @@ std::string Exerciser(Session& s) {
   c.Print(s.dataDir.string());
   c.Locate(25, 71, false);
   c.Print("LAST CELL!");
-  c.Locate(10, 40, true);
+  bool cursorVisible = true;
+  c.Locate(10, 40, cursorVisible);
   for (int n = 1;; ++n) {
     const Key k = c.ReadKey();
+    if (k.code == 'h') cursorVisible = false;
     c.Locate(6, 1, false);
     c.Print(KeyLine(n, k));
-    c.Locate(10, 40, true);
+    c.Locate(10, 40, cursorVisible);
     switch (k.code) {
       case 'q': return platform::kSignOff;
       case 'n': return "APPMENU";
       case 'x': return "NOTAPROG";
       case 'e': throw std::runtime_error("boom");
-      case 'h': c.Locate(10, 40, false); break;
       default: break;
     }
   }
@@ -82,6 +83,7 @@ std::string Second(Session& s) {
   c.Print("SECOND PROGRAM");
   c.Locate(2, 1, false);
   c.Print("FDS:" + open + ".");
+  c.Locate(3, 1, true);
   for (;;) {
     if (c.ReadKey().code == 'q') return platform::kSignOff;
   }

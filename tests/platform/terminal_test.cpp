@@ -156,6 +156,9 @@ TEST_F(TerminalTest, NextProgramContinuesOnTheSameScreen) {
   Install("INCIDENT");
   Install("APPMENU");
   auto pty = StartShown();
+  // The first program hands over with its cursor hidden, as the title does.
+  pty->Send("h");
+  ASSERT_TRUE(pty->WaitFor(6, 1, "#1 104 0"));
   pty->Send("n");
   ASSERT_TRUE(pty->WaitFor(1, 1, "SECOND PROGRAM"));
   // Only the terminal passes to the next program: no data file, no
