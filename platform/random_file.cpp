@@ -90,6 +90,42 @@ bool RandomFile::Write(long n, std::string_view bytes) {
   return true;
 }
 
+long RandomFile::ReadRecords(long n, long count, std::string& out) const {
+  out.clear();
+  if (fd_ < 0 || n < 1 || count < 0) return -1;
+  const long available = Count() - (n - 1);
+  if (available <= 0 || count == 0) return 0;
+  const long records = count < available ? count : available;
+  out.resize(static_cast<std::size_t>(records) * static_cast<std::size_t>(recordLength_));
+  const off_t offset = static_cast<off_t>(n - 1) * recordLength_;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
+                                offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      out.clear();
+      return -1;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return records;
+}
+
+bool RandomFile::WriteRecords(long n, std::string_view bytes) {
+  if (fd_ < 0 || n < 1 || bytes.size() % static_cast<std::size_t>(recordLength_) != 0) return false;
+  const off_t offset = static_cast<off_t>(n - 1) * recordLength_;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                 offset + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
 bool RandomFile::Truncate() { return fd_ >= 0 && ::ftruncate(fd_, 0) == 0; }
 
 bool RandomFile::Sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }

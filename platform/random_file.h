@@ -31,6 +31,15 @@ class RandomFile {
   // Writes record n from bytes (padded with blanks or cut to the record
   // length). Writing record Count() + 1 appends. Returns false on failure.
   bool Write(long n, std::string_view bytes);
+  // Reads up to count records from record n on into out, in one go: the
+  // records that exist are read (out holds them, count x length bytes at
+  // most). Returns the number of records read, or -1 when n < 1 or reading
+  // fails.
+  long ReadRecords(long n, long count, std::string& out) const;
+  // Writes bytes, a whole number of records, as records n, n + 1, ... in one
+  // go. Returns false on failure or when bytes is not a whole number of
+  // records.
+  bool WriteRecords(long n, std::string_view bytes);
   // The number of whole records: file length / record length.
   long Count() const;
   // Cuts the file to zero length.

@@ -1,0 +1,78 @@
+// The sort of KVSORT: sorts one file of fixed-length records of the data
+// directory in ascending order of the first (length - 2) bytes of each
+// record, compared as unsigned bytes. Only those bytes are carried; the last
+// 2 bytes of every output record are blanks.
+//
+// Input phase: the records are read in record order, a pair of natural runs
+// at a time (lists A and B), each pair merged, and the pairs combined in the
+// fixed pattern C, D -> E; C, D -> F; E, F -> one run written to WSORT.$$$.
+// At most memoryLoad records are taken between two written runs; when that
+// load is reached the current pair (merged with a pending C) is written as a
+// run at once and a pending E waits for a later run. At the end of the input
+// everything pending is merged into a last run.
+//
+// The run table holds 500 runs. When it is full and another run is to be
+// written, runs already written are merged first, smallest first: the
+// largest group of smallest runs whose total is at least 16 times its
+// largest member becomes one run, appended behind the others. Every record
+// taking part in such a merge lands in a run at least 16 times larger than
+// before, so no record is merged more than log16(n) times and the whole sort
+// stays O(n log n): any file the disk can hold is sorted.
+//
+// Output phase: one run that is the whole of WSORT.$$$ is renamed onto the
+// file; otherwise all runs are merged once into SORT.WRK, which is renamed
+// onto the file, and WSORT.$$$ is deleted. The result is written and forced
+// to the disk before the rename replaces the file, so at every moment the
+// file is either the old one or the sorted one, never missing or half
+// written. When a work file cannot be created, written, forced to disk or
+// renamed, the work files are removed and the file is left as it was.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+namespace kvsort {
+
+inline constexpr int kRunTableSize = 500;
+inline constexpr std::string_view kRunFileName = "WSORT.$$$";
+inline constexpr std::string_view kMergeFileName = "SORT.WRK";
+
+// The most records the input phase takes into memory before it writes a
+// run: INT(F / (6 x recordLength + 42)) - 10 for F bytes of free memory,
+// and at least 1.
+long MemoryLoad(std::size_t freeBytes, int recordLength);
+
+struct SortOptions {
+  long memoryLoad = 1;
+  // Room for the buffers of reading and writing (merge buffers included).
+  std::size_t bufferBytes = 1 << 20;
+  int runTableSize = kRunTableSize;
+};
+
+enum class Phase { kInput, kOutput };
+
+enum class SortStatus {
+  kSorted,           // the file holds its records in order (or was empty)
+  kCannotRead,       // the file to sort cannot be opened or read; untouched
+  kWorkFilesFailed,  // a work file cannot be written; the file untouched
+};
+
+struct SortResult {
+  SortStatus status = SortStatus::kSorted;
+  long records = 0;        // records in the sorted file
+  long runsFormed = 0;     // runs the input phase wrote
+  long tableMerges = 0;    // merges made because the run table was full
+  long finalRuns = 0;      // runs left for the output phase
+};
+
+// Sorts fileName (a plain file name in dir) of record length recordLength.
+// phase is told when the input phase begins (only for a file that is not
+// empty) and when the output phase begins.
+// REQUIRES: recordLength >= 3; options.runTableSize >= 2.
+SortResult SortFile(const std::filesystem::path& dir, std::string_view fileName,
+                    int recordLength, const SortOptions& options,
+                    const std::function<void(Phase)>& phase);
+
+}  // namespace kvsort

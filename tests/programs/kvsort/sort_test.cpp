@@ -1,0 +1,231 @@
+#include "programs/kvsort/sort.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/random_file.h"
+#include "tests/programs/kvsort/kvsort_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using kvsort::SortFile;
+using kvsort::SortOptions;
+using kvsort::SortResult;
+using kvsort::SortStatus;
+using kvsorttest::Sorted;
+
+constexpr const char* kFile = "KVR04001.IDX";
+
+SortResult Sort(testsupport::TempDir& dir, int length, long memoryLoad,
+                std::size_t bufferBytes = 1 << 20, int tableSize = kvsort::kRunTableSize) {
+  SortOptions options;
+  options.memoryLoad = memoryLoad;
+  options.bufferBytes = bufferBytes;
+  options.runTableSize = tableSize;
+  return SortFile(dir.path(), kFile, length, options, nullptr);
+}
+
+void ExpectNoWorkFiles(const testsupport::TempDir& dir) {
+  EXPECT_FALSE(dir.Exists("WSORT.$$$"));
+  EXPECT_FALSE(dir.Exists("SORT.WRK"));
+}
+
+TEST(MemoryLoad, FreeMemoryOverSixTimesTheLengthPlus42LessTen) {
+  EXPECT_EQ(kvsort::MemoryLoad(160'000'000, 16), 160'000'000 / 138 - 10);
+  EXPECT_EQ(kvsort::MemoryLoad(138 * 30, 16), 20);
+  EXPECT_EQ(kvsort::MemoryLoad(180 * 12, 23), 2);
+  EXPECT_EQ(kvsort::MemoryLoad(100, 16), 1);  // never less than one record
+  EXPECT_EQ(kvsort::MemoryLoad(0, 19), 1);
+}
+
+// The runs the input phase forms: what "pairs of natural runs, four to a
+// run" and the memory load give for inputs whose shape is known.
+TEST(InputPhase, RunsFollowTheNaturalRunsTheFourPairPatternAndTheMemoryLoad) {
+  struct Case {
+    const char* name;
+    std::vector<long> reports;
+    long memoryLoad;
+    long runs;
+  };
+  std::vector<long> ascending(40);
+  std::iota(ascending.begin(), ascending.end(), 100);
+  std::vector<long> descending(ascending.rbegin(), ascending.rend());
+  std::vector<long> appended = ascending;
+  for (long r : {150L, 120L, 131L}) appended.push_back(r);  // keys in the middle
+  const Case cases[] = {
+      // All in one list A: one pair, a lone C, one run.
+      {"sorted", ascending, 1000, 1},
+      // Sorted part in A, the three appended keys in B and the next pairs.
+      {"sorted + 3 appended", appended, 1000, 1},
+      // Falling: every pair holds 2 records, a run 4 pairs = 8 records.
+      {"descending", descending, 1000, 5},
+      // Memory load 15: a run every 15 records taken.
+      {"sorted, load 15", ascending, 15, 3},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    const std::string input = kvsorttest::IncidentIndex(c.reports);
+    dir.Write(kFile, input);
+    const SortResult r = Sort(dir, 16, c.memoryLoad);
+    ASSERT_EQ(r.status, SortStatus::kSorted) << c.name;
+    EXPECT_EQ(r.records, static_cast<long>(c.reports.size())) << c.name;
+    EXPECT_EQ(r.runsFormed, c.runs) << c.name;
+    EXPECT_EQ(r.finalRuns, c.runs) << c.name;
+    EXPECT_EQ(r.tableMerges, 0) << c.name;
+    EXPECT_EQ(dir.Read(kFile), Sorted(input, 16)) << c.name;
+    ExpectNoWorkFiles(dir);
+  }
+}
+
+// Any record order, any memory, any table: the file comes out exactly as a
+// stable sort of its compared bytes.
+TEST(SortFile, RandomInputsComeOutAsAStableSortOfTheComparedBytes) {
+  struct Case {
+    long records;
+    int length;
+    int alphabet;
+    long memoryLoad;
+    std::size_t bufferBytes;
+    int tableSize;
+  };
+  const Case cases[] = {
+      {1, 16, 10, 100, 4096, 500},     {2, 16, 2, 100, 4096, 500},
+      {3000, 16, 43, 100000, 1 << 20, 500},  // > 500 runs at any memory
+      {3000, 19, 2, 7, 64, 500},       // tiny buffers: a block per record or two
+      {5000, 15, 3, 1, 256, 500},      // memory for one record: a run per record
+      {4000, 16, 43, 50, 1024, 4},     // a table of 4 runs: merges all the time
+      {2500, 16, 1, 13, 512, 3},       // every record equal
+      {20000, 16, 43, 200, 8192, 500},
+  };
+  std::mt19937 rng(1901);
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    const std::string input = kvsorttest::RandomRecords(rng, c.records, c.length, c.alphabet);
+    dir.Write(kFile, input);
+    const SortResult r = Sort(dir, c.length, c.memoryLoad, c.bufferBytes, c.tableSize);
+    const std::string label = std::to_string(c.records) + " records, load " +
+                              std::to_string(c.memoryLoad) + ", table " + std::to_string(c.tableSize);
+    ASSERT_EQ(r.status, SortStatus::kSorted) << label;
+    EXPECT_EQ(r.records, c.records) << label;
+    EXPECT_LE(r.finalRuns, c.tableSize) << label;
+    EXPECT_EQ(dir.Read(kFile), Sorted(input, c.length)) << label;
+    ExpectNoWorkFiles(dir);
+  }
+}
+
+// A sorted index with a tail of appended entries, and sorted runs that
+// interleave: the merges that copy long stretches at once.
+TEST(SortFile, NearlySortedAndInterleavedInputsSortCorrectly) {
+  std::mt19937 rng(77);
+  std::vector<long> reports;
+  for (long r = 1; r <= 30000; r += 2) reports.push_back(r);
+  std::uniform_int_distribution<long> any(1, 30000);
+  for (int i = 0; i < 1500; ++i) reports.push_back(any(rng));
+  const std::string nearly = kvsorttest::IncidentIndex(reports);
+
+  std::string interleaved;  // blocks of ascending runs that overlap
+  for (int block = 0; block < 40; ++block) {
+    for (long r = block; r < 40000; r += 97) interleaved += kvsorttest::Entry(kvsorttest::IncidentKey(r, 0), r);
+  }
+  for (const std::string* input : {&nearly, static_cast<const std::string*>(&interleaved)}) {
+    for (long load : {1000L, 1000000L}) {
+      testsupport::TempDir dir;
+      dir.Write(kFile, *input);
+      const SortResult r = Sort(dir, 16, load, 2048);
+      ASSERT_EQ(r.status, SortStatus::kSorted);
+      EXPECT_EQ(dir.Read(kFile), Sorted(*input, 16)) << "load " << load;
+    }
+  }
+}
+
+TEST(SortFile, MoreThan500RunsMergeSmallestFirstAndStillSort) {
+  testsupport::TempDir dir;
+  std::vector<long> descending;  // six-digit numbers: falling as text too
+  for (long r = 108000; r > 100000; --r) descending.push_back(r);
+  const std::string input = kvsorttest::IncidentIndex(descending);
+  dir.Write(kFile, input);
+  const SortResult r = Sort(dir, 16, 100000);
+  ASSERT_EQ(r.status, SortStatus::kSorted);
+  EXPECT_EQ(r.runsFormed, 1000);  // 8 records a run
+  EXPECT_GT(r.tableMerges, 0);
+  EXPECT_LE(r.finalRuns, 500);
+  EXPECT_EQ(dir.Read(kFile), Sorted(input, 16));
+  ExpectNoWorkFiles(dir);
+}
+
+TEST(SortFile, OnlyTheFirstLengthMinusTwoBytesDecideAndAreCarried) {
+  testsupport::TempDir dir;
+  // Records that differ only in bytes 15 and 16 are equal; all are kept.
+  const std::string input = std::string(14, 'B') + "00" + std::string(14, 'A') + "ZZ" +
+                            std::string(14, 'A') + "AA" + std::string(14, 'A') + "ZZ";
+  dir.Write(kFile, input);
+  ASSERT_EQ(Sort(dir, 16, 100).status, SortStatus::kSorted);
+  EXPECT_EQ(dir.Read(kFile), std::string(14, 'A') + "  " + std::string(14, 'A') + "  " +
+                                 std::string(14, 'A') + "  " + std::string(14, 'B') + "  ");
+}
+
+TEST(SortFile, EmptyFileIsSortedWithoutWorkFiles) {
+  testsupport::TempDir dir;
+  dir.Write(kFile, "");
+  int phases = 0;
+  const SortResult r = SortFile(dir.path(), kFile, 16, SortOptions{}, [&](kvsort::Phase) { ++phases; });
+  EXPECT_EQ(r.status, SortStatus::kSorted);
+  EXPECT_EQ(r.records, 0);
+  EXPECT_EQ(phases, 0);
+  EXPECT_EQ(dir.Read(kFile), "");
+  ExpectNoWorkFiles(dir);
+}
+
+TEST(SortFile, WorkFilesLeftByAnEarlierSortAreReplaced) {
+  testsupport::TempDir dir;
+  std::mt19937 rng(3);
+  const std::string input = kvsorttest::RandomRecords(rng, 900, 16, 43);
+  dir.Write(kFile, input);
+  dir.Write("WSORT.$$$", std::string(16 * 5000, 'Q'));
+  dir.Write("SORT.WRK", std::string(16 * 5000, 'R'));
+  ASSERT_EQ(Sort(dir, 16, 100).status, SortStatus::kSorted);
+  EXPECT_EQ(dir.Read(kFile), Sorted(input, 16));
+  ExpectNoWorkFiles(dir);
+}
+
+// A work file that cannot be written stops the sort with the file exactly as
+// it was: at the first run (WSORT.$$$) or at the final merge (SORT.WRK).
+TEST(SortFile, UnwritableWorkFileLeavesTheFileAsItWas) {
+  for (const char* blocked : {"WSORT.$$$", "SORT.WRK"}) {
+    testsupport::TempDir dir;
+    std::vector<long> descending;
+    for (long r = 300; r >= 1; --r) descending.push_back(r);
+    const std::string input = kvsorttest::IncidentIndex(descending) + "PARTIAL";
+    dir.Write(kFile, input);
+    std::filesystem::create_directory(dir.path() / blocked);
+    const SortResult r = Sort(dir, 16, 1000);
+    EXPECT_EQ(r.status, SortStatus::kWorkFilesFailed) << blocked;
+    EXPECT_EQ(dir.Read(kFile), input) << blocked;
+    // The work file that could be written is removed again.
+    const char* other = std::string(blocked) == "SORT.WRK" ? "WSORT.$$$" : "SORT.WRK";
+    EXPECT_FALSE(dir.Exists(other)) << blocked;
+  }
+}
+
+TEST(BlockIo, ReadRecordsStopsAtTheEndAndWriteRecordsTakesWholeRecordsOnly) {
+  testsupport::TempDir dir;
+  dir.Write("F.DAT", "AAAABBBBCCCCDD");
+  platform::RandomFile f;
+  ASSERT_TRUE(f.Open(dir.path(), "F.DAT", 4));
+  std::string out;
+  EXPECT_EQ(f.ReadRecords(2, 10, out), 2);
+  EXPECT_EQ(out, "BBBBCCCC");
+  EXPECT_EQ(f.ReadRecords(4, 1, out), 0);
+  EXPECT_EQ(f.ReadRecords(0, 1, out), -1);
+  EXPECT_FALSE(f.WriteRecords(1, "ABC"));
+  EXPECT_TRUE(f.WriteRecords(3, "XXXXYYYY"));
+  EXPECT_EQ(dir.Read("F.DAT"), "AAAABBBBXXXXYYYY");
+}
+
+}  // namespace
