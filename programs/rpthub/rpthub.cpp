@@ -1,0 +1,526 @@
+#include "programs/rpthub/rpthub.h"
+
+#include <array>
+#include <string>
+
+#include "kernel/files.h"
+#include "kernel/index.h"
+#include "kernel/input.h"
+#include "kernel/screen.h"
+#include "kernel/text.h"
+#include "programs/rpthub/hub.h"
+#include "records/codec.h"
+#include "records/sort_ticket.h"
+
+namespace rpthub {
+
+namespace {
+
+constexpr std::string_view kRule =
+    "================================================================================";
+static_assert(kRule.size() == 80);
+
+}  // namespace
+
+const kernel::ScreenTable& Screens() {
+  static const kernel::ScreenTable table = {
+      {3,
+       {
+           {1, 2, "KVS04007"},
+           {1, 32, "INCIDENT REPORTING"},
+           {1, 71, "F1 = MENU"},
+           {5, 30, "1 - ADD A NEW REPORT"},
+           {7, 30, "2 - CREATE A CHANGE TRANSACTION"},
+           {9, 30, "3 - CREATE A DELETE TRANSACTION"},
+           {11, 30, "4 - CHANGE A REPORT"},
+           {13, 30, "5 - PRINT A REPORT"},
+           {15, 30, "_ - SELECT FUNCTION"},
+           {19, 30, "ENTER REPORT NO ______"},
+           {20, 36, "EXPOSURE NO   __"},
+       }},
+      {1,
+       {
+           {1, 2, "KVS04000"},
+           {1, 30, "INCIDENT REPORT ENTRY"},
+           {1, 71, "F1 = MENU"},
+           {3, 34, "FOR NO"},
+           {5, 30, "1 - ALL INCIDENTS"},
+           {7, 30, "2 - FIRE/CASUALTY"},
+           {9, 30, "3 - STRUCTURE FIRES ONLY"},
+           {11, 30, "4 - CIVILIAN CASUALTY"},
+           {13, 30, "5 - FIRE SERVICE CASUALTY"},
+           {15, 30, "6 - COMMENTS"},
+           {18, 30, "_ - SELECT FUNCTION"},
+       }},
+      {46,
+       {
+           {1, 2, "KVS04001   NO"},
+           {1, 32, "INCIDENT REPORTING"},
+           {1, 67, "ALL INCIDENTS"},
+           {3, 1, "DATE __-__-__  DAY _"},
+           {3, 32, "TIME: ALARM ____   ARRIVAL ____   IN SERVICE ____"},
+           {4, 1, "SIT FOUND _ _  ACTION _ MUT AID(R/G) _ PROPERTY USE _ _ _  IGNITION FACTOR _ _"},
+           {5, 1, "ADDRESS: ________________________________________ ZIP _____     CENSUS ____.__"},
+           {6, 1, "OCCUPANT NAME ____________________"},
+           {6, 37, "TELEPHONE ___-___-____  ROOM OR APT _____"},
+           {7, 1, "OWNER NAME    ____________________"},
+           {7, 37, "ADDRESS  _________________________"},
+           {8, 1, "TELEPHONE  ___-___-____"},
+           {9, 1, "ALARM METHOD _  COMP INSP DIST ___  SHIFT _____ NUMBER OF ALARMS _"},
+           {10, 1, "PERSONNEL RESP ___  ENGINES RESP ___  AERIAL APP RESP ___ OTHER VEHICLES ___"},
+           {11, 1, "OFFICER IN CHARGE ______________________________ DATE __/__/__"},
+           {12, 1, "REPORT BY:        ______________________________ DATE __/__/__"},
+           {13, 1, kRule},
+           {24, 31, "DATA CORRECT (Y/N) _"},
+       }},
+  };
+  return table;
+}
+
+Hub::Hub(platform::Session& session) : k(session, Screens(), kernel::Variant::A) {}
+
+bool Hub::WriteHandOver() { return records::WriteHandOver(k.File(kernel::kHandOverFile), handOver); }
+
+namespace {
+
+constexpr int kFunctionMenuScreen = 1;
+constexpr int kSectionMenuScreen = 2;
+
+constexpr std::string_view kAppMenu = "APPMENU";
+constexpr std::string_view kKvsort = "KVSORT";
+constexpr std::string_view kPrinter = "KVA04007";
+constexpr std::string_view kMe = "RPTHUB";
+
+constexpr int kMessageClear = 22;
+
+// The four incident files whose indexes RPTHUB has sorted, in the order of
+// the leaving and print chains.
+struct SortedPair {
+  const kernel::FilePair& pair;
+  int records::HandOverRecord::*count;
+  int records::HandOverRecord::*needsSorting;
+};
+
+const std::array<SortedPair, 4>& SortedPairs() {
+  static const std::array<SortedPair, 4> pairs = {{
+      {kernel::kIncidentPair, &records::HandOverRecord::incidentCount,
+       &records::HandOverRecord::sortIncidentIndex},
+      {kernel::kCivilianPair, &records::HandOverRecord::civilianCount,
+       &records::HandOverRecord::sortCivilianIndex},
+      {kernel::kCommentPair, &records::HandOverRecord::commentCount,
+       &records::HandOverRecord::sortCommentIndex},
+      {kernel::kFireServicePair, &records::HandOverRecord::fireServiceCount,
+       &records::HandOverRecord::sortFireServiceIndex},
+  }};
+  return pairs;
+}
+
+enum class Where { kFunctionMenu, kSectionMenu, kBasicScreen, kLeave, kPrint, kProgram };
+
+struct Step {
+  Where where;
+  std::string program;  // for kProgram
+};
+
+Step Go(Where w) { return {w, {}}; }
+
+// Clears the screen, closes every file and names the next program.
+std::string StartProgram(Hub& h, std::string_view program) {
+  h.k.con.Clear();
+  h.k.CloseAll();
+  return std::string(program);
+}
+
+bool OpenFiles(Hub& h) {
+  using namespace kernel;
+  bool ok = h.k.OpenFile(kMasterFile, kMasterPair.data, kMasterPair.dataLength);
+  ok = h.k.OpenFile(kIncidentFile, kIncidentPair.data, kIncidentPair.dataLength) && ok;
+  ok = h.k.OpenFile(kMasterIndex, kMasterPair.index, kMasterPair.indexLength) && ok;
+  ok = h.k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength) && ok;
+  ok = h.k.OpenFile(kControlFile, kControlName, kControlLength) && ok;
+  ok = h.k.OpenFile(kHandOverFile, kHandOverName, kHandOverLength) && ok;
+  return ok;
+}
+
+// Hand-over counts 9 to 12 into counts 1 to 4 of the control record; counts 5
+// to 10 keep their bytes.
+void WriteCounts(Hub& h) {
+  const auto& pairs = SortedPairs();
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    h.control.C[i] = static_cast<float>(h.handOver.*pairs[i].count);
+  }
+  kernel::WriteControlRecord(h.k, h.control);
+}
+
+// Takes an invisible one-character entry until Enter on an empty entry or a
+// function key.
+void WaitForEnter(Hub& h, int row, int col) {
+  for (;;) {
+    int width = 1;
+    const std::string typed = kernel::InputHidden(h.k, row, col, width, "");
+    if (h.k.ExitCode != kExitEnter || typed.empty()) return;
+  }
+}
+
+// The F5-or-Enter answer of the warnings: true for Enter (continue), false
+// for F5.
+bool AnswerContinue(Hub& h) {
+  for (;;) {
+    int width = 1;
+    const std::string typed = kernel::InputHidden(h.k, 23, 1, width, "");
+    if (h.k.ExitCode == kExitF5) return false;
+    if (h.k.ExitCode == kExitEnter && typed.empty()) return true;
+  }
+}
+
+void PrintAt(Hub& h, int row, int col, std::string_view text) {
+  kernel::Position(h.k, row, col);
+  h.k.con.Print(text);
+}
+
+// --- leaving for the main menu and printing --------------------------------
+
+std::string DeleteHandOverAndLeave(Hub& h) {
+  h.k.CloseAll();
+  platform::DeleteFile(h.k.dataDir, kernel::kHandOverName);
+  h.k.con.Clear();
+  return std::string(kAppMenu);
+}
+
+// The leaving chain from step `from` (1 = F1 on the function menu; 2 to 4 =
+// resumed after the sort of the index before): each index that needs sorting
+// is sorted by KVSORT in turn, the last one with the main menu as the program
+// KVSORT starts.
+std::string Leave(Hub& h, int from) {
+  h.k.con.Clear();
+  if (from == 1) {
+    WriteCounts(h);
+    if (h.handOver.sortPending != 1) return DeleteHandOverAndLeave(h);
+  }
+  const auto& pairs = SortedPairs();
+  for (int step = from; step <= 4; ++step) {
+    const SortedPair& p = pairs[static_cast<std::size_t>(step - 1)];
+    if (h.handOver.*p.needsSorting != 1) continue;
+    const bool last = step == 4;
+    records::WriteSortTicket(
+        h.k.dataDir, records::MakeSortTicket(last ? kAppMenu : kMe,
+                                             last ? ' ' : static_cast<char>('0' + step),
+                                             p.pair.index, p.pair.indexLength));
+    return StartProgram(h, kKvsort);
+  }
+  return DeleteHandOverAndLeave(h);
+}
+
+// The print chain from index `from` (1 = function 5 chosen; 2 to 4 =
+// resumed after the sort of the index before), then KVA04007 with ticket 8.
+std::string PrintChain(Hub& h, int from) {
+  const auto& pairs = SortedPairs();
+  for (int i = from; i <= 4; ++i) {
+    const SortedPair& p = pairs[static_cast<std::size_t>(i - 1)];
+    if (h.handOver.*p.needsSorting != 1) continue;
+    h.handOver.*p.needsSorting = 0;
+    h.WriteHandOver();
+    records::WriteSortTicket(h.k.dataDir,
+                             records::MakeSortTicket(kMe, static_cast<char>('3' + i), p.pair.index,
+                                                     p.pair.indexLength));
+    return StartProgram(h, kKvsort);
+  }
+  h.k.con.Clear();
+  h.k.CloseAll();
+  records::WriteSortTicket(h.k.dataDir, records::MakeSortTicket("", '8', "", 0));
+  return std::string(kPrinter);
+}
+
+std::string Print(Hub& h) {
+  h.k.con.Clear();
+  if (h.handOver.sortPending != 1) return StartProgram(h, kPrinter);
+  WriteCounts(h);
+  return PrintChain(h, 1);
+}
+
+// --- the records that must exist ---------------------------------------------
+
+// The number of records of a file, 0 when it is missing (it is not created).
+long RecordsIn(Hub& h, std::string_view name, int recordLength) {
+  platform::RandomFile file;
+  if (!platform::FileExists(h.k.dataDir, name) || !file.Open(h.k.dataDir, name, recordLength)) {
+    return 0;
+  }
+  return file.Count();
+}
+
+// Without its hand-over record RPTHUB cannot know what this run of entry
+// added. The files tell: each data file's record count, and an index with
+// more entries than its count in the control record has unsorted entries. A
+// hand-over record is made of that, so that the leaving chain writes the
+// counts and sorts what needs sorting before the main menu.
+std::string MissingHandOver(Hub& h) {
+  kernel::ShowMessage(h.k, kHandOverMissing);
+  WaitForEnter(h, 24, 80);
+  records::HandOverRecord rebuilt = records::EmptyHandOver();
+  const auto& pairs = SortedPairs();
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const kernel::FilePair& fp = pairs[i].pair;
+    const long records = RecordsIn(h, fp.data, fp.dataLength);
+    const long entries = RecordsIn(h, fp.index, fp.indexLength);
+    rebuilt.*pairs[i].count = static_cast<int>(records);
+    if (entries > static_cast<long>(kernel::CountOf(h.control.C[i]))) {
+      rebuilt.*pairs[i].needsSorting = 1;
+      rebuilt.sortPending = 1;
+    }
+  }
+  rebuilt.countsCurrent = 1;
+  h.handOver = rebuilt;
+  h.WriteHandOver();
+  return Leave(h, 1);
+}
+
+std::string MissingIncident(Hub& h) {
+  h.k.con.Clear();
+  kernel::ShowMessage(h.k, kIncidentMissing);
+  WaitForEnter(h, 24, 80);
+  return Leave(h, 1);
+}
+
+// --- function menu ------------------------------------------------------------
+
+// The warning of functions 2 and 3. Returns true to go on with the report
+// number (Enter), false to choose again (F5).
+bool StatisticsWarning(Hub& h) {
+  PrintAt(h, 17, 11, kernel::PadRight("W A R N I N G - The function selected will create a report", 62));
+  PrintAt(h, 18, 11, kernel::PadRight("which will NOT be included in this month's statistics...", 56));
+  PrintAt(h, 19, 11, std::string(62, ' '));
+  PrintAt(h, 20, 16, kernel::PadRight("Press 'F5' if you wish to make another selection", 57));
+  PrintAt(h, 21, 11, std::string(62, ' '));
+  PrintAt(h, 22, 16, kernel::PadRight("Press 'ENTER' if you wish to continue", 57));
+  const bool go = AnswerContinue(h);
+  PrintAt(h, 17, 11, std::string(62, ' '));
+  PrintAt(h, 21, 11, std::string(62, ' '));
+  PrintAt(h, 18, 11, std::string(57, ' '));
+  PrintAt(h, 22, 16, std::string(57, ' '));
+  // Rows 19 and 20 get their screen texts back, and nothing of the warning
+  // stays beside them.
+  PrintAt(h, 19, 11, std::string(62, ' '));
+  PrintAt(h, 20, 11, std::string(62, ' '));
+  PrintAt(h, 19, 30, "ENTER REPORT NO ______");
+  PrintAt(h, 20, 36, "EXPOSURE NO   __");
+  return go;
+}
+
+// The incident date of a record as the number MMDDYY.
+int IncidentDate(const records::IncidentRecord& r) {
+  using records::codec::DigitsValue;
+  return static_cast<int>(DigitsValue(r.incidentMonth) * 10000 + DigitsValue(r.incidentDay) * 100 +
+                          DigitsValue(r.incidentYear));
+}
+
+// Looks the key up for the function; false (with the message shown) when
+// the function cannot go on with it.
+bool LookUp(Hub& h, int function, const std::string& key) {
+  kernel::ShowMessage(h.k, std::string(kMessageClear, ' '));
+  const long found = kernel::FindRecord(h.k, kernel::kIncidentFile, kernel::kIncidentIndex, key);
+  if (function != kChange) {
+    if (found != 0) {
+      kernel::ShowMessage(h.k, kAlreadyOnFile);
+      return false;
+    }
+    h.transactionType = function == kAdd ? ' ' : function == kChangeTransaction ? 'C' : 'D';
+    h.handOver.transactionType = std::string(1, h.transactionType);
+    h.recordNo = h.k.File(kernel::kIncidentFile).Count() + 1;
+    h.incident = records::NewIncident(key, h.transactionType);
+    return true;
+  }
+  records::IncidentRecord rec;
+  if (found == 0 || records::ReadIncident(h.k.File(kernel::kIncidentFile), found, rec) != 0) {
+    kernel::ShowMessage(h.k, kNotOnFile);
+    return false;
+  }
+  h.recordNo = found;
+  h.incident = rec;
+  h.handOver.incidentDate = IncidentDate(rec);
+  h.handOver.alarmTime = rec.alarmTime;
+  // The casualty and comment programs copy the hand-over's transaction type
+  // into their records: for a report that is changed it is the report's own.
+  h.handOver.transactionType = records::codec::PadText(rec.transactionType, 1);
+  return true;
+}
+
+Step FunctionMenu(Hub& h) {
+  kernel::Kernel& k = h.k;
+  kernel::LoadScreen(k, kFunctionMenuScreen);
+  int function = kAdd;
+  long reportNo = 1;
+  int exposure = 0;
+  for (k.FieldNo = 1; k.FieldNo <= k.nfields; ++k.FieldNo) {
+    const int field = k.FieldNo;
+    float value = 0;
+    if (field == 1) {
+      value = kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function));
+    } else if (field == 2) {
+      value = kernel::InputNumber(k, 19, 46, 6, 1, 999999, static_cast<float>(reportNo));
+    } else {
+      value = kernel::InputNumber(k, 20, 50, 2, 0, 99, static_cast<float>(exposure));
+    }
+    const int exit = k.ExitCode;
+    if (exit == kExitF1) return Go(Where::kLeave);
+    if (exit == kExitBack) continue;
+    if (exit != kExitEnter) {
+      // Another function key, or the minus key (no field of this menu is
+      // negative): the same field again.
+      k.FieldNo = static_cast<std::int16_t>(field - 1);
+      continue;
+    }
+    if (field == 1) {
+      function = static_cast<int>(value);
+      if (function == kPrint) return Go(Where::kPrint);
+      if ((function == kChangeTransaction || function == kDeleteTransaction) &&
+          !StatisticsWarning(h)) {
+        k.FieldNo = 0;
+      }
+    } else if (field == 2) {
+      reportNo = static_cast<long>(value);
+    } else {
+      exposure = static_cast<int>(value);
+      const std::string key = records::ReportKey(reportNo, exposure);
+      if (!LookUp(h, function, key)) {
+        k.FieldNo = 0;
+        continue;
+      }
+      h.key = key;
+    }
+  }
+  h.handOver.function = function;
+  h.function = function;
+  if (function == kChange) {
+    h.handOver.key = h.key;
+    h.handOver.recordNo = static_cast<int>(h.recordNo);
+    return Go(Where::kSectionMenu);
+  }
+  return Go(Where::kBasicScreen);
+}
+
+// --- section menu ---------------------------------------------------------------
+
+void DrawSectionMenu(Hub& h) {
+  kernel::LoadScreen(h.k, kSectionMenuScreen);
+  PrintAt(h, 3, 41,
+          kernel::FormatUsing(static_cast<double>(records::KeyReportNo(h.key)), "######") + "-" +
+              kernel::ZeroPad(static_cast<float>(records::KeyExposure(h.key)), 2));
+}
+
+Step SectionMenu(Hub& h) {
+  kernel::Kernel& k = h.k;
+  DrawSectionMenu(h);
+  for (;;) {
+    k.FieldNo = 1;
+    int section = static_cast<int>(kernel::InputNumber(k, 18, 30, 1, 0, 6, 0));
+    if (k.ExitCode == kExitF1) return Go(Where::kFunctionMenu);
+    if (k.ExitCode != kExitEnter) section = 0;
+    k.con.Clear();
+    h.WriteHandOver();
+    const bool given = h.incident.mutualAid == "G";
+    std::string_view refusal;
+    std::string_view program;
+    switch (section) {
+      case 1: return Go(Where::kBasicScreen);
+      case 2: program = "FIRESECT"; break;
+      case 3:
+        program = "STRUSECT";
+        if (!given && !(h.incident.situationFound1 == 1 && h.incident.situationFound2 == 1)) {
+          refusal = kNotStructureFire;
+        }
+        break;
+      case 4: program = "CIVSECT"; break;
+      case 5: program = "FSVCSECT"; break;
+      case 6: return {Where::kProgram, "NOTESECT"};
+      default: break;
+    }
+    if (section >= 2 && section <= 5 && given) refusal = kMutualAidGiven;
+    if (!program.empty() && refusal.empty()) return {Where::kProgram, std::string(program)};
+    DrawSectionMenu(h);
+    if (!refusal.empty()) kernel::ShowMessage(k, refusal);
+  }
+}
+
+// --- start ----------------------------------------------------------------------
+
+std::string Flow(Hub& h, Where where) {
+  for (;;) {
+    Step step = Go(where);
+    switch (where) {
+      case Where::kFunctionMenu: step = FunctionMenu(h); break;
+      case Where::kSectionMenu: step = SectionMenu(h); break;
+      case Where::kBasicScreen:
+        switch (BasicIncidentScreen(h)) {
+          case BasicEnd::kFunctionMenu: step = Go(Where::kFunctionMenu); break;
+          case BasicEnd::kSectionMenu: step = Go(Where::kSectionMenu); break;
+          case BasicEnd::kFireSection: step = {Where::kProgram, "FIRESECT"}; break;
+        }
+        break;
+      default: break;
+    }
+    switch (step.where) {
+      case Where::kLeave: return Leave(h, 1);
+      case Where::kPrint: return Print(h);
+      case Where::kProgram: return StartProgram(h, step.program);
+      default: where = step.where;
+    }
+  }
+}
+
+}  // namespace
+
+std::string Run(platform::Session& session) {
+  Hub h(session);
+  kernel::Kernel& k = h.k;
+  kernel::SetFunctionKeys(k);
+  k.con.Locate(1, 1, false);
+  OpenFiles(h);
+  kernel::ReadControlRecord(k, h.control);
+  const std::int16_t masterCount = kernel::CountOf(h.control.C[5]);
+  const std::int16_t incidentCount = kernel::CountOf(h.control.C[0]);
+  k.RecordCount[kernel::kMasterFile] = masterCount;
+  k.RecordCount[kernel::kMasterIndex] = masterCount;
+  k.RecordCount[kernel::kIncidentFile] = incidentCount;
+  k.RecordCount[kernel::kIncidentIndex] = incidentCount;
+
+  const bool haveHandOver = records::ReadHandOver(k.File(kernel::kHandOverFile), h.handOver) == 0;
+
+  records::SortTicket ticket;
+  const bool resumed = records::ReadSortTicket(k.dataDir, ticket) == 0;
+  records::DeleteSortTicket(k.dataDir);
+
+  if (!haveHandOver) return MissingHandOver(h);
+  if (resumed) {
+    const char code = ticket.resumeCode;
+    if (code >= '1' && code <= '3') return Leave(h, code - '0' + 1);
+    if (code >= '4' && code <= '7') return PrintChain(h, code - '4' + 2);
+  }
+
+  // Counts newer than the control record stay in the hand-over record, and
+  // so does the mark that says so, until RPTHUB writes them into the control
+  // record: a section program that adds nothing leaves the mark as it finds
+  // it, and the counts of this run must not fall back to the control
+  // record's when it hands back.
+  if (h.handOver.countsCurrent != 1) {
+    const auto& pairs = SortedPairs();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      h.handOver.*pairs[i].count = kernel::CountOf(h.control.C[i]);
+    }
+  }
+
+  if (h.handOver.returnCode != 0) {
+    h.handOver.returnCode = 0;
+    h.function = kChange;
+    h.key = records::codec::PadText(h.handOver.key, records::kReportKeyLength);
+    h.recordNo = h.handOver.recordNo;
+    if (h.recordNo < 1) return Flow(h, Where::kFunctionMenu);
+    if (records::ReadIncident(k.File(kernel::kIncidentFile), h.recordNo, h.incident) != 0) {
+      return MissingIncident(h);
+    }
+    return Flow(h, Where::kSectionMenu);
+  }
+  return Flow(h, Where::kFunctionMenu);
+}
+
+}  // namespace rpthub

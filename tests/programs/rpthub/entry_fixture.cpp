@@ -1,0 +1,110 @@
+#include "tests/programs/rpthub/entry_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/mbf.h"
+#include "programs/rpthub/rpthub.h"
+#include "tests/support/master_fixture.h"
+
+namespace rpthubtest {
+
+Entry::Entry() {
+  testsupport::WriteMasterFile(dir, testsupport::IncidentTables());
+  records::WriteHandOver(dir.path(), records::EmptyHandOver());
+}
+
+std::string Entry::Run(std::string_view keys) {
+  vc.AddKeys(keys);
+  return rpthub::Run(session);
+}
+
+void Entry::RunOut(std::string_view keys) {
+  vc.AddKeys(keys);
+  EXPECT_THROW(rpthub::Run(session), platform::ScriptExhausted) << keys;
+}
+
+records::HandOverRecord Entry::HandOver() const {
+  records::HandOverRecord rec;
+  EXPECT_EQ(records::ReadHandOver(dir.path(), rec), 0) << "INCSTAT.DAT has no record";
+  return rec;
+}
+
+void Entry::SetHandOver(const records::HandOverRecord& rec) const {
+  records::WriteHandOver(dir.path(), rec);
+}
+
+std::string Entry::IncidentBytes(long n) const { return dir.Record("KVR04001.DAT", 450, n); }
+
+records::IncidentRecord Entry::Incident(long n) const {
+  return records::UnpackIncident(IncidentBytes(n));
+}
+
+long Entry::IncidentCount() const {
+  return static_cast<long>(dir.Read("KVR04001.DAT").size() / 450);
+}
+
+void Entry::AddIncident(const records::IncidentRecord& rec, bool sorted) const {
+  const long n = IncidentCount() + 1;
+  dir.Write("KVR04001.DAT", dir.Read("KVR04001.DAT") + records::PackIncident(rec));
+  std::string number = std::to_string(n);
+  number.insert(0, 6 - number.size(), '0');
+  dir.Write("KVR04001.IDX", dir.Read("KVR04001.IDX") + rec.reportKey.substr(0, 8) + number + "  ");
+  if (sorted) testsupport::SetControlCount(dir, 1, static_cast<float>(n));
+}
+
+bool Entry::HasTicket() const { return dir.Exists("KVSORTK.DAT"); }
+
+records::SortTicket Entry::Ticket() const {
+  records::SortTicket t;
+  EXPECT_EQ(records::ReadSortTicket(dir.path(), t), 0) << "no sort ticket";
+  return t;
+}
+
+void Entry::SetTicket(char code) const {
+  records::WriteSortTicket(dir.path(), records::MakeSortTicket("RPTHUB", code, "KVR04001.IDX", 16));
+}
+
+std::string ReportKeys::All() const {
+  std::string keys = Times() + situation + action + mutualAid + propertyUse;
+  const int found = (situation[0] - '0') * 10 + (situation[1] - '0');
+  if (found < 20) keys += ignition;
+  return keys + address + zip + census + occupant + owner + alarmMethod + district + alarms +
+         apparatus + officer + officerDate + reportBy + reportDate + confirm;
+}
+
+std::string AddKeys(long reportNo, int exposure) {
+  // A field typed to its width ends without Enter.
+  const std::string report = std::to_string(reportNo);
+  const std::string exp = std::to_string(exposure);
+  return "1" + report + (report.size() < 6 ? "<ENTER>" : "") + exp + (exp.size() < 2 ? "<ENTER>" : "");
+}
+
+namespace {
+
+std::string HandBack(platform::Session& session, bool fireSection) {
+  records::HandOverRecord ho;
+  if (records::ReadHandOver(session.dataDir, ho) != 0) return "RPTHUB";
+  if (fireSection && ho.function == 1) ho.function = 4;
+  ho.returnCode = 1;
+  records::WriteHandOver(session.dataDir, ho);
+  return "RPTHUB";
+}
+
+}  // namespace
+
+std::string SectionStandIn(platform::Session& session) { return HandBack(session, false); }
+std::string FireSectionStandIn(platform::Session& session) { return HandBack(session, true); }
+
+std::string PrinterStandIn(platform::Session& session) {
+  records::SortTicket ticket;
+  const bool withTicket = records::ReadSortTicket(session.dataDir, ticket) == 0;
+  records::DeleteSortTicket(session.dataDir);
+  records::HandOverRecord ho;
+  if (records::ReadHandOver(session.dataDir, ho) == 0 && withTicket) {
+    ho.returnCode = ticket.resumeCode == '8' ? 9 : 0;
+    records::WriteHandOver(session.dataDir, ho);
+  }
+  return "RPTHUB";
+}
+
+}  // namespace rpthubtest
