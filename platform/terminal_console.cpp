@@ -53,17 +53,26 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
     error = "standard input and output must be a terminal";
     return nullptr;
   }
+  const char* name = std::getenv("TERM");
+  const std::string type =
+      name ? "\"" + std::string(name) + "\"" : std::string("(TERM is not set)");
+  // The size comes from the terminal itself, also where LINES and COLUMNS
+  // were exported before the window changed.
+  use_tioctl(TRUE);
   SCREEN* term = newterm(nullptr, stdout, stdin);
   if (term == nullptr) {
-    const char* name = std::getenv("TERM");
-    error = "the terminal type ";
-    error += name ? "\"" + std::string(name) + "\"" : std::string("(TERM is not set)");
-    error += " is not known";
+    error = "terminal type " + type + " is not known";
     return nullptr;
   }
   std::unique_ptr<TerminalConsole> console(new TerminalConsole);
   console->term_ = term;
   set_term(term);
+  const char* cup = tigetstr("cup");
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    console->Close();
+    error = "terminal type " + type + " cannot place the cursor";
+    return nullptr;
+  }
   set_escdelay(kEscapeDelayMs);
   raw();
   noecho();

@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 // The environment of a child: ours, with TERM replaced and without LINES and
 // COLUMNS, which would override the terminal's real size.
-std::vector<std::string> ChildEnvironment(const std::string& term) {
+std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view entry(*e);
@@ -34,7 +34,8 @@ std::vector<std::string> ChildEnvironment(const std::string& term) {
     }
     env.emplace_back(entry);
   }
-  if (!term.empty()) env.push_back("TERM=" + term);
+  if (!options.term.empty()) env.push_back("TERM=" + options.term);
+  for (const std::string& e : options.env) env.push_back(e);
   return env;
 }
 
@@ -110,7 +111,7 @@ PtyScreen::PtyScreen(const std::filesystem::path& program, const std::filesystem
   std::vector<std::string> argStrings{program.filename().string()};
   for (const std::string& a : options.args) argStrings.push_back(a);
   std::vector<char*> argv = Pointers(argStrings);
-  std::vector<std::string> envStrings = ChildEnvironment(options.term);
+  std::vector<std::string> envStrings = ChildEnvironment(options);
   std::vector<char*> envp = Pointers(envStrings);
   const std::string path = program.string();
   const std::string cwd = dir.string();
@@ -181,7 +182,8 @@ void PtyScreen::ReapChild() {
 }
 
 void PtyScreen::Settle(std::chrono::milliseconds quiet) {
-  while (Pump(quiet)) {
+  const auto deadline = Clock::now() + 5s;
+  while (Pump(quiet) && Clock::now() < deadline) {
   }
 }
 
@@ -212,9 +214,10 @@ void PtyScreen::Settle(std::chrono::milliseconds quiet) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     Pump(0ms);
-    for (int r = 1; r <= rows_; ++r) {
-      if (Row(r).find(text) != std::string::npos) return ::testing::AssertionSuccess();
-    }
+    // The rows joined, so that a line wrapped at the right margin is found.
+    std::string all;
+    for (int r = 1; r <= rows_; ++r) all += Row(r);
+    if (all.find(text) != std::string::npos) return ::testing::AssertionSuccess();
     if (Clock::now() >= deadline) return Timeout("\"" + std::string(text) + "\"");
     Pump(20ms);
   }
@@ -337,6 +340,8 @@ int RunProgram(const std::filesystem::path& program, const std::vector<std::stri
   const pid_t pid = ::fork();
   if (pid < 0) return -1;
   if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null < 0 || ::dup2(null, STDIN_FILENO) < 0) ::_exit(126);
     if (::chdir(cwd.c_str()) != 0) ::_exit(126);
     ::execv(path.c_str(), argv.data());
     ::_exit(127);

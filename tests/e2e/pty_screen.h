@@ -45,6 +45,7 @@ struct CellView {
 struct PtyOptions {
   std::vector<std::string> args;  // arguments after the program name
   std::string term = "xterm";     // TERM of the child; "" leaves it unset
+  std::vector<std::string> env;   // more NAME=value entries for the child
   int rows = 25;
   int cols = 80;
 };
@@ -66,13 +67,14 @@ class PtyScreen {
   // Waits until text stands at row, col (both from 1).
   ::testing::AssertionResult WaitFor(int row, int col, std::string_view text,
                                      std::chrono::milliseconds timeout = kWait);
-  // Waits until text stands anywhere on the screen.
+  // Waits until text stands anywhere on the screen (also wrapped from one
+  // row to the next).
   ::testing::AssertionResult WaitForText(std::string_view text,
                                          std::chrono::milliseconds timeout = kWait);
   // Waits until the program has ended; its exit status is in ExitStatus().
   ::testing::AssertionResult WaitForExit(std::chrono::milliseconds timeout = kWait);
-  // Reads whatever output has arrived within quiet, until none comes for
-  // that long: for checks that something does not happen.
+  // Reads output until none comes for quiet (at most a few seconds): for
+  // checks that something does not happen.
   void Settle(std::chrono::milliseconds quiet = 300ms);
 
   // The screen as it is now (after reading the output that has arrived).
@@ -125,8 +127,8 @@ class PtyScreen {
   termios initialModes_{};
 };
 
-// Runs program in dir to its end (no terminal) and returns its exit status,
-// or -1 when it could not be run.
+// Runs program in dir to its end, without a terminal (standard input is
+// /dev/null), and returns its exit status, or -1 when it could not be run.
 int RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                const std::filesystem::path& dir);
 

@@ -205,15 +205,87 @@ TEST_F(TerminalTest, EndsWithAMessageWhenTheNextProgramCannotRun) {
   }
 }
 
-TEST_F(TerminalTest, RefusesAnUnknownTerminalType) {
+TEST_F(TerminalTest, RefusesWhatIsNoUsableTerminal) {
+  Install("INCIDENT");
+  struct Case {
+    const char* term;
+    const char* message;
+  };
+  for (const Case& c : {Case{"no-such-terminal", "is not known"},
+                        Case{"dumb", "cannot place the cursor"}}) {
+    SCOPED_TRACE(c.term);
+    e2e::PtyOptions options;
+    options.term = c.term;
+    auto pty = Start(options);
+    ASSERT_TRUE(pty->WaitForExit());
+    EXPECT_EQ(pty->ExitStatus(), 1);
+    EXPECT_TRUE(pty->WaitForText(std::string("INCIDENT: cannot use the terminal: terminal type \"") +
+                                     c.term + "\" " + c.message,
+                                 1s));
+    EXPECT_TRUE(pty->TerminalRestored());
+  }
+  // Started without a terminal at all (standard input not a terminal).
+  EXPECT_EQ(e2e::RunProgram(bin_.path() / "INCIDENT", {}, data_.path()), 1);
+}
+
+// Where the terminal has no colours, a light background is shown in reverse
+// video, and where it cannot blink, reverse video alone marks the alarm.
+TEST_F(TerminalTest, AlarmsStayVisibleWithoutColoursOrBlinking) {
+  Install("INCIDENT");
+  struct Case {
+    const char* term;
+    bool colours;
+    bool blink;
+  };
+  for (const Case& c : {Case{"xterm", true, true}, Case{"vt100", false, true},
+                        Case{"xterm-mono", false, false}}) {
+    SCOPED_TRACE(c.term);
+    e2e::PtyOptions options;
+    options.term = c.term;
+    auto pty = Start(options);
+    ASSERT_TRUE(pty->WaitFor(2, 29, "   INVALID SECURITY    "));
+    ASSERT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
+    const e2e::CellView alarm = pty->Cell(2, 35);
+    const e2e::CellView normal = pty->Cell(1, 1);
+    EXPECT_EQ(alarm.blink, c.blink);
+    EXPECT_FALSE(normal.blink);
+    EXPECT_FALSE(normal.reverse);
+    if (c.colours) {
+      EXPECT_FALSE(alarm.reverse);
+      EXPECT_EQ(alarm.fg, 0);
+      EXPECT_EQ(alarm.bg, 7);
+    } else {
+      EXPECT_TRUE(alarm.reverse);
+      EXPECT_EQ(alarm.bg, -1) << "no colour sent to a terminal without colours";
+    }
+    EXPECT_EQ(pty->Text(3, 1, 6), "      ");
+    EXPECT_EQ(pty->Output().find("SECRET"), std::string::npos);
+    pty->Send("q");
+    ASSERT_TRUE(pty->WaitForExit());
+    EXPECT_EQ(pty->ExitStatus(), 0);
+  }
+}
+
+// Users type ahead: what they type while one program hands over to the next
+// reaches the next one.
+TEST_F(TerminalTest, KeysTypedAheadReachTheNextProgram) {
+  Install("INCIDENT");
+  Install("APPMENU");
+  auto pty = StartShown();
+  pty->Send("nq");
+  ASSERT_TRUE(pty->WaitForExit());
+  EXPECT_EQ(pty->ExitStatus(), 0);
+  EXPECT_NE(pty->Output().find("SECOND PROGRAM"), std::string::npos);
+}
+
+// The size is the terminal's own, also where LINES and COLUMNS were exported
+// for another size.
+TEST_F(TerminalTest, TakesTheSizeFromTheTerminal) {
   Install("INCIDENT");
   e2e::PtyOptions options;
-  options.term = "no-such-terminal";
+  options.env = {"LINES=20", "COLUMNS=60"};
   auto pty = Start(options);
-  ASSERT_TRUE(pty->WaitForExit());
-  EXPECT_EQ(pty->ExitStatus(), 1);
-  EXPECT_TRUE(pty->WaitForText("INCIDENT: cannot use the terminal", 1s));
-  EXPECT_TRUE(pty->TerminalRestored());
+  EXPECT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
 }
 
 TEST_F(TerminalTest, WaitsForATerminalOf80By25) {
