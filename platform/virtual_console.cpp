@@ -36,7 +36,10 @@ std::vector<Key> ParseKeyScript(std::string_view script) {
     const std::string_view name = script.substr(i + 1, end - i - 1);
     if (name.size() == 2 && name[0] == '^' && name[1] >= 'A' && name[1] <= 'Z') {
       keys.push_back(Key{name[1] - 'A' + 1, 0});
-    } else if (name.size() > 1 && name[0] == '#') {
+    } else if (name.size() > 1 && name.size() <= 4 && name[0] == '#' &&
+               name.find_first_not_of("0123456789", 1) == std::string_view::npos &&
+               std::stoi(std::string(name.substr(1))) >= 1 &&
+               std::stoi(std::string(name.substr(1))) <= 255) {
       keys.push_back(Key{std::stoi(std::string(name.substr(1))), 0});
     } else if (auto it = NamedKeys().find(name); it != NamedKeys().end()) {
       keys.push_back(it->second);

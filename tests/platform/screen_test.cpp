@@ -124,7 +124,8 @@ TEST(KeyScriptTest, ParsesTheNotation) {
 }
 
 TEST(KeyScriptTest, RejectsWhatItDoesNotKnow) {
-  for (const char* script : {"<F11>", "<ENTR>", "<enter>", "<^a>", "<>", "<#>", "ab<F1"}) {
+  for (const char* script : {"<F11>", "<ENTR>", "<enter>", "<^a>", "<>", "<#>", "ab<F1", "<#0>",
+                             "<#256>", "<#99999999999>", "<#-5>", "<#1x>"}) {
     EXPECT_THROW(ParseKeyScript(script), std::invalid_argument) << script;
     EXPECT_THROW(VirtualConsole{script}, std::invalid_argument) << script;
   }
