@@ -370,7 +370,7 @@ TEST(BasicScreen, ChangingAReportShowsItAndOffersTheSkips) {
   ReportKeys r;
   r.occupant = "J DOE<ENTER>5551234567APT 4";
   e.Run(AddKeys(42, 0) + r.All());
-  rpthubtest::FireSectionStandIn(e.session);
+  rpthubtest::StructureSectionStandIn(e.session);
   e.RunOut("1");
   EXPECT_TRUE(RowIs(e.vc, 3, "DATE 07-04-88  DAY 2 MON       TIME: ALARM 1000   ARRIVAL 1010"
                              "   IN SERVICE 1100"));
@@ -397,7 +397,7 @@ TEST(BasicScreen, ChangingAReportShowsItAndOffersTheSkips) {
        }) {
     Entry f;
     f.Run(AddKeys(42, 0) + r.All());
-    rpthubtest::FireSectionStandIn(f.session);
+    rpthubtest::StructureSectionStandIn(f.session);
     f.RunOut("1" + c.keys);
     EXPECT_EQ(f.CursorRow(), c.row) << c.keys;
     EXPECT_EQ(f.CursorCol(), c.col) << c.keys;
@@ -405,7 +405,7 @@ TEST(BasicScreen, ChangingAReportShowsItAndOffersTheSkips) {
   // F1 goes back to the section menu and forgets the entry.
   Entry g;
   g.Run(AddKeys(42, 0) + r.All());
-  rpthubtest::FireSectionStandIn(g.session);
+  rpthubtest::StructureSectionStandIn(g.session);
   // The mutual aid "G" of the abandoned entry would refuse the fire section.
   EXPECT_EQ(g.Run("1<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER>1<ENTER><ENTER>G<F1>2"),
             "FIRESECT");

@@ -93,7 +93,22 @@ std::string HandBack(platform::Session& session, bool fireSection) {
 }  // namespace
 
 std::string SectionStandIn(platform::Session& session) { return HandBack(session, false); }
-std::string FireSectionStandIn(platform::Session& session) { return HandBack(session, true); }
+
+std::string FireSectionStandIn(platform::Session& session) {
+  // A new structure fire goes on to the structure-fire section.
+  records::HandOverRecord ho;
+  platform::RandomFile incidents;
+  records::IncidentRecord rec;
+  if (records::ReadHandOver(session.dataDir, ho) == 0 && ho.function == 1 &&
+      incidents.Open(session.dataDir, "KVR04001.DAT", records::kIncidentLength) &&
+      records::ReadIncident(incidents, ho.recordNo, rec) == 0 && rec.situationFound1 == 1 &&
+      rec.situationFound2 == 1) {
+    return "STRUSECT";
+  }
+  return HandBack(session, true);
+}
+
+std::string StructureSectionStandIn(platform::Session& session) { return HandBack(session, true); }
 
 std::string PrinterStandIn(platform::Session& session) {
   records::SortTicket ticket;

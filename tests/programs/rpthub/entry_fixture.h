@@ -83,11 +83,13 @@ struct ReportKeys {
 std::string AddKeys(long reportNo, int exposure);
 
 // The stand-ins of the programs RPTHUB starts that are not part of this
-// test: a section program hands back with return code 1 (FIRESECT and
-// STRUSECT turn function 1 into 4 as they do); the printing program with
-// return code 9 when it was started with ticket 8, and deletes the ticket.
+// test: a section program hands back with return code 1; FIRESECT goes on to
+// STRUSECT for a new structure fire, and FIRESECT and STRUSECT turn function
+// 1 into 4 as they do; the printing program hands back with return code 9
+// when it was started with ticket 8, and deletes the ticket.
 std::string SectionStandIn(platform::Session& session);
 std::string FireSectionStandIn(platform::Session& session);
+std::string StructureSectionStandIn(platform::Session& session);
 std::string PrinterStandIn(platform::Session& session);
 
 }  // namespace rpthubtest

@@ -372,7 +372,7 @@ TEST(Start, TakesTheCountsFromTheHandOverOrTheControlRecord) {
 TEST(Start, CountsOfThisRunSurviveASectionThatAddsNothing) {
   Entry e;
   EXPECT_EQ(e.Run(AddKeys(42, 0) + ReportKeys().All()), "FIRESECT");
-  rpthubtest::FireSectionStandIn(e.session);
+  rpthubtest::StructureSectionStandIn(e.session);
   EXPECT_EQ(e.Run("6"), "NOTESECT");
   rpthubtest::SectionStandIn(e.session);
   EXPECT_EQ(e.Run("<F1><F1>"), "KVSORT");

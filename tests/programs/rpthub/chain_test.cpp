@@ -1,0 +1,78 @@
+// A whole entry session in process: title, main menu, entry start, two new
+// reports with the sections in between, leaving with the sorts, and the next
+// entry start finding both reports.
+#include <gtest/gtest.h>
+
+#include "platform/virtual_console.h"
+#include "programs/appmenu/appmenu.h"
+#include "programs/entrychk/entrychk.h"
+#include "programs/incident/incident.h"
+#include "programs/kvsort/kvsort.h"
+#include "programs/rpthub/rpthub.h"
+#include "tests/programs/rpthub/entry_fixture.h"
+#include "tests/support/chain.h"
+#include "tests/support/master_fixture.h"
+#include "tests/support/screen_match.h"
+#include "tests/support/temp_dir.h"
+#include "tools/setup.h"
+
+namespace {
+
+using rpthubtest::AddKeys;
+using rpthubtest::ReportKeys;
+
+const testsupport::Registry kEntry = {
+    {"INCIDENT", incident::Run},
+    {"APPMENU", appmenu::Run},
+    {"ENTRYCHK", entrychk::Run},
+    {"KVSORT", kvsort::Run},
+    {"RPTHUB", rpthub::Run},
+    {"FIRESECT", rpthubtest::FireSectionStandIn},
+    {"STRUSECT", rpthubtest::StructureSectionStandIn},
+    {"CIVSECT", rpthubtest::SectionStandIn},
+    {"FSVCSECT", rpthubtest::SectionStandIn},
+    {"NOTESECT", rpthubtest::SectionStandIn},
+    {"KVA04007", rpthubtest::PrinterStandIn},
+};
+
+std::string Shown(long report) {
+  const std::string digits = std::to_string(report);
+  return std::string(6 - digits.size(), ' ') + digits;
+}
+
+TEST(EntryChain, TwoReportsAddedAreSortedCountedAndFoundAtTheNextStart) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(setup::EnsureSecurityMaster(dir.path()).ok);
+  ASSERT_TRUE(setup::EnsureControlRecord(dir.path()).ok);
+  testsupport::WriteMasterFile(dir, testsupport::IncidentTables());
+
+  ReportKeys fire;  // a structure fire
+  ReportKeys rescue;
+  rescue.situation = "31";
+  rescue.address = "2 ELM ST<ENTER>";
+  platform::VirtualConsole vc("1" + AddKeys(42, 0) + fire.All() +  // -> FIRESECT, STRUSECT
+                              "<F1>" + AddKeys(100, 0) + rescue.All() + "<F1><F1>");
+  platform::Session s{vc, dir.path()};
+  EXPECT_THROW(testsupport::RunChain(s, kEntry, "INCIDENT"), platform::ScriptExhausted);
+  // Back on the main menu.
+  EXPECT_TRUE(testsupport::TextAt(vc, 1, 1, "KVS040"));
+
+  EXPECT_EQ(dir.Read("KVR04001.IDX"), "100   00000002  42    00000001  ");
+  EXPECT_FALSE(dir.Exists("INCSTAT.DAT"));
+  EXPECT_FALSE(dir.Exists("KVSORTK.DAT"));
+  EXPECT_EQ(testsupport::ControlCount(dir, 1), 2);
+  EXPECT_EQ(testsupport::ControlCount(dir, 6), 20);
+  EXPECT_EQ(dir.Read("KVR04001.DAT").size(), 900u);
+  EXPECT_EQ(dir.Record("KVR04001.DAT", 450, 2).substr(38, 8), "2 ELM ST");
+
+  // The next entry start: each report is found through the sorted index.
+  for (long report : {100L, 42L}) {
+    vc.AddKeys("1" "4" + std::to_string(report) + "<ENTER><ENTER>");
+    const std::string what = std::to_string(report);
+    EXPECT_THROW(testsupport::RunChain(s, kEntry, "APPMENU"), platform::ScriptExhausted) << what;
+    EXPECT_TRUE(testsupport::TextAt(vc, 1, 2, "KVS04000")) << what;
+    EXPECT_TRUE(testsupport::TextAt(vc, 3, 41, Shown(report) + "-00")) << what;
+  }
+}
+
+}  // namespace
