@@ -122,13 +122,14 @@ void CodeFields::ClearPrompt() {
 
 CodeDigitEnd CodeFields::TakeDigit(const CodeField& code, int digit, int row, int col, int& value,
                                    int d1, int d2, bool skipAllowed,
-                                   const std::function<bool(int)>& beforeValidation) {
+                                   const CodeDigitRules& rules) {
   const bool last = digit >= code.digits;
   for (;;) {
     ShowPrompt();
     const int before = value;
     value = static_cast<int>(kernel::InputNumber(k_, row, col, 1, 0, 9, static_cast<float>(value)));
     const int exit = k_.ExitCode;
+    if (rules.afterInput) rules.afterInput();
 
     if (exit == kExitMinus) {
       // A code digit is never negative: the minus key asks again.
@@ -181,7 +182,7 @@ CodeDigitEnd CodeFields::TakeDigit(const CodeField& code, int digit, int row, in
       }
       continue;
     }
-    if (beforeValidation && !beforeValidation(value)) return CodeDigitEnd::kRefused;
+    if (rules.beforeValidation && !rules.beforeValidation(value)) return CodeDigitEnd::kRefused;
     const int c1 = digit == 1 ? value : d1;
     const int c2 = digit == 2 ? value : d2;
     if (!Validate(key, CodeString(digit, c1, c2, value))) continue;

@@ -68,6 +68,16 @@ enum class CodeDigitEnd {
 inline constexpr std::string_view kAssistancePrompt = "PRESS F3 FOR ASSISTANCE";
 inline constexpr std::string_view kMasterNotOnFile = "MASTER NOT ON FILE";
 
+// A screen's own steps in the entry of a digit.
+struct CodeDigitRules {
+  // Runs after every entry of the digit, before its keys are acted on (for
+  // example to take away a message box that the previous entry left).
+  std::function<void()> afterInput;
+  // The screen's checks on the digit, before its table validation; false
+  // refuses the digit (kRefused).
+  std::function<bool(int)> beforeValidation;
+};
+
 // The first row of the panels; code k stands on row 13 + k.
 inline constexpr int kPanelFirstRow = 14;
 inline constexpr int kLeftPanelCol = 1;
@@ -94,12 +104,9 @@ class CodeFields {
   // the digit field's value (0 to 9) in and out; d1 and d2 are the digits
   // accepted before it (unused for a first digit). skipAllowed: F4 on a
   // first digit skips the code (the screen offers the skip and no new report
-  // is being added). beforeValidation, when given, is the screen's own rule
-  // for the digit: it gets the digit before the table validation and
-  // returns false to refuse it.
+  // is being added). rules: the screen's own steps for the digit.
   CodeDigitEnd TakeDigit(const CodeField& code, int digit, int row, int col, int& value, int d1,
-                         int d2, bool skipAllowed,
-                         const std::function<bool(int)>& beforeValidation = {});
+                         int d2, bool skipAllowed, const CodeDigitRules& rules = {});
 
   // Reads the table with key into memory. A key not in the sorted part of
   // the master index shows "MASTER NOT ON FILE" and leaves the table in

@@ -316,12 +316,12 @@ class BasicScreen {
     int skipTo, back;
   };
 
-  int Code(const CodeDigit& c, int& value, const std::function<bool(int)>& beforeValidation = {},
+  int Code(const CodeDigit& c, int& value, const records::CodeDigitRules& rules = {},
            int refusedTo = 0) {
     // F4 skips a code unless a new report is being added.
     const bool skipAllowed = h_.function != kAdd;
     switch (codes_.TakeDigit(c.code, c.digit, c.row, c.col, value, c.d1, c.d2, skipAllowed,
-                             beforeValidation)) {
+                             rules)) {
       case records::CodeDigitEnd::kSkip: return c.skipTo;
       case records::CodeDigitEnd::kBack: return c.back;
       case records::CodeDigitEnd::kF2: return adding_ ? c.field : kConfirm;
@@ -497,17 +497,21 @@ class BasicScreen {
       return 17;
     }
     ignitionSkipped_ = false;
-    const int next = Code({15, kIgnition, 1, 4, 76, 0, 0, 17, 12}, inc_.ignitionFactor1);
-    if (ignitionMessage_) {
+    records::CodeDigitRules rules;
+    // The exposure-rule box goes as soon as the first digit has been entered
+    // again.
+    rules.afterInput = [this] {
+      if (!ignitionMessage_) return;
       kernel::ClearMessageBox(k_);
       codes_.ClearPanel(records::Panel::kRight);
       ignitionMessage_ = false;
-    }
-    return next;
+    };
+    return Code({15, kIgnition, 1, 4, 76, 0, 0, 17, 12}, inc_.ignitionFactor1, rules);
   }
 
   int IgnitionFactor2() {
-    const auto exposureRule = [this](int digit) {
+    records::CodeDigitRules rules;
+    rules.beforeValidation = [this](int digit) {
       const int factor = inc_.ignitionFactor1 * 10 + digit;
       if (inc_.exposureNo > 0 && (factor == 34 || factor == 35 || factor == 84)) {
         kernel::ShowMessageBox(k_, kExposureLine1, kExposureLine2);
@@ -518,7 +522,7 @@ class BasicScreen {
     };
     // The exposure rule sends entry back to the first digit.
     return Code({16, kIgnition, 2, 4, 78, inc_.ignitionFactor1, 0, 16, 15},
-                inc_.ignitionFactor2, exposureRule, 15);
+                inc_.ignitionFactor2, rules, 15);
   }
 
   int CensusTract() {

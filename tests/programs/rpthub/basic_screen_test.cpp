@@ -221,11 +221,16 @@ TEST(BasicScreen, TheExposureRuleOfTheIgnitionFactor) {
     EXPECT_TRUE(TextAt(e.vc, 18, 20, "When Exposure Number is greater than zero")) << factor;
     EXPECT_TRUE(TextAt(e.vc, 19, 21, "Ignition Factor cannot be 34, 35, or 84")) << factor;
   }
-  // The next entry of digit 1 clears the box and the right panel.
+  // The next entry of digit 1 clears the box and the right panel before
+  // F3 shows the table.
   Entry cleared;
-  Cursor at = AddUntil(cleared, before + "34<F3>1", 1);
-  EXPECT_CURSOR(at, 4, 78, "after the box");
-  for (int row = 16; row <= 21; ++row) EXPECT_TRUE(RowIs(cleared.vc, row, "")) << row;
+  Cursor at = AddUntil(cleared, before + "34<F3>", 1);
+  EXPECT_CURSOR(at, 4, 76, "F3 after the box");
+  EXPECT_TRUE(TextAt(cleared.vc, 14, 1, "  1 INCENDIARY, SUSPICIOUS"));
+  EXPECT_TRUE(TextAt(cleared.vc, 16, 1, "  8 ACT OF NATURE"));
+  for (int row = 17; row <= 21; ++row) EXPECT_TRUE(RowIs(cleared.vc, row, "")) << row;
+  at = AddUntil(before + "341", 1);
+  EXPECT_CURSOR(at, 4, 78, "digit 1 again");
   at = AddUntil(before + "31", 1);
   EXPECT_CURSOR(at, 5, 10, "31 with exposure 1");
   // Exposure 0: only the table decides.

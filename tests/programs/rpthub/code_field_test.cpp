@@ -306,4 +306,31 @@ TEST(CodeField, AMissingTableRefusesTheDigit) {
   EXPECT_TRUE(TextAt(b.vc, 24, 1, std::string(20, ' ')));
 }
 
+// The screen's own steps: one after every entry, one before the table
+// validation that may refuse the digit.
+TEST(CodeField, TheScreensOwnStepsRunAroundTheDigit) {
+  Bench b(testsupport::IncidentTables());
+  int entries = 0;
+  std::vector<int> checked;
+  records::CodeDigitRules rules;
+  rules.afterInput = [&] { ++entries; };
+  rules.beforeValidation = [&](int digit) {
+    checked.push_back(digit);
+    return digit != 3;
+  };
+  int d1 = 0;
+  b.vc.AddKeys("<F3>53");
+  b.k->FieldNo = 5;
+  // 5 passes the screen's check but not the table: asked again; 3 is refused
+  // by the screen.
+  EXPECT_EQ(b.codes->TakeDigit(kAction, 1, 4, 23, d1, 0, 0, true, rules), CodeDigitEnd::kRefused);
+  EXPECT_EQ(entries, 3);
+  EXPECT_EQ(checked, (std::vector<int>{5, 3}));
+  // Backspace and F2 leave before the check.
+  b.vc.AddKeys("<BS>");
+  EXPECT_EQ(b.codes->TakeDigit(kAction, 1, 4, 23, d1, 0, 0, true, rules), CodeDigitEnd::kBack);
+  EXPECT_EQ(checked.size(), 2u);
+  EXPECT_EQ(entries, 4);
+}
+
 }  // namespace
