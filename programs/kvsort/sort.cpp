@@ -1,7 +1,10 @@
 #include "programs/kvsort/sort.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -20,78 +23,184 @@ constexpr std::size_t kMaxBlockBytes = 256 * 1024;
 // whose total is at least this many times its largest member.
 constexpr long kGrowth = 16;
 
-int Compare(const char* a, const char* b, std::size_t width) { return std::memcmp(a, b, width); }
+// Eight bytes as a number whose order is their byte order.
+[[gnu::always_inline]] inline std::uint64_t Load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
+// Copies n bytes between buffers that do not overlap; the lengths of index
+// records and keys without a call.
+[[gnu::always_inline]] inline void CopyBytes(char* dst, const char* src, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, src, 8);
+    std::memcpy(&tail, src + n - 8, 8);
+    std::memcpy(dst, &head, 8);
+    std::memcpy(dst + n - 8, &tail, 8);
+    return;
+  }
+  if (n > 16 && n <= 32) {
+    std::uint64_t w[4];
+    std::memcpy(&w[0], src, 16);
+    std::memcpy(&w[2], src + n - 16, 16);
+    std::memcpy(dst, &w[0], 16);
+    std::memcpy(dst + n - 16, &w[2], 16);
+    return;
+  }
+  std::memcpy(dst, src, n);
+}
+
+// The order of two keys of width bytes, compared as unsigned bytes (the sign
+// of memcmp). Keys of 8 to 16 bytes, the index keys, are compared as two
+// 8-byte numbers, the second one overlapping the first where the key is
+// shorter than 16.
+[[gnu::always_inline]] inline int Compare(const char* a, const char* b, std::size_t width) {
+  if (width >= 8 && width <= 16) {
+    std::uint64_t x = Load8(a);
+    std::uint64_t y = Load8(b);
+    if (x == y) {
+      x = Load8(a + width - 8);
+      y = Load8(b + width - 8);
+    }
+    return (x > y) - (x < y);
+  }
+  return std::memcmp(a, b, width);
+}
 
 std::size_t BlockRecords(std::size_t bytes, std::size_t recordLength) {
   return std::max<std::size_t>(1, std::min(bytes, kMaxBlockBytes) / recordLength);
 }
 
-// A sorted list in memory: keys of one width, one after another.
+// A sorted list in memory: keys of one width, one after another. Clearing
+// keeps the memory, so the lists of the input phase are allocated once and
+// reused for every pair.
 class Keys {
  public:
   explicit Keys(std::size_t width) : width_(width) {}
 
   std::size_t Width() const { return width_; }
-  std::size_t Size() const { return bytes_.size() / width_; }
-  bool Empty() const { return bytes_.empty(); }
-  const char* At(std::size_t i) const { return bytes_.data() + i * width_; }
-  const char* Last() const { return bytes_.data() + bytes_.size() - width_; }
-  void Push(const char* key) { bytes_.append(key, width_); }
-  void Append(const Keys& other) { bytes_.append(other.bytes_); }
-  // Makes room for n keys and returns where they go.
+  std::size_t Size() const { return size_ / width_; }
+  bool Empty() const { return size_ == 0; }
+  const char* At(std::size_t i) const { return data_.get() + i * width_; }
+  const char* Last() const { return data_.get() + size_ - width_; }
+  void Clear() { size_ = 0; }
+  void Push(const char* key) {
+    if (size_ + width_ > capacity_) Grow(std::max(2 * capacity_, 64 * width_));
+    CopyBytes(data_.get() + size_, key, width_);
+    size_ += width_;
+  }
+  void Append(const Keys& other) {
+    if (size_ + other.size_ > capacity_) Grow(std::max(2 * capacity_, size_ + other.size_));
+    if (other.size_ != 0) std::memcpy(data_.get() + size_, other.data_.get(), other.size_);
+    size_ += other.size_;
+  }
+  // Room for n keys in all, the keys held kept.
+  void Reserve(std::size_t n) {
+    if (n * width_ > capacity_) Grow(n * width_);
+  }
+  // Makes the list n keys long and returns its memory; keys beyond the old
+  // size are the caller's to write. REQUIRES: Reserve(n) before.
+  char* Resize(std::size_t n) {
+    size_ = n * width_;
+    return data_.get();
+  }
+  // Empties the list, makes room for n keys and returns where they go.
   char* Allocate(std::size_t n) {
-    bytes_.resize(n * width_);
-    return bytes_.data();
+    size_ = 0;
+    if (n * width_ > capacity_) Grow(n * width_);
+    size_ = n * width_;
+    return data_.get();
+  }
+  friend void swap(Keys& x, Keys& y) noexcept {
+    std::swap(x.data_, y.data_);
+    std::swap(x.size_, y.size_);
+    std::swap(x.capacity_, y.capacity_);
+    std::swap(x.width_, y.width_);
   }
 
  private:
+  void Grow(std::size_t bytes) {
+    std::unique_ptr<char[]> bigger(new char[bytes]);  // not cleared: written before read
+    if (size_ != 0) std::memcpy(bigger.get(), data_.get(), size_);
+    data_ = std::move(bigger);
+    capacity_ = bytes;
+  }
+
   std::size_t width_;
-  std::string bytes_;
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;  // in bytes
+  std::size_t capacity_ = 0;
 };
 
-// The first position p in [lo, hi) of keys with keys[p] >= key (strict:
-// keys[p] > key), found by galloping from lo: cheap when p is near lo, never
-// worse than a binary search.
-std::size_t Gallop(const Keys& keys, std::size_t lo, std::size_t hi, const char* key, bool strict) {
-  const std::size_t w = keys.Width();
-  auto before = [&](std::size_t p) {
-    const int c = Compare(keys.At(p), key, w);
-    return strict ? c <= 0 : c < 0;
-  };
-  std::size_t good = lo;  // every position below good is before key
-  std::size_t bad = hi;   // bad is not before key (or is hi)
-  for (std::size_t step = 1;; step *= 2) {
-    const std::size_t probe = good + step - 1;
-    if (probe >= hi) break;
-    if (!before(probe)) {
-      bad = probe;
-      break;
+// Merges the short list into the long one where it stands, from the back:
+// each key of the short list finds its place by binary search and only the
+// keys of the long list behind that place move. longIsA tells which list
+// was a (on equal keys the one from b comes first). The result goes to out;
+// both lists are left empty.
+void MergeInPlace(Keys& longer, Keys& shorter, bool longIsA, Keys& out) {
+  const std::size_t w = longer.Width();
+  const std::size_t nl = longer.Size();
+  const std::size_t ns = shorter.Size();
+  longer.Reserve(nl + ns);
+  char* base = longer.Resize(nl + ns);
+  std::size_t end = nl;  // keys of longer not yet placed: [0, end)
+  for (std::size_t j = ns; j > 0; --j) {
+    const char* key = shorter.At(j - 1);
+    // The keys of longer that go behind key: those not before it. A key of
+    // b goes before an equal key of a.
+    std::size_t lo = 0;
+    std::size_t hi = end;
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      const int c = Compare(base + mid * w, key, w);
+      if (longIsA ? c < 0 : c <= 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
     }
-    good = probe + 1;
+    std::memmove(base + (lo + j) * w, base + lo * w, (end - lo) * w);
+    std::memcpy(base + (lo + j - 1) * w, key, w);
+    end = lo;
   }
-  // Now every position below good is before key and bad is not (or hi).
-  while (good < bad) {
-    const std::size_t mid = good + (bad - good) / 2;
-    if (before(mid)) {
-      good = mid + 1;
-    } else {
-      bad = mid;
-    }
-  }
-  return good;
+  swap(out, longer);
+  longer.Clear();
+  shorter.Clear();
 }
 
-// Two-way merge of sorted lists, the smaller first; on equal keys the one
-// from b first. When one list is far shorter its keys are placed into the
-// other by galloping, so that a long run with a few keys to insert costs
-// little more than a copy.
-Keys Merge(Keys&& a, Keys&& b) {
-  if (b.Empty()) return std::move(a);
-  if (a.Empty()) return std::move(b);
+// Two-way merge of the sorted lists a and b into out, the smaller first; on
+// equal keys the one from b first. a and b are left empty (their memory
+// passes on to other lists). When one list wholly precedes the other the
+// second is appended behind the first; when one is far shorter its keys are
+// placed into the other where it stands, so that a long run with a few keys
+// to let in costs little more than moving its tail.
+void Merge(Keys& a, Keys& b, Keys& out) {
+  if (a.Empty()) swap(a, b);
+  if (b.Empty() || Compare(a.Last(), b.At(0), a.Width()) < 0) {
+    swap(out, a);
+    out.Append(b);
+    a.Clear();
+    b.Clear();
+    return;
+  }
+  if (Compare(b.Last(), a.At(0), a.Width()) <= 0) {
+    swap(out, b);
+    out.Append(a);
+    a.Clear();
+    b.Clear();
+    return;
+  }
   const std::size_t w = a.Width();
   const std::size_t na = a.Size();
   const std::size_t nb = b.Size();
-  Keys out(w);
+  if (na >= 8 * nb || nb >= 8 * na) {
+    MergeInPlace(na >= nb ? a : b, na >= nb ? b : a, na >= nb, out);
+    return;
+  }
   char* dst = out.Allocate(na + nb);
   auto copy = [&](const Keys& from, std::size_t first, std::size_t count) {
     if (count == 0) return;
@@ -100,32 +209,17 @@ Keys Merge(Keys&& a, Keys&& b) {
   };
   std::size_t i = 0;
   std::size_t j = 0;
-  if (na >= 8 * nb) {
-    for (; j < nb; ++j) {
-      const std::size_t p = Gallop(a, i, na, b.At(j), false);  // b goes before equal a
-      copy(a, i, p - i);
-      i = p;
-      copy(b, j, 1);
-    }
-  } else if (nb >= 8 * na) {
-    for (; i < na; ++i) {
-      const std::size_t p = Gallop(b, j, nb, a.At(i), true);  // equal b come first
-      copy(b, j, p - j);
-      j = p;
-      copy(a, i, 1);
-    }
-  } else {
-    while (i < na && j < nb) {
-      if (Compare(b.At(j), a.At(i), w) <= 0) {
-        copy(b, j++, 1);
-      } else {
-        copy(a, i++, 1);
-      }
-    }
+  while (i < na && j < nb) {
+    const bool fromB = Compare(b.At(j), a.At(i), w) <= 0;
+    CopyBytes(dst, fromB ? b.At(j) : a.At(i), w);
+    dst += w;
+    j += fromB;
+    i += !fromB;
   }
   copy(a, i, na - i);
   copy(b, j, nb - j);
-  return out;
+  a.Clear();
+  b.Clear();
 }
 
 // Reads the file to sort in blocks, one record at a time for the caller.
@@ -174,28 +268,37 @@ class Writer {
   Writer(platform::RandomFile& file, std::size_t bufferBytes)
       : file_(file),
         length_(static_cast<std::size_t>(file.RecordLength())),
-        capacity_(BlockRecords(bufferBytes, length_) * length_) {
-    buf_.reserve(capacity_);
-  }
+        capacity_(BlockRecords(bufferBytes, length_) * length_),
+        buf_(new char[capacity_]) {}
 
   // The record number the next record appended gets.
-  long NextRecord() const { return flushedTo_ + static_cast<long>(buf_.size() / length_); }
+  long NextRecord() const { return flushedTo_ + static_cast<long>(used_ / length_); }
 
   // A key of length - 2 bytes; the record's last 2 bytes are blanks.
   void AppendKey(const char* key) {
-    buf_.append(key, length_ - 2);
-    buf_.append(2, ' ');
-    if (buf_.size() >= capacity_) Flush();
+    char* dst = buf_.get() + used_;
+    CopyBytes(dst, key, length_ - 2);
+    dst[length_ - 2] = ' ';
+    dst[length_ - 1] = ' ';
+    used_ += length_;
+    if (used_ == capacity_) Flush();
   }
   void AppendKeys(const Keys& keys) {
     for (std::size_t i = 0; i < keys.Size(); ++i) AppendKey(keys.At(i));
   }
+  // One whole record, as it stands in another work file.
+  void AppendRecord(const char* record) {
+    CopyBytes(buf_.get() + used_, record, length_);
+    used_ += length_;
+    if (used_ == capacity_) Flush();
+  }
   // Whole records, as they stand in another work file.
   void AppendRecords(const char* records, std::size_t count) {
     const std::size_t bytes = count * length_;
-    if (buf_.size() + bytes <= capacity_) {
-      buf_.append(records, bytes);
-      if (buf_.size() >= capacity_) Flush();
+    if (used_ + bytes <= capacity_) {
+      std::memcpy(buf_.get() + used_, records, bytes);
+      used_ += bytes;
+      if (used_ == capacity_) Flush();
       return;
     }
     Flush();
@@ -203,10 +306,10 @@ class Writer {
     flushedTo_ += static_cast<long>(count);
   }
   bool Flush() {
-    if (!buf_.empty()) {
-      if (ok_ && !file_.WriteRecords(flushedTo_, buf_)) ok_ = false;
-      flushedTo_ += static_cast<long>(buf_.size() / length_);
-      buf_.clear();
+    if (used_ != 0) {
+      if (ok_ && !file_.WriteRecords(flushedTo_, std::string_view(buf_.get(), used_))) ok_ = false;
+      flushedTo_ += static_cast<long>(used_ / length_);
+      used_ = 0;
     }
     return ok_;
   }
@@ -214,8 +317,9 @@ class Writer {
  private:
   platform::RandomFile& file_;
   std::size_t length_;
-  std::size_t capacity_;
-  std::string buf_;
+  std::size_t capacity_;  // a whole number of records
+  std::unique_ptr<char[]> buf_;
+  std::size_t used_ = 0;
   long flushedTo_ = 1;
   bool ok_ = true;
 };
@@ -228,20 +332,33 @@ struct Run {
 
 // One input of a k-way merge: a run read block by block.
 struct Source {
-  long next = 0;   // next record number of the run not yet in buf
-  long left = 0;   // records of the run not yet read into buf
-  std::string buf;
+  long next = 0;  // next record number of the run not yet read
+  long left = 0;  // records of the run not yet read
+  std::string buf;            // the block last read
+  const char* data = nullptr; // the records at hand: in buf, or in the preload
   std::size_t pos = 0;
   std::size_t have = 0;
-  bool done = false;
 };
+
+// The first 8 bytes of a key (fewer for a shorter key, then zero-filled) as
+// a number in their byte order.
+std::uint64_t Head(const char* key, std::size_t width) {
+  if (width >= 8) return Load8(key);
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    v = (v << 8) | (i < width ? static_cast<unsigned char>(key[i]) : 0u);
+  }
+  return v;
+}
 
 // Merges runs of the work file in into out in one pass: repeatedly the
 // smallest current record (on equal records the run listed first) goes out.
-// Selection is a tree of losers; when one run wins again and again, the
-// records of it that still come before the best record of every other run
-// are found by galloping and copied in one go, so a long run with a few
-// records of others to let in costs little more than a copy.
+// Selection is a tree of losers over the first 8 bytes of each run's current
+// key, kept in one flat array, the rest of the key compared only on a tie.
+// When one run wins again and again, the records of it that still come
+// before the best record of every other run are found by galloping and
+// copied in one go, so a long run with a few records of others to let in
+// costs little more than a copy.
 class MultiMerge {
  public:
   MultiMerge(const platform::RandomFile& in, const std::vector<Run>& runs, std::size_t bufferBytes)
@@ -250,8 +367,11 @@ class MultiMerge {
         width_(length_ - 2),
         k_(runs.size()),
         block_(static_cast<long>(BlockRecords(bufferBytes / std::max<std::size_t>(1, k_), length_))),
+        budgetRecords_(bufferBytes / length_),
         src_(k_),
-        loser_(k_, 0) {
+        key_(k_, nullptr),
+        head_(k_, kNoHead),
+        loser_(k_, Entry{kNoHead, 0}) {
     for (std::size_t i = 0; i < k_; ++i) {
       src_[i].next = runs[i].start;
       src_[i].left = runs[i].count;
@@ -260,18 +380,18 @@ class MultiMerge {
 
   bool Into(Writer& out) {
     if (k_ == 0) return true;
-    for (std::size_t i = 0; i < k_; ++i) Refill(i);
+    if (!Preload()) {
+      for (std::size_t i = 0; i < k_; ++i) Refill(i);
+    }
     Build();
     std::size_t previous = k_;
-    while (!src_[winner_].done) {
+    while (key_[winner_] != nullptr) {
       const std::size_t w = winner_;
       if (w == previous && k_ > 1) {
         EmitWhileAhead(w, RunnerUp(w), out);
       } else {
-        Source& s = src_[w];
-        out.AppendRecords(Record(s, s.pos), 1);
-        ++s.pos;
-        if (s.pos == s.have) Refill(w);
+        out.AppendRecord(key_[w]);
+        Advance(w);
       }
       previous = w;
       Replay(w);
@@ -280,36 +400,112 @@ class MultiMerge {
   }
 
  private:
-  const char* Record(const Source& s, std::size_t p) const { return s.buf.data() + p * length_; }
+  // The head of a used-up run: after every key (a tie is settled by key_).
+  static constexpr std::uint64_t kNoHead = ~std::uint64_t{0};
 
-  // Whether x's current record goes out before y's.
-  bool Less(std::size_t x, std::size_t y) const {
-    const Source& a = src_[x];
-    const Source& b = src_[y];
-    if (a.done) return false;
-    if (b.done) return true;
-    const int c = Compare(Record(a, a.pos), Record(b, b.pos), width_);
-    return c < 0 || (c == 0 && x < y);
+  // A contender of the tree: a run and the head of its current record.
+  struct Entry {
+    std::uint64_t head;
+    std::size_t run;
+  };
+  Entry Contender(std::size_t run) const { return {head_[run], run}; }
+
+  // Whether x's current record goes out before y's; heads decide unless
+  // they are equal.
+  bool Less(const Entry& x, const Entry& y) const {
+    if (x.head != y.head) return x.head < y.head;
+    const char* a = key_[x.run];
+    const char* b = key_[y.run];
+    if (a == nullptr) return false;
+    if (b == nullptr) return true;
+    const int c = width_ > 8 ? Compare(a, b, width_) : 0;
+    return c < 0 || (c == 0 && x.run < y.run);
+  }
+
+  // When all the runs fit the buffers, reads them at once, runs that lie
+  // one behind the other in the file in one read: a merge of hundreds of
+  // small runs then costs a few reads instead of one per run.
+  bool Preload() {
+    long total = 0;
+    for (const Source& s : src_) total += s.left;
+    if (static_cast<std::size_t>(total) > budgetRecords_) return false;
+    std::vector<std::size_t> order(k_);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t x, std::size_t y) { return src_[x].next < src_[y].next; });
+    std::size_t offset = 0;
+    std::vector<std::size_t> at(k_);
+    std::string piece;
+    for (std::size_t g = 0; g < k_;) {
+      // A stretch of runs, each starting where the one before ends.
+      std::size_t h = g + 1;
+      long count = src_[order[g]].left;
+      while (h < k_ && src_[order[h]].next == src_[order[h - 1]].next + src_[order[h - 1]].left) {
+        count += src_[order[h]].left;
+        ++h;
+      }
+      if (in_.ReadRecords(src_[order[g]].next, count, piece) != count) {
+        failed_ = true;
+        preload_.clear();
+        return false;
+      }
+      preload_.append(piece);
+      for (std::size_t x = g; x < h; ++x) {
+        at[order[x]] = offset;
+        offset += static_cast<std::size_t>(src_[order[x]].left) * length_;
+      }
+      g = h;
+    }
+    for (std::size_t i = 0; i < k_; ++i) {
+      Source& s = src_[i];
+      s.data = preload_.data() + at[i];
+      s.have = static_cast<std::size_t>(s.left);
+      s.pos = 0;
+      s.next += s.left;
+      s.left = 0;
+      if (s.have == 0) {
+        key_[i] = nullptr;
+        head_[i] = kNoHead;
+      } else {
+        Point(i);
+      }
+    }
+    return true;
+  }
+
+  void Point(std::size_t i) {
+    Source& s = src_[i];
+    key_[i] = s.data + s.pos * length_;
+    head_[i] = Head(key_[i], width_);
+  }
+
+  void Advance(std::size_t i) {
+    Source& s = src_[i];
+    if (++s.pos < s.have) {
+      Point(i);
+    } else {
+      Refill(i);
+    }
   }
 
   void Refill(std::size_t i) {
     Source& s = src_[i];
     s.pos = 0;
     s.have = 0;
-    if (s.left == 0) {
-      s.done = true;
-      return;
-    }
+    key_[i] = nullptr;
+    head_[i] = kNoHead;
+    if (s.left == 0) return;
     const long got = in_.ReadRecords(s.next, std::min(block_, s.left), s.buf);
     if (got <= 0) {
       failed_ = true;
-      s.done = true;
       s.left = 0;
       return;
     }
+    s.data = s.buf.data();
     s.have = static_cast<std::size_t>(got);
     s.next += got;
     s.left -= got;
+    Point(i);
   }
 
   void Build() {
@@ -317,55 +513,55 @@ class MultiMerge {
       winner_ = 0;
       return;
     }
-    std::vector<std::size_t> win(2 * k_);
-    for (std::size_t j = 0; j < k_; ++j) win[k_ + j] = j;
+    std::vector<Entry> win(2 * k_);
+    for (std::size_t j = 0; j < k_; ++j) win[k_ + j] = Contender(j);
     for (std::size_t node = k_ - 1; node >= 1; --node) {
-      const std::size_t a = win[2 * node];
-      const std::size_t b = win[2 * node + 1];
-      if (Less(a, b)) {
-        win[node] = a;
-        loser_[node] = b;
-      } else {
-        win[node] = b;
-        loser_[node] = a;
-      }
+      const Entry& a = win[2 * node];
+      const Entry& b = win[2 * node + 1];
+      const bool aFirst = Less(a, b);
+      win[node] = aFirst ? a : b;
+      loser_[node] = aFirst ? b : a;
     }
-    winner_ = win[1];
+    winner_ = win[1].run;
   }
 
+  // Plays the new current record of run leaf up its path of the tree.
   void Replay(std::size_t leaf) {
-    std::size_t current = leaf;
+    Entry current = Contender(leaf);
     for (std::size_t node = (leaf + k_) / 2; node >= 1; node /= 2) {
-      if (Less(loser_[node], current)) std::swap(loser_[node], current);
+      Entry& held = loser_[node];
+      const bool swap = Less(held, current);
+      const Entry kept = held;
+      held = swap ? current : held;
+      current = swap ? kept : current;
     }
-    winner_ = current;
+    winner_ = current.run;
   }
 
   // The best of the other runs: the best of the losers on the winner's path.
   std::size_t RunnerUp(std::size_t w) const {
     std::size_t node = (w + k_) / 2;
-    std::size_t best = loser_[node];
+    Entry best = loser_[node];
     for (node /= 2; node >= 1; node /= 2) {
       if (Less(loser_[node], best)) best = loser_[node];
     }
-    return best;
+    return best.run;
   }
 
   // Emits the records of run w while they come before run r's current one.
   void EmitWhileAhead(std::size_t w, std::size_t r, Writer& out) {
     Source& s = src_[w];
-    const Source& other = src_[r];
+    const char* const other = key_[r];
     auto ahead = [&](std::size_t p) {
-      if (other.done) return true;
-      const int c = Compare(Record(s, p), Record(other, other.pos), width_);
+      if (other == nullptr) return true;
+      const int c = Compare(s.data + p * length_, other, width_);
       return c < 0 || (c == 0 && w < r);
     };
-    while (!s.done && ahead(s.pos)) {
+    while (key_[w] != nullptr && ahead(s.pos)) {
       // Gallop to the first record of the block that is not ahead.
       std::size_t good = s.pos + 1;
-      std::size_t step = 1;
       std::size_t bad = s.have;
-      while (good < s.have) {
+      for (std::size_t step = 1;; step *= 2) {
         const std::size_t probe = good + step - 1;
         if (probe >= s.have) break;
         if (!ahead(probe)) {
@@ -373,7 +569,6 @@ class MultiMerge {
           break;
         }
         good = probe + 1;
-        step *= 2;
       }
       while (good < bad) {
         const std::size_t mid = good + (bad - good) / 2;
@@ -383,10 +578,10 @@ class MultiMerge {
           bad = mid;
         }
       }
-      out.AppendRecords(Record(s, s.pos), good - s.pos);
-      s.pos = good;
-      if (s.pos < s.have) return;
-      Refill(w);
+      out.AppendRecords(key_[w], good - s.pos);
+      s.pos = good - 1;
+      Advance(w);
+      if (s.pos < s.have && s.pos != 0) return;  // stopped inside the block
     }
   }
 
@@ -395,8 +590,12 @@ class MultiMerge {
   std::size_t width_;
   std::size_t k_;
   long block_;
+  std::size_t budgetRecords_;  // records the buffers hold in all
+  std::string preload_;
   std::vector<Source> src_;
-  std::vector<std::size_t> loser_;
+  std::vector<const char*> key_;     // current record of each run; null when used up
+  std::vector<std::uint64_t> head_;  // its first 8 bytes
+  std::vector<Entry> loser_;
   std::size_t winner_ = 0;
   bool failed_ = false;
 };
@@ -425,7 +624,7 @@ class Sorter {
     }
     writer_.emplace(work_, options_.bufferBytes / 4);
     SourceReader reader(source_, count, options_.bufferBytes / 4);
-    const InputOutcome input = InputPhase(reader);
+    const InputOutcome input = InputPhase(reader, count);
     if (input == InputOutcome::kReadFailed) {
       Cleanup();
       return Status(SortStatus::kCannotRead);
@@ -460,17 +659,16 @@ class Sorter {
     return Status(SortStatus::kWorkFilesFailed);
   }
 
-  InputOutcome InputPhase(SourceReader& reader) {
+  InputOutcome InputPhase(SourceReader& reader, long count) {
     const long load = std::max(1L, options_.memoryLoad);
     long taken = 0;  // records taken since the last run was written
-    Keys c(width_);
-    Keys e(width_);
+    // The lists A to F of the pattern; pair, cd and run hold merge results.
+    Keys a(width_), b(width_), c(width_), e(width_), pair(width_), cd(width_), run(width_);
+    a.Reserve(static_cast<std::size_t>(std::min(load, count)));
     bool haveC = false;
     bool haveE = false;
     while (reader.Fill()) {
       // One pair of natural runs.
-      Keys a(width_);
-      Keys b(width_);
       bool full = false;
       while (reader.Fill()) {
         const char* r = reader.Peek();
@@ -488,44 +686,39 @@ class Sorter {
         }
       }
       if (reader.Failed()) return InputOutcome::kReadFailed;
-      Keys pair = Merge(std::move(a), std::move(b));
+      Merge(a, b, pair);
 
       if (full) {
         // Memory full: the current pair, with a pending C, is written at
         // once; a pending E waits for a later run.
-        Keys run = haveC ? Merge(std::move(c), std::move(pair)) : std::move(pair);
+        Merge(c, pair, run);
         haveC = false;
-        c = Keys(width_);
         if (!WriteRun(run)) return InputOutcome::kWriteFailed;
         taken = 0;
         continue;
       }
       if (!haveC) {
-        c = std::move(pair);
+        swap(c, pair);
         haveC = true;
         continue;
       }
       // pair is D: C and D make E, or, with E pending, F.
-      Keys cd = Merge(std::move(c), std::move(pair));
-      c = Keys(width_);
+      Merge(c, pair, cd);
       haveC = false;
       if (!haveE) {
-        e = std::move(cd);
+        swap(e, cd);
         haveE = true;
         continue;
       }
-      Keys run = Merge(std::move(e), std::move(cd));
-      e = Keys(width_);
+      Merge(e, cd, run);
       haveE = false;
       if (!WriteRun(run)) return InputOutcome::kWriteFailed;
       taken = 0;
     }
     if (reader.Failed()) return InputOutcome::kReadFailed;
     // End of input: what is pending becomes the last run.
-    if (haveE || haveC) {
-      Keys run = Merge(std::move(e), std::move(c));
-      if (!WriteRun(run)) return InputOutcome::kWriteFailed;
-    }
+    Merge(e, c, run);
+    if (!WriteRun(run)) return InputOutcome::kWriteFailed;
     return InputOutcome::kDone;
   }
 
@@ -541,22 +734,42 @@ class Sorter {
     return true;
   }
 
-  // Frees entries of the full run table: merges the largest group of
-  // smallest runs whose total is at least kGrowth times its largest member
-  // (at least 2 times if no group reaches that, at worst the two smallest)
-  // into one run appended to WSORT.$$$.
+  // Frees entries of the full run table by merging a group of the smallest
+  // runs into one run appended to WSORT.$$$. The group is the j smallest
+  // runs, j chosen so that
+  //   - their total is at least kGrowth times the largest of them, so that
+  //     every record merged lands in a run kGrowth times larger: no record
+  //     is merged more than log16(n) times;
+  //   - at least half of the table is freed, so that runs are merged many
+  //     at a time and the final merge can take hundreds of them;
+  //   - among those, the fewest records are rewritten per entry freed.
+  // Where no group meets the first two, the cheapest group meeting the first
+  // is taken, then one whose total is twice its largest, at worst the two
+  // smallest runs.
   bool MergeSmallestRuns() {
     if (!writer_->Flush()) return false;
     std::vector<std::size_t> order(runs_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t x, std::size_t y) { return runs_[x].count < runs_[y].count; });
+    struct Rule {
+      long growth;
+      std::size_t least;
+    };
+    const Rule rules[] = {{kGrowth, std::max<std::size_t>(2, order.size() / 2)}, {kGrowth, 2}, {2, 2}};
     std::size_t take = 0;
-    for (long growth : {kGrowth, 2L}) {
+    for (const Rule& rule : rules) {
       long total = 0;
+      double cheapest = 0;
       for (std::size_t j = 0; j < order.size(); ++j) {
         total += runs_[order[j]].count;
-        if (j >= 1 && total >= growth * runs_[order[j]].count) take = j + 1;
+        const std::size_t size = j + 1;
+        if (size < rule.least || total < rule.growth * runs_[order[j]].count) continue;
+        const double perEntry = static_cast<double>(total) / static_cast<double>(size - 1);
+        if (take == 0 || perEntry < cheapest) {
+          take = size;
+          cheapest = perEntry;
+        }
       }
       if (take != 0) break;
     }
@@ -587,6 +800,7 @@ class Sorter {
     }
     runs_ = std::move(kept);
     ++result_.tableMerges;
+    result_.tableMergedRecords += total;
     return true;
   }
 

@@ -64,6 +64,7 @@ struct SortResult {
   long records = 0;        // records in the sorted file
   long runsFormed = 0;     // runs the input phase wrote
   long tableMerges = 0;    // merges made because the run table was full
+  long tableMergedRecords = 0;  // records those merges rewrote, in all
   long finalRuns = 0;      // runs left for the output phase
 };
 

@@ -177,6 +177,16 @@ TEST(Kvsort, RefusesTicketsNamingForeignProgramsPathsOrLengths) {
   }
 }
 
+TEST(Kvsort, FileThatCannotBeReadIsSaidAndNobodyStarted) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "KVR04001.IDX");
+  WriteTicket(dir, "RPTHUB", '1', "KVR04001.IDX", 16);
+  platform::VirtualConsole vc;
+  EXPECT_EQ(RunKvsort(dir, vc), platform::kSignOff);
+  EXPECT_TRUE(RowIs(vc, 3, "FILE CANNOT BE READ: KVR04001.IDX"));
+  EXPECT_FALSE(dir.Exists("WSORT.$$$"));
+}
+
 TEST(Kvsort, MissingTicketIsSaidAndNobodyStarted) {
   testsupport::TempDir dir;
   platform::VirtualConsole vc;

@@ -58,11 +58,14 @@ TEST(InputPhase, RunsFollowTheNaturalRunsTheFourPairPatternAndTheMemoryLoad) {
   std::vector<long> descending(ascending.rbegin(), ascending.rend());
   std::vector<long> appended = ascending;
   for (long r : {150L, 120L, 131L}) appended.push_back(r);  // keys in the middle
+  std::vector<long> highFirst = {900};  // A holds one record, B all the others
+  highFirst.insert(highFirst.end(), ascending.begin(), ascending.end());
   const Case cases[] = {
       // All in one list A: one pair, a lone C, one run.
       {"sorted", ascending, 1000, 1},
       // Sorted part in A, the three appended keys in B and the next pairs.
       {"sorted + 3 appended", appended, 1000, 1},
+      {"one high record, then sorted", highFirst, 1000, 1},
       // Falling: every pair holds 2 records, a run 4 pairs = 8 records.
       {"descending", descending, 1000, 5},
       // Memory load 15: a run every 15 records taken.
