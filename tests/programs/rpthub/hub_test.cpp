@@ -136,6 +136,20 @@ TEST(KeySearch, AddingAReportOnFileIsRefused) {
   EXPECT_EQ(e.IncidentCount(), 2);
 }
 
+// A report added in this very run is found by the scan of the records added
+// since the last sort.
+TEST(KeySearch, AReportAddedInThisRunIsOnFile) {
+  Entry e;
+  ReportKeys rescue;
+  rescue.situation = "31";
+  e.RunOut(AddKeys(42, 0) + rescue.All() + "<F1>" + AddKeys(42, 0));
+  EXPECT_TRUE(TextAt(e.vc, 24, 1, rpthub::kAlreadyOnFile));
+  EXPECT_EQ(e.IncidentCount(), 1);
+  Entry f;
+  f.RunOut(AddKeys(42, 0) + rescue.All() + "<F1>" "442<ENTER><ENTER>");
+  EXPECT_TRUE(TextAt(f.vc, 3, 34, "FOR NO     42-00"));
+}
+
 // The tail scan finds a report added since the last sort; a report of another
 // exposure is another key.
 TEST(KeySearch, ChangingFindsSortedAndAddedReports) {
@@ -198,6 +212,27 @@ TEST(SectionMenu, ShowsTheReportAndRefusesSections) {
       EXPECT_EQ(e.CursorRow(), 18) << where;
     }
   }
+}
+
+// Changing a report hands its date, alarm time and own transaction type to
+// the section programs (which copy the type into their records), whatever
+// transaction was created before in the same run.
+TEST(SectionMenu, AChangedReportHandsOverItsOwnDateTimeAndTransactionType) {
+  Entry e;
+  records::IncidentRecord rec = Report(42, 0, 'C');
+  rec.incidentMonth = "07";
+  rec.incidentDay = "04";
+  rec.incidentYear = "88";
+  rec.alarmTime = 2350;
+  e.AddIncident(rec, true);
+  records::HandOverRecord ho = records::EmptyHandOver();
+  ho.transactionType = "D";
+  e.SetHandOver(ho);
+  EXPECT_EQ(e.Run("442<ENTER><ENTER>4"), "CIVSECT");
+  const records::HandOverRecord after = e.HandOver();
+  EXPECT_EQ(after.transactionType, "C");
+  EXPECT_EQ(after.incidentDate, 70488);
+  EXPECT_EQ(after.alarmTime, 2350);
 }
 
 TEST(SectionMenu, EnterAndFunctionKeysSelectNothingAndF1GoesBack) {
