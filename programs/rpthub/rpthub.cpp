@@ -93,7 +93,7 @@ constexpr std::string_view kMe = "RPTHUB";
 
 constexpr int kMessageClear = 22;
 
-// The four incident files whose indexes RPTHUB has sorted, in the order of
+// The four report files whose indexes RPTHUB has KVSORT sort, in the order of
 // the leaving and print chains.
 struct SortedPair {
   const kernel::FilePair& pair;
