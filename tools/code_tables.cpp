@@ -257,16 +257,27 @@ WriteResult WriteCodeTables(const std::vector<records::CodeTable>& tables,
 CompileResult CompileCodeTables(const std::filesystem::path& sourceFile,
                                 const std::filesystem::path& dataDir) {
   CompileResult result;
+  std::error_code ec;
   std::ifstream in(sourceFile, std::ios::binary);
-  if (!in) {
+  if (!in || std::filesystem::is_directory(sourceFile, ec)) {
     result.errors.push_back("cannot read " + sourceFile.string());
     return result;
   }
   std::ostringstream text;
   text << in.rdbuf();
+  if (in.bad()) {
+    result.errors.push_back("cannot read " + sourceFile.string());
+    return result;
+  }
   const ParseResult parsed = ParseCodeTables(text.str(), sourceFile.filename().string());
   if (!parsed.ok()) {
     result.errors = parsed.errors;
+    return result;
+  }
+  // A source without a single table would leave the entry screens with no
+  // code to accept; the tables already in place are kept instead.
+  if (parsed.tables.empty()) {
+    result.errors.push_back(sourceFile.filename().string() + ": no code table in the source");
     return result;
   }
   const WriteResult written = WriteCodeTables(TablesOf(parsed), dataDir);

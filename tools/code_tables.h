@@ -66,7 +66,8 @@ struct CompileResult {
 };
 
 // Reads the source file, parses it and, when it has no error, writes the
-// master file into dataDir. Nothing is written when the source has an error.
+// master file into dataDir. Nothing is written when the source cannot be
+// read, has an error or holds no table at all.
 CompileResult CompileCodeTables(const std::filesystem::path& sourceFile,
                                 const std::filesystem::path& dataDir);
 

@@ -241,4 +241,27 @@ TEST(CompileCodeTables, WritesNothingWhenTheSourceHasAnError) {
   EXPECT_EQ(missing.errors.size(), 1u);
 }
 
+TEST(CompileCodeTables, ASourceWithoutTablesKeepsTheTablesInPlace) {
+  TempDir source;
+  source.Write("good.tables", "TABLE 1061100 ACTION\n1 EXTINGUISHMENT\n");
+  source.Write("empty.tables", "");
+  source.Write("comments.tables", "# nothing but a comment\n\n");
+  std::filesystem::create_directory(source.path() / "dir.tables");
+  TempDir data;
+  ASSERT_TRUE(codetables::CompileCodeTables(source.path() / "good.tables", data.path()).ok);
+  const std::string oldData = data.Read("KVR06001.DAT");
+  const std::string oldIndex = data.Read("KVR06001.IDX");
+
+  for (const char* name : {"empty.tables", "comments.tables", "dir.tables"}) {
+    const auto r = codetables::CompileCodeTables(source.path() / name, data.path());
+    EXPECT_FALSE(r.ok) << name;
+    EXPECT_EQ(r.count, 0) << name;
+    ASSERT_EQ(r.errors.size(), 1u) << name;
+    EXPECT_EQ(data.Read("KVR06001.DAT"), oldData) << name;
+    EXPECT_EQ(data.Read("KVR06001.IDX"), oldIndex) << name;
+  }
+  EXPECT_EQ(codetables::CompileCodeTables(source.path() / "empty.tables", data.path()).errors[0],
+            "empty.tables: no code table in the source");
+}
+
 }  // namespace
