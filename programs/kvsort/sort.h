@@ -12,12 +12,14 @@
 // everything pending is merged into a last run.
 //
 // The run table holds 500 runs. When it is full and another run is to be
-// written, runs already written are merged first, smallest first: the
-// largest group of smallest runs whose total is at least 16 times its
-// largest member becomes one run, appended behind the others. Every record
-// taking part in such a merge lands in a run at least 16 times larger than
-// before, so no record is merged more than log16(n) times and the whole sort
-// stays O(n log n): any file the disk can hold is sorted.
+// written, runs already written are merged first, smallest first: a group of
+// the smallest runs, at least half the table, whose total is at least 16
+// times its largest member, becomes one run appended behind the others.
+// Every record taking part in such a merge lands in a run at least 16 times
+// larger than before, so no record is merged more than log16(n) times and
+// the whole sort stays O(n log n): any file the disk can hold is sorted.
+// Runs of random input (a few dozen records each) are thus merged once in
+// groups of hundreds, and the final merge takes the few hundred results.
 //
 // Output phase: one run that is the whole of WSORT.$$$ is renamed onto the
 // file; otherwise all runs are merged once into SORT.WRK, which is renamed
