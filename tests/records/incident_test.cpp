@@ -229,7 +229,7 @@ TEST(IncidentRecord, NewRecordHoldsZerosInNumberFieldsAndBlanksElsewhere) {
     }
     expected[438] = type;
     EXPECT_EQ(packed, expected) << "transaction type '" << type << "'";
-    // The bytes the description of a new record names one by one.
+    // The positions a new record is known by, one by one.
     EXPECT_EQ(packed.substr(273, 12), "000000000000");
     EXPECT_EQ(packed.substr(363, 9), std::string(9, ' '));
     EXPECT_EQ(packed.substr(424, 14), std::string(14, '0'));
