@@ -1,0 +1,98 @@
+// The entry start through the real programs: counts too high and too low,
+// indexes too long and too short, two of them rebuilt and each sorted by
+// KVSORT, which starts ENTRYCHK again; ENTRYCHK then hands an empty hand-over
+// record to RPTHUB.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "platform/mbf.h"
+#include "records/handover.h"
+#include "tests/e2e/pty_screen.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Padded(std::string text, std::size_t length) {
+  text.resize(length, ' ');
+  return text;
+}
+
+std::string Entry(const std::string& key, int recordNo) {
+  std::string digits = std::to_string(recordNo);
+  return key + std::string(6 - digits.size(), '0') + digits + "  ";
+}
+
+TEST(EntryStartEndToEnd, RepairsCountsAndIndexesAndStartsEntry) {
+  ASSERT_FALSE(e2e::BinDir().empty()) << "EMBERLINK_BIN is not set";
+  testsupport::TempDir data;
+  ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data.path().string()}, data.path()), 0);
+
+  // Incidents: 3 records, count 5 (too high), 5 index entries (too long).
+  const std::array<std::string, 3> incidents = {"300   00", "200   00", "100   00"};
+  std::string dat, idx;
+  for (const auto& key : incidents) dat += Padded(key, 450);
+  for (int n = 1; n <= 5; ++n) idx += Entry("999   00", n);
+  data.Write("KVR04001.DAT", dat);
+  data.Write("KVR04001.IDX", idx);
+  // Civilian casualties: 2 records, count 0 (too low), 1 entry (too short).
+  data.Write("KVR04002.DAT", Padded("200   00002", 110) + Padded("100   00001", 110));
+  data.Write("KVR04002.IDX", Entry("200   00002", 1));
+  // Comments: no records, count 4, 2 entries: emptied without a sort.
+  data.Write("KVR04003.IDX", Entry("1     00001", 1) + Entry("1     00002", 2));
+  // Fire-service casualties: in order.
+  data.Write("KVR04004.DAT", Padded("100   00003", 100));
+  data.Write("KVR04004.IDX", Entry("100   00003", 1));
+  std::string control = data.Read("EOD04.DAT");
+  control.replace(0, 16, platform::MbfString(5) + platform::MbfString(0) + platform::MbfString(4) +
+                             platform::MbfString(1));
+  data.Write("EOD04.DAT", control);
+
+  e2e::PtyScreen pty(e2e::BinDir() / "APPMENU", data.path());
+  ASSERT_TRUE(pty.Started());
+  ASSERT_TRUE(pty.WaitFor(3, 30, "ENTER APPLICATION NO _"));
+  pty.Send("1");
+  ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04007", 30s));
+
+  // RPTHUB got the empty hand-over record; no ticket or work file is left.
+  records::HandOverRecord handOver;
+  ASSERT_EQ(records::ReadHandOver(data.path(), handOver), 0);
+  EXPECT_EQ(handOver.key, std::string(8, ' '));
+  EXPECT_EQ(handOver.returnCode, 0);
+  for (const char* name : {"KVSORTK.DAT", "WSORT.$$$", "SORT.WRK"}) {
+    EXPECT_FALSE(data.Exists(name)) << name;
+  }
+  const std::string counts = data.Read("EOD04.DAT");
+  const std::array<float, 4> expected = {3, 2, 0, 1};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(platform::DecodeMbf(counts.substr(4 * i, 4)), expected[i]) << "count " << i + 1;
+  }
+  EXPECT_EQ(counts.substr(16), control.substr(16));
+  // The two rebuilt indexes, sorted.
+  const std::string incidentIndex = data.Read("KVR04001.IDX");
+  ASSERT_EQ(incidentIndex.size(), 3u * 16);
+  EXPECT_EQ(incidentIndex.substr(0, 14), "100   00000003");
+  EXPECT_EQ(incidentIndex.substr(16, 14), "200   00000002");
+  EXPECT_EQ(incidentIndex.substr(32, 14), "300   00000001");
+  const std::string civilianIndex = data.Read("KVR04002.IDX");
+  ASSERT_EQ(civilianIndex.size(), 2u * 19);
+  EXPECT_EQ(civilianIndex.substr(0, 17), "100   00001000002");
+  EXPECT_EQ(civilianIndex.substr(19, 17), "200   00002000001");
+  EXPECT_EQ(data.Read("KVR04003.IDX"), "");
+  EXPECT_EQ(data.Read("KVR04004.IDX"), Entry("100   00003", 1));
+
+  // Leaving entry and signing off.
+  pty.Send("\x1bOP");
+  ASSERT_TRUE(pty.WaitFor(1, 1, "KVS040", 20s));
+  pty.Send("\x1bOP");
+  ASSERT_TRUE(pty.WaitForExit());
+  EXPECT_EQ(pty.ExitStatus(), 0);
+  EXPECT_TRUE(pty.TerminalRestored());
+}
+
+}  // namespace
