@@ -143,7 +143,17 @@ bool DeleteFile(const std::filesystem::path& dir, std::string_view name) {
 
 bool RenameFile(const std::filesystem::path& dir, std::string_view from, std::string_view to) {
   if (!IsPlainFileName(from) || !IsPlainFileName(to)) return false;
-  return std::rename((dir / std::string(from)).c_str(), (dir / std::string(to)).c_str()) == 0;
+  if (std::rename((dir / std::string(from)).c_str(), (dir / std::string(to)).c_str()) != 0) {
+    return false;
+  }
+  // Forces the new directory entry to the disk too, so that a power cut after
+  // the rename cannot bring the old file back.
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
 }
 
 }  // namespace platform

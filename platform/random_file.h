@@ -62,7 +62,8 @@ bool IsPlainFileName(std::string_view name);
 bool FileExists(const std::filesystem::path& dir, std::string_view name);
 // Removes a file; a missing file is not an error.
 bool DeleteFile(const std::filesystem::path& dir, std::string_view name);
-// Renames from to to within dir, atomically replacing an existing to.
+// Renames from to to within dir, atomically replacing an existing to, and
+// forces the directory entry to the disk.
 bool RenameFile(const std::filesystem::path& dir, std::string_view from, std::string_view to);
 
 }  // namespace platform
