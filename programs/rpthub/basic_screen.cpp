@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "kernel/files.h"
@@ -12,6 +13,7 @@
 #include "kernel/screen.h"
 #include "kernel/text.h"
 #include "programs/rpthub/hub.h"
+#include "programs/rpthub/rpthub.h"
 #include "records/code_field.h"
 #include "records/codec.h"
 
@@ -24,6 +26,8 @@ constexpr int kConfirm = 46;
 // "Field numbers" for the two ways the screen ends.
 constexpr int kLeaveScreen = -1;
 constexpr int kSave = -2;
+// The message line left of DATA CORRECT (Y/N) at column 31.
+constexpr int kNotSavedWidth = 29;
 
 constexpr records::CodeScreenLayout kCodeLayout{29, 30, true};
 constexpr records::CodeField kSituation{"1052100", 2};
@@ -128,7 +132,11 @@ class BasicScreen {
         h_.handOver.alarmTime = savedAlarm;
         return adding_ ? BasicEnd::kFunctionMenu : BasicEnd::kSectionMenu;
       }
-      if (next == kSave) return Save();
+      if (next == kSave) {
+        if (const std::optional<BasicEnd> end = Save()) return *end;
+        // Not saved: DATA CORRECT again, with the data as typed.
+        next = kConfirm;
+      }
       if (deleting_) next = kConfirm;
       field = next;
     }
@@ -550,23 +558,62 @@ class BasicScreen {
     for (;;) {
       int width = 1;
       const std::string answer = kernel::InputText(k_, 24, 50, width, "");
+      // Once a save has failed, F1 leaves the report unsaved: a delete
+      // transaction has no other field to leave from.
+      if (k_.ExitCode == kExitF1 && saveFailed_) return kLeaveScreen;
       if (k_.ExitCode != kExitEnter) continue;
+      if (answer != "Y" && answer != "N") continue;
+      if (saveFailed_) At(24, 1, std::string(kNotSavedWidth, ' '));
       if (answer == "Y") return kSave;
-      if (answer == "N") return deleting_ ? kConfirm : 1;
+      return deleting_ ? kConfirm : 1;
     }
   }
 
   // --- saving ---------------------------------------------------------------------
 
-  BasicEnd Save() {
+  // Says on the message line that the report was not saved, and why.
+  std::nullopt_t NotSaved(const WriteFailure& failure) {
+    At(24, 1, kernel::PadRight(failure.diskFull ? kNotSavedDiskFull : kNotSavedCannotWrite,
+                               kNotSavedWidth));
+    saveFailed_ = true;
+    return std::nullopt;
+  }
+
+  // Writes the report. Nothing in memory changes before its records have
+  // landed: a write that fails leaves the screen as typed (no value; the
+  // message says why) and the hand-over counts as they were, so that the
+  // same "Y" saves it exactly once when the cause is mended.
+  std::optional<BasicEnd> Save() {
     records::HandOverRecord& ho = h_.handOver;
     if (adding_) inc_.transactionType = std::string(1, h_.transactionType);
     platform::RandomFile& data = k_.File(kernel::kIncidentFile);
-    records::WriteIncident(data, h_.recordNo, inc_);
-    h_.incident = inc_;
-    if (!adding_) return BasicEnd::kSectionMenu;
+    platform::RandomFile& index = k_.File(kernel::kIncidentIndex);
+    if (!adding_) {
+      if (auto failed = Attempt(kernel::kIncidentPair.data,
+                                [&] { return records::WriteIncident(data, h_.recordNo, inc_); })) {
+        return NotSaved(*failed);
+      }
+      h_.incident = inc_;
+      return BasicEnd::kSectionMenu;
+    }
 
-    k_.File(kernel::kIncidentIndex).Write(h_.recordNo, kernel::IndexEntry(h_.key, h_.recordNo));
+    // A new record: its index entry first, then the record. When the record
+    // does not land after its entry did, the entry lies past the end of the
+    // data file, where no search trusts it; the next report added takes the
+    // same number and overwrites it, and at the next start of entry ENTRYCHK
+    // rebuilds an index longer than its data file. (The other order would
+    // leave a record that searches find but no entry or count knows of, and
+    // the next report's entry behind a gap in the index.)
+    if (auto failed = Attempt(kernel::kIncidentPair.index, [&] {
+          return index.Write(h_.recordNo, kernel::IndexEntry(h_.key, h_.recordNo));
+        })) {
+      return NotSaved(*failed);
+    }
+    if (auto failed = Attempt(kernel::kIncidentPair.data,
+                              [&] { return records::WriteIncident(data, h_.recordNo, inc_); })) {
+      return NotSaved(*failed);
+    }
+    h_.incident = inc_;
     ho.incidentCount += 1;
     ho.countsCurrent = 1;
     // The new record reaches the disk before any other program runs.
@@ -577,12 +624,19 @@ class BasicScreen {
     h_.function = kChange;
     ho.key = h_.key;
     ho.recordNo = static_cast<int>(h_.recordNo);
-    h_.WriteHandOver();
+    const BasicEnd menu =
+        ho.function == kDeleteTransaction ? BasicEnd::kFunctionMenu : BasicEnd::kSectionMenu;
+    if (auto failed = Attempt(kernel::kHandOverName, [&] { return h_.WriteHandOver(); })) {
+      // The report is on file and counted in memory; no program starts
+      // until the hand-over record can be written (the section menu writes
+      // it again before it starts one).
+      h_.message = std::string(kSavedButNotHandedOver) + failed->Text();
+      return menu;
+    }
     if (inc_.situationFound1 == 1 && ho.function == kAdd && inc_.mutualAid != "G") {
       return BasicEnd::kFireSection;
     }
-    if (ho.function == kDeleteTransaction) return BasicEnd::kFunctionMenu;
-    return BasicEnd::kSectionMenu;
+    return menu;
   }
 
   Hub& h_;
@@ -594,6 +648,8 @@ class BasicScreen {
   const bool adding_;
   const bool deleting_;
   bool ignitionSkipped_ = false;
+  // A save of this entry has failed (its message is on the message line).
+  bool saveFailed_ = false;
   bool ignitionMessage_ = false;
   int month_ = 0, day_ = 0, year_ = 0;
   int officerMonth_ = 0, officerDay_ = 0, officerYear_ = 0;

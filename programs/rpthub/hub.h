@@ -2,7 +2,10 @@
 // basic incident screen (basic_screen.cpp).
 #pragma once
 
+#include <cerrno>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "kernel/control.h"
 #include "kernel/kernel.h"
@@ -45,9 +48,36 @@ struct Hub {
   // The transaction type chosen on the function menu for a new record.
   char transactionType = ' ';
 
+  // A message for the next menu to show once it is drawn: why a program was
+  // not started. messageShown: the length of the message the function menu
+  // shows, which its next key search clears.
+  std::string message;
+  std::size_t messageShown = 0;
+
   // Writes the hand-over record; false when it cannot be written.
   bool WriteHandOver();
 };
+
+// A write that did not land: the file, and whether the disk was full.
+struct WriteFailure {
+  std::string_view file;
+  bool diskFull = false;
+
+  // "INCSTAT.DAT CANNOT BE WRITTEN - THE DISK IS FULL"
+  std::string Text() const {
+    return std::string(file) + " CANNOT BE WRITTEN" + (diskFull ? " - THE DISK IS FULL" : "");
+  }
+};
+
+// Runs write, a call that returns false when its write did not land, and
+// tells why from errno as the failed system call left it (cleared before, so
+// that a file that was never open counts as one that cannot be written).
+template <class Write>
+std::optional<WriteFailure> Attempt(std::string_view file, Write&& write) {
+  errno = 0;
+  if (write()) return std::nullopt;
+  return WriteFailure{file, errno == ENOSPC || errno == EDQUOT};
+}
 
 // Where the basic incident screen goes when it is done.
 enum class BasicEnd {

@@ -1,6 +1,8 @@
 #include "programs/rpthub/rpthub.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "kernel/files.h"
@@ -144,12 +146,12 @@ bool OpenFiles(Hub& h) {
 
 // Hand-over counts 9 to 12 into counts 1 to 4 of the control record; counts 5
 // to 10 keep their bytes.
-void WriteCounts(Hub& h) {
+std::optional<WriteFailure> WriteCounts(Hub& h) {
   const auto& pairs = SortedPairs();
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     h.control.C[i] = static_cast<float>(h.handOver.*pairs[i].count);
   }
-  kernel::WriteControlRecord(h.k, h.control);
+  return Attempt(kernel::kControlName, [&] { return kernel::WriteControlRecord(h.k, h.control); });
 }
 
 // Takes an invisible one-character entry until Enter on an empty entry or a
@@ -180,6 +182,51 @@ void PrintAt(Hub& h, int row, int col, std::string_view text) {
 
 // --- leaving for the main menu and printing --------------------------------
 
+// What a step of the leaving or print chain does when a record that the
+// program it starts reads cannot be written.
+enum class OnFailure {
+  // Nothing is written yet: back to the function menu with the message.
+  kBack,
+  // Halfway through the sorts (the control record already counts entries
+  // that are still to be sorted), or with no menu to go back to: the message,
+  // and Enter tries again.
+  kTryAgain,
+};
+
+// Writes what the program started next reads, stopping at the first write
+// that fails: the sort ticket, the hand-over record (print chain), and the
+// counts of the control record (first step; they make the entries the sorts
+// put in order searchable, so they go last). On a failure the ticket is
+// deleted again, so that none is left for a program that does not start.
+std::optional<WriteFailure> WriteForNext(Hub& h, const records::SortTicket& ticket, bool handOver,
+                                         bool counts) {
+  std::optional<WriteFailure> failed = Attempt(
+      kernel::kSortTicketName, [&] { return records::WriteSortTicket(h.k.dataDir, ticket); });
+  if (!failed && handOver) {
+    failed = Attempt(kernel::kHandOverName, [&] { return h.WriteHandOver(); });
+  }
+  if (!failed && counts) failed = WriteCounts(h);
+  if (failed) records::DeleteSortTicket(h.k.dataDir);
+  return failed;
+}
+
+// WriteForNext with the reaction to a failure; false when the chain goes
+// back to the function menu (h.message, headed by cannot, says why).
+bool ReadyForNext(Hub& h, OnFailure onFailure, std::string_view cannot,
+                  const records::SortTicket& ticket, bool handOver, bool counts) {
+  for (;;) {
+    const std::optional<WriteFailure> failed = WriteForNext(h, ticket, handOver, counts);
+    if (!failed) return true;
+    if (onFailure == OnFailure::kBack) {
+      h.message = std::string(cannot) + failed->Text();
+      return false;
+    }
+    h.k.con.Clear();
+    kernel::ShowMessage(h.k, failed->Text() + std::string(kTryAgain));
+    WaitForEnter(h, 24, 80);
+  }
+}
+
 std::string DeleteHandOverAndLeave(Hub& h) {
   h.k.CloseAll();
   platform::DeleteFile(h.k.dataDir, kernel::kHandOverName);
@@ -190,52 +237,73 @@ std::string DeleteHandOverAndLeave(Hub& h) {
 // The leaving chain from step `from` (1 = F1 on the function menu; 2 to 4 =
 // resumed after the sort of the index before): each index that needs sorting
 // is sorted by KVSORT in turn, the last one with the main menu as the program
-// KVSORT starts.
-std::string Leave(Hub& h, int from) {
+// KVSORT starts. No value: nothing was started (OnFailure::kBack).
+//
+// flagsFromFiles: the chain runs without a hand-over record (INCSTAT.DAT
+// cannot be written), and every pass takes the flags from the files again;
+// the counts then reach the control record only at the last step, so that
+// every pass finds the same flags, and as far as they can: ENTRYCHK counts
+// the data files at the next start of entry anyway.
+std::optional<std::string> Leave(Hub& h, int from, OnFailure onFailure,
+                                 bool flagsFromFiles = false) {
   h.k.con.Clear();
-  if (from == 1) {
+  const bool countsFirst = from == 1 && !flagsFromFiles;
+  if (countsFirst && h.handOver.sortPending != 1) {
+    // Nothing to sort: a control record that cannot be written loses
+    // nothing, ENTRYCHK counts the data files at the next start of entry.
     WriteCounts(h);
-    if (h.handOver.sortPending != 1) return DeleteHandOverAndLeave(h);
+    return DeleteHandOverAndLeave(h);
   }
   const auto& pairs = SortedPairs();
   for (int step = from; step <= 4; ++step) {
     const SortedPair& p = pairs[static_cast<std::size_t>(step - 1)];
     if (h.handOver.*p.needsSorting != 1) continue;
     const bool last = step == 4;
-    records::WriteSortTicket(
-        h.k.dataDir, records::MakeSortTicket(last ? kAppMenu : kMe,
-                                             last ? ' ' : static_cast<char>('0' + step),
-                                             p.pair.index, p.pair.indexLength));
+    const records::SortTicket ticket =
+        records::MakeSortTicket(last ? kAppMenu : kMe, last ? ' ' : static_cast<char>('0' + step),
+                                p.pair.index, p.pair.indexLength);
+    if (!ReadyForNext(h, onFailure, kCannotLeave, ticket, false, countsFirst)) {
+      return std::nullopt;
+    }
+    if (flagsFromFiles && last) WriteCounts(h);
     return StartProgram(h, kKvsort);
   }
+  if (countsFirst || flagsFromFiles) WriteCounts(h);
   return DeleteHandOverAndLeave(h);
 }
 
 // The print chain from index `from` (1 = function 5 chosen; 2 to 4 =
 // resumed after the sort of the index before), then KVA04007 with ticket 8.
-std::string PrintChain(Hub& h, int from) {
+// The counts reach the control record with the first step.
+std::optional<std::string> PrintChain(Hub& h, int from, OnFailure onFailure) {
+  const bool counts = from == 1;
   const auto& pairs = SortedPairs();
   for (int i = from; i <= 4; ++i) {
     const SortedPair& p = pairs[static_cast<std::size_t>(i - 1)];
     if (h.handOver.*p.needsSorting != 1) continue;
     h.handOver.*p.needsSorting = 0;
-    h.WriteHandOver();
-    records::WriteSortTicket(h.k.dataDir,
-                             records::MakeSortTicket(kMe, static_cast<char>('3' + i), p.pair.index,
-                                                     p.pair.indexLength));
+    const records::SortTicket ticket = records::MakeSortTicket(
+        kMe, static_cast<char>('3' + i), p.pair.index, p.pair.indexLength);
+    if (!ReadyForNext(h, onFailure, kCannotPrint, ticket, true, counts)) {
+      // Back on the function menu the index still needs sorting, in the
+      // hand-over record as in memory.
+      h.handOver.*p.needsSorting = 1;
+      h.WriteHandOver();
+      return std::nullopt;
+    }
     return StartProgram(h, kKvsort);
   }
-  h.k.con.Clear();
-  h.k.CloseAll();
-  records::WriteSortTicket(h.k.dataDir, records::MakeSortTicket("", '8', "", 0));
-  return std::string(kPrinter);
+  if (!ReadyForNext(h, onFailure, kCannotPrint, records::MakeSortTicket("", '8', "", 0), false,
+                    counts)) {
+    return std::nullopt;
+  }
+  return StartProgram(h, kPrinter);
 }
 
-std::string Print(Hub& h) {
+std::optional<std::string> Print(Hub& h) {
   h.k.con.Clear();
   if (h.handOver.sortPending != 1) return StartProgram(h, kPrinter);
-  WriteCounts(h);
-  return PrintChain(h, 1);
+  return PrintChain(h, 1, OnFailure::kBack);
 }
 
 // --- the records that must exist ---------------------------------------------
@@ -253,10 +321,14 @@ long RecordsIn(Hub& h, std::string_view name, int recordLength) {
 // added. The files tell: each data file's record count, and an index with
 // more entries than its count in the control record has unsorted entries. A
 // hand-over record is made of that, so that the leaving chain writes the
-// counts and sorts what needs sorting before the main menu.
-std::string MissingHandOver(Hub& h) {
-  kernel::ShowMessage(h.k, kHandOverMissing);
-  WaitForEnter(h, 24, 80);
+// counts and sorts what needs sorting before the main menu. `from`: the step
+// of the leaving chain, 2 to 4 when resumed after a sort of a chain that had
+// no hand-over record to read either.
+std::string MissingHandOver(Hub& h, int from) {
+  if (from == 1) {
+    kernel::ShowMessage(h.k, kHandOverMissing);
+    WaitForEnter(h, 24, 80);
+  }
   records::HandOverRecord rebuilt = records::EmptyHandOver();
   const auto& pairs = SortedPairs();
   for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -271,15 +343,21 @@ std::string MissingHandOver(Hub& h) {
   }
   rebuilt.countsCurrent = 1;
   h.handOver = rebuilt;
-  h.WriteHandOver();
-  return Leave(h, 1);
+  if (from == 1 && h.WriteHandOver()) return *Leave(h, 1, OnFailure::kTryAgain);
+  // INCSTAT.DAT cannot be written: the chain goes on by its resume codes,
+  // each pass finding the same flags in the files, and ends after the
+  // fourth index however the files disagree.
+  return *Leave(h, from, OnFailure::kTryAgain, true);
 }
+
+std::string Flow(Hub& h, Where where);
 
 std::string MissingIncident(Hub& h) {
   h.k.con.Clear();
   kernel::ShowMessage(h.k, kIncidentMissing);
   WaitForEnter(h, 24, 80);
-  return Leave(h, 1);
+  if (std::optional<std::string> next = Leave(h, 1, OnFailure::kBack)) return *next;
+  return Flow(h, Where::kFunctionMenu);
 }
 
 // --- function menu ------------------------------------------------------------
@@ -317,7 +395,9 @@ int IncidentDate(const records::IncidentRecord& r) {
 // Looks the key up for the function; false (with the message shown) when
 // the function cannot go on with it.
 bool LookUp(Hub& h, int function, const std::string& key) {
-  kernel::ShowMessage(h.k, std::string(kMessageClear, ' '));
+  kernel::ShowMessage(h.k,
+                      std::string(std::max<std::size_t>(kMessageClear, h.messageShown), ' '));
+  h.messageShown = 0;
   const long found = kernel::FindRecord(h.k, kernel::kIncidentFile, kernel::kIncidentIndex, key);
   if (function != kChange) {
     if (found != 0) {
@@ -348,6 +428,9 @@ bool LookUp(Hub& h, int function, const std::string& key) {
 Step FunctionMenu(Hub& h) {
   kernel::Kernel& k = h.k;
   kernel::LoadScreen(k, kFunctionMenuScreen);
+  h.messageShown = h.message.size();
+  if (!h.message.empty()) kernel::ShowMessage(k, h.message);
+  h.message.clear();
   int function = kAdd;
   long reportNo = 1;
   int exposure = 0;
@@ -411,15 +494,20 @@ void DrawSectionMenu(Hub& h) {
 Step SectionMenu(Hub& h) {
   kernel::Kernel& k = h.k;
   DrawSectionMenu(h);
+  if (!h.message.empty()) {
+    kernel::ShowMessage(k, h.message);
+    h.message.clear();
+  }
   for (;;) {
     k.FieldNo = 1;
     int section = static_cast<int>(kernel::InputNumber(k, 18, 30, 1, 0, 6, 0));
     if (k.ExitCode == kExitF1) return Go(Where::kFunctionMenu);
     if (k.ExitCode != kExitEnter) section = 0;
     k.con.Clear();
-    h.WriteHandOver();
+    const std::optional<WriteFailure> failed =
+        Attempt(kernel::kHandOverName, [&] { return h.WriteHandOver(); });
     const bool given = h.incident.mutualAid == "G";
-    std::string_view refusal;
+    std::string refusal;
     std::string_view program;
     switch (section) {
       case 1: return Go(Where::kBasicScreen);
@@ -432,10 +520,14 @@ Step SectionMenu(Hub& h) {
         break;
       case 4: program = "CIVSECT"; break;
       case 5: program = "FSVCSECT"; break;
-      case 6: return {Where::kProgram, "NOTESECT"};
+      case 6: program = "NOTESECT"; break;
       default: break;
     }
     if (section >= 2 && section <= 5 && given) refusal = kMutualAidGiven;
+    // A section program reads the report in hand from the hand-over record.
+    if (!program.empty() && refusal.empty() && failed) {
+      refusal = std::string(kSectionNotStarted) + failed->Text();
+    }
     if (!program.empty() && refusal.empty()) return {Where::kProgram, std::string(program)};
     DrawSectionMenu(h);
     if (!refusal.empty()) kernel::ShowMessage(k, refusal);
@@ -460,8 +552,14 @@ std::string Flow(Hub& h, Where where) {
       default: break;
     }
     switch (step.where) {
-      case Where::kLeave: return Leave(h, 1);
-      case Where::kPrint: return Print(h);
+      case Where::kLeave:
+        if (std::optional<std::string> next = Leave(h, 1, OnFailure::kBack)) return *next;
+        where = Where::kFunctionMenu;
+        break;
+      case Where::kPrint:
+        if (std::optional<std::string> next = Print(h)) return *next;
+        where = Where::kFunctionMenu;
+        break;
       case Where::kProgram: return StartProgram(h, step.program);
       default: where = step.where;
     }
@@ -490,12 +588,10 @@ std::string Run(platform::Session& session) {
   const bool resumed = records::ReadSortTicket(k.dataDir, ticket) == 0;
   records::DeleteSortTicket(k.dataDir);
 
-  if (!haveHandOver) return MissingHandOver(h);
-  if (resumed) {
-    const char code = ticket.resumeCode;
-    if (code >= '1' && code <= '3') return Leave(h, code - '0' + 1);
-    if (code >= '4' && code <= '7') return PrintChain(h, code - '4' + 2);
-  }
+  const char code = resumed ? ticket.resumeCode : ' ';
+  if (!haveHandOver) return MissingHandOver(h, code >= '1' && code <= '3' ? code - '0' + 1 : 1);
+  if (code >= '1' && code <= '3') return *Leave(h, code - '0' + 1, OnFailure::kTryAgain);
+  if (code >= '4' && code <= '7') return *PrintChain(h, code - '4' + 2, OnFailure::kTryAgain);
 
   // Counts newer than the control record stay in the hand-over record, and
   // so does the mark that says so, until RPTHUB writes them into the control

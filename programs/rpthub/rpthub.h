@@ -29,6 +29,19 @@ inline constexpr std::string_view kHandOverMissing =
 inline constexpr std::string_view kIncidentMissing =
     "THE REPORT'S RECORD IS MISSING IN KVR04001.DAT - PRESS ENTER FOR THE MAIN MENU";
 
+// A save of the basic incident screen that did not land, on the message line
+// beside DATA CORRECT (Y/N), which stays to be answered again.
+inline constexpr std::string_view kNotSavedDiskFull = "NOT SAVED - THE DISK IS FULL";
+inline constexpr std::string_view kNotSavedCannotWrite = "NOT SAVED - CANNOT WRITE FILE";
+// A record that the next program reads could not be written, so it is not
+// started; each is followed by the file and the reason (WriteFailure::Text).
+inline constexpr std::string_view kSavedButNotHandedOver = "REPORT SAVED - ";
+inline constexpr std::string_view kSectionNotStarted = "CANNOT START THE SECTION - ";
+inline constexpr std::string_view kCannotLeave = "CANNOT LEAVE - ";
+inline constexpr std::string_view kCannotPrint = "CANNOT PRINT - ";
+// Halfway through the sorts the hub cannot go back: it tries again.
+inline constexpr std::string_view kTryAgain = " - PRESS ENTER TO TRY AGAIN";
+
 std::string Run(platform::Session& session);
 
 }  // namespace rpthub

@@ -1,12 +1,81 @@
 #include "tests/programs/rpthub/entry_fixture.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
 
 #include "platform/mbf.h"
 #include "programs/rpthub/rpthub.h"
 #include "tests/support/master_fixture.h"
 
 namespace rpthubtest {
+
+platform::Key SteppedConsole::ReadKey() {
+  while (KeysLeft() == 0 && !steps_.empty()) {
+    std::function<void()> step = std::move(steps_.front());
+    steps_.pop_front();
+    step();
+  }
+  return VirtualConsole::ReadKey();
+}
+
+void SteppedConsole::Clear() {
+  if (atClear_) std::exchange(atClear_, nullptr)();
+  VirtualConsole::Clear();
+}
+
+WriteFault::WriteFault(const std::filesystem::path& file, Kind kind) : kind_(kind) {
+  struct stat target {};
+  if (::stat(file.c_str(), &target) != 0) {
+    ADD_FAILURE() << file << " does not exist";
+    return;
+  }
+  const int standIn = kind == Kind::kDiskFull ? ::open("/dev/full", O_WRONLY | O_CLOEXEC)
+                                              : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (standIn < 0 || ::fstat(standIn, &st) != 0) {
+    ADD_FAILURE() << "no stand-in for " << file;
+    return;
+  }
+  dev_ = st.st_dev;
+  ino_ = st.st_ino;
+  // The descriptors first, the duplicates after, so that no duplicate is
+  // taken for one of the program's.
+  std::vector<int> fds;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    struct stat fst {};
+    if (fd != standIn && ::fstat(fd, &fst) == 0 && fst.st_dev == target.st_dev &&
+        fst.st_ino == target.st_ino) {
+      fds.push_back(fd);
+    }
+  }
+  for (int fd : fds) {
+    const int saved = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (saved >= 0 && ::dup2(standIn, fd) == fd) swaps_.push_back({fd, saved});
+  }
+  ::close(standIn);
+  if (swaps_.empty()) ADD_FAILURE() << file << " is not open";
+}
+
+bool WriteFault::StandsIn(int fd) const {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_dev != dev_ || st.st_ino != ino_) return false;
+  return kind_ == Kind::kDiskFull || (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY;
+}
+
+void WriteFault::Mend() {
+  // A descriptor the program has closed (and perhaps reused) meanwhile is
+  // left alone.
+  for (const Swap& s : swaps_) {
+    if (StandsIn(s.fd)) ::dup2(s.saved, s.fd);
+    ::close(s.saved);
+  }
+  swaps_.clear();
+}
 
 Entry::Entry() {
   testsupport::WriteMasterFile(dir, testsupport::IncidentTables());

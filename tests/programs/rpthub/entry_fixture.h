@@ -4,8 +4,14 @@
 // section programs and the printing program.
 #pragma once
 
+#include <sys/types.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/session.h"
 #include "platform/virtual_console.h"
@@ -16,11 +22,59 @@
 
 namespace rpthubtest {
 
+// A VirtualConsole with steps between keys: when the key script runs out,
+// the next step queued with Then runs (and adds the keys that follow)
+// before the run gives up; a step queued with AtNextClear runs when the
+// program next clears the screen. A test breaks a file, checks the screen
+// and mends the file in the middle of one run of a program.
+class SteppedConsole : public platform::VirtualConsole {
+ public:
+  void Then(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  void AtNextClear(std::function<void()> step) { atClear_ = std::move(step); }
+
+  platform::Key ReadKey() override;
+  void Clear() override;
+
+ private:
+  std::deque<std::function<void()>> steps_;
+  std::function<void()> atClear_;
+};
+
+// Makes the writes to a file that the program under test holds open fail,
+// root or not: each descriptor of the file is pointed at /dev/full (kDiskFull:
+// writes end with ENOSPC) or at the same file opened for reading only
+// (kReadOnly: writes end with EBADF, reads still work) until Mend, or the end
+// of the fault, points it back.
+class WriteFault {
+ public:
+  enum class Kind { kDiskFull, kReadOnly };
+
+  WriteFault(const std::filesystem::path& file, Kind kind);
+  ~WriteFault() { Mend(); }
+  WriteFault(const WriteFault&) = delete;
+  WriteFault& operator=(const WriteFault&) = delete;
+
+  void Mend();
+
+ private:
+  // Whether fd still refers to what the fault put in its place.
+  bool StandsIn(int fd) const;
+
+  struct Swap {
+    int fd;     // the program's descriptor
+    int saved;  // a duplicate of what it referred to
+  };
+  Kind kind_;
+  dev_t dev_ = 0;  // the stand-in: /dev/full, or the file itself
+  ino_t ino_ = 0;
+  std::vector<Swap> swaps_;
+};
+
 struct Entry {
   Entry();
 
   testsupport::TempDir dir;
-  platform::VirtualConsole vc;
+  SteppedConsole vc;
   platform::Session session{vc, dir.path()};
 
   // Runs RPTHUB with the keys added; returns the program it starts.
