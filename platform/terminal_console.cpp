@@ -1,6 +1,9 @@
 #include "platform/terminal_console.h"
 
 #include <curses.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,15 +37,47 @@ constexpr std::array<std::string_view, 3> kTooSmallNotice = {
 
 bool LargeEnough() { return LINES >= kRows && COLS >= kCols; }
 
-// One key from ncurses. A read interrupted by a signal is repeated; any other
-// failure means the terminal is gone (hung up, closed), and waiting on would
-// spin forever.
+// One key from ncurses, or KEY_RESIZE when the window changed its size.
+//
+// ncurses learns of a new size through SIGWINCH, but looks at it only when a
+// read of the terminal is interrupted by the signal, when it finds no key in
+// a read that does not wait, or when the screen is refreshed. A blocking read
+// would miss a resize that comes after the last refresh and before the read
+// begins (while the screen is still being written, say): the program would go
+// on showing the old screen until the next key. So ncurses only ever reads
+// what is there, and the wait for input happens here in ppoll, which lets
+// SIGWINCH through only while it waits: a resize before the wait is found by
+// the next read, one during the wait ends it.
+//
+// A read that fails because the terminal is gone (hung up, closed) ends the
+// program; waiting on would spin forever.
 int NextCode() {
+  sigset_t winch;
+  sigemptyset(&winch);
+  sigaddset(&winch, SIGWINCH);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &winch, &before);
+  struct RestoreMask {
+    const sigset_t& mask;
+    ~RestoreMask() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
+  } restore{before};
+  sigset_t whileWaiting = before;
+  sigdelset(&whileWaiting, SIGWINCH);
+
+  bool hungUp = false;
   for (;;) {
     errno = 0;
     const int code = getch();
     if (code != ERR) return code;
-    if (errno != EINTR) throw std::runtime_error("the terminal cannot be read any more");
+    if (hungUp || (errno != 0 && errno != EINTR && errno != EAGAIN)) {
+      throw std::runtime_error("the terminal cannot be read any more");
+    }
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::ppoll(&input, 1, nullptr, &whileWaiting) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("the terminal cannot be read any more");
+    }
+    hungUp = (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
   }
 }
 
@@ -78,6 +113,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
+  // Reads of keys never block inside ncurses: NextCode waits for them.
+  nodelay(stdscr, TRUE);
   // Paint every screen completely even while keys are waiting: users type
   // ahead, and a half-painted screen would show them the wrong fields.
   typeahead(-1);

@@ -74,17 +74,7 @@ class EndToEndTest : public ::testing::Test {
   // application number, hidden in the access code.
   static ::testing::AssertionResult WaitForCursor(PtyScreen& pty, int row, int col,
                                                   bool visible = true) {
-    for (int i = 0; i < 200; ++i) {
-      pty.Settle(20ms);
-      if (pty.CursorRow() == row && pty.CursorCol() == col && pty.CursorVisible() == visible) {
-        return ::testing::AssertionSuccess();
-      }
-    }
-    return ::testing::AssertionFailure()
-           << "the cursor stands at row " << pty.CursorRow() << ", column " << pty.CursorCol()
-           << (pty.CursorVisible() ? " (visible)" : " (hidden)") << ", not at row " << row
-           << ", column " << col << "; the screen shows:\n"
-           << pty.Dump();
+    return pty.WaitForCursor(row, col, visible);
   }
 
   static void SignOff(PtyScreen& pty) {

@@ -23,14 +23,7 @@ constexpr const char* kEnter = "\r";
 
 // Waits until the cursor stands at row, col.
 ::testing::AssertionResult WaitForCursor(PtyScreen& pty, int row, int col) {
-  for (int i = 0; i < 200; ++i) {
-    pty.Settle(20ms);
-    if (pty.CursorRow() == row && pty.CursorCol() == col) return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "the cursor stands at row " << pty.CursorRow()
-                                       << ", column " << pty.CursorCol() << ", not at row " << row
-                                       << ", column " << col << "; the screen shows:\n"
-                                       << pty.Dump();
+  return pty.WaitForCursor(row, col);
 }
 
 std::string Enters(int n) {
@@ -73,7 +66,7 @@ class EntryEndToEnd : public ::testing::Test {
     auto r = pty.WaitFor(3, 30, "ENTER APPLICATION NO _");
     if (!r) return r;
     pty.Send("1");
-    r = pty.WaitFor(1, 2, "KVS04007", 20s);
+    r = pty.WaitFor(1, 2, "KVS04007");
     if (r) r = WaitForCursor(pty, 15, 30);
     return r;
   }
@@ -109,7 +102,7 @@ TEST_F(EntryEndToEnd, TwoReportsAreAddedSortedAndFoundAgain) {
   pty.Send(kF1);
   ASSERT_TRUE(WaitForCursor(pty, 15, 30));
   pty.Send(kF1);
-  ASSERT_TRUE(pty.WaitFor(1, 1, "KVS040", 20s));
+  ASSERT_TRUE(pty.WaitFor(1, 1, "KVS040"));
   ASSERT_TRUE(WaitForCursor(pty, 3, 51));
   EXPECT_EQ(data_.Read("KVR04001.IDX"), "100   00000002  42    00000001  ");
   EXPECT_FALSE(data_.Exists("INCSTAT.DAT"));
@@ -131,7 +124,7 @@ TEST_F(EntryEndToEnd, TwoReportsAreAddedSortedAndFoundAgain) {
     ASSERT_TRUE(WaitForCursor(pty, 15, 30));
   }
   pty.Send(kF1);
-  ASSERT_TRUE(pty.WaitFor(1, 1, "KVS040", 20s));
+  ASSERT_TRUE(pty.WaitFor(1, 1, "KVS040"));
   ASSERT_TRUE(WaitForCursor(pty, 3, 51));
   pty.Send(kF1);
   ASSERT_TRUE(pty.WaitForExit());

@@ -57,7 +57,7 @@ TEST(EntryStartEndToEnd, RepairsCountsAndIndexesAndStartsEntry) {
   ASSERT_TRUE(pty.Started());
   ASSERT_TRUE(pty.WaitFor(3, 30, "ENTER APPLICATION NO _"));
   pty.Send("1");
-  ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04007", 30s));
+  ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04007"));
 
   // RPTHUB got the empty hand-over record; no ticket or work file is left.
   records::HandOverRecord handOver;
@@ -88,7 +88,7 @@ TEST(EntryStartEndToEnd, RepairsCountsAndIndexesAndStartsEntry) {
 
   // Leaving entry and signing off.
   pty.Send("\x1bOP");
-  ASSERT_TRUE(pty.WaitFor(1, 1, "KVS040", 20s));
+  ASSERT_TRUE(pty.WaitFor(1, 1, "KVS040"));
   pty.Send("\x1bOP");
   ASSERT_TRUE(pty.WaitForExit());
   EXPECT_EQ(pty.ExitStatus(), 0);

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -13,6 +14,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <thread>
 
 extern char** environ;
 
@@ -123,6 +126,7 @@ PtyScreen::PtyScreen(const std::filesystem::path& program, const std::filesystem
     // login_tty makes the terminal the child's controlling terminal and its
     // standard input, output and error.
     if (::login_tty(slave_) != 0) ::_exit(126);
+    if (options.ignoreHangup) ::signal(SIGHUP, SIG_IGN);
     // Only the terminal reaches the program: a descriptor it finds open
     // beyond 0, 1, 2 was opened by the system itself.
     ::close_range(3, ~0U, 0);
@@ -155,7 +159,11 @@ void PtyScreen::Send(std::string_view bytes) {
 }
 
 bool PtyScreen::Pump(std::chrono::milliseconds wait) {
-  if (master_ < 0) return false;
+  if (master_ < 0) {
+    // Hung up: nothing more can come, but the waits still pace themselves.
+    std::this_thread::sleep_for(wait);
+    return false;
+  }
   pollfd p{master_, POLLIN, 0};
   const int ready = ::poll(&p, 1, static_cast<int>(wait.count()));
   if (ready <= 0 || (p.revents & POLLIN) == 0) return false;
@@ -220,6 +228,24 @@ void PtyScreen::Settle(std::chrono::milliseconds quiet) {
     if (all.find(text) != std::string::npos) return ::testing::AssertionSuccess();
     if (Clock::now() >= deadline) return Timeout("\"" + std::string(text) + "\"");
     Pump(20ms);
+  }
+}
+
+::testing::AssertionResult PtyScreen::WaitForCursor(int row, int col, std::optional<bool> visible,
+                                                    std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    Settle(20ms);
+    if (CursorRow() == row && CursorCol() == col && (!visible || *visible == cursorVisible_)) {
+      return ::testing::AssertionSuccess();
+    }
+    if (Clock::now() >= deadline) {
+      return Timeout("the cursor at row " + std::to_string(row) + ", column " +
+                     std::to_string(col) +
+                     (visible ? (*visible ? " (visible)" : " (hidden)") : std::string()) +
+                     "; it stands at row " + std::to_string(CursorRow()) + ", column " +
+                     std::to_string(CursorCol()) + (cursorVisible_ ? " (visible)" : " (hidden)"));
+    }
   }
 }
 
@@ -328,6 +354,28 @@ void PtyScreen::Resize(int rows, int cols) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
   ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtyScreen::HoldOutput() { ::tcflow(slave_, TCOOFF); }
+
+void PtyScreen::ReleaseOutput() { ::tcflow(slave_, TCOON); }
+
+::testing::AssertionResult PtyScreen::WaitForHeldWrite(std::chrono::milliseconds timeout) {
+  // The system call the program is in: its number comes first.
+  const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    std::ifstream in(path);
+    long number = -1;
+    if (in >> number && number == SYS_write) return ::testing::AssertionSuccess();
+    if (Clock::now() >= deadline) return Timeout("the program to write to the held output");
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+void PtyScreen::HangUp() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
 }
 
 int RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,

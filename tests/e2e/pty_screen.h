@@ -25,7 +25,10 @@ namespace e2e {
 
 using namespace std::chrono_literals;
 
-inline constexpr std::chrono::milliseconds kWait = 8s;
+// How long a wait lasts before it fails. Generous, because a machine busy with
+// builds and parallel tests, with the sanitizers on, can take seconds to start
+// a program; a wait that succeeds returns as soon as the state shows.
+inline constexpr std::chrono::milliseconds kWait = 30s;
 
 // The directory of the programs under test: $EMBERLINK_BIN (build/bin).
 // Empty when the variable is not set.
@@ -48,6 +51,7 @@ struct PtyOptions {
   std::vector<std::string> env;   // more NAME=value entries for the child
   int rows = 25;
   int cols = 80;
+  bool ignoreHangup = false;  // the child starts with SIGHUP ignored (nohup)
 };
 
 class PtyScreen {
@@ -71,6 +75,12 @@ class PtyScreen {
   // row to the next).
   ::testing::AssertionResult WaitForText(std::string_view text,
                                          std::chrono::milliseconds timeout = kWait);
+  // Waits until the cursor stands at row, col (and is visible or hidden, if
+  // given) with no output coming for a moment: the program waits for a key
+  // there.
+  ::testing::AssertionResult WaitForCursor(int row, int col,
+                                           std::optional<bool> visible = std::nullopt,
+                                           std::chrono::milliseconds timeout = kWait);
   // Waits until the program has ended; its exit status is in ExitStatus().
   ::testing::AssertionResult WaitForExit(std::chrono::milliseconds timeout = kWait);
   // Reads output until none comes for quiet (at most a few seconds): for
@@ -103,6 +113,16 @@ class PtyScreen {
 
   // Changes the terminal's size; the program receives SIGWINCH.
   void Resize(int rows, int cols);
+
+  // Stops the terminal's output (as XOFF does): a write of the program blocks
+  // until ReleaseOutput. For what happens while a screen is being written.
+  void HoldOutput();
+  void ReleaseOutput();
+  // Waits until the program is blocked writing to the held output.
+  ::testing::AssertionResult WaitForHeldWrite(std::chrono::milliseconds timeout = kWait);
+
+  // Closes the terminal, as when the user's terminal window is closed.
+  void HangUp();
 
  private:
   // Reads available output for at most wait; returns true if any arrived.

@@ -133,7 +133,7 @@ TEST_F(TerminalTest, DeliversKeysAsTheOldKeyboardDid) {
     const std::string shown =
         "#" + std::to_string(n) + " " + std::to_string(key.code) + " " + std::to_string(key.scan) +
         " ";
-    ASSERT_TRUE(pty->WaitFor(6, 1, shown, 3s)) << key.name;
+    ASSERT_TRUE(pty->WaitFor(6, 1, shown)) << key.name;
   }
   // Keys the system has no use for deliver nothing: Home, End, Page Down,
   // F11, a character outside ASCII. The next key is the next one counted.
@@ -201,7 +201,7 @@ TEST_F(TerminalTest, EndsWithAMessageWhenTheNextProgramCannotRun) {
     ASSERT_TRUE(pty->WaitForExit());
     EXPECT_EQ(pty->ExitStatus(), 1);
     EXPECT_TRUE(pty->TerminalRestored());
-    EXPECT_TRUE(pty->WaitForText(f.message, 1s));
+    EXPECT_TRUE(pty->WaitForText(f.message));
   }
 }
 
@@ -220,8 +220,7 @@ TEST_F(TerminalTest, RefusesWhatIsNoUsableTerminal) {
     ASSERT_TRUE(pty->WaitForExit());
     EXPECT_EQ(pty->ExitStatus(), 1);
     EXPECT_TRUE(pty->WaitForText(std::string("INCIDENT: cannot use the terminal: terminal type \"") +
-                                     c.term + "\" " + c.message,
-                                 1s));
+                                     c.term + "\" " + c.message));
     EXPECT_TRUE(pty->TerminalRestored());
   }
   // Started without a terminal at all (standard input not a terminal).
@@ -314,6 +313,50 @@ TEST_F(TerminalTest, WaitsForATerminalOf80By25) {
   EXPECT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
   EXPECT_TRUE(pty->WaitFor(6, 1, "#1 98 0 "));
   EXPECT_EQ(pty->Text(1, 81, 20), std::string(20, ' '));
+}
+
+// A resize that comes while the program is still writing to the terminal is
+// not lost: the notice, or the screen, follows without waiting for a key. The
+// terminal's output is held so that the program's write blocks, and the size
+// changes meanwhile.
+TEST_F(TerminalTest, ResizeWhileTheScreenIsBeingWrittenIsNotLost) {
+  Install("INCIDENT");
+  auto pty = StartShown();
+  // With the cursor hidden already, showing the notice does not hide it
+  // first: the notice is the first thing written.
+  pty->Send("h");
+  ASSERT_TRUE(pty->WaitFor(6, 1, "#1 104 0"));
+  pty->Settle(100ms);
+
+  // Made too small, and large again while the notice is being written.
+  pty->HoldOutput();
+  pty->Resize(24, 80);
+  ASSERT_TRUE(pty->WaitForHeldWrite());
+  pty->Resize(25, 80);  // the emulator's row 25 comes back empty
+  pty->ReleaseOutput();
+  ASSERT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
+  EXPECT_EQ(pty->Text(1, 1, 13), "TERMINAL TEST");
+
+  // Made too small while the answer to a key is being written.
+  pty->HoldOutput();
+  pty->Send("b");
+  ASSERT_TRUE(pty->WaitForHeldWrite());
+  pty->Resize(24, 80);
+  pty->ReleaseOutput();
+  EXPECT_TRUE(pty->WaitForText("80 columns by 25 rows"));
+}
+
+// A program whose terminal is gone ends, also where the hang-up signal is
+// ignored, instead of waiting for keys that can never come.
+TEST_F(TerminalTest, EndsWhenTheTerminalIsGone) {
+  Install("INCIDENT");
+  e2e::PtyOptions options;
+  options.ignoreHangup = true;
+  auto pty = Start(options);
+  ASSERT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
+  pty->HangUp();
+  ASSERT_TRUE(pty->WaitForExit());
+  EXPECT_EQ(pty->ExitStatus(), 1);
 }
 
 }  // namespace
