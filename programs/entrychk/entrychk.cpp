@@ -6,6 +6,7 @@
 #include "kernel/control.h"
 #include "kernel/files.h"
 #include "kernel/index.h"
+#include "kernel/input.h"
 #include "kernel/screen.h"
 #include "records/handover.h"
 #include "records/sort_ticket.h"
@@ -47,42 +48,73 @@ void ShowProgress(kernel::Kernel& k) {
   k.con.Print(kProgressLine);
 }
 
+enum class Outcome { kInOrder, kRebuilt, kCannotWrite };
+
 // Makes count `check` (C1..C4) of the control record equal to the number of
 // records of the data file and the index hold exactly that many entries.
-// Returns true when the index was rebuilt and must be sorted.
-bool Check(kernel::Kernel& k, kernel::ControlRecord& control, int check) {
+// On kCannotWrite, failedFile names the file that could not be written.
+Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check,
+              std::string& failedFile) {
   const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
-  k.OpenFile(kDataFile, pair.data, pair.dataLength);
-  k.OpenFile(kIndexFile, pair.index, pair.indexLength);
+  const bool opened = k.OpenFile(kDataFile, pair.data, pair.dataLength) &&
+                      k.OpenFile(kIndexFile, pair.index, pair.indexLength);
   platform::RandomFile& data = k.File(kDataFile);
   platform::RandomFile& index = k.File(kIndexFile);
+  Outcome outcome = Outcome::kInOrder;
+  auto fail = [&](std::string_view name) {
+    failedFile = std::string(name);
+    outcome = Outcome::kCannotWrite;
+  };
 
   const long records = data.Count();
-  if (control.C[static_cast<std::size_t>(check)] != static_cast<float>(records)) {
+  if (!opened) {
+    fail(k.File(kDataFile).IsOpen() ? pair.index : pair.data);
+  } else if (control.C[static_cast<std::size_t>(check)] != static_cast<float>(records)) {
     control.C[static_cast<std::size_t>(check)] = static_cast<float>(records);
-    kernel::WriteControlRecord(k, control);
+    if (!kernel::WriteControlRecord(k, control)) fail(kernel::kControlName);
   }
 
-  bool rebuilt = false;
-  if (records == 0) {
-    index.Truncate();
-  } else if (index.Count() != records) {
-    index.Truncate();
+  if (outcome == Outcome::kInOrder && records == 0) {
+    if (index.Count() != 0 && !index.Truncate()) fail(pair.index);
+  } else if (outcome == Outcome::kInOrder && index.Count() != records) {
+    bool written = index.Truncate();
     std::string record;
-    for (long r = 1; data.Read(r, record) == 0; ++r) {
-      index.Write(r, kernel::IndexEntry(record.substr(0, static_cast<std::size_t>(pair.keyLength)), r));
+    for (long r = 1; written && data.Read(r, record) == 0; ++r) {
+      written = index.Write(
+          r, kernel::IndexEntry(record.substr(0, static_cast<std::size_t>(pair.keyLength)), r));
     }
-    index.Sync();
-    rebuilt = true;
+    if (written && index.Sync()) {
+      outcome = Outcome::kRebuilt;
+    } else {
+      fail(pair.index);
+    }
   }
   k.CloseFile(kDataFile);
   k.CloseFile(kIndexFile);
-  return rebuilt;
+  return outcome;
+}
+
+// A file the check cannot write (a full disk, a file made read-only): entry
+// does not start on files it could not put in order. The data files are left
+// as they are and the next start checks them again.
+std::string CannotWrite(kernel::Kernel& k, std::string_view file) {
+  k.CloseAll();
+  kernel::ShowMessage(k, "CANNOT WRITE " + std::string(file) +
+                             " - CHECK THE DISK. PRESS ENTER FOR THE MENU");
+  for (;;) {
+    int width = 1;
+    const std::string typed = kernel::InputHidden(k, 24, 80, width, "");
+    if (k.ExitCode != 0 || typed.empty()) break;
+  }
+  k.con.Clear();
+  return "APPMENU";
 }
 
 std::string Finish(kernel::Kernel& k) {
-  k.OpenFile(kernel::kHandOverFile, kernel::kHandOverName, kernel::kHandOverLength);
-  records::WriteHandOver(k.File(kernel::kHandOverFile), records::EmptyHandOver());
+  const bool written =
+      k.OpenFile(kernel::kHandOverFile, kernel::kHandOverName, kernel::kHandOverLength) &&
+      records::WriteHandOver(k.File(kernel::kHandOverFile), records::EmptyHandOver());
+  if (!written) return CannotWrite(k, kernel::kHandOverName);
   k.CloseAll();
   k.con.Clear();
   return "RPTHUB";
@@ -118,13 +150,18 @@ std::string Run(platform::Session& session) {
   }
 
   for (int check = first; check < static_cast<int>(kChecks.size()); ++check) {
-    if (Check(k, control, check)) {
+    std::string failedFile;
+    const Outcome outcome = Check(k, control, check, failedFile);
+    if (outcome == Outcome::kCannotWrite) return CannotWrite(k, failedFile);
+    if (outcome == Outcome::kRebuilt) {
       const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
       k.CloseAll();
-      records::WriteSortTicket(k.dataDir,
-                               records::MakeSortTicket("ENTRYCHK", static_cast<char>('1' + check),
-                                                       pair.index, pair.indexLength));
-      k.CloseAll();
+      if (!records::WriteSortTicket(
+              k.dataDir, records::MakeSortTicket("ENTRYCHK", static_cast<char>('1' + check),
+                                                 pair.index, pair.indexLength))) {
+        records::DeleteSortTicket(k.dataDir);
+        return CannotWrite(k, kernel::kSortTicketName);
+      }
       return "KVSORT";
     }
   }

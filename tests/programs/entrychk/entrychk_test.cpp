@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 
 #include "platform/mbf.h"
 #include "platform/virtual_console.h"
@@ -209,3 +210,31 @@ TEST(EntryChk, ResumeCodes) {
 }
 
 }  // namespace
+
+// A file the check cannot write stops the entry start with a plain message;
+// Enter returns to the main menu and the data files stay as they were.
+TEST(EntryChk, AFileThatCannotBeWrittenStopsTheStartWithAMessage) {
+  struct Case {
+    const char* blocked;  // made a directory, so it can be neither opened nor written
+    Files files;
+  };
+  for (const Case& c : {Case{"KVSORTK.DAT", {{2, 0, 0, 0}, {2, 0, 0, 0}, {0, 0, 0, 0}}},
+                        Case{"INCSTAT.DAT", {}},
+                        Case{"KVR04002.IDX", {}}}) {
+    Start r;
+    Build(r.dir, c.files);
+    std::filesystem::remove(r.dir.path() / c.blocked);
+    std::filesystem::create_directory(r.dir.path() / c.blocked);
+    const std::string data = r.dir.Read("KVR04001.DAT");
+    r.vc.AddKeys("<ENTER>");
+    EXPECT_EQ(entrychk::Run(r.session), "APPMENU") << c.blocked;
+    EXPECT_EQ(r.vc.KeysLeft(), 0u) << c.blocked;
+    EXPECT_EQ(r.dir.Read("KVR04001.DAT"), data) << c.blocked;
+  }
+  // The message, before Enter is pressed.
+  Start r;
+  Build(r.dir, {});
+  std::filesystem::create_directory(r.dir.path() / "INCSTAT.DAT");
+  EXPECT_THROW(entrychk::Run(r.session), platform::ScriptExhausted);
+  EXPECT_TRUE(TextAt(r.vc, 24, 1, "CANNOT WRITE INCSTAT.DAT - CHECK THE DISK. PRESS ENTER FOR THE MENU"));
+}
