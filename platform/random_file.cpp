@@ -59,35 +59,41 @@ long RandomFile::Count() const {
   return static_cast<long>(st.st_size / recordLength_);
 }
 
+bool RandomFile::ReadAt(long offset, char* data, std::size_t size) const {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got =
+        ::pread(fd_, data + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool RandomFile::WriteAt(long offset, const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t put =
+        ::pwrite(fd_, data + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
 int RandomFile::Read(long n, std::string& out) const {
   if (fd_ < 0 || n < 1 || n > Count()) return -1;
   out.assign(static_cast<std::size_t>(recordLength_), ' ');
-  const off_t offset = static_cast<off_t>(n - 1) * recordLength_;
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
-                                offset + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return -1;
-    done += static_cast<std::size_t>(got);
-  }
-  return 0;
+  return ReadAt((n - 1) * recordLength_, out.data(), out.size()) ? 0 : -1;
 }
 
 bool RandomFile::Write(long n, std::string_view bytes) {
   if (fd_ < 0 || n < 1) return false;
   std::string record(bytes.substr(0, static_cast<std::size_t>(recordLength_)));
   record.resize(static_cast<std::size_t>(recordLength_), ' ');
-  const off_t offset = static_cast<off_t>(n - 1) * recordLength_;
-  std::size_t done = 0;
-  while (done < record.size()) {
-    const ssize_t put = ::pwrite(fd_, record.data() + done, record.size() - done,
-                                 offset + static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
+  return WriteAt((n - 1) * recordLength_, record.data(), record.size());
 }
 
 long RandomFile::ReadRecords(long n, long count, std::string& out) const {
@@ -97,33 +103,16 @@ long RandomFile::ReadRecords(long n, long count, std::string& out) const {
   if (available <= 0 || count == 0) return 0;
   const long records = count < available ? count : available;
   out.resize(static_cast<std::size_t>(records) * static_cast<std::size_t>(recordLength_));
-  const off_t offset = static_cast<off_t>(n - 1) * recordLength_;
-  std::size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
-                                offset + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      out.clear();
-      return -1;
-    }
-    done += static_cast<std::size_t>(got);
+  if (!ReadAt((n - 1) * recordLength_, out.data(), out.size())) {
+    out.clear();
+    return -1;
   }
   return records;
 }
 
 bool RandomFile::WriteRecords(long n, std::string_view bytes) {
   if (fd_ < 0 || n < 1 || bytes.size() % static_cast<std::size_t>(recordLength_) != 0) return false;
-  const off_t offset = static_cast<off_t>(n - 1) * recordLength_;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                                 offset + static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
+  return WriteAt((n - 1) * recordLength_, bytes.data(), bytes.size());
 }
 
 bool RandomFile::Truncate() { return fd_ >= 0 && ::ftruncate(fd_, 0) == 0; }

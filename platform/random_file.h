@@ -51,6 +51,11 @@ class RandomFile {
   const std::string& Name() const { return name_; }
 
  private:
+  // Whole transfers at byte offset, retried after interruptions and short
+  // transfers; false when the file ends or fails first.
+  bool ReadAt(long offset, char* data, std::size_t size) const;
+  bool WriteAt(long offset, const char* data, std::size_t size);
+
   int fd_ = -1;
   int recordLength_ = 0;
   std::string name_;
