@@ -16,13 +16,14 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/buffered_console.h"
 #include "platform/screen_buffer.h"
 
 struct screen;  // ncurses' SCREEN
 
 namespace platform {
 
-class TerminalConsole : public Console {
+class TerminalConsole : public BufferedConsole {
  public:
   // Takes over the terminal on standard input and output. Returns nullptr
   // and sets error when there is no usable terminal.
@@ -33,22 +34,8 @@ class TerminalConsole : public Console {
   // Gives the terminal back to the shell if Close or HandOver did not.
   ~TerminalConsole() override;
 
-  void Clear() override { screen_.Clear(); }
-  void Locate(int row, int col, bool cursorVisible) override {
-    screen_.Locate(row, col);
-    screen_.SetCursorVisible(cursorVisible);
-  }
-  void SetCursorVisible(bool visible) override { screen_.SetCursorVisible(visible); }
-  void Print(std::string_view text) override { screen_.Print(text); }
-  void PrintLine(std::string_view text) override {
-    screen_.Print(text);
-    screen_.NewLine();
-  }
-  void SetColor(int fg, int bg) override { screen_.SetColor(fg, bg); }
   Key ReadKey() override;
   void Pause(std::chrono::milliseconds length) override;
-
-  const ScreenBuffer& Screen() const { return screen_; }
 
   // Shows the screen buffer on the terminal now.
   void Refresh();
@@ -70,7 +57,6 @@ class TerminalConsole : public Console {
   void Paint();
   unsigned long CellAttributes(const Cell& cell);
 
-  ScreenBuffer screen_;
   struct screen* term_ = nullptr;
   bool handedOver_ = false;
   bool colour_ = false;

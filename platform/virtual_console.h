@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/buffered_console.h"
 #include "platform/screen_buffer.h"
 
 namespace platform {
@@ -29,29 +30,16 @@ class ScriptExhausted : public std::runtime_error {
 // Parses the notation above; throws std::invalid_argument on an unknown name.
 std::vector<Key> ParseKeyScript(std::string_view script);
 
-class VirtualConsole : public Console {
+class VirtualConsole : public BufferedConsole {
  public:
   explicit VirtualConsole(std::string_view script = "");
 
   void AddKeys(std::string_view script);
   std::size_t KeysLeft() const { return keys_.size(); }
 
-  void Clear() override { screen_.Clear(); }
-  void Locate(int row, int col, bool cursorVisible) override {
-    screen_.Locate(row, col);
-    screen_.SetCursorVisible(cursorVisible);
-  }
-  void SetCursorVisible(bool visible) override { screen_.SetCursorVisible(visible); }
-  void Print(std::string_view text) override { screen_.Print(text); }
-  void PrintLine(std::string_view text) override {
-    screen_.Print(text);
-    screen_.NewLine();
-  }
-  void SetColor(int fg, int bg) override { screen_.SetColor(fg, bg); }
   Key ReadKey() override;
   void Pause(std::chrono::milliseconds length) override { paused_ += length; }
 
-  const ScreenBuffer& Screen() const { return screen_; }
   std::string Row(int row) const { return screen_.Row(row); }
   std::string Text(int row, int col, int length) const { return screen_.Text(row, col, length); }
   const Cell& At(int row, int col) const { return screen_.At(row, col); }
@@ -60,7 +48,6 @@ class VirtualConsole : public Console {
   std::chrono::milliseconds Paused() const { return paused_; }
 
  private:
-  ScreenBuffer screen_;
   std::deque<Key> keys_;
   std::chrono::milliseconds paused_{0};
 };
