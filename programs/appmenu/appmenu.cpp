@@ -143,7 +143,8 @@ std::string Run(platform::Session& session) {
   kernel::Kernel k(session, Screens(), kernel::Variant::B);
   kernel::SetFunctionKeys(k);
   k.con.Locate(1, 1, false);
-  platform::DeleteFile(k.dataDir, kernel::kSortTicketName);
+  // A ticket that cannot be removed is tried again at the next start.
+  static_cast<void>(platform::DeleteFile(k.dataDir, platform::kSortTicketName));
   kernel::LoadScreen(k, 1);
 
   Menu menu(k);
