@@ -437,11 +437,34 @@ class Form {
     return f.no;
   }
 
-  // A field without rules of its own: taken, then where it leads.
+  // A field without rules of its own: taken, then where it leads. A field
+  // in parts takes them in turn: Enter (or a key that moves on) goes to the
+  // next part, Backspace at the start of a part back to the one before.
   int Standard(int no) {
     const FormField<R>& f = Field(no);
     if (f.kind == FieldKind::kConfirm) return DataCorrect();
-    return Next(f, Take(f));
+    int part = 0;
+    for (;;) {
+      const FormField<R>& p = Part(no, part);
+      const int exit = Take(p);
+      if (exit == kExitBack) {
+        if (part == 0) return p.back;
+        --part;
+        continue;
+      }
+      const bool forward = exit == kExitEnter || exit == kExitMinus ||
+                           keys_.For(exit) == KeyAction::kNext;
+      if (!forward || !HasPart(no, part + 1)) return Next(p, exit);
+      ++part;
+    }
+  }
+
+  bool HasPart(int no, int part) const {
+    int seen = 0;
+    for (const FormField<R>& f : fields_) {
+      if (f.no == no && seen++ == part) return true;
+    }
+    return false;
   }
 
   // DATA CORRECT (Y/N) at the confirm field: "Y" saves (kSaveForm), "N"

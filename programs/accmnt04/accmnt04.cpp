@@ -68,14 +68,14 @@ struct Maintenance {
   void ApplicationField() {
     const int before = application;
     const float value = kernel::InputNumber(k, 3, 29, 1, 1, 3, static_cast<float>(application));
-    if (k.ExitCode == -1) {
+    if (k.ExitCode == kernel::kExitMinus) {
       // "-" would make the number negative; the field is simply asked again.
       application = before;
       k.FieldNo = 0;
       return;
     }
     application = static_cast<int>(value);
-    if (k.ExitCode != 0) return;
+    if (k.ExitCode != kernel::kExitEnter) return;
     std::string image;
     if (k.File(kernel::kMasterFile).Read(application, image) != 0) {
       end = true;
@@ -101,8 +101,8 @@ struct Maintenance {
       int width = 1;
       const std::string answer = kernel::InputText(k, 18, 50, width, "");
       // F1, F2 and Backspace act as on every field; other keys ask again.
-      if (k.ExitCode == 11 || k.ExitCode == 12 || k.ExitCode == 8) return false;
-      if (k.ExitCode != 0) continue;
+      if (k.ExitCode == kernel::kExitF1 || k.ExitCode == kernel::kExitF2 || k.ExitCode == kernel::kExitBack) return false;
+      if (k.ExitCode != kernel::kExitEnter) continue;
       if (answer == "N") {
         k.FieldNo = 0;
         return false;
@@ -158,8 +158,8 @@ std::string Run(platform::Session& session) {
         confirmed = m.ConfirmField();
         if (confirmed) break;
       }
-      if (k.ExitCode == 11) m.end = true;
-      if (k.ExitCode == 12) k.FieldNo = kConfirmField - 1;
+      if (k.ExitCode == kernel::kExitF1) m.end = true;
+      if (k.ExitCode == kernel::kExitF2) k.FieldNo = kConfirmField - 1;
     }
     if (m.end) break;
     // A record is written only when it was read for the application shown.

@@ -40,7 +40,7 @@ constexpr F DayOfWeek() {
 }
 
 // Field 19 in two parts: the tract (the value / 100) and its suffix (the
-// value % 100).
+// value % 100); Backspace at the start of the suffix goes back to the tract.
 constexpr F CensusPart(int col, int width, long max, long divisor, long modulus, int back) {
   F f = kernel::NumberField(19, 5, col, width, 0, max, Shown::kZeroPadded, &R::censusTract, back);
   f.divisor = divisor;
@@ -225,7 +225,6 @@ class BasicScreen {
       case 15: return IgnitionFactor1(f);
       case 16: return IgnitionFactor2(f);
       case 17: return Address(f);
-      case 19: return CensusTract();
       case 41: return DateCheck(f, 39, [this] {
           // A change transaction carries the officer's date as it was entered.
           return h_.function == kChangeTransaction ||
@@ -352,26 +351,6 @@ class BasicScreen {
     const int exit = form_.Take(f);
     if (exit == kernel::kExitBack && ignitionSkipped_) return 12;
     return form_.Next(f, exit);
-  }
-
-  // The tract, then its suffix; Backspace at the start of the suffix goes
-  // back to the tract.
-  int CensusTract() {
-    const F& tract = form_.Part(19, 0);
-    const F& suffix = form_.Part(19, 1);
-    bool onSuffix = false;
-    for (;;) {
-      const F& f = onSuffix ? suffix : tract;
-      const int exit = form_.Take(f);
-      if (exit == kernel::kExitBack) {
-        if (!onSuffix) return f.back;
-        onSuffix = false;
-        continue;
-      }
-      if (exit == kernel::kExitF1 || exit == kernel::kExitF2) return form_.Next(tract, exit);
-      if (onSuffix) return 20;
-      onSuffix = true;
-    }
   }
 
   // --- saving ---------------------------------------------------------------------
