@@ -20,10 +20,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/random_file.h"
+#include "records/casualty.h"
 
 namespace records {
 
-inline constexpr int kCivilianCasualtyLength = 110;
+inline constexpr int kCivilianCasualtyLength = platform::kCivilianPair.dataLength;
 
 struct CivilianCasualty {
   std::string casualtyKey;   // 1-11: report key + casualty number as 3 digits
@@ -60,5 +65,23 @@ struct CivilianCasualty {
   // The 110 bytes as read (blanks for a new record).
   std::string image;
 };
+
+// Any bytes: a short image reads as if blank-filled to 110, a long one is
+// cut. Never fails. Text fields keep their stored characters; a digit field
+// reads as the value of its leading digits (blanks as 0).
+CivilianCasualty UnpackCivilianCasualty(std::string_view image);
+// The 110-byte image: every field in its encoding (texts blank-filled or
+// cut, numbers zero-filled, a one-digit 0 as "0"), bytes 105 to 110 as read.
+std::string PackCivilianCasualty(const CivilianCasualty& rec);
+
+// A new casualty record: the casualty key, the report key and the casualty
+// number set from key, every other text blank and every number 0.
+CivilianCasualty NewCivilianCasualty(std::string_view key);
+
+// Reads record recordNo of the open KVR04002.DAT: 0, or -1 (rec untouched)
+// when there is no such record.
+int ReadCivilianCasualty(const platform::RandomFile& file, long recordNo, CivilianCasualty& rec);
+// Writes rec as record recordNo. Returns false on failure.
+bool WriteCivilianCasualty(platform::RandomFile& file, long recordNo, const CivilianCasualty& rec);
 
 }  // namespace records

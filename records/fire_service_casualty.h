@@ -24,10 +24,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/random_file.h"
+#include "records/casualty.h"
 
 namespace records {
 
-inline constexpr int kFireServiceCasualtyLength = 100;
+inline constexpr int kFireServiceCasualtyLength = platform::kFireServicePair.dataLength;
 
 struct FireServiceCasualty {
   std::string casualtyKey;  // 1-11
@@ -69,5 +74,24 @@ struct FireServiceCasualty {
   // The 100 bytes as read (blanks for a new record).
   std::string image;
 };
+
+// Any bytes: a short image reads as if blank-filled to 100, a long one is
+// cut. Never fails. Text fields keep their stored characters; a digit field
+// reads as the value of its leading digits (blanks as 0).
+FireServiceCasualty UnpackFireServiceCasualty(std::string_view image);
+// The 100-byte image: every field in its encoding, bytes 99 and 100 as read.
+std::string PackFireServiceCasualty(const FireServiceCasualty& rec);
+
+// A new casualty record: the casualty key, the report key and the casualty
+// number set from key, every other text blank and every number 0 (so the
+// date of injury is 000000).
+FireServiceCasualty NewFireServiceCasualty(std::string_view key);
+
+// Reads record recordNo of the open KVR04004.DAT: 0, or -1 (rec untouched)
+// when there is no such record.
+int ReadFireServiceCasualty(const platform::RandomFile& file, long recordNo,
+                            FireServiceCasualty& rec);
+bool WriteFireServiceCasualty(platform::RandomFile& file, long recordNo,
+                              const FireServiceCasualty& rec);
 
 }  // namespace records
