@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/programs.h"
 
 namespace platform {
 
@@ -32,9 +33,5 @@ struct Session {
 inline const std::string kSignOff;
 
 using ProgramFn = std::string (*)(Session&);
-
-// The programs of this system, the only names a program may start.
-const std::vector<std::string_view>& ProgramNames();
-bool IsProgramName(std::string_view name);
 
 }  // namespace platform
