@@ -1,6 +1,7 @@
-// What a program is given when it runs: the console, the data directory and
-// the memory budget of the sort. Programs are functions of a Session that
-// return the name of the program to start next ("" to sign off).
+// What a program is given when it runs: the console, the data directory, the
+// memory budget of the sort and the print command. Programs are functions of
+// a Session that return the name of the program to start next ("" to sign
+// off).
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/programs.h"
 
 namespace platform {
 
@@ -21,15 +23,15 @@ struct Session {
   Console& console;
   std::filesystem::path dataDir;
   std::size_t sortMemory = kDefaultSortMemory;
+  // The print command each print job is handed to (the setting
+  // EMBERLINK_PRINTER of the real programs, platform/printer.h); empty: the
+  // jobs stay in PRINTOUT/ only.
+  std::string printerCommand = {};
 };
 
 // The next program, or kSignOff to end the system.
 inline const std::string kSignOff;
 
 using ProgramFn = std::string (*)(Session&);
-
-// The programs of this system, the only names a program may start.
-const std::vector<std::string_view>& ProgramNames();
-bool IsProgramName(std::string_view name);
 
 }  // namespace platform

@@ -88,10 +88,10 @@ namespace {
 constexpr int kFunctionMenuScreen = 1;
 constexpr int kSectionMenuScreen = 2;
 
-constexpr std::string_view kAppMenu = "APPMENU";
-constexpr std::string_view kKvsort = "KVSORT";
-constexpr std::string_view kPrinter = "KVA04007";
-constexpr std::string_view kMe = "RPTHUB";
+using platform::kAppMenu;
+using platform::kKvsort;
+constexpr std::string_view kPrinter = platform::kPrintProgram;
+constexpr std::string_view kMe = platform::kRptHub;
 
 constexpr int kMessageClear = 22;
 
@@ -404,6 +404,14 @@ bool LookUp(Hub& h, int function, const std::string& key) {
       kernel::ShowMessage(h.k, kAlreadyOnFile);
       return false;
     }
+    // Six digits number the records of an index entry: a full file takes
+    // no new report, and says so before the report is typed.
+    if (kernel::FileFull(h.k, kernel::kIncidentFile)) {
+      const std::string full = kernel::FileFullText(kernel::kIncidentPair.data);
+      kernel::ShowMessage(h.k, full);
+      h.messageShown = full.size();
+      return false;
+    }
     h.transactionType = function == kAdd ? ' ' : function == kChangeTransaction ? 'C' : 'D';
     h.handOver.transactionType = std::string(1, h.transactionType);
     h.recordNo = h.k.File(kernel::kIncidentFile).Count() + 1;
@@ -511,16 +519,16 @@ Step SectionMenu(Hub& h) {
     std::string_view program;
     switch (section) {
       case 1: return Go(Where::kBasicScreen);
-      case 2: program = "FIRESECT"; break;
+      case 2: program = platform::kFireSect; break;
       case 3:
-        program = "STRUSECT";
+        program = platform::kStruSect;
         if (!given && !(h.incident.situationFound1 == 1 && h.incident.situationFound2 == 1)) {
           refusal = kNotStructureFire;
         }
         break;
-      case 4: program = "CIVSECT"; break;
-      case 5: program = "FSVCSECT"; break;
-      case 6: program = "NOTESECT"; break;
+      case 4: program = platform::kCivSect; break;
+      case 5: program = platform::kFsvcSect; break;
+      case 6: program = platform::kNoteSect; break;
       default: break;
     }
     if (section >= 2 && section <= 5 && given) refusal = kMutualAidGiven;
@@ -546,7 +554,7 @@ std::string Flow(Hub& h, Where where) {
         switch (BasicIncidentScreen(h)) {
           case BasicEnd::kFunctionMenu: step = Go(Where::kFunctionMenu); break;
           case BasicEnd::kSectionMenu: step = Go(Where::kSectionMenu); break;
-          case BasicEnd::kFireSection: step = {Where::kProgram, "FIRESECT"}; break;
+          case BasicEnd::kFireSection: step = {Where::kProgram, std::string(platform::kFireSect)}; break;
         }
         break;
       default: break;
@@ -575,8 +583,8 @@ std::string Run(platform::Session& session) {
   k.con.Locate(1, 1, false);
   OpenFiles(h);
   kernel::ReadControlRecord(k, h.control);
-  const std::int16_t masterCount = kernel::CountOf(h.control.C[5]);
-  const std::int16_t incidentCount = kernel::CountOf(h.control.C[0]);
+  const std::int32_t masterCount = kernel::CountOf(h.control.C[5]);
+  const std::int32_t incidentCount = kernel::CountOf(h.control.C[0]);
   k.RecordCount[kernel::kMasterFile] = masterCount;
   k.RecordCount[kernel::kMasterIndex] = masterCount;
   k.RecordCount[kernel::kIncidentFile] = incidentCount;
