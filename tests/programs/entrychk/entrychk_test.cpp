@@ -367,6 +367,26 @@ TEST(EntryChkPass, DuplicateKeysAreListedBeforeEntryStarts) {
   EXPECT_TRUE(again.dir.Exists("INCSTAT.DAT"));
 }
 
+// A sort that fails sends the user to the main menu with the index still
+// out of order; the next entry start finds it so and has it sorted.
+TEST(EntryChkPass, ASortThatFailedIsDoneAtTheNextStart) {
+  Start r;
+  BuildIncidents(r.dir, {10, 20, 30, 15}, Entries({{10, 1}, {20, 2}, {30, 3}, {15, 4}}), 4);
+  std::filesystem::create_directory(r.dir.path() / "WSORT.$$$");
+  r.vc.AddKeys("<ENTER>");
+  auto result = testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK");
+  EXPECT_EQ(result.visited, (std::vector<std::string>{"ENTRYCHK", "KVSORT"}));
+  EXPECT_EQ(result.missing, "APPMENU");
+  EXPECT_FALSE(r.dir.Exists("INCSTAT.DAT"));  // entry did not start
+
+  std::filesystem::remove(r.dir.path() / "WSORT.$$$");
+  records::DeleteSortTicket(r.dir.path());  // as the main menu does
+  result = testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK");
+  EXPECT_EQ(result.visited, (std::vector<std::string>{"ENTRYCHK", "KVSORT", "ENTRYCHK"}));
+  EXPECT_EQ(result.missing, "RPTHUB");
+  ExpectIncidentsInOrder(r.dir, {10, 20, 30, 15});
+}
+
 // Counts past 32,767 and 65,535: a count held as the old programs' 16-bit
 // limit is raised to the file's 70,000 records and the index sorted.
 TEST(EntryChkPass, CountsPastSixteenBits) {
