@@ -1,44 +1,37 @@
-// The fixed names, record lengths and open-file numbers of the data files.
+// The data file names, lengths and open-file numbers live in platform/files.h
+// (KVSORT sees them there without the kernel); this header gives them their
+// kernel:: names as well, for code that spells them so. New code includes
+// platform/files.h.
 #pragma once
 
-#include <string_view>
+#include "platform/files.h"
 
 namespace kernel {
 
-// Open-file numbers: data file n, its index n + 10.
-inline constexpr int kMasterFile = 1;      // KVR06001.DAT; MST0400.DAT in APPMENU and ACCMNT04
-inline constexpr int kIncidentFile = 2;    // KVR04001.DAT
-inline constexpr int kSectionFile = 3;     // the program's casualty or comment file
-inline constexpr int kMasterIndex = 11;    // KVR06001.IDX
-inline constexpr int kIncidentIndex = 12;  // KVR04001.IDX
-inline constexpr int kSectionIndex = 13;
-inline constexpr int kControlFile = 17;    // EOD04.DAT
-inline constexpr int kHandOverFile = 18;   // INCSTAT.DAT
-inline constexpr int kSortTicketFile = 20; // KVSORTK.DAT
-
-struct FilePair {
-  std::string_view data;
-  int dataLength;
-  std::string_view index;
-  int indexLength;
-  int keyLength;
-};
-
-inline constexpr FilePair kMasterPair{"KVR06001.DAT", 400, "KVR06001.IDX", 15, 7};
-inline constexpr FilePair kIncidentPair{"KVR04001.DAT", 450, "KVR04001.IDX", 16, 8};
-inline constexpr FilePair kCivilianPair{"KVR04002.DAT", 110, "KVR04002.IDX", 19, 11};
-inline constexpr FilePair kCommentPair{"KVR04003.DAT", 1430, "KVR04003.IDX", 19, 11};
-inline constexpr FilePair kFireServicePair{"KVR04004.DAT", 100, "KVR04004.IDX", 19, 11};
-
-inline constexpr std::string_view kControlName = "EOD04.DAT";
-inline constexpr int kControlLength = 75;
-inline constexpr std::string_view kHandOverName = "INCSTAT.DAT";
-inline constexpr int kHandOverLength = 75;
-inline constexpr std::string_view kSortTicketName = "KVSORTK.DAT";
-inline constexpr int kSortTicketLength = 50;
-inline constexpr std::string_view kSecurityName = "MST0400.DAT";
-inline constexpr int kSecurityLength = 644;
-inline constexpr std::string_view kDepartmentName = "FDMAST.DAT";
-inline constexpr int kDepartmentLength = 120;
+using platform::FilePair;
+using platform::kCivilianPair;
+using platform::kCommentPair;
+using platform::kControlFile;
+using platform::kControlLength;
+using platform::kControlName;
+using platform::kDepartmentLength;
+using platform::kDepartmentName;
+using platform::kFireServicePair;
+using platform::kHandOverFile;
+using platform::kHandOverLength;
+using platform::kHandOverName;
+using platform::kIncidentFile;
+using platform::kIncidentIndex;
+using platform::kIncidentPair;
+using platform::kMasterFile;
+using platform::kMasterIndex;
+using platform::kMasterPair;
+using platform::kSectionFile;
+using platform::kSectionIndex;
+using platform::kSecurityLength;
+using platform::kSecurityName;
+using platform::kSortTicketFile;
+using platform::kSortTicketLength;
+using platform::kSortTicketName;
 
 }  // namespace kernel

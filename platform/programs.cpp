@@ -1,13 +1,13 @@
 #include <algorithm>
 
-#include "platform/session.h"
+#include "platform/programs.h"
 
 namespace platform {
 
 const std::vector<std::string_view>& ProgramNames() {
   static const std::vector<std::string_view> names = {
-      "INCIDENT", "APPMENU",  "ACCMNT04", "ENTRYCHK", "KVSORT",   "RPTHUB",  "FIRESECT",
-      "STRUSECT", "NOTESECT", "CIVSECT",  "FSVCSECT", "KVA04007", "RPTMENU", "UTLMENU",
+      kIncident, kAppMenu,  kAccmnt04, kEntryChk,     kKvsort,  kRptHub,  kFireSect,
+      kStruSect, kNoteSect, kCivSect,  kFsvcSect, kPrintProgram, kRptMenu, kUtlMenu,
   };
   return names;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/programs.h"
 
 namespace platform {
 
@@ -27,9 +28,5 @@ struct Session {
 inline const std::string kSignOff;
 
 using ProgramFn = std::string (*)(Session&);
-
-// The programs of this system, the only names a program may start.
-const std::vector<std::string_view>& ProgramNames();
-bool IsProgramName(std::string_view name);
 
 }  // namespace platform

@@ -8,14 +8,21 @@
 //   MBF number    4-byte single precision (platform/mbf.h), a whole number
 //                 rounded on reading
 //
+// and the kit that makes a record layout a field list (Layout, below): a
+// table of {member, first byte from 1, width, encoding} that both unpacking
+// and packing walk, so the two can never disagree about where a field lies.
+//
 // Header-only, so that the sort ticket (which KVSORT links without the rest
 // of records/) shares the same encodings.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "platform/mbf.h"
 
@@ -88,6 +95,168 @@ inline std::string MbfField(std::string_view stored, int value) {
     return std::string(stored.substr(0, 4));
   }
   return platform::MbfString(static_cast<float>(value));
+}
+
+// The same for a member held as a long.
+inline long MbfLong(std::string_view bytes) { return MbfCount(bytes); }
+inline std::string MbfField(std::string_view stored, long value) {
+  if (stored.size() >= 4 &&
+      static_cast<double>(platform::DecodeMbf(stored)) == static_cast<double>(value)) {
+    return std::string(stored.substr(0, 4));
+  }
+  return platform::MbfString(static_cast<float>(value));
+}
+
+// --- record layouts as field lists ------------------------------------------
+//
+// A record layout is a structure with a member std::string image (the bytes
+// as read: what no field covers is written back from it) and a table of its
+// fields:
+//
+//   const records::codec::Layout<Casualty, 3>& CasualtyLayout() {
+//     using C = Casualty;
+//     static constexpr records::codec::Layout<C, 3> layout{110, {{
+//         records::codec::Text(&C::key, 1, 11),
+//         records::codec::Digits(&C::age, 12, 3),
+//         records::codec::Digit(&C::sex, 15),
+//     }}};
+//     return layout;
+//   }
+//
+//   Casualty c = records::codec::Unpack(CasualtyLayout(), image);
+//   std::string image = records::codec::Pack(CasualtyLayout(), c);
+
+enum class Encoding {
+  kText,    // text, left-justified and blank-filled: the stored characters
+            // are kept (trailing blanks included)
+  kDigits,  // digit string of width digits, a number
+  kDigit,   // one digit "0" to "9" (width 1), a number
+  kMbf,     // 4-byte MBF single (width 4), a whole number
+};
+
+// The member a field fills: a text, or a number held as int or long.
+template <class R>
+using Member = std::variant<std::string R::*, int R::*, long R::*>;
+
+template <class R>
+struct Field {
+  Member<R> member;
+  int first;  // first byte, counted from 1 as the layouts number them
+  int width;
+  Encoding encoding;
+};
+
+template <class R>
+constexpr Field<R> Text(std::string R::*m, int first, int width) {
+  return {m, first, width, Encoding::kText};
+}
+template <class R, class N>
+constexpr Field<R> Digits(N R::*m, int first, int width) {
+  return {m, first, width, Encoding::kDigits};
+}
+template <class R, class N>
+constexpr Field<R> Digit(N R::*m, int first) {
+  return {m, first, 1, Encoding::kDigit};
+}
+template <class R, class N>
+constexpr Field<R> Mbf(N R::*m, int first) {
+  return {m, first, 4, Encoding::kMbf};
+}
+
+// A record layout: the record length and its fields, in byte order.
+template <class R, std::size_t N>
+struct Layout {
+  int length;
+  std::array<Field<R>, N> fields;
+};
+
+// Checks that a layout can be used (in a static_assert or a test): every
+// field inside the record, widths as their encodings need, fields in byte
+// order without overlaps.
+template <class R, std::size_t N>
+constexpr bool WellFormed(const Layout<R, N>& layout) {
+  int next = 1;
+  for (const Field<R>& f : layout.fields) {
+    if (f.first < next || f.width < 1 || f.first + f.width - 1 > layout.length) return false;
+    if (f.encoding == Encoding::kDigit && f.width != 1) return false;
+    if (f.encoding == Encoding::kMbf && f.width != 4) return false;
+    if (f.encoding == Encoding::kDigits && f.width > 18) return false;
+    if (f.encoding == Encoding::kText && !std::holds_alternative<std::string R::*>(f.member)) {
+      return false;
+    }
+    if (f.encoding != Encoding::kText && std::holds_alternative<std::string R::*>(f.member)) {
+      return false;
+    }
+    next = f.first + f.width;
+  }
+  return true;
+}
+
+namespace detail {
+
+template <class R>
+void UnpackField(const Field<R>& f, std::string_view image, R& rec) {
+  const std::string bytes =
+      Slice(image, static_cast<std::size_t>(f.first - 1), static_cast<std::size_t>(f.width));
+  if (auto* text = std::get_if<std::string R::*>(&f.member)) {
+    rec.*(*text) = bytes;
+    return;
+  }
+  long value = 0;
+  switch (f.encoding) {
+    case Encoding::kDigits: value = DigitsValue(bytes); break;
+    case Encoding::kDigit: value = DigitValue(bytes[0]); break;
+    case Encoding::kMbf: value = MbfLong(bytes); break;
+    case Encoding::kText: break;
+  }
+  if (auto* asInt = std::get_if<int R::*>(&f.member)) rec.*(*asInt) = static_cast<int>(value);
+  if (auto* asLong = std::get_if<long R::*>(&f.member)) rec.*(*asLong) = value;
+}
+
+template <class R>
+void PackField(const Field<R>& f, const R& rec, std::string& image) {
+  const auto at = static_cast<std::size_t>(f.first - 1);
+  const auto width = static_cast<std::size_t>(f.width);
+  if (auto* text = std::get_if<std::string R::*>(&f.member)) {
+    image.replace(at, width, PadText(rec.*(*text), width));
+    return;
+  }
+  long value = 0;
+  if (auto* asInt = std::get_if<int R::*>(&f.member)) value = rec.*(*asInt);
+  if (auto* asLong = std::get_if<long R::*>(&f.member)) value = rec.*(*asLong);
+  switch (f.encoding) {
+    case Encoding::kDigits: image.replace(at, width, ZeroFill(value, width)); break;
+    case Encoding::kDigit: image[at] = ZeroFill(value, 1)[0]; break;
+    case Encoding::kMbf: image.replace(at, width, MbfField(image.substr(at, width), value)); break;
+    case Encoding::kText: break;
+  }
+}
+
+}  // namespace detail
+
+// The record of any bytes: a short image reads as if blank-filled to the
+// record length, a long one is cut; rec.image keeps the bytes. Never fails.
+template <class R, std::size_t N>
+R Unpack(const Layout<R, N>& layout, std::string_view image) {
+  R rec;
+  rec.image = FixedLength(image, static_cast<std::size_t>(layout.length));
+  for (const Field<R>& f : layout.fields) detail::UnpackField(f, rec.image, rec);
+  return rec;
+}
+
+// The record image of rec: rec.image (blank-filled to the length) with every
+// field written over it.
+template <class R, std::size_t N>
+std::string Pack(const Layout<R, N>& layout, const R& rec) {
+  std::string image = FixedLength(rec.image, static_cast<std::size_t>(layout.length));
+  for (const Field<R>& f : layout.fields) detail::PackField(f, rec, image);
+  return image;
+}
+
+// The record a blank image unpacks to: every text blank, every number 0.
+template <class R, std::size_t N>
+R Blank(const Layout<R, N>& layout) {
+  return Unpack(layout, std::string(static_cast<std::size_t>(layout.length), ' '));
 }
 
 }  // namespace records::codec

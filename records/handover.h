@@ -24,11 +24,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
 #include "platform/random_file.h"
 
 namespace records {
 
-inline constexpr int kHandOverRecordLength = 75;
+// The record length is platform::kHandOverLength (platform/files.h).
 
 struct HandOverRecord {
   std::string key;              // the current report's key, 8 characters

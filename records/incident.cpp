@@ -11,128 +11,104 @@ namespace {
 // Every field of the record with its first byte (from 1) and width, in byte
 // order. Unpack and Pack both walk this one list, so the two can never
 // disagree about where a field lies.
-template <class Record, class V>
-void VisitFields(Record& r, V& v) {
-  v.Text(r.reportKey, 1, 8);
-  v.Digits(r.exposureNo, 9, 2);
-  v.Text(r.incidentMonth, 11, 2);
-  v.Text(r.incidentDay, 13, 2);
-  v.Text(r.incidentYear, 15, 2);
-  v.Digit(r.dayOfWeek, 17);
-  v.Digits(r.alarmTime, 18, 4);
-  v.Digits(r.arrivalTime, 22, 4);
-  v.Digits(r.inServiceTime, 26, 4);
-  v.Digit(r.situationFound1, 30);
-  v.Digit(r.situationFound2, 31);
-  v.Digit(r.actionTaken, 32);
-  v.Text(r.mutualAid, 33, 1);
-  v.Digit(r.propertyUse1, 34);
-  v.Digit(r.propertyUse2, 35);
-  v.Digit(r.propertyUse3, 36);
-  v.Digit(r.ignitionFactor1, 37);
-  v.Digit(r.ignitionFactor2, 38);
-  v.Text(r.address, 39, 40);
-  v.Digits(r.zipCode, 79, 5);
-  v.Digits(r.censusTract, 84, 6);
-  v.Text(r.occupantName, 90, 20);
-  v.Digits(r.occupantArea, 110, 3);
-  v.Digits(r.occupantExchange, 113, 3);
-  v.Digits(r.occupantNumber, 116, 4);
-  v.Text(r.room, 120, 5);
-  v.Text(r.ownerName, 125, 20);
-  v.Text(r.ownerAddress, 145, 25);
-  v.Digits(r.ownerArea, 170, 3);
-  v.Digits(r.ownerExchange, 173, 3);
-  v.Digits(r.ownerNumber, 176, 4);
-  v.Digit(r.alarmMethod, 180);
-  v.Text(r.district, 181, 3);
-  v.Text(r.shift, 184, 5);
-  v.Digit(r.alarmCount, 189);
-  v.Digits(r.personnel, 190, 3);
-  v.Digits(r.engines, 193, 3);
-  v.Digits(r.aerials, 196, 3);
-  v.Digits(r.otherVehicles, 199, 3);
-  v.Text(r.officerInCharge, 202, 30);
-  v.Text(r.officerMonth, 232, 2);
-  v.Text(r.officerDay, 234, 2);
-  v.Text(r.officerYear, 236, 2);
-  v.Text(r.reportMadeBy, 238, 30);
-  v.Text(r.reportMonth, 268, 2);
-  v.Text(r.reportDay, 270, 2);
-  v.Text(r.reportYear, 272, 2);
-
-  v.Digits(r.injuriesFireService, 274, 3);
-  v.Digits(r.injuriesOther, 277, 3);
-  v.Digits(r.fatalitiesFireService, 280, 3);
-  v.Digits(r.fatalitiesOther, 283, 3);
-  v.Digit(r.complex1, 286);
-  v.Digit(r.complex2, 287);
-  v.Digit(r.mobileProperty1, 288);
-  v.Digit(r.mobileProperty2, 289);
-  v.Digits(r.mobileYear, 290, 2);
-  v.Text(r.mobileMake, 292, 15);
-  v.Text(r.mobileModel, 307, 15);
-  v.Text(r.mobileSerial, 322, 20);
-  v.Text(r.mobileLicence, 342, 10);
-  v.Digit(r.areaOfOrigin1, 352);
-  v.Digit(r.areaOfOrigin2, 353);
-  v.Digit(r.equipmentInvolved1, 354);
-  v.Digit(r.equipmentInvolved2, 355);
-  v.Digit(r.formOfHeat1, 356);
-  v.Digit(r.formOfHeat2, 357);
-  v.Digit(r.materialType1, 358);
-  v.Digit(r.materialType2, 359);
-  v.Digit(r.materialForm1, 360);
-  v.Digit(r.materialForm2, 361);
-  v.Digit(r.extinguishment, 362);
-  v.Digit(r.levelOfOrigin, 363);
-  v.Text(r.estimatedLoss, 364, 9);
-  v.Digits(r.equipmentYear, 373, 2);
-  v.Text(r.equipmentMake, 375, 15);
-  v.Text(r.equipmentModel, 390, 15);
-  v.Text(r.equipmentSerial, 405, 20);
-
-  v.Digit(r.stories, 425);
-  v.Digit(r.constructionType, 426);
-  v.Digit(r.flameDamage, 427);
-  v.Digit(r.smokeDamage, 428);
-  v.Digit(r.detectorPerformance, 429);
-  v.Digit(r.sprinklerPerformance, 430);
-  v.Digit(r.smokeMaterialType1, 431);
-  v.Digit(r.smokeMaterialType2, 432);
-  v.Digit(r.smokeTravel, 433);
-  v.Digit(r.smokeMaterialForm1, 434);
-  v.Digit(r.smokeMaterialForm2, 435);
-
-  v.Digit(r.civilianCasualties, 436);
-  v.Digit(r.fireServiceCasualties, 437);
-  v.Digit(r.commentSections, 438);
-  v.Text(r.transactionType, 439, 1);
-}
-
-constexpr std::size_t At(int firstByte) { return static_cast<std::size_t>(firstByte - 1); }
-
-struct Unpacker {
-  std::string_view image;
-  void Text(std::string& f, int first, int width) {
-    f = codec::Slice(image, At(first), static_cast<std::size_t>(width));
-  }
-  void Digits(int& f, int first, int width) {
-    f = static_cast<int>(codec::DigitsValue(codec::Slice(image, At(first), static_cast<std::size_t>(width))));
-  }
-  void Digit(int& f, int first) { f = codec::DigitValue(image[At(first)]); }
-};
-
-struct Packer {
-  std::string& image;
-  void Text(const std::string& f, int first, int width) {
-    image.replace(At(first), static_cast<std::size_t>(width), codec::PadText(f, static_cast<std::size_t>(width)));
-  }
-  void Digits(const int& f, int first, int width) {
-    image.replace(At(first), static_cast<std::size_t>(width), codec::ZeroFill(f, static_cast<std::size_t>(width)));
-  }
-  void Digit(const int& f, int first) { image[At(first)] = codec::DigitChar(f); }
-};
+// Every field of the record with its first byte (from 1), width and
+// encoding, in byte order: unpacking and packing both walk this one list.
+using R = IncidentRecord;
+constexpr codec::Layout<R, 92> kIncidentLayout{platform::kIncidentPair.dataLength, {{
+      codec::Text(&R::reportKey, 1, 8),
+      codec::Digits(&R::exposureNo, 9, 2),
+      codec::Text(&R::incidentMonth, 11, 2),
+      codec::Text(&R::incidentDay, 13, 2),
+      codec::Text(&R::incidentYear, 15, 2),
+      codec::Digit(&R::dayOfWeek, 17),
+      codec::Digits(&R::alarmTime, 18, 4),
+      codec::Digits(&R::arrivalTime, 22, 4),
+      codec::Digits(&R::inServiceTime, 26, 4),
+      codec::Digit(&R::situationFound1, 30),
+      codec::Digit(&R::situationFound2, 31),
+      codec::Digit(&R::actionTaken, 32),
+      codec::Text(&R::mutualAid, 33, 1),
+      codec::Digit(&R::propertyUse1, 34),
+      codec::Digit(&R::propertyUse2, 35),
+      codec::Digit(&R::propertyUse3, 36),
+      codec::Digit(&R::ignitionFactor1, 37),
+      codec::Digit(&R::ignitionFactor2, 38),
+      codec::Text(&R::address, 39, 40),
+      codec::Digits(&R::zipCode, 79, 5),
+      codec::Digits(&R::censusTract, 84, 6),
+      codec::Text(&R::occupantName, 90, 20),
+      codec::Digits(&R::occupantArea, 110, 3),
+      codec::Digits(&R::occupantExchange, 113, 3),
+      codec::Digits(&R::occupantNumber, 116, 4),
+      codec::Text(&R::room, 120, 5),
+      codec::Text(&R::ownerName, 125, 20),
+      codec::Text(&R::ownerAddress, 145, 25),
+      codec::Digits(&R::ownerArea, 170, 3),
+      codec::Digits(&R::ownerExchange, 173, 3),
+      codec::Digits(&R::ownerNumber, 176, 4),
+      codec::Digit(&R::alarmMethod, 180),
+      codec::Text(&R::district, 181, 3),
+      codec::Text(&R::shift, 184, 5),
+      codec::Digit(&R::alarmCount, 189),
+      codec::Digits(&R::personnel, 190, 3),
+      codec::Digits(&R::engines, 193, 3),
+      codec::Digits(&R::aerials, 196, 3),
+      codec::Digits(&R::otherVehicles, 199, 3),
+      codec::Text(&R::officerInCharge, 202, 30),
+      codec::Text(&R::officerMonth, 232, 2),
+      codec::Text(&R::officerDay, 234, 2),
+      codec::Text(&R::officerYear, 236, 2),
+      codec::Text(&R::reportMadeBy, 238, 30),
+      codec::Text(&R::reportMonth, 268, 2),
+      codec::Text(&R::reportDay, 270, 2),
+      codec::Text(&R::reportYear, 272, 2),
+      codec::Digits(&R::injuriesFireService, 274, 3),
+      codec::Digits(&R::injuriesOther, 277, 3),
+      codec::Digits(&R::fatalitiesFireService, 280, 3),
+      codec::Digits(&R::fatalitiesOther, 283, 3),
+      codec::Digit(&R::complex1, 286),
+      codec::Digit(&R::complex2, 287),
+      codec::Digit(&R::mobileProperty1, 288),
+      codec::Digit(&R::mobileProperty2, 289),
+      codec::Digits(&R::mobileYear, 290, 2),
+      codec::Text(&R::mobileMake, 292, 15),
+      codec::Text(&R::mobileModel, 307, 15),
+      codec::Text(&R::mobileSerial, 322, 20),
+      codec::Text(&R::mobileLicence, 342, 10),
+      codec::Digit(&R::areaOfOrigin1, 352),
+      codec::Digit(&R::areaOfOrigin2, 353),
+      codec::Digit(&R::equipmentInvolved1, 354),
+      codec::Digit(&R::equipmentInvolved2, 355),
+      codec::Digit(&R::formOfHeat1, 356),
+      codec::Digit(&R::formOfHeat2, 357),
+      codec::Digit(&R::materialType1, 358),
+      codec::Digit(&R::materialType2, 359),
+      codec::Digit(&R::materialForm1, 360),
+      codec::Digit(&R::materialForm2, 361),
+      codec::Digit(&R::extinguishment, 362),
+      codec::Digit(&R::levelOfOrigin, 363),
+      codec::Text(&R::estimatedLoss, 364, 9),
+      codec::Digits(&R::equipmentYear, 373, 2),
+      codec::Text(&R::equipmentMake, 375, 15),
+      codec::Text(&R::equipmentModel, 390, 15),
+      codec::Text(&R::equipmentSerial, 405, 20),
+      codec::Digit(&R::stories, 425),
+      codec::Digit(&R::constructionType, 426),
+      codec::Digit(&R::flameDamage, 427),
+      codec::Digit(&R::smokeDamage, 428),
+      codec::Digit(&R::detectorPerformance, 429),
+      codec::Digit(&R::sprinklerPerformance, 430),
+      codec::Digit(&R::smokeMaterialType1, 431),
+      codec::Digit(&R::smokeMaterialType2, 432),
+      codec::Digit(&R::smokeTravel, 433),
+      codec::Digit(&R::smokeMaterialForm1, 434),
+      codec::Digit(&R::smokeMaterialForm2, 435),
+      codec::Digit(&R::civilianCasualties, 436),
+      codec::Digit(&R::fireServiceCasualties, 437),
+      codec::Digit(&R::commentSections, 438),
+      codec::Text(&R::transactionType, 439, 1),
+}}};
+static_assert(codec::WellFormed(kIncidentLayout));
 
 constexpr std::size_t kLossWidth = 9;
 constexpr double kLossLargest = 999'999'999.0;
@@ -151,24 +127,17 @@ int KeyExposure(std::string_view key) {
 }
 
 IncidentRecord UnpackIncident(std::string_view image) {
-  IncidentRecord rec;
-  rec.image = codec::FixedLength(image, kIncidentLength);
-  Unpacker u{rec.image};
-  VisitFields(rec, u);
-  return rec;
+  return codec::Unpack(kIncidentLayout, image);
 }
 
 std::string PackIncident(const IncidentRecord& rec) {
-  std::string image = codec::FixedLength(rec.image, kIncidentLength);
-  Packer p{image};
-  VisitFields(rec, p);
-  return image;
+  return codec::Pack(kIncidentLayout, rec);
 }
 
 IncidentRecord NewIncident(std::string_view key, char transactionType) {
   // A blank image unpacks to blank texts and zero numbers; the estimated
   // loss, being text, is blank as well.
-  IncidentRecord rec = UnpackIncident(std::string(kIncidentLength, ' '));
+  IncidentRecord rec = UnpackIncident(std::string(platform::kIncidentPair.dataLength, ' '));
   rec.reportKey = codec::PadText(key, kReportKeyLength);
   rec.exposureNo = KeyExposure(rec.reportKey);
   rec.transactionType = std::string(1, transactionType);

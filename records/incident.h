@@ -29,11 +29,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
 #include "platform/random_file.h"
 
 namespace records {
 
-inline constexpr int kIncidentLength = 450;
 inline constexpr int kReportKeyLength = 8;
 
 // Report key: the report number (1 to 999999) left-justified and

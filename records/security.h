@@ -8,9 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace records {
 
-inline constexpr int kSecurityLength = 644;
+// The record length of MST0400.DAT (platform/files.h).
+using platform::kSecurityLength;
 inline constexpr int kSecuritySlots = 16;
 inline constexpr int kSecurityCodeWidth = 4;
 inline constexpr int kSecurityNameWidth = 30;

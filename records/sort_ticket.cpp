@@ -25,7 +25,7 @@ std::string WithoutTrailingBlanks(std::string text) {
 
 SortTicket UnpackSortTicket(std::string_view image) {
   SortTicket t;
-  t.image = codec::FixedLength(image, kSortTicketRecordLength);
+  t.image = codec::FixedLength(image, platform::kSortTicketLength);
   t.program = WithoutTrailingBlanks(codec::Slice(t.image, kProgramOffset, kProgramWidth));
   t.resumeCode = t.image[kResumeOffset];
   t.fileName = WithoutTrailingBlanks(codec::Slice(t.image, kFileOffset, kFileWidth));
@@ -34,7 +34,7 @@ SortTicket UnpackSortTicket(std::string_view image) {
 }
 
 std::string PackSortTicket(const SortTicket& t) {
-  std::string image = codec::FixedLength(t.image, kSortTicketRecordLength);
+  std::string image = codec::FixedLength(t.image, platform::kSortTicketLength);
   image.replace(kProgramOffset, kProgramWidth, codec::PadText(t.program, kProgramWidth));
   image[kResumeOffset] = t.resumeCode;
   image.replace(kFileOffset, kFileWidth, codec::PadText(t.fileName, kFileWidth));
@@ -50,14 +50,14 @@ SortTicket MakeSortTicket(std::string_view program, char resumeCode, std::string
   t.resumeCode = resumeCode;
   t.fileName = std::string(fileName);
   t.recordLength = recordLength;
-  t.image = std::string(kSortTicketRecordLength, ' ');
+  t.image = std::string(platform::kSortTicketLength, ' ');
   return t;
 }
 
 int ReadSortTicket(const std::filesystem::path& dir, SortTicket& ticket) {
   if (!platform::FileExists(dir, kSortTicketName)) return -1;
   platform::RandomFile file;
-  if (!file.Open(dir, kSortTicketName, kSortTicketRecordLength)) return -1;
+  if (!file.Open(dir, kSortTicketName, platform::kSortTicketLength)) return -1;
   std::string image;
   if (file.Read(1, image) != 0) return -1;
   ticket = UnpackSortTicket(image);
@@ -66,7 +66,7 @@ int ReadSortTicket(const std::filesystem::path& dir, SortTicket& ticket) {
 
 bool WriteSortTicket(const std::filesystem::path& dir, const SortTicket& ticket) {
   platform::RandomFile file;
-  if (!file.Open(dir, kSortTicketName, kSortTicketRecordLength)) return false;
+  if (!file.Open(dir, kSortTicketName, platform::kSortTicketLength)) return false;
   // The ticket is the file's only record, whatever it held before.
   return file.Truncate() && file.Write(1, PackSortTicket(ticket));
 }

@@ -22,10 +22,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace records {
 
-inline constexpr std::string_view kSortTicketName = "KVSORTK.DAT";
-inline constexpr int kSortTicketRecordLength = 50;
+// The file's name and record length are platform::kSortTicketName and
+// platform::kSortTicketLength (platform/files.h).
+using platform::kSortTicketName;
 
 struct SortTicket {
   std::string program;   // without trailing blanks

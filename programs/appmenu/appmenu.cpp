@@ -51,11 +51,11 @@ constexpr int kAlarmRow = 5;
 constexpr int kAlarmCol = 29;
 constexpr std::string_view kInvalidSecurity = "   INVALID SECURITY    ";
 
-const char* ProgramOf(int application) {
+std::string_view ProgramOf(int application) {
   switch (application) {
-    case 1: return "ENTRYCHK";
-    case 2: return "RPTMENU";
-    default: return "UTLMENU";
+    case 1: return platform::kEntryChk;
+    case 2: return platform::kRptMenu;
+    default: return platform::kUtlMenu;
   }
 }
 
@@ -167,7 +167,7 @@ std::string Run(platform::Session& session) {
   }
   k.con.Clear();
   k.CloseAll();
-  return ProgramOf(menu.application);
+  return std::string(ProgramOf(menu.application));
 }
 
 }  // namespace appmenu

@@ -47,7 +47,7 @@ std::string Run(platform::Session& session) {
   k.con.Clear();
   k.con.Locate(1, 1, false);
   k.CloseAll();
-  return "APPMENU";
+  return std::string(platform::kAppMenu);
 }
 
 }  // namespace incident

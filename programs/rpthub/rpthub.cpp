@@ -88,10 +88,10 @@ namespace {
 constexpr int kFunctionMenuScreen = 1;
 constexpr int kSectionMenuScreen = 2;
 
-constexpr std::string_view kAppMenu = "APPMENU";
-constexpr std::string_view kKvsort = "KVSORT";
-constexpr std::string_view kPrinter = "KVA04007";
-constexpr std::string_view kMe = "RPTHUB";
+using platform::kAppMenu;
+using platform::kKvsort;
+constexpr std::string_view kPrinter = platform::kPrintProgram;
+constexpr std::string_view kMe = platform::kRptHub;
 
 constexpr int kMessageClear = 22;
 
@@ -511,16 +511,16 @@ Step SectionMenu(Hub& h) {
     std::string_view program;
     switch (section) {
       case 1: return Go(Where::kBasicScreen);
-      case 2: program = "FIRESECT"; break;
+      case 2: program = platform::kFireSect; break;
       case 3:
-        program = "STRUSECT";
+        program = platform::kStruSect;
         if (!given && !(h.incident.situationFound1 == 1 && h.incident.situationFound2 == 1)) {
           refusal = kNotStructureFire;
         }
         break;
-      case 4: program = "CIVSECT"; break;
-      case 5: program = "FSVCSECT"; break;
-      case 6: program = "NOTESECT"; break;
+      case 4: program = platform::kCivSect; break;
+      case 5: program = platform::kFsvcSect; break;
+      case 6: program = platform::kNoteSect; break;
       default: break;
     }
     if (section >= 2 && section <= 5 && given) refusal = kMutualAidGiven;
@@ -546,7 +546,7 @@ std::string Flow(Hub& h, Where where) {
         switch (BasicIncidentScreen(h)) {
           case BasicEnd::kFunctionMenu: step = Go(Where::kFunctionMenu); break;
           case BasicEnd::kSectionMenu: step = Go(Where::kSectionMenu); break;
-          case BasicEnd::kFireSection: step = {Where::kProgram, "FIRESECT"}; break;
+          case BasicEnd::kFireSection: step = {Where::kProgram, std::string(platform::kFireSect)}; break;
         }
         break;
       default: break;

@@ -37,7 +37,7 @@ std::string Run(platform::Session& session, int screen) {
   k.con.Locate(14, 58, false);
   k.con.ReadKey();
   k.con.Clear();
-  return "APPMENU";
+  return std::string(platform::kAppMenu);
 }
 
 }  // namespace

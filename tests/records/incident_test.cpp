@@ -144,7 +144,7 @@ std::string RandomBytes(std::mt19937& rng, std::size_t n) {
 
 // An image whose number fields hold digits and everything else anything.
 std::string RandomWellFormedImage(std::mt19937& rng) {
-  std::string image = RandomBytes(rng, records::kIncidentLength);
+  std::string image = RandomBytes(rng, platform::kIncidentPair.dataLength);
   std::uniform_int_distribution<int> digit('0', '9');
   for (const FieldCase& f : Fields()) {
     if (f.kind == Kind::kText) continue;
@@ -390,7 +390,7 @@ TEST(IncidentRecord, DamagedImagesOfAnyLengthNeverFail) {
 TEST(IncidentFile, RecordsBeyondTheEndReadAsNotPresentAndWritesKeepUnownedBytes) {
   testsupport::TempDir dir;
   platform::RandomFile file;
-  ASSERT_TRUE(file.Open(dir.path(), "KVR04001.DAT", records::kIncidentLength));
+  ASSERT_TRUE(file.Open(dir.path(), "KVR04001.DAT", platform::kIncidentPair.dataLength));
   for (long n = 1; n <= 5; ++n) {
     ASSERT_TRUE(records::WriteIncident(file, n, records::NewIncident(records::ReportKey(n, 0), ' ')));
   }
@@ -409,7 +409,7 @@ TEST(IncidentFile, RecordsBeyondTheEndReadAsNotPresentAndWritesKeepUnownedBytes)
   std::string whole = dir.Read("KVR04001.DAT");
   whole.replace(2 * 450, 450, image);
   dir.Write("KVR04001.DAT", whole);
-  ASSERT_TRUE(file.Open(dir.path(), "KVR04001.DAT", records::kIncidentLength));
+  ASSERT_TRUE(file.Open(dir.path(), "KVR04001.DAT", platform::kIncidentPair.dataLength));
   ASSERT_EQ(records::ReadIncident(file, 3, rec), 0);
   rec.engines = 4;
   ASSERT_TRUE(records::WriteIncident(file, 3, rec));

@@ -169,7 +169,7 @@ std::string FireSectionStandIn(platform::Session& session) {
   platform::RandomFile incidents;
   records::IncidentRecord rec;
   if (records::ReadHandOver(session.dataDir, ho) == 0 && ho.function == 1 &&
-      incidents.Open(session.dataDir, "KVR04001.DAT", records::kIncidentLength) &&
+      incidents.Open(session.dataDir, "KVR04001.DAT", platform::kIncidentPair.dataLength) &&
       records::ReadIncident(incidents, ho.recordNo, rec) == 0 && rec.situationFound1 == 1 &&
       rec.situationFound2 == 1) {
     return "STRUSECT";
