@@ -1,6 +1,6 @@
 #include "records/reports/code_book.h"
 
-#include "kernel/files.h"
+#include "platform/files.h"
 #include "kernel/text.h"
 #include "platform/random_file.h"
 #include "records/code_field.h"
@@ -9,7 +9,7 @@ namespace reports {
 
 CodeBook CodeBook::Load(const std::filesystem::path& dir) {
   CodeBook book;
-  const auto& pair = kernel::kMasterPair;
+  const auto& pair = platform::kMasterPair;
   if (!platform::FileExists(dir, pair.data)) return book;
   platform::RandomFile file;
   if (!file.Open(dir, pair.data, pair.dataLength)) return book;

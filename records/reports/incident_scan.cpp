@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <tuple>
 
-#include "kernel/files.h"
+#include "platform/files.h"
 #include "platform/random_file.h"
 
 namespace reports {
@@ -25,7 +25,7 @@ int MinutesOfDay(int hhmm) {
 
 bool ForEachIncidentImage(const std::filesystem::path& dir,
                           const std::function<void(long, std::string_view)>& visit) {
-  const auto& pair = kernel::kIncidentPair;
+  const auto& pair = platform::kIncidentPair;
   if (!platform::FileExists(dir, pair.data)) return true;
   platform::RandomFile file;
   if (!file.Open(dir, pair.data, pair.dataLength)) return false;

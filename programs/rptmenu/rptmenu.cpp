@@ -1,0 +1,12 @@
+#include "programs/rptmenu/rptmenu.h"
+
+namespace rptmenu {
+
+const kernel::ScreenTable& Screens() {
+  static const kernel::ScreenTable table = {};
+  return table;
+}
+
+std::string Run(platform::Session&) { return "APPMENU"; }
+
+}  // namespace rptmenu
