@@ -10,7 +10,6 @@ namespace kernel {
 namespace {
 
 constexpr int kRecordNoDigits = 6;
-constexpr long kLargestRecordNo = 999999;
 
 bool ValidFileNo(int n) { return n >= 1 && n <= kMaxFileNo; }
 
@@ -25,6 +24,16 @@ std::string_view KeyOf(std::string_view entry, std::size_t keyLength) {
 }
 
 }  // namespace
+
+bool FileFull(Kernel& k, int dataFile) {
+  return ValidFileNo(dataFile) && k.File(dataFile).IsOpen() &&
+         k.File(dataFile).Count() >= kLargestRecordNo;
+}
+
+std::string FileFullText(std::string_view dataFileName) {
+  return std::string(dataFileName) + " IS FULL (" + std::to_string(kLargestRecordNo) +
+         " RECORDS) - NOTHING MORE CAN BE ADDED";
+}
 
 std::string IndexEntry(std::string_view key, long recordNo) {
   std::string digits = std::to_string(recordNo < 0 ? 0 : recordNo % (kLargestRecordNo + 1));

@@ -11,6 +11,18 @@
 
 namespace kernel {
 
+// The largest data record number: the six digits of an index entry hold no
+// more. A data file holding that many records takes no further record.
+inline constexpr long kLargestRecordNo = 999999;
+
+// True when data file dataFile is open and holds kLargestRecordNo records or
+// more, so that no record can be added to it.
+bool FileFull(Kernel& k, int dataFile);
+
+// The plain words that refuse a record for a full file, for example
+// "KVR04001.DAT IS FULL (999999 RECORDS) - NOTHING MORE CAN BE ADDED".
+std::string FileFullText(std::string_view dataFileName);
+
 // The key followed by the data record number as 6 digits with leading zeros.
 std::string IndexEntry(std::string_view key, long recordNo);
 
@@ -38,7 +50,7 @@ long FindRecord(Kernel& k, int dataFile, int indexFile, std::string_view key);
 
 // Writes record at data record number (records so far) + 1 and its index
 // entry at the same position of the index. Returns the new record number, or
-// 0 when either write failed.
+// 0 when either write failed or the data file is full (FileFull).
 long AppendRecord(Kernel& k, int dataFile, int indexFile, std::string_view record);
 
 }  // namespace kernel

@@ -404,6 +404,14 @@ bool LookUp(Hub& h, int function, const std::string& key) {
       kernel::ShowMessage(h.k, kAlreadyOnFile);
       return false;
     }
+    // Six digits number the records of an index entry: a full file takes
+    // no new report, and says so before the report is typed.
+    if (kernel::FileFull(h.k, kernel::kIncidentFile)) {
+      const std::string full = kernel::FileFullText(kernel::kIncidentPair.data);
+      kernel::ShowMessage(h.k, full);
+      h.messageShown = full.size();
+      return false;
+    }
     h.transactionType = function == kAdd ? ' ' : function == kChangeTransaction ? 'C' : 'D';
     h.handOver.transactionType = std::string(1, h.transactionType);
     h.recordNo = h.k.File(kernel::kIncidentFile).Count() + 1;
@@ -575,8 +583,8 @@ std::string Run(platform::Session& session) {
   k.con.Locate(1, 1, false);
   OpenFiles(h);
   kernel::ReadControlRecord(k, h.control);
-  const std::int16_t masterCount = kernel::CountOf(h.control.C[5]);
-  const std::int16_t incidentCount = kernel::CountOf(h.control.C[0]);
+  const std::int32_t masterCount = kernel::CountOf(h.control.C[5]);
+  const std::int32_t incidentCount = kernel::CountOf(h.control.C[0]);
   k.RecordCount[kernel::kMasterFile] = masterCount;
   k.RecordCount[kernel::kMasterIndex] = masterCount;
   k.RecordCount[kernel::kIncidentFile] = incidentCount;

@@ -38,8 +38,8 @@ struct IndexFixture : KernelFixture {
     dir.Write(kIncidentPair.data, data);
     ASSERT_TRUE(k.OpenFile(kIncidentFile, kIncidentPair.data, kIncidentPair.dataLength));
     ASSERT_TRUE(k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
-    k.RecordCount[kIncidentFile] = static_cast<std::int16_t>(count);
-    k.RecordCount[kIncidentIndex] = static_cast<std::int16_t>(count);
+    k.RecordCount[kIncidentFile] = static_cast<std::int32_t>(count);
+    k.RecordCount[kIncidentIndex] = static_cast<std::int32_t>(count);
   }
 };
 
@@ -183,7 +183,7 @@ TEST(SearchIndex, SurvivesADamagedIndex) {
     KernelFixture f;
     f.dir.Write(kIncidentPair.index, c.bytes);
     ASSERT_TRUE(f.k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
-    f.k.RecordCount[kIncidentIndex] = static_cast<std::int16_t>(c.count);
+    f.k.RecordCount[kIncidentIndex] = static_cast<std::int32_t>(c.count);
     for (int report : {50, 100, 150, 200, 250, 500, 900, 950}) {
       const kernel::SearchResult r = kernel::SearchIndex(f.k, kIncidentIndex, ReportKey(report, 0));
       const auto expected = std::find_if(c.found.begin(), c.found.end(),
@@ -300,3 +300,89 @@ TEST(AppendRecord, FailsWithoutOpenFiles) {
 }
 
 }  // namespace
+
+// Files past 32,767 and 65,535 records: counts, searches and record numbers
+// are not cut to 16 bits anywhere.
+namespace large {
+
+constexpr long kEntries = 70'000;
+
+// The key of sorted position i: six-digit report numbers sort by value.
+std::string KeyAt(long i) { return ReportKey(static_cast<int>(100'000 + 2 * i), 0); }
+
+// A sorted index of kEntries entries, entry i naming record kEntries + 1 - i,
+// written in one go.
+void WriteLargeIndex(KernelFixture& f) {
+  std::string index;
+  index.reserve(static_cast<std::size_t>(kEntries) * 16);
+  for (long i = 1; i <= kEntries; ++i) index += kernel::IndexEntry(KeyAt(i), kEntries + 1 - i) + "  ";
+  f.dir.Write(kIncidentPair.index, index);
+  ASSERT_TRUE(f.k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
+}
+
+TEST(LargeFiles, SearchFindsEveryPositionPastSixteenBits) {
+  KernelFixture f;
+  WriteLargeIndex(f);
+  f.k.RecordCount[kIncidentIndex] = static_cast<std::int32_t>(kEntries);
+  for (long i : {1L, 2L, 32'766L, 32'767L, 32'768L, 32'769L, 37'615L, 65'535L, 65'536L, 65'537L,
+                 69'999L, kEntries}) {
+    const kernel::SearchResult hit = kernel::SearchIndex(f.k, kIncidentIndex, KeyAt(i));
+    EXPECT_EQ(hit.NotFound, 0) << i;
+    EXPECT_EQ(hit.Position, static_cast<float>(kEntries + 1 - i)) << i;
+    // Between entry i and i + 1: not found, position i + 1.
+    const kernel::SearchResult gap =
+        kernel::SearchIndex(f.k, kIncidentIndex, ReportKey(static_cast<int>(100'001 + 2 * i), 0));
+    EXPECT_EQ(gap.NotFound, -1) << i;
+    EXPECT_EQ(gap.Position, static_cast<float>(i + 1)) << i;
+  }
+}
+
+TEST(LargeFiles, TheTailScanStartsAtACountPastSixteenBits) {
+  KernelFixture f;
+  WriteLargeIndex(f);
+  // A data file of kEntries records (holes read as zero bytes) with two
+  // reports at its end; RecordCount says 65,537 of them are sorted.
+  ASSERT_TRUE(f.k.OpenFile(kIncidentFile, kIncidentPair.data, kIncidentPair.dataLength));
+  ASSERT_TRUE(f.k.File(kIncidentFile).Write(65'536, Incident(ReportKey(7, 0))));
+  ASSERT_TRUE(f.k.File(kIncidentFile).Write(kEntries, Incident(ReportKey(9, 0))));
+  f.k.RecordCount[kIncidentFile] = 65'537;
+  f.k.RecordCount[kIncidentIndex] = 65'537;
+  EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(9, 0)), kEntries);
+  // Record 65,536 lies before the count: the scan does not look at it.
+  EXPECT_EQ(kernel::ScanTail(f.k, kIncidentFile, ReportKey(7, 0)), 0);
+  EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, KeyAt(65'537)),
+            kEntries + 1 - 65'537);
+}
+
+// Record 999,999 is the last an entry can number; beyond it nothing is
+// written and the file says it is full.
+TEST(LargeFiles, AFullFileTakesNoRecord) {
+  struct Case {
+    long records;  // records already in the data file
+    long appended; // what AppendRecord returns
+    bool full;
+  };
+  for (const Case& c : {Case{999'997, 999'998, false}, Case{999'998, 999'999, false},
+                        Case{999'999, 0, true}, Case{1'000'000, 0, true}}) {
+    KernelFixture f;
+    ASSERT_TRUE(f.k.OpenFile(kIncidentFile, kIncidentPair.data, kIncidentPair.dataLength));
+    ASSERT_TRUE(f.k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
+    // A sparse data file of c.records records.
+    ASSERT_TRUE(f.k.File(kIncidentFile).Write(c.records, Incident(ReportKey(1, 0))));
+    EXPECT_EQ(kernel::FileFull(f.k, kIncidentFile), c.full) << c.records;
+    EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, Incident(ReportKey(2, 0))),
+              c.appended)
+        << c.records;
+    if (c.appended != 0) {
+      EXPECT_EQ(f.dir.Record(kIncidentPair.index, 16, c.appended).substr(0, 14),
+                ReportKey(2, 0) + std::to_string(c.appended));
+    } else {
+      EXPECT_EQ(f.k.File(kIncidentFile).Count(), c.records);
+      EXPECT_EQ(f.k.File(kIncidentIndex).Count(), 0);
+    }
+  }
+  EXPECT_EQ(kernel::FileFullText("KVR04001.DAT"),
+            "KVR04001.DAT IS FULL (999999 RECORDS) - NOTHING MORE CAN BE ADDED");
+}
+
+}  // namespace large
