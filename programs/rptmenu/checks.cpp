@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "kernel/text.h"
+#include "records/civilian_casualty.h"
+#include "records/fire_service_casualty.h"
 #include "records/incident.h"
 
 namespace rptmenu {
@@ -231,6 +233,18 @@ FileFacts ReadFacts(const std::filesystem::path& dir, const reports::DateRange& 
     }
   });
   std::sort(facts.incidents.begin(), facts.incidents.end(), reports::ListOrder);
+  // A civilian casualty is a death by its severity 2; a fire-service
+  // casualty by its case severity 5 (death at the scene) or 6 (after leaving
+  // it).
+  facts.readOk = reports::ForEachImage(dir, platform::kCivilianPair, [&](long, std::string_view image) {
+                   const records::CivilianCasualty c = records::UnpackCivilianCasualty(image);
+                   facts.casualties.push_back({c.reportKey, c.casualtyNo, false, c.severity == 2});
+                 }) && facts.readOk;
+  facts.readOk = reports::ForEachImage(dir, platform::kFireServicePair, [&](long, std::string_view image) {
+                   const records::FireServiceCasualty c = records::UnpackFireServiceCasualty(image);
+                   facts.casualties.push_back(
+                       {c.reportKey, c.casualtyNo, true, c.severity == 5 || c.severity == 6});
+                 }) && facts.readOk;
   return facts;
 }
 

@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <tuple>
 
-#include "platform/files.h"
 #include "platform/random_file.h"
 
 namespace reports {
 
 namespace {
 
-// Records read in one go: about 1.8 MB.
+// Records read in one go: about 1.8 MB of incident records.
 constexpr long kBlockRecords = 4096;
 
 // Minutes after midnight of HHMM, or -1 when it is not 0001 to 2400.
@@ -23,9 +22,12 @@ int MinutesOfDay(int hhmm) {
 
 }  // namespace
 
-bool ForEachIncidentImage(const std::filesystem::path& dir,
-                          const std::function<void(long, std::string_view)>& visit) {
-  const auto& pair = platform::kIncidentPair;
+bool ForEachIncidentImage(const std::filesystem::path& dir, const ImageVisitor& visit) {
+  return ForEachImage(dir, platform::kIncidentPair, visit);
+}
+
+bool ForEachImage(const std::filesystem::path& dir, const platform::FilePair& pair,
+                  const ImageVisitor& visit) {
   if (!platform::FileExists(dir, pair.data)) return true;
   platform::RandomFile file;
   if (!file.Open(dir, pair.data, pair.dataLength)) return false;

@@ -8,16 +8,22 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "records/incident.h"
 #include "records/reports/report_date.h"
 
 namespace reports {
 
-// Calls visit(recordNo, image) for every record of the file in record order;
-// image is the 450-byte record. Returns false when the file exists but cannot
-// be opened or read to its end (the records visited so far stay visited).
-bool ForEachIncidentImage(const std::filesystem::path& dir,
-                          const std::function<void(long, std::string_view)>& visit);
+using ImageVisitor = std::function<void(long, std::string_view)>;
+
+// Calls visit(recordNo, image) for every record of the data file of pair in
+// record order; image is the whole record. A missing file has no records.
+// Returns false when the file exists but cannot be opened or read to its end
+// (the records visited so far stay visited).
+bool ForEachImage(const std::filesystem::path& dir, const platform::FilePair& pair,
+                  const ImageVisitor& visit);
+// The same for KVR04001.DAT.
+bool ForEachIncidentImage(const std::filesystem::path& dir, const ImageVisitor& visit);
 
 // A record of the incident file with the date it was filed under.
 struct FiledIncident {

@@ -102,14 +102,12 @@ class TwoMonths : public ::testing::Test {
   void SetUp() override {
     testsupport::WriteIncidents(dir_, testsupport::TwoMonthIncidents());
     testsupport::WriteReportTables(dir_);
+    testsupport::WriteCasualties(dir_);
   }
 
   rptmenu::FileFacts Facts(const DateRange& range) {
     rptmenu::FileFacts f = rptmenu::ReadFacts(dir_.path(), range);
-    f.casualties = {{Key(100), 1, false, false},
-                    {Key(104), 1, true, false},
-                    {Key(112), 1, false, false},
-                    {Key(900), 1, false, true}};
+    EXPECT_TRUE(f.readOk);
     f.comments = {{Key(100), 1}, {Key(901), 1}};
     return f;
   }

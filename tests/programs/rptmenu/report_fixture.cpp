@@ -1,5 +1,8 @@
 #include "tests/programs/rptmenu/report_fixture.h"
 
+#include "records/casualty.h"
+#include "records/civilian_casualty.h"
+#include "records/fire_service_casualty.h"
 #include "tests/support/master_fixture.h"
 
 namespace testsupport {
@@ -105,6 +108,38 @@ void WriteIncidents(const TempDir& dir, const std::vector<FixtureIncident>& inci
   std::string bytes;
   for (const FixtureIncident& f : incidents) bytes += records::PackIncident(MakeIncident(f));
   dir.Write("KVR04001.DAT", bytes);
+}
+
+void WriteCasualties(const TempDir& dir) {
+  std::string civilians;
+  for (auto [report, severity] : {std::pair{100L, 1}, {112L, 1}, {900L, 2}}) {
+    records::CivilianCasualty c =
+        records::NewCivilianCasualty(records::CasualtyKey(records::ReportKey(report, 0), 1));
+    c.lastName = "O'HARA, \"RED\"";
+    c.firstName = "ANN";
+    c.birthMonth = 7;
+    c.birthDay = 4;
+    c.birthYear = 41;  // born 1941, not 2041
+    c.age = 84;
+    c.sex = "F";
+    c.casualtyType = 1;
+    c.severity = severity;
+    c.affiliation = 3;
+    c.natureOfInjury = 2;
+    c.seeAdditional = "N";
+    c.transactionType = " ";
+    civilians += records::PackCivilianCasualty(c);
+  }
+  dir.Write("KVR04002.DAT", civilians);
+  records::FireServiceCasualty f =
+      records::NewFireServiceCasualty(records::CasualtyKey(records::ReportKey(104, 0), 1));
+  f.injuryDate = 31226;
+  f.injuryTime = 1420;
+  f.name = "FF E FROST";
+  f.type = 1;
+  f.severity = 2;
+  f.transactionType = " ";
+  dir.Write("KVR04004.DAT", records::PackFireServiceCasualty(f));
 }
 
 void WriteReportTables(const TempDir& dir) {

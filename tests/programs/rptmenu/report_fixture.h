@@ -43,6 +43,11 @@ std::vector<FixtureIncident> TwoMonthIncidents();
 // the data file).
 void WriteIncidents(const TempDir& dir, const std::vector<FixtureIncident>& incidents);
 
+// The casualty reports of the fixture: civilian casualty 1 of reports 100
+// and 112 (injuries) and of report 900, which is not on file (a death);
+// fire-service casualty 1 of report 104 (an injury).
+void WriteCasualties(const TempDir& dir);
+
 // The code tables of the situation found, action taken and property use
 // (first digits and the second digits the fixture uses).
 void WriteReportTables(const TempDir& dir);
