@@ -1,9 +1,11 @@
 #include "programs/kva04007/layouts.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "kernel/text.h"
 #include "records/code_field.h"
+#include "records/casualty.h"
 #include "records/codec.h"
 
 namespace kva04007 {
@@ -354,6 +356,234 @@ void PrintIncidentReport(LinePrinter& lp, const records::IncidentRecord& r,
   At(lp, 21, PadText(r.reportMadeBy, 30));
   At(lp, 53, "DATE");
   At(lp, 58, DateText(r.reportMonth, r.reportDay, r.reportYear));
+  lp.EndLine();
+}
+
+// --- casualty reports -------------------------------------------------------------
+
+namespace {
+
+// "INC NO:" and the report number of a casualty key in the format
+// "######", a "-" and the exposure as stored.
+void IncidentNumber(LinePrinter& lp, std::string_view casualtyKey) {
+  const std::string key = records::codec::PadText(casualtyKey, records::kCasualtyKeyLength);
+  At(lp, 3, "INC NO:");
+  At(lp, 11, Format(static_cast<double>(records::codec::DigitsValue(key.substr(0, 6))), "######") +
+                 "-" + key.substr(6, 2));
+}
+
+std::string TwoDigitDate(int month, int day, int year) {
+  return ZeroFill(month, 2) + "-" + ZeroFill(day, 2) + "-" + ZeroFill(year, 2);
+}
+
+std::string_view OneOf(int value, std::initializer_list<std::string_view> texts) {
+  if (value < 1 || value > static_cast<int>(texts.size())) return "";
+  return *(texts.begin() + (value - 1));
+}
+
+}  // namespace
+
+void PrintCivilianCasualtyReport(LinePrinter& lp, const records::CivilianCasualty& c,
+                                 const records::IncidentRecord* incident,
+                                 const records::DepartmentRecord& department, CodeTables& tables) {
+  using records::codec::PadText;
+  Heading(lp, 3, "CASUALTY REPORT:", 19, 63, TypeOf(c.transactionType), department);
+  At(lp, 71, "CIVILIAN");
+  lp.EndLine();
+  lp.EndLine();
+
+  const std::string key = PadText(c.casualtyKey, records::kCasualtyKeyLength);
+  IncidentNumber(lp, key);
+  At(lp, 22, "CAS NO:");
+  At(lp, 30, key.substr(8, 3));
+  At(lp, 34, "TIME:");
+  At(lp, 40, TimeText(c.injuryTime));
+  At(lp, 46, "ADDL REPORT:");
+  At(lp, 59, PadText(c.seeAdditional, 1));
+  At(lp, 61, "INC DATE:");
+  if (incident != nullptr) {
+    At(lp, 71, DateText(incident->incidentMonth, incident->incidentDay, incident->incidentYear));
+  }
+  lp.EndLine();
+  lp.EndLine();
+
+  At(lp, 3, "LAST NAME:");
+  At(lp, 14, PadText(c.lastName, 10));
+  At(lp, 31, "FIRST NAME:");
+  At(lp, 43, PadText(c.firstName, 9));
+  At(lp, 57, "MI:");
+  At(lp, 61, PadText(c.middleInitial, 1));
+  At(lp, 65, "DOB:");
+  At(lp, 70, TwoDigitDate(c.birthMonth, c.birthDay, c.birthYear));
+  lp.EndLine();
+  At(lp, 3, "ADDRESS:");
+  At(lp, 14, PadText(c.address, 25));
+  At(lp, 62, "SEX:");
+  At(lp, 67, PadText(c.sex, 1));
+  At(lp, 70, "AGE:");
+  At(lp, 75, Format(c.age, "##"));
+  lp.EndLine();
+  At(lp, 3, "TELEPHONE:");
+  At(lp, 14, TelephoneText(c.phoneArea, c.phoneExchange, c.phoneNumber));
+  lp.EndLine();
+  lp.EndLine();
+
+  At(lp, 3, "CASUALTY TYPE:");
+  At(lp, 18, OneOf(c.casualtyType, {"FIRE", "ACTION", "EMS"}));
+  At(lp, 27, "SEVERITY:");
+  At(lp, 37, OneOf(c.severity, {"INJURY", "DEATH"}));
+  At(lp, 47, "AFFILIATION:");
+  At(lp, 60, OneOf(c.affiliation, {"", "OTHER EMER PERSON", "CIVILIAN"}));
+  lp.EndLine();
+  lp.EndLine();
+  At(lp, 3, "OTHER INFORMATION:");
+  At(lp, 34, "CODE");
+  lp.EndLine();
+  lp.EndLine();
+
+  const auto code = [&](std::string_view label, std::string_view base, int value) {
+    PrintCode1(lp, tables, {3, label, 35, base, 41}, true, value);
+  };
+  code("FAMILIARITY WITH STRUCTURE", "2041100", c.familiarity);
+  code("LOCATION AT IGNITION", "2042100", c.locationAtIgnition);
+  code("CONDITION BEFORE INJURY", "2043100", c.conditionBefore);
+  code("CONDITION PREVENTING ESCAPE", "2051100", c.conditionPreventing);
+  code("ACTIVITY AT TIME", "2052100", c.activity);
+  code("CAUSE OF INJURY", "2053100", c.causeOfInjury);
+  code("NATURE OF INJURY", "2061100", c.natureOfInjury);
+  code("PART OF BODY INJURED", "2062100", c.partOfBody);
+  code("DISPOSITION", "2063100", c.disposition);
+  for (int i = 0; i < 13; ++i) lp.EndLine();
+}
+
+void PrintFireServiceCasualtyReport(LinePrinter& lp, const records::FireServiceCasualty& s,
+                                    const records::DepartmentRecord& department,
+                                    CodeTables& tables) {
+  using records::codec::PadText;
+  Heading(lp, 3, "CASUALTY REPORT:", 19, 63, TypeOf(s.transactionType), department);
+  At(lp, 71, "FIRE SVC");
+  lp.EndLine();
+  lp.EndLine();
+
+  const std::string key = PadText(s.casualtyKey, records::kCasualtyKeyLength);
+  IncidentNumber(lp, key);
+  At(lp, 21, "CAS NO:");
+  At(lp, 29, key.substr(8, 3));
+  At(lp, 33, "DATE:");
+  const std::string date = ZeroFill(s.injuryDate, 6);
+  At(lp, 39, date.substr(0, 2) + "-" + date.substr(2, 2) + "-" + date.substr(4, 2));
+  At(lp, 48, "TIME OF INJURY:");
+  At(lp, 64, TimeText(s.injuryTime));
+  lp.EndLine();
+  lp.EndLine();
+
+  At(lp, 3, "NAME:");
+  At(lp, 9, PadText(s.name, 20));
+  At(lp, 32, "AGE:");
+  At(lp, 37, Format(s.age, "##"));
+  At(lp, 41, "SEX:");
+  At(lp, 46, PadText(s.sex, 1));
+  lp.EndLine();
+  lp.EndLine();
+
+  const auto code1 = [&](int labelCol, std::string_view label, std::string_view base, int value) {
+    PrintCode1(lp, tables, {labelCol, label, 34, base, 36}, true, value);
+  };
+  const auto code2 = [&](int labelCol, std::string_view label, std::string_view base, int d1,
+                         int d2) { PrintCode2(lp, tables, {labelCol, label, 33, base, 36}, true, d1, d2); };
+
+  code1(3, "TYPE OF CASUALTY", "3020100", s.type);
+  code1(3, "CASE SEVERITY", "3030100", s.severity);
+  {
+    const std::string symptom = ZeroFill(s.symptom, 2);
+    At(lp, 3, "PRIMARY APPARENT SYMPTOM");
+    CodeAndDescription(lp, 33, symptom, 36, PagedDescription(tables, "3030200", 8, symptom));
+    lp.EndLine();
+  }
+  code2(3, "PRIMARY PART OF BODY", "3040100", s.bodyPart1, s.bodyPart2);
+  code1(3, "PATIENT TAKEN TO", "3040200", s.takenTo);
+  lp.EndLine();
+  code1(3, "ASSIGNMENT", "3050100", s.assignment);
+  code1(3, "NO RESPONSES PRIOR TO INJURY", "3050200", s.responses);
+  code1(3, "PHYSICAL CONDITION", "3050300", s.physicalCondition);
+  code1(3, "STATUS BEFORE ALARM", "3050400", s.statusBeforeAlarm);
+  code2(3, "FIRE FIGHTER ACTIVITY", "3060100", s.activity1, s.activity2);
+  code2(3, "WHERE INJURY OCCURRED", "3060200", s.where1, s.where2);
+  {
+    const std::string cause = Digits(s.cause1) + ZeroFill(s.cause2, 2);
+    At(lp, 3, "CAUSE OF FIRE FIGHTER INJURY");
+    CodeAndDescription(lp, 32, cause, 36, Description(tables, "3070100", Digits(s.cause1)));
+    lp.EndLine();
+    const std::string whole =
+        PagedDescription(tables, CodeTableKey("3070100", 2, s.cause1, 0), 3, cause);
+    if (!whole.empty()) {
+      At(lp, 36, whole);
+      lp.EndLine();
+    }
+  }
+  code1(3, "MEDICAL CARE PROVIDED", "3070200", s.medicalCare);
+  lp.EndLine();
+  At(lp, 3, "PROTECTIVE EQUIPMENT");
+  lp.EndLine();
+  lp.EndLine();
+
+  code1(4, "PROTECTIVE COAT WORN:", "3080100", s.coatWorn);
+  code1(6, "STATUS", "3080200", s.coatStatus);
+  code1(6, "TYPE PROBLEM", "3080300", s.coatProblem);
+  lp.EndLine();
+  code1(4, "PROTECTIVE TROUSERS WORN:", "3090100", s.trousersWorn);
+  code1(6, "STATUS", "3090200", s.trousersStatus);
+  code1(6, "TYPE PROBLEM", "3090300", s.trousersProblem);
+  lp.EndLine();
+  code1(4, "BOOTS/SHOES WORN:", "3100100", s.bootsWorn);
+  code1(6, "STATUS", "3100200", s.bootsStatus);
+  code1(6, "TYPE PROBLEM", "3100300", s.bootsProblem);
+  lp.EndLine();
+  code1(4, "HELMET WORN:", "3110100", s.helmetWorn);
+  code1(6, "STATUS", "3110200", s.helmetStatus);
+  code1(6, "TYPE PROBLEM", "3110300", s.helmetProblem);
+  lp.EndLine();
+  code1(4, "FACE PROTECTION WORN:", "3120100", s.faceWorn);
+  code1(6, "TYPE PROBLEM", "3120200", s.faceProblem);
+  lp.EndLine();
+  code1(4, "BREATHING APPARATUS WORN:", "3130100", s.breathingWorn);
+  code1(6, "STATUS", "3130200", s.breathingStatus);
+  code2(6, "TYPE PROBLEM", "3130300", s.breathingProblem1, s.breathingProblem2);
+  lp.EndLine();
+  code1(4, "GLOVES WORN:", "3140100", s.glovesWorn);
+  code1(6, "TYPE PROBLEM", "3140300", s.glovesProblem);
+  lp.EndLine();
+  code1(4, "SPECIAL EQUIPMENT WORN:", "3150100", s.specialWorn);
+  code1(6, "STATUS", "3150200", s.specialStatus);
+  code1(6, "TYPE PROBLEM", "3150300", s.specialProblem);
+}
+
+// --- comment page ---------------------------------------------------------------
+
+void PrintCommentHeading(LinePrinter& lp, std::string_view reportKey,
+                         const records::IncidentRecord* incident, char transactionType,
+                         const records::DepartmentRecord& department) {
+  using records::codec::PadText;
+  Heading(lp, 1, "COMMENTS:", 20, 63, transactionType, department);
+  lp.EndLine();
+  const std::string key = PadText(reportKey, records::kReportKeyLength);
+  At(lp, 1, "INC NO");
+  At(lp, 9, key.substr(0, 6));
+  At(lp, 16, "EXP NO");
+  At(lp, 23, key.substr(6, 2));
+  At(lp, 26, "DATE");
+  if (incident != nullptr) {
+    At(lp, 31, DateText(incident->incidentMonth, incident->incidentDay, incident->incidentYear));
+  }
+  At(lp, 40, "DAY");
+  if (incident != nullptr) At(lp, 43, AsNumber(incident->dayOfWeek));
+  At(lp, 46, "TIME: ALM:");
+  if (incident != nullptr) At(lp, 56, TimeText(incident->alarmTime));
+  At(lp, 62, "ARR");
+  if (incident != nullptr) At(lp, 66, TimeText(incident->arrivalTime));
+  At(lp, 72, "I/S");
+  if (incident != nullptr) At(lp, 76, TimeText(incident->inServiceTime));
+  lp.EndLine();
   lp.EndLine();
 }
 

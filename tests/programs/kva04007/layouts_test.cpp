@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "records/casualty.h"
 #include "records/codec.h"
 #include "records/incident.h"
 #include "tests/support/master_fixture.h"
@@ -99,6 +101,48 @@ std::vector<FixtureTable> Tables() {
       {"1153100", {{"1", "SPRINKLER OPERATED"}}},
       {"1171160", {{"62", "PLASTICS"}}},
       {"1122170", {{"73", "INTERIOR WALL COVERING"}}},
+      // civilian casualty
+      {"2041100", {{"1", "FAMILIAR"}, {"2", "NOT FAMILIAR"}}},
+      {"2042100", {{"3", "IN ROOM OF ORIGIN, NOT INVOLVED"}}},
+      {"2043100", {{"1", "ASLEEP"}}},
+      {"2051100", {{"4", "FIRE BETWEEN PERSON AND EXIT"}}},
+      {"2052100", {{"2", "ESCAPING"}}},
+      {"2053100", {{"1", "CAUGHT OR TRAPPED"}}},
+      {"2061100", {{"2", "BURNS AND SMOKE INHALATION"}}},
+      // 2062100 holds no code 5
+      {"2062100", {{"1", "HEAD"}, {"4", "HANDS"}}},
+      {"2063100", {{"3", "TAKEN TO HOSPITAL"}}},
+      // fire-service casualty
+      {"3020100", {{"1", "INJURY"}, {"2", "DEATH"}}},
+      {"3030100", {{"2", "MODERATE"}}},
+      {"3030200", {{"01", "BURNS"}, {"02", "SMOKE INHALATION"}}},
+      {"3030201", {{"11", "CUT, LACERATION"}}},
+      {"3030203", {{"31", "STRAIN, SPRAIN"}, {"32", "DISLOCATION"}}},
+      {"3040130", {{"31", "SHOULDER"}, {"33", "BACK"}}},
+      {"3040200", {{"2", "HOSPITAL"}}},
+      {"3050100", {{"1", "ENGINE COMPANY"}}},
+      {"3050200", {{"2", "TWO RESPONSES"}}},
+      {"3050300", {{"1", "RESTED"}}},
+      {"3050400", {{"3", "ON DUTY"}}},
+      {"3060140", {{"42", "ADVANCING HOSE LINE"}}},
+      {"3060230", {{"31", "INSIDE STRUCTURE"}}},
+      {"3070100", {{"0", "CAUGHT OR TRAPPED"}, {"4", "FELL, SLIPPED"}}},
+      {"30701X0", {{"001", "COLLAPSE"}, {"002", "FLASHOVER"}}},
+      {"30701X1", {{"012", "CAUGHT IN BACKDRAFT"}}},
+      {"3070200", {{"2", "FIRST AID"}}},
+      {"3080100", {{"1", "WORN"}, {"2", "NOT WORN"}}},
+      {"3080200", {{"1", "FAILED"}}},
+      {"3080300", {{"3", "BURNED THROUGH"}}},
+      {"3090100", {{"1", "WORN"}}},
+      {"3100100", {{"1", "WORN"}}},
+      {"3110100", {{"1", "WORN"}}},
+      {"3110200", {{"2", "DISLODGED"}}},
+      {"3120100", {{"2", "NOT WORN"}}},
+      {"3130100", {{"1", "WORN"}}},
+      {"3130200", {{"1", "FAILED"}}},
+      {"3130350", {{"54", "REGULATOR FAILURE"}}},
+      {"3140100", {{"1", "WORN"}}},
+      {"3150100", {{"2", "NOT WORN"}}},
   };
 }
 
@@ -281,6 +325,157 @@ TEST(IncidentReportTest, FormatsOfTheReports) {
   EXPECT_EQ(kva04007::Mark('D'), "DELETE");
   EXPECT_EQ(kva04007::Mark(' '), "");
   EXPECT_EQ(kva04007::Mark('X'), "");
+}
+
+// --- casualty reports -------------------------------------------------------------
+
+records::IncidentRecord FixtureIncident() { return StructureFire(); }
+
+records::CivilianCasualty Civilian() {
+  records::CivilianCasualty c =
+      records::NewCivilianCasualty(records::CasualtyKey(records::ReportKey(4711, 0), 1));
+  c.lastName = "JONES";
+  c.firstName = "MARY";
+  c.middleInitial = "K";
+  c.birthMonth = 3;
+  c.birthDay = 15;
+  c.birthYear = 52;
+  c.age = 36;
+  c.injuryTime = 915;
+  c.address = "1200 OAK STREET APT 2B";
+  c.phoneArea = 617;
+  c.phoneExchange = 55;
+  c.phoneNumber = 123;
+  c.sex = "F";
+  c.casualtyType = 1;
+  c.severity = 1;
+  c.affiliation = 3;
+  c.familiarity = 1;
+  c.locationAtIgnition = 3;
+  c.conditionBefore = 1;
+  c.conditionPreventing = 4;
+  c.activity = 2;
+  c.causeOfInjury = 1;
+  c.natureOfInjury = 2;
+  c.partOfBody = 5;  // not in its table
+  c.disposition = 3;
+  c.seeAdditional = "Y";
+  c.transactionType = " ";
+  return c;
+}
+
+records::FireServiceCasualty FireFighter() {
+  records::FireServiceCasualty s =
+      records::NewFireServiceCasualty(records::CasualtyKey(records::ReportKey(4711, 0), 2));
+  s.injuryDate = 70488;
+  s.injuryTime = 1010;
+  s.name = "LT. A. BROWN";
+  s.type = 1;
+  s.age = 41;
+  s.sex = "M";
+  s.severity = 2;
+  s.symptom = 32;  // on the fourth page of the symptoms
+  s.bodyPart1 = 3;
+  s.bodyPart2 = 3;
+  s.takenTo = 2;
+  s.assignment = 1;
+  s.responses = 2;
+  s.physicalCondition = 1;
+  s.statusBeforeAlarm = 3;
+  s.activity1 = 4;
+  s.activity2 = 2;
+  s.where1 = 3;
+  s.where2 = 1;
+  s.cause1 = 0;
+  s.cause2 = 12;  // on the second page of the X0 table
+  s.medicalCare = 2;
+  s.coatWorn = 1;
+  s.coatStatus = 1;
+  s.coatProblem = 3;
+  s.trousersWorn = 1;
+  s.bootsWorn = 1;
+  s.helmetWorn = 1;
+  s.helmetStatus = 2;
+  s.faceWorn = 2;
+  s.breathingWorn = 1;
+  s.breathingStatus = 1;
+  s.breathingProblem1 = 5;
+  s.breathingProblem2 = 4;
+  s.glovesWorn = 1;
+  s.specialWorn = 2;
+  s.transactionType = " ";
+  return s;
+}
+
+TEST(CasualtyReportTest, ACivilianCasualtyPrintsItsIncidentDateAndEndsInThirteenBlankLines) {
+  FixtureCodeTables tables(Tables());
+  const records::IncidentRecord incident = FixtureIncident();
+  LinePrinter lp;
+  kva04007::PrintCivilianCasualtyReport(lp, Civilian(), &incident, Department(), tables);
+  ExpectGolden("civilian_casualty.txt", lp.Bytes());
+  EXPECT_TRUE(lp.Bytes().ends_with("\n  DISPOSITION" + std::string(21, ' ') + "3     " +
+                                   records::codec::PadText("TAKEN TO HOSPITAL", 35) + "\n" +
+                                   std::string(13, '\n')));
+}
+
+TEST(CasualtyReportTest, ACivilianCasualtyWithoutItsIncidentPrintsTheDateBlank) {
+  FixtureCodeTables tables(Tables());
+  records::CivilianCasualty c = Civilian();
+  c.transactionType = "D";
+  c.casualtyType = 9;  // outside the values: no text
+  c.severity = 0;
+  c.affiliation = 1;
+  c.birthMonth = c.birthDay = c.birthYear = 0;
+  LinePrinter lp;
+  kva04007::PrintCivilianCasualtyReport(lp, c, nullptr, Department(), tables);
+  ExpectGolden("civilian_casualty_no_incident.txt", lp.Bytes());
+}
+
+TEST(CasualtyReportTest, AFireServiceCasualtyFindsItsSymptomAndCauseOnTheirPages) {
+  FixtureCodeTables tables(Tables());
+  LinePrinter lp;
+  kva04007::PrintFireServiceCasualtyReport(lp, FireFighter(), Department(), tables);
+  ExpectGolden("fire_service_casualty.txt", lp.Bytes());
+}
+
+TEST(CasualtyReportTest, AFireServiceChangeWhoseSymptomAndCauseAreOnNoPage) {
+  FixtureCodeTables tables(Tables());
+  records::FireServiceCasualty s = FireFighter();
+  s.transactionType = "C";
+  s.symptom = 99;
+  s.cause1 = 4;
+  s.cause2 = 5;
+  LinePrinter lp;
+  kva04007::PrintFireServiceCasualtyReport(lp, s, Department(), tables);
+  ExpectGolden("fire_service_casualty_change.txt", lp.Bytes());
+  // The pages of the symptom and of the cause were looked up in turn.
+  const auto& looked = tables.Looked();
+  for (const char* key : {"3030200", "3030203", "3030207", "3070140", "3070141", "3070142"}) {
+    EXPECT_NE(std::find(looked.begin(), looked.end(), key), looked.end()) << key;
+  }
+  EXPECT_EQ(std::find(looked.begin(), looked.end(), "3030208"), looked.end());
+  EXPECT_EQ(std::find(looked.begin(), looked.end(), "3070143"), looked.end());
+}
+
+TEST(CasualtyReportTest, EachReportPrintsAtItsOwnColumnsWhateverCameBefore) {
+  FixtureCodeTables tables(Tables());
+  const records::IncidentRecord incident = FixtureIncident();
+  LinePrinter lp;
+  kva04007::PrintCivilianCasualtyReport(lp, Civilian(), &incident, Department(), tables);
+  kva04007::PrintFireServiceCasualtyReport(lp, FireFighter(), Department(), tables);
+  kva04007::PrintIncidentReport(lp, StructureFire(), Department(), tables);
+  EXPECT_EQ(lp.Bytes(), Golden("civilian_casualty.txt") + Golden("fire_service_casualty.txt") +
+                            Golden("incident_structure_fire.txt"));
+}
+
+// --- comment page -----------------------------------------------------------------
+
+TEST(CommentHeadingTest, TheHeadingOfACommentPage) {
+  const records::IncidentRecord incident = FixtureIncident();
+  LinePrinter lp;
+  kva04007::PrintCommentHeading(lp, incident.reportKey, &incident, ' ', Department());
+  kva04007::PrintCommentHeading(lp, records::ReportKey(98765, 12), nullptr, 'C', Department());
+  ExpectGolden("comment_headings.txt", lp.Bytes());
 }
 
 }  // namespace
