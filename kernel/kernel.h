@@ -58,8 +58,9 @@ struct Kernel {
   // steps it back.
   std::int16_t FieldNo = 0;
   // Record counts by open-file number (data file n and its index n + 10 both
-  // hold the count of data file n).
-  std::array<std::int16_t, kMaxFileNo + 1> RecordCount{};
+  // hold the count of data file n). 32 bits: a file holds up to 999,999
+  // records, the most the six digits of an index entry can number.
+  std::array<std::int32_t, kMaxFileNo + 1> RecordCount{};
 
   // What LoadScreen keeps of the last screen it painted.
   std::int16_t ntext = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/printer.h"
 #include "platform/terminal_console.h"
 
 namespace platform {
@@ -71,6 +72,7 @@ int Launch(ProgramFn run, int argc, char** argv) {
       return Fail(self, "the current directory cannot be used: " + ec.message());
     }
     Session session{*console, std::move(dataDir)};
+    session.printerCommand = PrinterCommandSetting();
     // Every data file the program opened is closed when it returns: files
     // belong to the program's own objects.
     next = run(session);

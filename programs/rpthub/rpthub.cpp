@@ -360,6 +360,14 @@ bool LookUp(Hub& h, int function, const std::string& key) {
       kernel::ShowMessage(h.k, kAlreadyOnFile);
       return false;
     }
+    // Six digits number the records of an index entry: a full file takes
+    // no new report, and says so before the report is typed.
+    if (kernel::FileFull(h.k, kernel::kIncidentFile)) {
+      const std::string full = kernel::FileFullText(kernel::kIncidentPair.data);
+      kernel::ShowMessage(h.k, full);
+      h.messageShown = full.size();
+      return false;
+    }
     h.transactionType = function == kAdd ? ' ' : function == kChangeTransaction ? 'C' : 'D';
     h.handOver.transactionType = std::string(1, h.transactionType);
     h.recordNo = h.k.File(kernel::kIncidentFile).Count() + 1;

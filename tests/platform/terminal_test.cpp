@@ -142,6 +142,56 @@ TEST_F(TerminalTest, DeliversKeysAsTheOldKeyboardDid) {
   EXPECT_TRUE(pty->WaitFor(6, 1, "#" + std::to_string(n) + " 97 0 "));
 }
 
+// The comment editor's keys (Ins, Del, the four arrows and Tab) as each
+// common terminal type sends them, with TERM set to that type: its terminfo
+// entry names some of the sequences, the console teaches ncurses the rest.
+// Where the terminfo entry switches the cursor keys to application mode
+// (xterm, vt100, screen, tmux) they arrive as ESC O A and so on, but users
+// meet the other form too (a terminal that ignores the switch, one left in
+// the other mode); rxvt stays in normal mode, and there ESC O A is a
+// modified arrow key, which the system has no use for.
+TEST_F(TerminalTest, EditorKeysArriveFromEveryCommonTerminalType) {
+  Install("INCIDENT");
+  struct EditorKey {
+    TypedKey key;
+    bool application;  // the cursor keys' application form
+  };
+  const EditorKey editorKeys[] = {
+      {{"Ins", "\x1b[2~", 0, 82}, false},       {{"Del", "\x1b[3~", 0, 83}, false},
+      {{"Up", "\x1b[A", 0, 72}, false},         {{"Up application", "\x1bOA", 0, 72}, true},
+      {{"Down", "\x1b[B", 0, 80}, false},       {{"Down application", "\x1bOB", 0, 80}, true},
+      {{"Left", "\x1b[D", 0, 75}, false},       {{"Left application", "\x1bOD", 0, 75}, true},
+      {{"Right", "\x1b[C", 0, 77}, false},      {{"Right application", "\x1bOC", 0, 77}, true},
+      {{"Tab", "\t", 9, 0}, false},             {{"Backspace", "\x7f", 8, 0}, false},
+  };
+  struct Terminal {
+    const char* term;
+    bool application;
+  };
+  for (const Terminal& t : {Terminal{"xterm", true}, Terminal{"xterm-256color", true},
+                            Terminal{"linux", true}, Terminal{"vt220", true},
+                            Terminal{"vt100", true}, Terminal{"screen", true},
+                            Terminal{"tmux-256color", true}, Terminal{"rxvt", false}}) {
+    SCOPED_TRACE(t.term);
+    e2e::PtyOptions options;
+    options.term = t.term;
+    auto pty = Start(options);
+    ASSERT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
+    int n = 0;
+    for (const EditorKey& k : editorKeys) {
+      if (k.application && !t.application) continue;
+      pty->Send(k.key.bytes);
+      ++n;
+      const std::string shown = "#" + std::to_string(n) + " " + std::to_string(k.key.code) +
+                                " " + std::to_string(k.key.scan) + " ";
+      ASSERT_TRUE(pty->WaitFor(6, 1, shown)) << k.key.name;
+    }
+    pty->Send("q");
+    ASSERT_TRUE(pty->WaitForExit());
+    EXPECT_EQ(pty->ExitStatus(), 0);
+  }
+}
+
 TEST_F(TerminalTest, SignOffGivesTheTerminalBackAsItWas) {
   Install("INCIDENT");
   auto pty = StartShown();
