@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "platform/write_faults.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -177,6 +178,45 @@ TEST(RandomFileTest, NoDataFileReachesAnExecutedProgram) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "descriptor " << fd << " was open in the new program";
+}
+
+}  // namespace
+
+namespace {
+
+// The write-fault double of a session's file system: chosen files refuse
+// every write, cut and sync with the chosen status, reads go on, and files
+// opened without the faults are not touched.
+TEST(WriteFaults, ChosenFilesRefuseWritesUntilMended) {
+  TempDir dir;
+  platform::WriteFaults faults;
+  RandomFile data;
+  RandomFile other;
+  RandomFile unfaulted;
+  ASSERT_TRUE(data.Open(dir.path(), "KVR04001.DAT", 4, &faults));
+  ASSERT_TRUE(other.Open(dir.path(), "KVR04001.IDX", 4, &faults));
+  ASSERT_TRUE(data.Write(1, "AAAA"));
+  for (platform::WriteStatus how : {platform::WriteStatus::kDiskFull, platform::WriteStatus::kFailed}) {
+    faults.Fail("KVR04001.DAT", how);
+    ASSERT_TRUE(unfaulted.Open(dir.path(), "KVR04001.DAT", 4));
+    for (const platform::WriteResult r :
+         {data.Write(2, "BBBB"), data.WriteRecords(1, "CCCC"), data.Truncate(), data.Sync()}) {
+      EXPECT_EQ(r.status, how);
+    }
+    EXPECT_EQ(data.Write(1, "DDDD").DiskFull(), how == platform::WriteStatus::kDiskFull);
+    EXPECT_EQ(dir.Read("KVR04001.DAT"), "AAAA");
+    std::string out;
+    EXPECT_EQ(data.Read(1, out), 0);
+    EXPECT_TRUE(other.Write(1, "IIII"));
+    EXPECT_TRUE(unfaulted.Write(2, "UUUU"));  // no faults: writes land
+    ASSERT_TRUE(unfaulted.Truncate());
+    ASSERT_TRUE(unfaulted.Write(1, "AAAA"));
+    faults.Mend("KVR04001.DAT");
+    EXPECT_TRUE(data.Write(2, "EEEE"));
+    EXPECT_EQ(dir.Read("KVR04001.DAT"), "AAAAEEEE");
+    ASSERT_TRUE(data.Truncate());
+    ASSERT_TRUE(data.Write(1, "AAAA"));
+  }
 }
 
 }  // namespace

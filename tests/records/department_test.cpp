@@ -4,9 +4,12 @@
 
 #include <string>
 
+#include "tests/support/screen_match.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+using testsupport::Bytes;
 
 // Bytes 1-5 the identifier, 6-35 the name, 36-120 kept as read.
 TEST(DepartmentRecord, FieldsStandAtTheirBytesAndTheRestSurvives) {
@@ -25,9 +28,9 @@ TEST(DepartmentRecord, FieldsStandAtTheirBytesAndTheRestSurvives) {
   changed.id = "9";
   changed.name = "A NAME LONGER THAN THIRTY CHARACTERS IS CUT";
   const std::string packed = records::PackDepartment(changed);
-  EXPECT_EQ(packed.substr(0, 5), "9    ");
-  EXPECT_EQ(packed.substr(5, 30), "A NAME LONGER THAN THIRTY CHAR");
-  EXPECT_EQ(packed.substr(35), image.substr(35));
+  EXPECT_EQ(Bytes(packed, 1, 5), "9    ");
+  EXPECT_EQ(Bytes(packed, 6, 35), "A NAME LONGER THAN THIRTY CHAR");
+  EXPECT_EQ(Bytes(packed, 36, 120), Bytes(image, 36, 120));
 }
 
 TEST(DepartmentRecord, NewRecordIsBlankBesideItsTwoFields) {

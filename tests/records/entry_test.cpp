@@ -8,6 +8,7 @@
 
 #include "platform/mbf.h"
 #include "platform/virtual_console.h"
+#include "tests/support/screen_match.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -123,7 +124,7 @@ TEST(Entry, AnAddedRecordHasItsIndexEntryAndIsCountedForSorting) {
   records::CountAdded(e, kCommentPair);
   EXPECT_EQ(records::NextRecordNo(e, kSectionFile), 2);
   EXPECT_EQ(r.Bytes("KVR04003.IDX"), "12    00011000001  ");
-  EXPECT_EQ(r.Bytes("KVR04003.DAT").substr(0, 35), "12    00011 THE FIRST PAGE-SECTION ");
+  EXPECT_EQ(testsupport::Bytes(r.Bytes("KVR04003.DAT"), 1, 35), "12    00011 THE FIRST PAGE-SECTION ");
   EXPECT_EQ(e.handOver.commentCount, 1);
   EXPECT_EQ(e.handOver.countsCurrent, 1);
   EXPECT_EQ(e.handOver.sortPending, 1);

@@ -2,29 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "platform/virtual_console.h"
 #include "kernel/text.h"
 #include "records/security.h"
 #include "tests/programs/startup/security_fixture.h"
 #include "tests/support/screen_match.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
 using testsupport::SecurityImage;
 using testsupport::TextAt;
 
-struct Maintenance {
-  testsupport::TempDir dir;
-  platform::VirtualConsole vc;
-  platform::Session session{vc, dir.path()};
-
-  explicit Maintenance(const std::vector<std::string>& security) {
+struct Maintenance : testsupport::ProgramRun {
+  explicit Maintenance(const std::vector<std::string>& security) : ProgramRun(accmnt04::Run) {
     testsupport::WriteSecurityMaster(dir, security);
-  }
-  std::string Run(std::string_view keys) {
-    vc.AddKeys(keys);
-    return accmnt04::Run(session);
   }
   records::SecurityRecord Record(int n) const {
     return records::UnpackSecurity(dir.Record("MST0400.DAT", records::kSecurityLength, n));
@@ -102,6 +97,28 @@ TEST(Accmnt04, AfterSavingTheSameApplicationIsOffered) {
   EXPECT_EQ(m.Record(3).slots[0].code, "ZZZZ");
   EXPECT_TRUE(TextAt(m.vc, 3, 29, "3"));
   EXPECT_TRUE(TextAt(m.vc, 8, 3, "ZZZZ  ANNE"));
+}
+
+// A save that does not land says so on the screen painted after it; the
+// record stays as it was, and the same answer saves once the cause is mended.
+TEST(Accmnt04, ASaveThatDoesNotLandSaysSo) {
+  for (const auto& [kind, message] :
+       {std::pair{testsupport::WriteFault::Kind::kDiskFull, "NOT SAVED - THE DISK IS FULL"},
+        std::pair{testsupport::WriteFault::Kind::kReadOnly, "NOT SAVED - CANNOT WRITE FILE"}}) {
+    Maintenance m({kFour, kFour, kFour});
+    std::optional<testsupport::WriteFault> fault;
+    fault.emplace(m.faults, "MST0400.DAT", kind);
+    m.vc.Then([&] {
+      EXPECT_TRUE(TextAt(m.vc, 24, 1, message));
+      EXPECT_EQ(m.dir.Read("MST0400.DAT"), kFour + kFour + kFour) << message;
+      fault->Mend();
+      m.vc.AddKeys("ZZZZ<F2>Y<ENTER>");
+    });
+    EXPECT_THROW(m.Run("3ZZZZ<F2>Y<ENTER>"), platform::ScriptExhausted);
+    EXPECT_EQ(m.Record(3).slots[0].code, "ZZZZ") << message;
+    // The message goes with the screen painted after the save that landed.
+    EXPECT_TRUE(TextAt(m.vc, 24, 1, std::string(30, ' '))) << message;
+  }
 }
 
 TEST(Accmnt04, EndsWhenTheApplicationHasNoRecord) {

@@ -5,7 +5,7 @@
 #include "platform/virtual_console.h"
 #include "tests/programs/startup/security_fixture.h"
 #include "tests/support/screen_match.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -14,17 +14,9 @@ using testsupport::TextAt;
 
 const std::string kOpen = SecurityImage({});
 
-struct Menu {
-  testsupport::TempDir dir;
-  platform::VirtualConsole vc;
-  platform::Session session{vc, dir.path()};
-
-  explicit Menu(const std::vector<std::string>& security) {
+struct Menu : testsupport::ProgramRun {
+  explicit Menu(const std::vector<std::string>& security) : ProgramRun(appmenu::Run) {
     testsupport::WriteSecurityMaster(dir, security);
-  }
-  std::string Run(std::string_view keys) {
-    vc.AddKeys(keys);
-    return appmenu::Run(session);
   }
 };
 
