@@ -22,8 +22,8 @@ struct ControlRecord {
 int ReadControlRecord(Kernel& k, ControlRecord& rec, int file = 17, int record = 1);
 
 // Writes the ten counters into the first 40 bytes; a counter whose value is
-// unchanged since the read keeps its stored bytes. Returns false on failure.
-bool WriteControlRecord(Kernel& k, const ControlRecord& rec, int file = 17, int record = 1);
+// unchanged since the read keeps its stored bytes.
+platform::WriteResult WriteControlRecord(Kernel& k, const ControlRecord& rec, int file = 17, int record = 1);
 
 // Rounds a counter to the 16-bit count the programs keep.
 std::int16_t CountOf(float counter);

@@ -77,11 +77,11 @@ Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check,
   if (outcome == Outcome::kInOrder && records == 0) {
     if (index.Count() != 0 && !index.Truncate()) fail(pair.index);
   } else if (outcome == Outcome::kInOrder && index.Count() != records) {
-    bool written = index.Truncate();
+    bool written = static_cast<bool>(index.Truncate());
     std::string record;
     for (long r = 1; written && data.Read(r, record) == 0; ++r) {
-      written = index.Write(
-          r, kernel::IndexEntry(record.substr(0, static_cast<std::size_t>(pair.keyLength)), r));
+      written = static_cast<bool>(index.Write(
+          r, kernel::IndexEntry(record.substr(0, static_cast<std::size_t>(pair.keyLength)), r)));
     }
     if (written && index.Sync()) {
       outcome = Outcome::kRebuilt;
@@ -126,7 +126,8 @@ std::string Run(platform::Session& session) {
   kernel::Kernel k(session, Screens(), kernel::Variant::B);
   kernel::SetFunctionKeys(k);
   k.con.Locate(1, 1, false);
-  k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength);
+  // A control record that cannot be opened reads as missing.
+  static_cast<void>(k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength));
   kernel::ControlRecord control;
   kernel::ReadControlRecord(k, control);
 
@@ -134,13 +135,13 @@ std::string Run(platform::Session& session) {
   records::SortTicket ticket;
   if (records::ReadSortTicket(k.dataDir, ticket) == 0) {
     // Started again by KVSORT: continue behind the check whose index it sorted.
-    records::DeleteSortTicket(k.dataDir);
+    static_cast<void>(records::DeleteSortTicket(k.dataDir));
     if (ticket.resumeCode >= '1' && ticket.resumeCode <= '4') {
       ShowProgress(k);
       first = ticket.resumeCode - '0';
     }
   } else {
-    records::DeleteSortTicket(k.dataDir);
+    static_cast<void>(records::DeleteSortTicket(k.dataDir));
   }
   if (first < 0) {
     kernel::LoadScreen(k, 1);
@@ -159,7 +160,7 @@ std::string Run(platform::Session& session) {
       if (!records::WriteSortTicket(
               k.dataDir, records::MakeSortTicket("ENTRYCHK", static_cast<char>('1' + check),
                                                  pair.index, pair.indexLength))) {
-        records::DeleteSortTicket(k.dataDir);
+        static_cast<void>(records::DeleteSortTicket(k.dataDir));
         return CannotWrite(k, kernel::kSortTicketName);
       }
       return "KVSORT";

@@ -650,8 +650,9 @@ class Sorter {
     work_.Close();
     merged_.Close();
     source_.Close();
-    platform::DeleteFile(dir_, kRunFileName);
-    platform::DeleteFile(dir_, kMergeFileName);
+    // Work files that cannot be removed are replaced by the next sort.
+    static_cast<void>(platform::DeleteFile(dir_, kRunFileName));
+    static_cast<void>(platform::DeleteFile(dir_, kMergeFileName));
   }
 
   SortResult Fail() {
@@ -813,7 +814,7 @@ class Sorter {
       if (!work_.Sync()) return false;
       writer_.reset();
       work_.Close();
-      return platform::RenameFile(dir_, kRunFileName, fileName_);
+      return static_cast<bool>(platform::RenameFile(dir_, kRunFileName, fileName_));
     }
     if (!merged_.Open(dir_, kMergeFileName, static_cast<int>(length_)) || !merged_.Truncate()) {
       return false;
@@ -828,7 +829,7 @@ class Sorter {
     if (!platform::RenameFile(dir_, kMergeFileName, fileName_)) return false;
     writer_.reset();
     work_.Close();
-    platform::DeleteFile(dir_, kRunFileName);
+    static_cast<void>(platform::DeleteFile(dir_, kRunFileName));
     return true;
   }
 

@@ -111,7 +111,7 @@ TEST(EntryChk, ShowsTheProgressLine) {
   Build(r.dir, {});
   // Stop the chain in RPTHUB's place to look at the screen before it clears:
   // a resumed start that finishes at once.
-  records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", '3', "KVR04003.IDX", 19));
+  EXPECT_TRUE(records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", '3', "KVR04003.IDX", 19)));
   r.dir.Write("KVR04004.DAT", std::string(100, 'x'));  // check 4 rebuilds its index
   EXPECT_EQ(entrychk::Run(r.session), "KVSORT");
   EXPECT_TRUE(TextAt(r.vc, 12, 25, entrychk::kProgressLine));
@@ -198,7 +198,7 @@ TEST(EntryChk, ResumeCodes) {
     Start r;
     // Every file is wrong, so only the finish step leaves them as they are.
     Build(r.dir, {{2, 2, 2, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}});
-    records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", c.code, "X", 16));
+    EXPECT_TRUE(records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", c.code, "X", 16)));
     const std::string next = entrychk::Run(r.session);
     EXPECT_EQ(next, c.code == '4' ? "RPTHUB" : "KVSORT") << c.code;
     EXPECT_EQ(r.vc.Paused().count() > 0, c.notice) << c.code;
