@@ -117,7 +117,13 @@ class FireSection {
     // The loss starts from what the report holds, so that a stored loss is
     // never lost by passing its field (blanks read as 0).
     loss_ = records::EstimatedLoss(rec);
-    if (e_.handOver.function == records::kChange) form.ShowAll();
+    if (e_.handOver.function == records::kChange) {
+      form.ShowAll();
+      // Details the codes leave out are shown as the screen offers them
+      // when they are blanked: as underscores.
+      if (NoMobileProperty(rec)) ShowUnderscores(form, kMobileDetails);
+      if (NoEquipment(rec)) ShowUnderscores(form, kEquipmentDetails);
+    }
 
     int first = 1;
     for (;;) {
@@ -138,10 +144,8 @@ class FireSection {
 
  private:
   void ShowReportNo() {
-    const std::string key = records::codec::PadText(e_.handOver.key, records::kReportKeyLength);
     kernel::Position(e_.k, 1, 16);
-    e_.k.con.Print(kernel::FormatUsing(static_cast<double>(records::KeyReportNo(key)), "######") +
-                   "-" + key.substr(6, 2));
+    e_.k.con.Print(records::ReportNoText(e_.handOver.key));
   }
 
   // Takes field no and says which field comes next, passing over the
@@ -163,7 +167,7 @@ class FireSection {
       return FieldAfterCounts(form.rec()) == kConfirm ? kConfirm : next;
     }
     if (no == kLoss) return Loss(form, f);
-    if (f.kind != FieldKind::kCode) return kernel::kStandardField;
+    if (f.kind != FieldKind::kCode) return form.Standard(no);
     if (f.codeDigits == 1) return OneDigitCode(form, f);
     return f.digit == 1 ? FirstDigit(form, f) : SecondDigit(form, f);
   }
@@ -182,15 +186,23 @@ class FireSection {
     boxShown_ = true;
   }
 
-  int FirstDigit(kernel::Form<R>& form, const FormField<R>& f) {
+  // The rules every digit of the screen shares: F1, where it leaves, leaves
+  // at once, whatever the digit holds.
+  static records::CodeDigitRules Rules(kernel::Form<R>& form) {
     records::CodeDigitRules rules;
+    rules.endsUnchecked = [&form](int exit) { return form.keys().For(exit) == KeyAction::kLeave; };
+    return rules;
+  }
+
+  int FirstDigit(kernel::Form<R>& form, const FormField<R>& f) {
+    records::CodeDigitRules rules = Rules(form);
     rules.afterInput = [&] { TakeAwayMessageBox(); };
     return records::TakeCodeDigit(form, codes_, f, false, rules);
   }
 
   int SecondDigit(kernel::Form<R>& form, const FormField<R>& f) {
     bool refused = false;
-    records::CodeDigitRules rules;
+    records::CodeDigitRules rules = Rules(form);
     rules.beforeValidation = [&](int digit) {
       form.SetValue(f, digit);
       if (const EditCheck* failing = FirstFailingCheck(f.no, form.rec())) {
@@ -216,7 +228,7 @@ class FireSection {
   }
 
   int OneDigitCode(kernel::Form<R>& form, const FormField<R>& f) {
-    records::CodeDigitRules rules;
+    records::CodeDigitRules rules = Rules(form);
     rules.afterInput = [&] {
       if (boxShown_) kernel::ClearMessageBox(e_.k);
       boxShown_ = false;

@@ -11,7 +11,6 @@
 #include "platform/files.h"
 #include "platform/programs.h"
 #include "records/code_field.h"
-#include "records/codec.h"
 #include "records/entry.h"
 
 namespace strusect {
@@ -84,7 +83,10 @@ class StructureSection {
       const int end = form.Run(first, [&](int no) {
         const FormField<R>& f = form.Field(no);
         if (f.kind != FieldKind::kCode) return kernel::kStandardField;
-        return records::TakeCodeDigit(form, codes_, f, !adding);
+        // F1 leaves at once, whatever the digit holds.
+        records::CodeDigitRules rules;
+        rules.endsUnchecked = [&](int exit) { return form.keys().For(exit) == KeyAction::kLeave; };
+        return records::TakeCodeDigit(form, codes_, f, !adding, rules);
       });
       if (end == kernel::kLeaveForm) break;
       if (const platform::WriteResult saved = records::SaveIncident(e_); !saved) {
@@ -99,10 +101,8 @@ class StructureSection {
 
  private:
   void ShowReportNo() {
-    const std::string key = records::codec::PadText(e_.handOver.key, records::kReportKeyLength);
     kernel::Position(e_.k, 1, 16);
-    e_.k.con.Print(kernel::FormatUsing(static_cast<double>(records::KeyReportNo(key)), "######") +
-                   "-" + key.substr(6, 2));
+    e_.k.con.Print(records::ReportNoText(e_.handOver.key));
   }
 
   records::Entry e_;
