@@ -50,12 +50,13 @@ platform::WriteResult WriteControlRecord(Kernel& k, const ControlRecord& rec, in
   return k.File(file).Write(record, image);
 }
 
-std::int16_t CountOf(float counter) {
+std::int32_t CountOf(float counter) {
+  using Limits = std::numeric_limits<std::int32_t>;
   if (std::isnan(counter)) return 0;
   const double r = std::round(static_cast<double>(counter));
-  if (r <= std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
-  if (r >= std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
-  return static_cast<std::int16_t>(r);
+  if (r <= Limits::min()) return Limits::min();
+  if (r >= Limits::max()) return Limits::max();
+  return static_cast<std::int32_t>(r);
 }
 
 }  // namespace kernel

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "kernel/kernel.h"
@@ -25,7 +26,8 @@ int ReadControlRecord(Kernel& k, ControlRecord& rec, int file = 17, int record =
 // unchanged since the read keeps its stored bytes.
 platform::WriteResult WriteControlRecord(Kernel& k, const ControlRecord& rec, int file = 17, int record = 1);
 
-// Rounds a counter to the 16-bit count the programs keep.
-std::int16_t CountOf(float counter);
+// Rounds a counter to the count the programs keep (32 bits; a value beyond
+// its range is held at the bound, NaN reads as 0).
+std::int32_t CountOf(float counter);
 
 }  // namespace kernel

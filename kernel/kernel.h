@@ -48,7 +48,9 @@ struct Kernel {
 
   platform::Console& con;
   std::filesystem::path dataDir;
-  std::size_t sortMemory;
+  // The writes the session's file system refuses (none when null); every
+  // file opened by number is opened with them.
+  const platform::WriteFaults* writeFaults;
   const ScreenTable& screenTable;
   Variant variant;
 
@@ -58,8 +60,9 @@ struct Kernel {
   // steps it back.
   std::int16_t FieldNo = 0;
   // Record counts by open-file number (data file n and its index n + 10 both
-  // hold the count of data file n).
-  std::array<std::int16_t, kMaxFileNo + 1> RecordCount{};
+  // hold the count of data file n). 32 bits: a file holds up to 999,999
+  // records, the most the six digits of an index entry can number.
+  std::array<std::int32_t, kMaxFileNo + 1> RecordCount{};
 
   // What LoadScreen keeps of the last screen it painted.
   std::int16_t ntext = 0;

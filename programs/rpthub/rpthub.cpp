@@ -161,7 +161,7 @@ enum class OnFailure {
 std::optional<WriteFailure> WriteForNext(Hub& h, const records::SortTicket& ticket, bool handOver,
                                          bool counts) {
   std::optional<WriteFailure> failed =
-      Failed(platform::kSortTicketName, records::WriteSortTicket(h.k.dataDir, ticket));
+      Failed(platform::kSortTicketName, records::WriteSortTicket(h.k.dataDir, ticket, h.k.writeFaults));
   if (!failed && handOver) failed = Failed(platform::kHandOverName, records::WriteHandOver(h));
   if (!failed && counts) failed = WriteCounts(h);
   // A ticket that cannot be removed either is read by the next start of
@@ -358,6 +358,14 @@ bool LookUp(Hub& h, int function, const std::string& key) {
   if (function != kChange) {
     if (found != 0) {
       kernel::ShowMessage(h.k, kAlreadyOnFile);
+      return false;
+    }
+    // Six digits number the records of an index entry: a full file takes
+    // no new report, and says so before the report is typed.
+    if (kernel::FileFull(h.k, kernel::kIncidentFile)) {
+      const std::string full = kernel::FileFullText(kernel::kIncidentPair.data);
+      kernel::ShowMessage(h.k, full);
+      h.messageShown = full.size();
       return false;
     }
     h.transactionType = function == kAdd ? ' ' : function == kChangeTransaction ? 'C' : 'D';

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "kernel/files.h"
@@ -104,13 +105,17 @@ TEST(WriteControlRecord, OnlyTouchesRecord1) {
   EXPECT_EQ(f.Stored().substr(4, 4), platform::MbfString(32767));
 }
 
-TEST(CountOf, RoundsToASixteenBitCount) {
-  const std::pair<float, int> cases[] = {
-      {0, 0},          {12, 12},         {3.4f, 3},       {3.6f, 4},
-      {2.5f, 3},       {-1.6f, -2},      {32767, 32767},  {1e6f, 32767},
-      {-1e6f, -32768}, {1e38f, 32767},   {1e-30f, 0},
+TEST(CountOf, RoundsToAThirtyTwoBitCount) {
+  const std::pair<float, long> cases[] = {
+      {0, 0},           {12, 12},           {3.4f, 3},         {3.6f, 4},
+      {2.5f, 3},        {-1.6f, -2},        {32767, 32767},    {32768, 32768},
+      {40000, 40000},   {65535, 65535},     {65536, 65536},    {999999, 999999},
+      {1e6f, 1000000},  {-1e6f, -1000000},  {1e38f, 2147483647}, {-1e38f, -2147483648L},
+      {1e-30f, 0},
   };
   for (const auto& [counter, count] : cases) EXPECT_EQ(kernel::CountOf(counter), count) << counter;
+  EXPECT_EQ(kernel::CountOf(std::numeric_limits<float>::quiet_NaN()), 0);
 }
+
 
 }  // namespace

@@ -38,8 +38,8 @@ struct IndexFixture : KernelFixture {
     dir.Write(kIncidentPair.data, data);
     ASSERT_TRUE(k.OpenFile(kIncidentFile, kIncidentPair.data, kIncidentPair.dataLength));
     ASSERT_TRUE(k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
-    k.RecordCount[kIncidentFile] = static_cast<std::int16_t>(count);
-    k.RecordCount[kIncidentIndex] = static_cast<std::int16_t>(count);
+    k.RecordCount[kIncidentFile] = static_cast<std::int32_t>(count);
+    k.RecordCount[kIncidentIndex] = static_cast<std::int32_t>(count);
   }
 };
 
@@ -183,7 +183,7 @@ TEST(SearchIndex, SurvivesADamagedIndex) {
     KernelFixture f;
     f.dir.Write(kIncidentPair.index, c.bytes);
     ASSERT_TRUE(f.k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
-    f.k.RecordCount[kIncidentIndex] = static_cast<std::int16_t>(c.count);
+    f.k.RecordCount[kIncidentIndex] = static_cast<std::int32_t>(c.count);
     for (int report : {50, 100, 150, 200, 250, 500, 900, 950}) {
       const kernel::SearchResult r = kernel::SearchIndex(f.k, kIncidentIndex, ReportKey(report, 0));
       const auto expected = std::find_if(c.found.begin(), c.found.end(),
@@ -300,3 +300,152 @@ TEST(AppendRecord, FailsWithoutOpenFiles) {
 }
 
 }  // namespace
+
+// Files past 32,767 and 65,535 records: counts, searches and record numbers
+// are not cut to 16 bits anywhere.
+namespace large {
+
+constexpr long kEntries = 70'000;
+
+// The key of sorted position i: six-digit report numbers sort by value.
+std::string KeyAt(long i) { return ReportKey(static_cast<int>(100'000 + 2 * i), 0); }
+
+// A sorted index of kEntries entries, entry i naming record kEntries + 1 - i,
+// written in one go.
+void WriteLargeIndex(KernelFixture& f) {
+  std::string index;
+  index.reserve(static_cast<std::size_t>(kEntries) * 16);
+  for (long i = 1; i <= kEntries; ++i) index += kernel::IndexEntry(KeyAt(i), kEntries + 1 - i) + "  ";
+  f.dir.Write(kIncidentPair.index, index);
+  ASSERT_TRUE(f.k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
+}
+
+TEST(LargeFiles, SearchFindsEveryPositionPastSixteenBits) {
+  KernelFixture f;
+  WriteLargeIndex(f);
+  f.k.RecordCount[kIncidentIndex] = static_cast<std::int32_t>(kEntries);
+  for (long i : {1L, 2L, 32'766L, 32'767L, 32'768L, 32'769L, 37'615L, 65'535L, 65'536L, 65'537L,
+                 69'999L, kEntries}) {
+    const kernel::SearchResult hit = kernel::SearchIndex(f.k, kIncidentIndex, KeyAt(i));
+    EXPECT_EQ(hit.NotFound, 0) << i;
+    EXPECT_EQ(hit.Position, static_cast<float>(kEntries + 1 - i)) << i;
+    // Between entry i and i + 1: not found, position i + 1.
+    const kernel::SearchResult gap =
+        kernel::SearchIndex(f.k, kIncidentIndex, ReportKey(static_cast<int>(100'001 + 2 * i), 0));
+    EXPECT_EQ(gap.NotFound, -1) << i;
+    EXPECT_EQ(gap.Position, static_cast<float>(i + 1)) << i;
+  }
+}
+
+TEST(LargeFiles, TheTailScanStartsAtACountPastSixteenBits) {
+  KernelFixture f;
+  WriteLargeIndex(f);
+  // A data file of kEntries records (holes read as zero bytes) with two
+  // reports at its end; RecordCount says 65,537 of them are sorted.
+  ASSERT_TRUE(f.k.OpenFile(kIncidentFile, kIncidentPair.data, kIncidentPair.dataLength));
+  ASSERT_TRUE(f.k.File(kIncidentFile).Write(65'536, Incident(ReportKey(7, 0))));
+  ASSERT_TRUE(f.k.File(kIncidentFile).Write(kEntries, Incident(ReportKey(9, 0))));
+  f.k.RecordCount[kIncidentFile] = 65'537;
+  f.k.RecordCount[kIncidentIndex] = 65'537;
+  EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(9, 0)), kEntries);
+  // Record 65,536 lies before the count: the scan does not look at it.
+  EXPECT_EQ(kernel::ScanTail(f.k, kIncidentFile, ReportKey(7, 0)), 0);
+  EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, KeyAt(65'537)),
+            kEntries + 1 - 65'537);
+}
+
+// Record 999,999 is the last an entry can number; beyond it nothing is
+// written and the file says it is full.
+TEST(LargeFiles, AFullFileTakesNoRecord) {
+  struct Case {
+    long records;  // records already in the data file
+    long appended; // what AppendRecord returns
+    bool full;
+  };
+  for (const Case& c : {Case{999'997, 999'998, false}, Case{999'998, 999'999, false},
+                        Case{999'999, 0, true}, Case{1'000'000, 0, true}}) {
+    KernelFixture f;
+    ASSERT_TRUE(f.k.OpenFile(kIncidentFile, kIncidentPair.data, kIncidentPair.dataLength));
+    ASSERT_TRUE(f.k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
+    // A sparse data file of c.records records.
+    ASSERT_TRUE(f.k.File(kIncidentFile).Write(c.records, Incident(ReportKey(1, 0))));
+    EXPECT_EQ(kernel::FileFull(f.k, kIncidentFile), c.full) << c.records;
+    EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, Incident(ReportKey(2, 0))),
+              c.appended)
+        << c.records;
+    if (c.appended != 0) {
+      EXPECT_EQ(f.dir.Record(kIncidentPair.index, 16, c.appended).substr(0, 14),
+                ReportKey(2, 0) + std::to_string(c.appended));
+    } else {
+      EXPECT_EQ(f.k.File(kIncidentFile).Count(), c.records);
+      EXPECT_EQ(f.k.File(kIncidentIndex).Count(), 0);
+    }
+  }
+  EXPECT_EQ(kernel::FileFullText("KVR04001.DAT"),
+            "KVR04001.DAT IS FULL (999999 RECORDS) - NOTHING MORE CAN BE ADDED");
+}
+
+}  // namespace large
+
+// The pass ENTRYCHK and kvsetup make over an index.
+TEST(CheckIndex, FindsOrderNumbersAndDuplicates) {
+  const auto e = [](int report, long r) { return kernel::IndexEntry(ReportKey(report, 0), r) + "  "; };
+  struct Case {
+    const char* name;
+    std::string index;
+    long dataRecords;
+    long outOfOrder, badNumbers, firstBad, duplicateEntries;
+    std::vector<std::pair<int, std::vector<long>>> duplicates;  // report, record numbers
+  };
+  const Case cases[] = {
+      {"empty", "", 0, 0, 0, 0, 0, {}},
+      {"in order", e(10, 2) + e(20, 3) + e(30, 1), 3, 0, 0, 0, 0, {}},
+      {"a tail appended since the sort", e(10, 1) + e(30, 2) + e(20, 3), 3, 1, 0, 3, 0, {}},
+      {"equal keys, numbers falling", e(10, 1) + e(30, 3) + e(30, 2), 3, 1, 0, 3, 1, {{30, {3, 2}}}},
+      {"numbers past the data file and 0", e(10, 4) + e(20, 0) + e(30, 1), 3, 0, 2, 1, 0, {}},
+      {"duplicates", e(10, 1) + e(10, 4) + e(10, 5) + e(20, 2) + e(30, 3) + e(30, 6), 6, 0, 0, 0, 3,
+       {{10, {1, 4, 5}}, {30, {3, 6}}}},
+      {"blanks", std::string(32, ' '), 2, 0, 2, 1, 1, {{-1, {0, 0}}}},
+  };
+  for (const Case& c : cases) {
+    KernelFixture f;
+    f.dir.Write(kIncidentPair.index, c.index);
+    ASSERT_TRUE(f.k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
+    const kernel::IndexCheck check = kernel::CheckIndex(f.k.File(kIncidentIndex), c.dataRecords);
+    EXPECT_EQ(check.entries, static_cast<long>(c.index.size() / 16)) << c.name;
+    EXPECT_EQ(check.outOfOrder, c.outOfOrder) << c.name;
+    EXPECT_EQ(check.badNumbers, c.badNumbers) << c.name;
+    EXPECT_EQ(check.firstBad, c.firstBad) << c.name;
+    EXPECT_EQ(check.duplicateEntries, c.duplicateEntries) << c.name;
+    EXPECT_EQ(check.InOrder(c.dataRecords), c.outOfOrder == 0 && c.badNumbers == 0) << c.name;
+    ASSERT_EQ(check.duplicates.size(), c.duplicates.size()) << c.name;
+    for (std::size_t i = 0; i < c.duplicates.size(); ++i) {
+      if (c.duplicates[i].first > 0) {
+        EXPECT_EQ(check.duplicates[i].key, ReportKey(c.duplicates[i].first, 0)) << c.name;
+      }
+      EXPECT_EQ(check.duplicates[i].recordNos, c.duplicates[i].second) << c.name;
+    }
+  }
+}
+
+// The pass reads in blocks: an entry out of order right behind a block's
+// last entry, and a duplicate across that boundary, are found too.
+TEST(CheckIndex, SeesAcrossItsReadBlocks) {
+  constexpr long kBlock = (1 << 20) / 16;  // entries of one read
+  for (long at : {kBlock, kBlock + 1}) {
+    std::string index;
+    for (long i = 1; i <= kBlock + 10; ++i) {
+      // Entry `at` has the key of the entry ahead and a smaller number.
+      const long report = 100'000 + 2 * (i == at ? at - 1 : i);
+      index += kernel::IndexEntry(ReportKey(static_cast<int>(report), 0), i == at ? at - 2 : i) + "  ";
+    }
+    KernelFixture f;
+    f.dir.Write(kIncidentPair.index, index);
+    ASSERT_TRUE(f.k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
+    const kernel::IndexCheck check = kernel::CheckIndex(f.k.File(kIncidentIndex), kBlock + 10);
+    EXPECT_EQ(check.outOfOrder, 1) << at;
+    EXPECT_EQ(check.firstBad, at) << at;
+    ASSERT_EQ(check.duplicates.size(), 1u) << at;
+    EXPECT_EQ(check.duplicates[0].recordNos, (std::vector<long>{at - 1, at - 2})) << at;
+  }
+}

@@ -43,8 +43,8 @@ struct Bench {
     kernel::SetFunctionKeys(*k);
     EXPECT_TRUE(k->OpenFile(kernel::kMasterFile, kernel::kMasterPair.data, kernel::kMasterPair.dataLength));
     EXPECT_TRUE(k->OpenFile(kernel::kMasterIndex, kernel::kMasterPair.index, kernel::kMasterPair.indexLength));
-    k->RecordCount[kernel::kMasterFile] = static_cast<std::int16_t>(tables.size());
-    k->RecordCount[kernel::kMasterIndex] = static_cast<std::int16_t>(tables.size());
+    k->RecordCount[kernel::kMasterFile] = static_cast<std::int32_t>(tables.size());
+    k->RecordCount[kernel::kMasterIndex] = static_cast<std::int32_t>(tables.size());
     codes = std::make_unique<records::CodeFields>(*k, layout);
   }
 

@@ -1,0 +1,12 @@
+#include "records/casualty.h"
+
+#include "records/codec.h"
+#include "records/incident.h"
+
+namespace records {
+
+std::string CasualtyKey(std::string_view reportKey, int number) {
+  return codec::PadText(reportKey, kReportKeyLength) + codec::ZeroFill(number % 1000, 3);
+}
+
+}  // namespace records
