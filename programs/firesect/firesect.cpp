@@ -26,26 +26,20 @@ using kernel::Shown;
 
 constexpr records::CodeScreenLayout kCodeLayout{29, 30, false};
 
-// Number, code digit, text and confirmation fields of KVS04002, in entry
-// order. back: where Backspace at the first position leads (the first digit
-// of the previous code from a first digit).
+// The fields of KVS04002 in entry order. back: where Backspace at the first
+// position leads (from a first digit, the first digit of the previous code).
 constexpr FormField<R> Count(int no, int col, int R::*member) {
-  return {.no = no, .row = 3, .col = col, .width = 3, .kind = FieldKind::kNumber, .min = 0,
-          .max = 999, .shown = Shown::kNumber, .member = member, .back = no > 1 ? no - 1 : 1};
+  return kernel::NumberField(no, 3, col, 3, 0, 999, Shown::kNumber, member, no > 1 ? no - 1 : 1);
 }
 constexpr FormField<R> Digit(int no, int row, int col, std::string_view key, int digits, int digit,
                              int R::*member, int back) {
-  return {.no = no, .row = row, .col = col, .width = 1, .kind = FieldKind::kCode, .min = 0,
-          .max = 9, .shown = Shown::kDigit, .member = member, .back = back, .codeKey = key,
-          .codeDigits = digits, .digit = digit};
+  return kernel::CodeDigitField(no, row, col, key, digits, digit, member, back, 0);
 }
 constexpr FormField<R> Year(int no, int row, int R::*member) {
-  return {.no = no, .row = row, .col = 19, .width = 2, .kind = FieldKind::kNumber, .min = 0,
-          .max = 99, .shown = Shown::kNumber, .member = member, .back = no - 1};
+  return kernel::NumberField(no, row, 19, 2, 0, 99, Shown::kNumber, member, no - 1);
 }
 constexpr FormField<R> Text(int no, int row, int col, int width, std::string R::*member) {
-  return {.no = no, .row = row, .col = col, .width = width, .kind = FieldKind::kText,
-          .shown = Shown::kText, .member = member, .back = no - 1};
+  return kernel::TextField(no, row, col, width, member, no - 1);
 }
 
 const FormField<R> kFields[] = {
@@ -72,8 +66,7 @@ const FormField<R> kFields[] = {
     // The estimated loss is taken in double precision by its own handler;
     // the table gives its place and how a stored loss is shown (its 9
     // characters as stored).
-    {.no = kLoss, .row = 7, .col = 72, .width = kLossWidth, .kind = FieldKind::kNumber,
-     .shown = Shown::kText, .member = &R::estimatedLoss, .back = 20},
+    kernel::NumberField(kLoss, 7, 72, kLossWidth, 0, 0, Shown::kText, &R::estimatedLoss, 20),
     Year(22, 9, &R::mobileYear),
     Text(23, 9, 28, 15, &R::mobileMake),
     Text(24, 9, 50, 15, &R::mobileModel),
@@ -83,7 +76,7 @@ const FormField<R> kFields[] = {
     Text(28, 11, 28, 15, &R::equipmentMake),
     Text(29, 11, 50, 15, &R::equipmentModel),
     Text(30, 12, 28, 20, &R::equipmentSerial),
-    {.no = kConfirm, .row = 24, .col = 50, .width = 1, .kind = FieldKind::kConfirm, .back = 30},
+    kernel::ConfirmField<R>(kConfirm, 24, 50),
 };
 
 // The places of the mobile property and equipment details, shown as

@@ -27,13 +27,12 @@ using kernel::Shown;
 constexpr records::CodeScreenLayout kCodeLayout{30, 30, true};
 constexpr int kConfirm = 12;
 
-// back: where Backspace at the first position leads; skipTo: where F4 leads
-// when changing (past the second digit of a two-digit code).
+// The fields of KVS04004 in entry order. back: where Backspace at the first
+// position leads; skipTo: where F4 leads when changing (past the second
+// digit of a two-digit code).
 constexpr FormField<R> Digit(int no, int row, int col, std::string_view key, int digits, int digit,
                              int R::*member, int back, int skipTo) {
-  return {.no = no, .row = row, .col = col, .width = 1, .kind = FieldKind::kCode, .min = 0,
-          .max = 9, .shown = Shown::kDigit, .member = member, .back = back, .codeKey = key,
-          .codeDigits = digits, .digit = digit, .skipTo = skipTo};
+  return kernel::CodeDigitField(no, row, col, key, digits, digit, member, back, skipTo);
 }
 
 const FormField<R> kFields[] = {
@@ -48,7 +47,7 @@ const FormField<R> kFields[] = {
     Digit(9, 8, 71, "1172100", 1, 1, &R::smokeTravel, 7, 10),
     Digit(10, 9, 40, "1122100", 2, 1, &R::smokeMaterialForm1, 9, kConfirm),
     Digit(11, 9, 42, "1122100", 2, 2, &R::smokeMaterialForm2, 10, 0),
-    {.no = kConfirm, .row = 24, .col = 50, .width = 1, .kind = FieldKind::kConfirm, .back = 11},
+    kernel::ConfirmField<R>(kConfirm, 24, 50),
 };
 
 class StructureSection {

@@ -128,7 +128,7 @@ TEST_F(FireEndToEnd, AStructureFireGoesThroughBothSectionsAndIsShownAgainWhenCha
   pty.Send("2");
   ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04002   NO     42-00"));
   ASSERT_TRUE(pty.WaitForCursor(3, 24));
-  EXPECT_EQ(pty.Row(3),
+  EXPECT_EQ(pty.Text(3, 1, 79),
             "INJURIES: FIRE SERVICE   1  OTHER   0    FATALITIES: FIRE SERVICE   0 OTHER   0");
   EXPECT_EQ(pty.Row(5),
             "COMPLEX 4 1     MOBILE PROP 0 8     AREA OF ORIGIN 2 1    EQUIPMENT INVOLVED 2 1");
@@ -143,7 +143,7 @@ TEST_F(FireEndToEnd, AStructureFireGoesThroughBothSectionsAndIsShownAgainWhenCha
   ASSERT_TRUE(pty.WaitForCursor(3, 19));
   EXPECT_EQ(pty.Row(3),
             "NUMBER OF STORIES 1         CONSTRUCTION TYPE 5         EXTENT OF FLAME DAMAGE 3");
-  EXPECT_EQ(pty.Text(8, 1, 72),
+  EXPECT_EQ(pty.Text(8, 1, 71),
             "TYPE OF MATERIAL GENERATING MOST SMOKE 2 1     AVENUE OF SMOKE TRAVEL 2");
   pty.Send(kF1);
   ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04000"));

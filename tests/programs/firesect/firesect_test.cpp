@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+
+#include "kernel/form.h"
 
 #include "tests/programs/firesect/section_fixture.h"
 #include "tests/support/screen_match.h"
@@ -37,14 +40,14 @@ Cursor At(const Section& s) { return {s.CursorRow(), s.CursorCol()}; }
 
 // Runs FIRESECT until the keys run out; returns where the cursor waits.
 Cursor Until(Section& s, std::string_view keys) {
-  s.RunOut(firesect::Run, keys);
+  s.RunOut(keys);
   return At(s);
 }
 
 TEST(FireSection, ANewStructureFireIsSavedAndGoesOnToTheStructureSection) {
-  Section s(StructureFire(), kAdd);
+  Section s(firesect::Run, StructureFire(), kAdd);
   const std::string before = s.Bytes();
-  EXPECT_EQ(s.Run(firesect::Run, FireKeys().All()), "STRUSECT");
+  EXPECT_EQ(s.Run(FireKeys().All()), "STRUSECT");
   const std::string after = s.Bytes();
   ASSERT_EQ(after.size(), 450u);
   EXPECT_EQ(after.substr(273, 151), FireBytes());
@@ -60,11 +63,11 @@ TEST(FireSection, ANewStructureFireIsSavedAndGoesOnToTheStructureSection) {
 }
 
 TEST(FireSection, AVehicleFireIsSavedWithItsMobilePropertyAndReturnsToTheHubAsAChange) {
-  Section s(Report(13), kAdd);
+  Section s(firesect::Run, Report(13), kAdd);
   FireKeys keys;
   keys.mobile = "11";
   keys.mobileDetails = "84FORD<ENTER>F150<ENTER>1FT123<ENTER>ABC123<ENTER>";
-  EXPECT_EQ(s.Run(firesect::Run, keys.All()), "RPTHUB");
+  EXPECT_EQ(s.Run(keys.All()), "RPTHUB");
   const std::string bytes = s.Bytes();
   EXPECT_EQ(bytes.substr(287, 64), "1184FORD           F150           1FT123              ABC123    ");
   const records::HandOverRecord ho = s.HandOver();
@@ -78,10 +81,10 @@ TEST(FireSection, AReportThatIsNoFireGoesFromTheCountsToTheConfirmationAndKeepsI
     records::IncidentRecord rec = Report(situation);
     rec.complex1 = 4;
     rec.complex2 = 2;
-    Section s(rec, kAdd);
+    Section s(firesect::Run, rec, kAdd);
     const std::string before = s.Bytes();
     EXPECT_EQ(Until(s, "2<ENTER><ENTER><ENTER><ENTER>"), (Cursor{24, 50}));
-    EXPECT_EQ(s.Run(firesect::Run, "2<ENTER><ENTER><ENTER><ENTER>Y"), "RPTHUB");
+    EXPECT_EQ(s.Run("2<ENTER><ENTER><ENTER><ENTER>Y"), "RPTHUB");
     const std::string after = s.Bytes();
     EXPECT_EQ(after.substr(273, 3), "002");
     // The codes as they were, the loss still blank.
@@ -107,7 +110,7 @@ TEST(FireSection, F1AndF2InAddModeOnAFireDoNothing) {
       {"F2 on the loss", "1<ENTER><ENTER><ENTER><ENTER>41082151473521" "22<F2>", {7, 72}},
   };
   for (const Case& c : cases) {
-    Section s(StructureFire(), kAdd);
+    Section s(firesect::Run, StructureFire(), kAdd);
     EXPECT_EQ(Until(s, c.keys), c.waits) << c.name;
     EXPECT_EQ(s.Bytes(), records::PackIncident(StructureFire())) << c.name;
   }
@@ -126,14 +129,14 @@ TEST(FireSection, F1LeavesWithoutSavingInChangeModeAndOnANonFireReport) {
       {"add, not a fire", Report(32), kAdd, kChange},
   };
   for (const Case& c : cases) {
-    Section s(c.rec, c.function);
+    Section s(firesect::Run, c.rec, c.function);
     const std::string before = s.Bytes();
-    EXPECT_EQ(s.Run(firesect::Run, "7<ENTER>3<ENTER><F1>"), "RPTHUB") << c.name;
+    EXPECT_EQ(s.Run("7<ENTER>3<ENTER><F1>"), "RPTHUB") << c.name;
     EXPECT_EQ(s.Bytes(), before) << c.name;
     // F1 on complex, which holds 0, a code its table does not have (after
     // the counts of a report that is no fire comes the confirmation).
     if (c.rec.situationFound1 == 1) {
-      EXPECT_EQ(s.Run(firesect::Run, "<ENTER><ENTER><ENTER><ENTER><F1>"), "RPTHUB") << c.name;
+      EXPECT_EQ(s.Run("<ENTER><ENTER><ENTER><ENTER><F1>"), "RPTHUB") << c.name;
     }
     EXPECT_EQ(s.Bytes(), before) << c.name;
     const records::HandOverRecord ho = s.HandOver();
@@ -143,10 +146,10 @@ TEST(FireSection, F1LeavesWithoutSavingInChangeModeAndOnANonFireReport) {
 }
 
 TEST(FireSection, F2InChangeModeGoesToTheConfirmationWithoutValidating) {
-  Section s(StructureFire(), kChange);
+  Section s(firesect::Run, StructureFire(), kChange);
   // Complex 0 is in no table: F2 leaves the digit as it is.
   EXPECT_EQ(Until(s, "<ENTER><ENTER><ENTER><ENTER><F2>"), (Cursor{24, 50}));
-  EXPECT_EQ(s.Run(firesect::Run, "<ENTER><ENTER><ENTER><ENTER><F2>Y"), "RPTHUB");
+  EXPECT_EQ(s.Run("<ENTER><ENTER><ENTER><ENTER><F2>Y"), "RPTHUB");
   EXPECT_EQ(s.Bytes().substr(273, 151),
             records::PackIncident(StructureFire()).substr(273, 151));
 }
@@ -173,13 +176,13 @@ TEST(FireSection, BackspaceOnAFirstDigitGoesToTheFirstDigitOfThePreviousCode) {
        counts + "4108215147352122<ENTER><BS>", {7, 72}},
   };
   for (const Case& c : cases) {
-    Section s(StructureFire(), kAdd);
+    Section s(firesect::Run, StructureFire(), kAdd);
     EXPECT_EQ(Until(s, c.keys), c.waits) << c.name;
   }
 }
 
 TEST(FireSection, AFailedEditCheckShowsItsBoxUntilTheFirstDigitIsEnteredAgain) {
-  Section s(StructureFire(), kAdd);
+  Section s(firesect::Run, StructureFire(), kAdd);
   // Property use 41x with complex 42.
   const std::string refused = "<ENTER><ENTER><ENTER><ENTER>42";
   EXPECT_EQ(Until(s, refused), (Cursor{5, 9}));
@@ -194,14 +197,14 @@ TEST(FireSection, AFailedEditCheckShowsItsBoxUntilTheFirstDigitIsEnteredAgain) {
   EXPECT_EQ(Until(s, refused + "4"), (Cursor{5, 11}));
   for (int row = 16; row <= 21; ++row) EXPECT_TRUE(RowIs(s.vc, row, "")) << row;
   // 41 passes and the report is saved with it.
-  EXPECT_EQ(s.Run(firesect::Run, refused + "41" "08215147352122" "12500<ENTER>" +
+  EXPECT_EQ(s.Run(refused + "41" "08215147352122" "12500<ENTER>" +
                                      "79ACME<ENTER><ENTER>S-9<ENTER>Y"),
             "STRUSECT");
   EXPECT_EQ(s.Bytes().substr(285, 2), "41");
 }
 
 TEST(FireSection, AOneDigitCodeThatFailsItsCheckIsAskedAgainAndTheBoxGoesAtTheNextEntry) {
-  Section s(StructureFire(), kAdd);  // action taken 1
+  Section s(firesect::Run, StructureFire(), kAdd);  // action taken 1
   const std::string toExtinguishment = "<ENTER><ENTER><ENTER><ENTER>410821514735" "21";
   EXPECT_EQ(Until(s, toExtinguishment + "1"), (Cursor{7, 26}));
   EXPECT_TRUE(TextAt(s.vc, 18, 20, "Fire Self-extinguished and Type of Action"));
@@ -236,7 +239,7 @@ TEST(FireSection, MobilePropertyAndEquipmentNoneCodesBlankTheirDetails) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Section s(image, kChange);
+    Section s(firesect::Run, image, kChange);
     // Through the counts and complex to the mobile property and the
     // equipment, then F2 past the rest of the codes to the loss.
     const std::string keys = "<ENTER><ENTER><ENTER><ENTER>41" + c.mobile + "21" + c.equipment;
@@ -252,7 +255,7 @@ TEST(FireSection, MobilePropertyAndEquipmentNoneCodesBlankTheirDetails) {
     const std::string toAfterLoss = keys + "473521" "22<ENTER>";
     EXPECT_EQ(Until(s, toAfterLoss), c.afterLoss);
     const std::string rest = c.afterLoss.row == 24 ? "" : "<F2>";
-    EXPECT_EQ(s.Run(firesect::Run, toAfterLoss + rest + "Y"), "RPTHUB");
+    EXPECT_EQ(s.Run(toAfterLoss + rest + "Y"), "RPTHUB");
     EXPECT_EQ(s.Bytes().substr(289, 62), c.mobileBytes);
     EXPECT_EQ(s.Bytes().substr(372, 52), c.equipmentBytes);
   }
@@ -271,28 +274,28 @@ TEST(FireSection, TheEstimatedLossIsStoredAsNineDigits) {
       {"12-5<ENTER>", "000000005"},  // the minus key asks again
   };
   for (const Case& c : cases) {
-    Section s(StructureFire(), kAdd);
+    Section s(firesect::Run, StructureFire(), kAdd);
     FireKeys keys;
     keys.loss = c.typed;
     const std::string toLoss = keys.counts + "41082151473521" "22";
     EXPECT_EQ(Until(s, toLoss + c.typed), (Cursor{11, 19})) << c.typed;
     EXPECT_TRUE(TextAt(s.vc, 7, 72, c.stored)) << c.typed;
-    EXPECT_EQ(s.Run(firesect::Run, keys.All()), "STRUSECT") << c.typed;
+    EXPECT_EQ(s.Run(keys.All()), "STRUSECT") << c.typed;
     EXPECT_EQ(s.Bytes().substr(363, 9), c.stored) << c.typed;
   }
 }
 
 TEST(FireSection, AStoredLossSurvivesItsFieldInEveryChangeMode) {
   for (int function : {kChange, kChangeTransaction}) {
-    Section s(firesecttest::FullImage(), function);
+    Section s(firesect::Run, firesecttest::FullImage(), function);
     const std::string toLoss = "<ENTER><ENTER><ENTER><ENTER>410821514735212" "2";
-    EXPECT_EQ(s.Run(firesect::Run, toLoss + "<ENTER><F2>Y"), "RPTHUB") << function;
+    EXPECT_EQ(s.Run(toLoss + "<ENTER><F2>Y"), "RPTHUB") << function;
     EXPECT_EQ(s.Bytes().substr(363, 9), "000012500") << function;
   }
 }
 
 TEST(FireSection, ChangeModeShowsTheStoredValues) {
-  Section s(firesecttest::FullImage(), kChange);
+  Section s(firesect::Run, firesecttest::FullImage(), kChange);
   EXPECT_EQ(Until(s, ""), (Cursor{3, 24}));
   EXPECT_TRUE(RowIs(s.vc, 1, " KVS04002   NO     42-00       INCIDENT REPORTING                 FIRE/CASUALTY"));
   EXPECT_TRUE(RowIs(s.vc, 3, "INJURIES: FIRE SERVICE   1  OTHER   0    FATALITIES: FIRE SERVICE   0 OTHER   0"));
@@ -307,7 +310,7 @@ TEST(FireSection, ChangeModeShowsTheStoredValues) {
 }
 
 TEST(FireSection, AddModeKeepsTheUnderscores) {
-  Section s(StructureFire(), kAdd);
+  Section s(firesect::Run, StructureFire(), kAdd);
   Until(s, "");
   EXPECT_TRUE(RowIs(s.vc, 1, " KVS04002   NO     42-00       INCIDENT REPORTING                 FIRE/CASUALTY"));
   EXPECT_TRUE(RowIs(s.vc, 3, "INJURIES: FIRE SERVICE ___  OTHER ___    FATALITIES: FIRE SERVICE ___ OTHER ___"));
@@ -316,51 +319,92 @@ TEST(FireSection, AddModeKeepsTheUnderscores) {
 
 TEST(FireSection, AChangeKeepsEveryOtherByteOfAFullRecord) {
   const std::string image = firesecttest::FullImage();
-  Section s(image, kChange);
-  EXPECT_EQ(s.Run(firesect::Run, "5<ENTER><F2>Y"), "RPTHUB");
+  Section s(firesect::Run, image, kChange);
+  EXPECT_EQ(s.Run("5<ENTER><F2>Y"), "RPTHUB");
   std::string expected = image;
   expected.replace(273, 3, "005");
   EXPECT_EQ(s.Bytes(), expected);
 }
 
 TEST(FireSection, TheConfirmationTakesOnlyCapitalYAndN) {
-  Section s(StructureFire(), kChange);
+  Section s(firesect::Run, StructureFire(), kChange);
   const std::string keys = "7<ENTER><F2>";
   EXPECT_EQ(Until(s, keys + "y"), (Cursor{24, 50}));
   EXPECT_EQ(Until(s, keys + "y<F1>"), (Cursor{24, 50}));
   // "N" goes back to field 1 with the value typed kept.
   EXPECT_EQ(Until(s, keys + "y<F1>N"), (Cursor{3, 24}));
   EXPECT_TRUE(TextAt(s.vc, 3, 24, "  7"));
-  EXPECT_EQ(s.Run(firesect::Run, keys + "y<F1>N<ENTER><F2>Y"), "RPTHUB");
+  EXPECT_EQ(s.Run(keys + "y<F1>N<ENTER><F2>Y"), "RPTHUB");
   EXPECT_EQ(s.Bytes().substr(273, 3), "007");
 }
 
 TEST(FireSection, AMinusOnACountOrACodeDigitIsAskedAgain) {
-  Section s(StructureFire(), kAdd);
+  Section s(firesect::Run, StructureFire(), kAdd);
   EXPECT_EQ(Until(s, "5-"), (Cursor{3, 24}));
   const std::string keys = "5-5<ENTER><ENTER><ENTER><ENTER>-";
   EXPECT_EQ(Until(s, keys), (Cursor{5, 9}));
-  EXPECT_EQ(s.Run(firesect::Run, keys + "41" "08215147352122" "12500<ENTER>" +
+  EXPECT_EQ(s.Run(keys + "41" "08215147352122" "12500<ENTER>" +
                                      "79ACME<ENTER><ENTER>S-9<ENTER>Y"),
             "STRUSECT");
   EXPECT_EQ(s.Bytes().substr(273, 3), "005");
   EXPECT_EQ(s.Bytes().substr(285, 2), "41");
 }
 
+TEST(FireSection, ASaveThatDoesNotLandIsNotTakenForSavedAndYSavesItOnceMended) {
+  using testsupport::WriteFault;
+  struct Case {
+    const char* name;
+    std::string_view file;
+    WriteFault::Kind kind;
+    std::string_view message;
+  };
+  for (const Case& c : {Case{"disk full", "KVR04001.DAT", WriteFault::Kind::kDiskFull,
+                             kernel::kNotSavedDiskFull},
+                        Case{"cannot write", "KVR04001.DAT", WriteFault::Kind::kReadOnly,
+                             kernel::kNotSavedCannotWrite}}) {
+    SCOPED_TRACE(c.name);
+    Section s(firesect::Run, StructureFire(), kAdd);
+    const std::string before = s.Bytes();
+    const records::HandOverRecord handOver = s.HandOver();
+    std::optional<WriteFault> fault;
+    s.vc.Then([&] {
+      fault.emplace(s.faults, c.file, c.kind);
+      s.vc.AddKeys("Y");
+    });
+    s.vc.Then([&] {
+      // Said beside DATA CORRECT, which waits again; nothing written, the
+      // hand-over record as it was, the values as typed.
+      EXPECT_TRUE(TextAt(s.vc, 24, 1, c.message));
+      EXPECT_EQ(At(s), (Cursor{24, 50}));
+      EXPECT_TRUE(TextAt(s.vc, 7, 72, "000012500"));
+      EXPECT_EQ(s.Bytes(), before);
+      EXPECT_EQ(s.HandOver().returnCode, handOver.returnCode);
+      EXPECT_EQ(s.HandOver().function, handOver.function);
+      fault->Mend();
+      s.vc.AddKeys("Y");
+    });
+    FireKeys keys;
+    keys.confirm = "";
+    EXPECT_EQ(s.Run(keys.All()), "STRUSECT");
+    EXPECT_EQ(s.Bytes().substr(273, 151), FireBytes());
+    EXPECT_EQ(s.HandOver().returnCode, 1);
+  }
+}
+
 TEST(FireSection, AMissingRecordIsNeverWaitedForAndNothingIsWritten) {
   // The hand-over names a record past the end of the incident file.
-  Section s(StructureFire(), kChange);
+  Section s(firesect::Run, StructureFire(), kChange);
   records::HandOverRecord ho = s.HandOver();
   ho.recordNo = 2;
-  ASSERT_TRUE(records::WriteHandOver(s.dir.path(), ho));
+  s.SetHandOver(ho);
   const std::string before = s.dir.Read("KVR04001.DAT");
-  EXPECT_EQ(s.Run(firesect::Run, ""), "RPTHUB");
+  EXPECT_EQ(s.Run(""), "RPTHUB");
   EXPECT_EQ(s.dir.Read("KVR04001.DAT"), before);
 
   // No hand-over record at all.
-  Section t(StructureFire(), kChange);
+  Section t(firesect::Run, StructureFire(), kChange);
   t.dir.Write("INCSTAT.DAT", "");
-  EXPECT_EQ(t.Run(firesect::Run, ""), "RPTHUB");
+  EXPECT_EQ(t.Run(""), "RPTHUB");
   EXPECT_EQ(t.dir.Read("KVR04001.DAT"), before);
   EXPECT_EQ(t.dir.Read("INCSTAT.DAT"), "");
 }

@@ -37,10 +37,11 @@ std::string FullImage() {
   return image;
 }
 
-Section::Section(const records::IncidentRecord& rec, int function)
-    : Section(records::PackIncident(rec), function) {}
+Section::Section(platform::ProgramFn program, const records::IncidentRecord& rec, int function)
+    : Section(program, records::PackIncident(rec), function) {}
 
-Section::Section(std::string_view image, int function) {
+Section::Section(platform::ProgramFn program, std::string_view image, int function)
+    : ProgramRun(program) {
   testsupport::WriteMasterFile(dir, EntryTables());
   dir.Write("KVR04001.DAT", image);
   records::HandOverRecord ho = records::EmptyHandOver();
@@ -51,27 +52,7 @@ Section::Section(std::string_view image, int function) {
   ho.countsCurrent = 1;
   ho.sortPending = 1;
   ho.sortIncidentIndex = 1;
-  EXPECT_TRUE(records::WriteHandOver(dir.path(), ho));
+  SetHandOver(ho);
 }
-
-std::string Section::Run(platform::ProgramFn program, std::string_view keys) {
-  vc.AddKeys(keys);
-  return program(session);
-}
-
-void Section::RunOut(platform::ProgramFn program, std::string_view keys) {
-  vc.AddKeys(keys);
-  EXPECT_THROW(program(session), platform::ScriptExhausted) << keys;
-}
-
-records::HandOverRecord Section::HandOver() const {
-  records::HandOverRecord rec;
-  EXPECT_EQ(records::ReadHandOver(dir.path(), rec), 0) << "INCSTAT.DAT has no record";
-  return rec;
-}
-
-std::string Section::Bytes() const { return dir.Record("KVR04001.DAT", 450, 1); }
-
-records::IncidentRecord Section::Incident() const { return records::UnpackIncident(Bytes()); }
 
 }  // namespace firesecttest

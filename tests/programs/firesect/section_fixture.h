@@ -1,17 +1,15 @@
 // A data directory with the report in hand for a section program: the code
 // tables of the entry screens, the control record, a hand-over record naming
 // record 1 of KVR04001.DAT, and that record. Runs FIRESECT or STRUSECT on
-// it with a key script.
+// it with a key script on the program harness.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "platform/session.h"
-#include "platform/virtual_console.h"
-#include "records/handover.h"
 #include "records/incident.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_run.h"
 
 namespace firesecttest {
 
@@ -61,26 +59,16 @@ inline constexpr std::string_view kStructureBytes = "15332821421";  // bytes 425
 // to 450 that no program writes.
 std::string FullImage();
 
-struct Section {
+// A run of FIRESECT or STRUSECT (testsupport::ProgramRun) on the report
+// given, as record 1 of KVR04001.DAT with a hand-over record naming it.
+struct Section : testsupport::ProgramRun {
   // function: hand-over field 4 (1 add, 4 change, ...).
-  explicit Section(const records::IncidentRecord& rec, int function = 1);
+  Section(platform::ProgramFn program, const records::IncidentRecord& rec, int function = 1);
   // The report's record as these bytes.
-  explicit Section(std::string_view image, int function = 1);
+  Section(platform::ProgramFn program, std::string_view image, int function = 1);
 
-  testsupport::TempDir dir;
-  platform::VirtualConsole vc;
-  platform::Session session{vc, dir.path()};
-
-  // Runs the program with the keys added; returns the program it starts.
-  std::string Run(platform::ProgramFn program, std::string_view keys);
-  // Runs it until the keys run out (the script must run out).
-  void RunOut(platform::ProgramFn program, std::string_view keys);
-
-  records::HandOverRecord HandOver() const;
-  std::string Bytes() const;  // record 1 of KVR04001.DAT
-  records::IncidentRecord Incident() const;
-  int CursorRow() const { return vc.Screen().CursorRow(); }
-  int CursorCol() const { return vc.Screen().CursorCol(); }
+  std::string Bytes() const { return IncidentBytes(1); }
 };
+
 
 }  // namespace firesecttest

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+
+#include "kernel/form.h"
 
 #include "tests/programs/firesect/section_fixture.h"
 #include "tests/support/screen_match.h"
@@ -32,14 +35,14 @@ std::ostream& operator<<(std::ostream& os, const Cursor& c) {
 }
 
 Cursor Until(Section& s, std::string_view keys) {
-  s.RunOut(strusect::Run, keys);
+  s.RunOut(keys);
   return {s.CursorRow(), s.CursorCol()};
 }
 
 TEST(StructureSection, ANewStructureFireIsSavedAndHandedBackAsAChange) {
   const std::string image = firesecttest::FullImage().replace(424, 11, "00000000000");
-  Section s(image, kAdd);
-  EXPECT_EQ(s.Run(strusect::Run, firesecttest::kStructureKeys), "RPTHUB");
+  Section s(strusect::Run, image, kAdd);
+  EXPECT_EQ(s.Run(firesecttest::kStructureKeys), "RPTHUB");
   std::string expected = image;
   expected.replace(424, 11, firesecttest::kStructureBytes);
   // Bytes 436 to 450 (casualty counts, comments, transaction type, unused)
@@ -52,7 +55,7 @@ TEST(StructureSection, ANewStructureFireIsSavedAndHandedBackAsAChange) {
 }
 
 TEST(StructureSection, PaintsThePromptAtColumn30AndTheReportNumber) {
-  Section s(StructureFire(), kAdd);
+  Section s(strusect::Run, StructureFire(), kAdd);
   EXPECT_EQ(Until(s, ""), (Cursor{3, 19}));
   EXPECT_TRUE(RowIs(s.vc, 1, " KVS04004   NO     42-00       INCIDENT REPORTING          STRUCTURE FIRES ONLY"));
   EXPECT_TRUE(RowIs(s.vc, 2, std::string(29, ' ') + "PRESS F3 FOR ASSISTANCE"));
@@ -83,7 +86,7 @@ TEST(StructureSection, TheKeysInAddMode) {
       {"minus asks again", "-", {3, 19}},
   };
   for (const Case& c : cases) {
-    Section s(StructureFire(), kAdd);
+    Section s(strusect::Run, StructureFire(), kAdd);
     EXPECT_EQ(Until(s, c.keys), c.waits) << c.name;
     EXPECT_EQ(s.Bytes(), records::PackIncident(StructureFire())) << c.name;
   }
@@ -110,13 +113,13 @@ TEST(StructureSection, TheKeysInChangeMode) {
       {"Backspace on form digit 1 to avenue", "<F4><F4><F4><F4><F4><F4>214<BS>", {8, 71}},
   };
   for (const Case& c : cases) {
-    Section s(StructureFire(), kChange);
+    Section s(strusect::Run, StructureFire(), kChange);
     EXPECT_EQ(Until(s, c.keys), c.waits) << c.name;
   }
 }
 
 TEST(StructureSection, F4TakesThePromptAwayWhenItPassesOverACode) {
-  Section s(StructureFire(), kChange);
+  Section s(strusect::Run, StructureFire(), kChange);
   Until(s, "<F4><F4><F4><F4><F4><F4><F4><F4><F4>");
   EXPECT_TRUE(RowIs(s.vc, 2, ""));
 }
@@ -134,10 +137,10 @@ TEST(StructureSection, F1LeavesWithoutSavingInChangeModeAndWhenNotAStructureFire
       {"add, outside fire", Report(12), kAdd, kChange},
   };
   for (const Case& c : cases) {
-    Section s(c.rec, c.function);
+    Section s(strusect::Run, c.rec, c.function);
     const std::string before = s.Bytes();
     // F1 on flame damage, which holds 0, a code its table does not have.
-    EXPECT_EQ(s.Run(strusect::Run, "15<F1>"), "RPTHUB") << c.name;
+    EXPECT_EQ(s.Run("15<F1>"), "RPTHUB") << c.name;
     EXPECT_EQ(s.Bytes(), before) << c.name;
     EXPECT_EQ(s.HandOver().returnCode, 1) << c.name;
     EXPECT_EQ(s.HandOver().function, c.functionAfter) << c.name;
@@ -145,51 +148,75 @@ TEST(StructureSection, F1LeavesWithoutSavingInChangeModeAndWhenNotAStructureFire
 }
 
 TEST(StructureSection, AFirstDigitZeroTakesItsSecondDigitFromTheX0Table) {
-  Section s(StructureFire(), kAdd);
+  Section s(strusect::Run, StructureFire(), kAdd);
   // Material 00 (table 11711X0), then the rest.
-  EXPECT_EQ(s.Run(strusect::Run, "153328" "00" "4" "21" "Y"), "RPTHUB");
+  EXPECT_EQ(s.Run("153328" "00" "4" "21" "Y"), "RPTHUB");
   EXPECT_EQ(s.Bytes().substr(424, 11), "15332800421");
 }
 
 TEST(StructureSection, ChangeModeShowsTheStoredDigitsAndKeepsEveryOtherByte) {
   const std::string image = firesecttest::FullImage();
-  Section s(image, kChange);
+  Section s(strusect::Run, image, kChange);
   EXPECT_EQ(Until(s, ""), (Cursor{3, 19}));
   EXPECT_TRUE(RowIs(s.vc, 3, "NUMBER OF STORIES 1         CONSTRUCTION TYPE 5         EXTENT OF FLAME DAMAGE 3"));
   EXPECT_TRUE(RowIs(s.vc, 4, "EXTENT OF SMOKE DAMAGE 3    DETECTOR PERFORMANCE 2      SPRINKLER PERFORMANCE 8"));
   EXPECT_TRUE(RowIs(s.vc, 8, "TYPE OF MATERIAL GENERATING MOST SMOKE 2 1     AVENUE OF SMOKE TRAVEL 4"));
   EXPECT_TRUE(RowIs(s.vc, 9, "FORM OF MATERIAL GENERATING MOST SMOKE 2 1"));
   // Stories 2, then straight to the confirmation.
-  EXPECT_EQ(s.Run(strusect::Run, "2<F2>Y"), "RPTHUB");
+  EXPECT_EQ(s.Run("2<F2>Y"), "RPTHUB");
   std::string expected = image;
   expected[424] = '2';
   EXPECT_EQ(s.Bytes(), expected);
 }
 
 TEST(StructureSection, AChangeTransactionKeepsTheUnderscores) {
-  Section s(firesecttest::FullImage(), kChangeTransaction);
+  Section s(strusect::Run, firesecttest::FullImage(), kChangeTransaction);
   Until(s, "");
   EXPECT_TRUE(RowIs(s.vc, 3, "NUMBER OF STORIES _         CONSTRUCTION TYPE _         EXTENT OF FLAME DAMAGE _"));
 }
 
 TEST(StructureSection, TheConfirmationTakesOnlyCapitalYAndN) {
-  Section s(StructureFire(), kAdd);
+  Section s(strusect::Run, StructureFire(), kAdd);
   const std::string keys = "15332821421";
   EXPECT_EQ(Until(s, keys + "y"), (Cursor{24, 50}));
   EXPECT_EQ(Until(s, keys + "y<F2>"), (Cursor{24, 50}));
   EXPECT_EQ(Until(s, keys + "y<F2>N"), (Cursor{3, 19}));
   EXPECT_TRUE(TextAt(s.vc, 3, 19, "1"));
-  EXPECT_EQ(s.Run(strusect::Run, keys + "y<F2>N" "2" "5332821421Y"), "RPTHUB");
+  EXPECT_EQ(s.Run(keys + "y<F2>N" "2" "5332821421Y"), "RPTHUB");
   EXPECT_EQ(s.Bytes().substr(424, 11), "25332821421");
 }
 
+TEST(StructureSection, ASaveThatDoesNotLandIsNotTakenForSavedAndYSavesItOnceMended) {
+  using testsupport::WriteFault;
+  Section s(strusect::Run, StructureFire(), kAdd);
+  const std::string before = s.Bytes();
+  std::optional<WriteFault> fault;
+  s.vc.Then([&] {
+    fault.emplace(s.faults, "KVR04001.DAT", WriteFault::Kind::kDiskFull);
+    s.vc.AddKeys("Y");
+  });
+  s.vc.Then([&] {
+    EXPECT_TRUE(TextAt(s.vc, 24, 1, kernel::kNotSavedDiskFull));
+    EXPECT_EQ((Cursor{s.CursorRow(), s.CursorCol()}), (Cursor{24, 50}));
+    EXPECT_EQ(s.Bytes(), before);
+    EXPECT_EQ(s.HandOver().returnCode, 0);
+    EXPECT_EQ(s.HandOver().function, kAdd);
+    fault->Mend();
+    s.vc.AddKeys("Y");
+  });
+  EXPECT_EQ(s.Run("15332821421"), "RPTHUB");
+  EXPECT_EQ(s.Bytes().substr(424, 11), firesecttest::kStructureBytes);
+  EXPECT_EQ(s.HandOver().returnCode, 1);
+  EXPECT_EQ(s.HandOver().function, kChange);
+}
+
 TEST(StructureSection, AMissingRecordIsNeverWaitedForAndNothingIsWritten) {
-  Section s(StructureFire(), kChange);
+  Section s(strusect::Run, StructureFire(), kChange);
   records::HandOverRecord ho = s.HandOver();
   ho.recordNo = 0;
-  ASSERT_TRUE(records::WriteHandOver(s.dir.path(), ho));
+  s.SetHandOver(ho);
   const std::string before = s.dir.Read("KVR04001.DAT");
-  EXPECT_EQ(s.Run(strusect::Run, ""), "RPTHUB");
+  EXPECT_EQ(s.Run(""), "RPTHUB");
   EXPECT_EQ(s.dir.Read("KVR04001.DAT"), before);
 }
 
