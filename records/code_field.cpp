@@ -138,6 +138,7 @@ CodeDigitEnd CodeFields::TakeDigit(const CodeField& code, int digit, int row, in
       k_.con.Print(kernel::NumberText(static_cast<float>(value)));
       continue;
     }
+    if (rules.endsUnchecked && rules.endsUnchecked(exit)) return CodeDigitEnd::kUnchecked;
     if (exit == kExitF4) {
       // F4 on a second or third digit always asks again. On a first digit
       // it skips the code where the screen offers the skip and allows it

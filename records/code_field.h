@@ -64,6 +64,10 @@ enum class CodeDigitEnd {
   // The screen's own rule for the digit, tested before the table
   // validation, refused it; the screen says where entry continues.
   kRefused,
+  // A key the screen lets end the digit at once (CodeDigitRules::
+  // endsUnchecked, k.ExitCode tells which): nothing was validated and the
+  // digit keeps its value.
+  kUnchecked,
 };
 
 inline constexpr std::string_view kAssistancePrompt = "PRESS F3 FOR ASSISTANCE";
@@ -77,6 +81,11 @@ struct CodeDigitRules {
   // The screen's checks on the digit, before its table validation; false
   // refuses the digit (kRefused).
   std::function<bool(int)> beforeValidation;
+  // Whether a key (its exit code) ends the digit at once, before the
+  // screen's checks and the table validation: an F1 that leaves a screen
+  // without saving, which a digit whose kept value is not in its table must
+  // not hold back.
+  std::function<bool(int)> endsUnchecked;
 };
 
 // The first row of the panels; code k stands on row 13 + k.
@@ -160,7 +169,8 @@ int TakeCodeDigit(kernel::Form<R>& form, CodeFields& codes, const kernel::FormFi
     case CodeDigitEnd::kBack: return f.back;
     case CodeDigitEnd::kF2: return form.Next(f, kernel::kExitF2);
     case CodeDigitEnd::kRefused: return refusedTo;
-    case CodeDigitEnd::kAccepted: break;
+    case CodeDigitEnd::kAccepted:
+    case CodeDigitEnd::kUnchecked: break;
   }
   return form.Next(f, form.k().ExitCode);
 }

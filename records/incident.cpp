@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kernel/text.h"
 #include "records/codec.h"
 
 namespace records {
@@ -124,6 +125,11 @@ long KeyReportNo(std::string_view key) { return codec::DigitsValue(codec::Slice(
 
 int KeyExposure(std::string_view key) {
   return static_cast<int>(codec::DigitsValue(codec::Slice(key, 6, 2)));
+}
+
+std::string ReportNoText(std::string_view key) {
+  return kernel::FormatUsing(static_cast<double>(KeyReportNo(key)), "######") + "-" +
+         codec::Slice(key, 6, 2);
 }
 
 IncidentRecord UnpackIncident(std::string_view image) {

@@ -45,6 +45,9 @@ std::string ReportKey(long reportNo, int exposure);
 // characters).
 long KeyReportNo(std::string_view key);
 int KeyExposure(std::string_view key);
+// The report as a section screen heads it: the report number right-justified
+// in 6 columns, "-" and the 2 exposure characters of the key ("    42-00").
+std::string ReportNoText(std::string_view key);
 
 struct IncidentRecord {
   // --- basic section -----------------------------------------------------

@@ -124,6 +124,15 @@ int FieldReached(int field, const IncidentRecord& rec) {
   return field;
 }
 
+int FieldReachedBack(int field, const IncidentRecord& rec) {
+  if (field >= kEquipmentYear && field < kConfirm && NoEquipment(rec)) field = kEquipmentYear - 1;
+  if (field >= kMobileYear && field < kEquipmentYear && NoMobileProperty(rec)) field = kLoss;
+  if (field > kFatalitiesOther && field < kConfirm && FieldAfterCounts(rec) == kConfirm) {
+    field = kFatalitiesOther;
+  }
+  return field;
+}
+
 void BlankMobileDetails(IncidentRecord& rec) {
   rec.mobileYear = 0;
   rec.mobileMake.clear();

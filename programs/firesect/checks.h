@@ -64,6 +64,10 @@ bool NoEquipment(const records::IncidentRecord& rec);
 // the first field after the details that the codes leave out (22 -> 27 or
 // 31, 27 -> 31).
 int FieldReached(int field, const records::IncidentRecord& rec);
+// The same going back: the field itself, or the last field before the
+// details or fields that the codes leave out (back from the confirmation
+// of a report that is no fire: the last casualty count).
+int FieldReachedBack(int field, const records::IncidentRecord& rec);
 
 // Takes the mobile property details (year, make, model, serial and licence
 // number) or the equipment details (year, make, model, serial number) out of

@@ -229,6 +229,26 @@ TEST(SkipRules, MobilePropertyAndEquipmentDetailsArePassedOverForTheirNoneCodes)
   }
 }
 
+TEST(SkipRules, GoingBackLandsOnTheLastFieldThatGoingForwardReaches) {
+  struct Case {
+    int situation, mobile, equipment;
+    int field;  // where Backspace leads
+    int lands;
+  };
+  const Case cases[] = {
+      {11, 11, 50, 30, 30}, {11, 11, 98, 30, 26}, {11, 8, 98, 30, 21}, {11, 0, 50, 26, 21},
+      {11, 0, 50, 30, 30},  {11, 0, 0, 27, 21},   {11, 8, 50, 22, 21}, {11, 11, 0, 22, 22},
+      {32, 11, 50, 30, 4},  {14, 0, 0, 30, 4},    {32, 11, 50, 5, 4},  {32, 11, 50, 3, 3},
+      {11, 0, 0, 21, 21},   {11, 0, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    const IncidentRecord r =
+        With({.situation = c.situation, .mobile = c.mobile, .equipment = c.equipment});
+    EXPECT_EQ(firesect::FieldReachedBack(c.field, r), c.lands)
+        << c.situation << " " << c.mobile << "/" << c.equipment << " from " << c.field;
+  }
+}
+
 TEST(Blanking, TakesOutOnlyTheDetailsOfTheMobilePropertyOrTheEquipment) {
   IncidentRecord r = Agreeing();
   r.mobileYear = 84;

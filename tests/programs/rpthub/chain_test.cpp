@@ -6,9 +6,13 @@
 #include "platform/virtual_console.h"
 #include "programs/appmenu/appmenu.h"
 #include "programs/entrychk/entrychk.h"
+#include "programs/firesect/firesect.h"
 #include "programs/incident/incident.h"
 #include "programs/kvsort/kvsort.h"
 #include "programs/rpthub/rpthub.h"
+#include "programs/strusect/strusect.h"
+#include "tests/programs/firesect/section_fixture.h"
+#include "tests/programs/firesect/section_tables.h"
 #include "tests/programs/rpthub/entry_fixture.h"
 #include "tests/support/chain.h"
 #include "tests/support/master_fixture.h"
@@ -27,8 +31,8 @@ const testsupport::Registry kEntry = {
     {"ENTRYCHK", entrychk::Run},
     {"KVSORT", kvsort::Run},
     {"RPTHUB", rpthub::Run},
-    {"FIRESECT", rpthubtest::FireSectionStandIn},
-    {"STRUSECT", rpthubtest::StructureSectionStandIn},
+    {"FIRESECT", firesect::Run},
+    {"STRUSECT", strusect::Run},
     {"CIVSECT", rpthubtest::SectionStandIn},
     {"FSVCSECT", rpthubtest::SectionStandIn},
     {"NOTESECT", rpthubtest::SectionStandIn},
@@ -44,14 +48,17 @@ TEST(EntryChain, TwoReportsAddedAreSortedCountedAndFoundAtTheNextStart) {
   testsupport::TempDir dir;
   ASSERT_TRUE(setup::EnsureSecurityMaster(dir.path()).ok);
   ASSERT_TRUE(setup::EnsureControlRecord(dir.path()).ok);
-  testsupport::WriteMasterFile(dir, testsupport::IncidentTables());
+  const auto tables = firesecttest::EntryTables();
+  testsupport::WriteMasterFile(dir, tables);
 
   ReportKeys fire;  // a structure fire
   ReportKeys rescue;
   rescue.situation = "31";
   rescue.address = "2 ELM ST<ENTER>";
   platform::VirtualConsole vc("1" + AddKeys(42, 0) + fire.All() +  // -> FIRESECT, STRUSECT
-                              "<F1>" + AddKeys(100, 0) + rescue.All() + "<F1><F1>");
+                              firesecttest::FireKeys().All() +
+                              std::string(firesecttest::kStructureKeys) + "<F1>" +
+                              AddKeys(100, 0) + rescue.All() + "<F1><F1>");
   platform::Session s{vc, dir.path()};
   EXPECT_THROW(testsupport::RunChain(s, kEntry, "INCIDENT"), platform::ScriptExhausted);
   // Back on the main menu.
@@ -61,9 +68,10 @@ TEST(EntryChain, TwoReportsAddedAreSortedCountedAndFoundAtTheNextStart) {
   EXPECT_FALSE(dir.Exists("INCSTAT.DAT"));
   EXPECT_FALSE(dir.Exists("KVSORTK.DAT"));
   EXPECT_EQ(testsupport::ControlCount(dir, 1), 2);
-  EXPECT_EQ(testsupport::ControlCount(dir, 6), 20);
+  EXPECT_EQ(testsupport::ControlCount(dir, 6), static_cast<float>(tables.size()));
   EXPECT_EQ(dir.Read("KVR04001.DAT").size(), 900u);
   EXPECT_EQ(dir.Record("KVR04001.DAT", 450, 2).substr(38, 8), "2 ELM ST");
+  EXPECT_EQ(dir.Record("KVR04001.DAT", 450, 1).substr(273, 151), firesecttest::FireBytes());
 
   // The next entry start: each report is found through the sorted index.
   for (long report : {100L, 42L}) {
