@@ -13,4 +13,7 @@ namespace civsect {
 // Screen 1 = KVS04008 (menu), 2 = KVS04005 (entry).
 const kernel::ScreenTable& Screens();
 
+// Runs the program; returns the program to start next (RPTHUB).
+std::string Run(platform::Session& session);
+
 }  // namespace civsect
