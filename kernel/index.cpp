@@ -1,6 +1,8 @@
 #include "kernel/index.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 
 #include "kernel/text.h"
@@ -120,6 +122,165 @@ long ScanTail(Kernel& k, int dataFile, std::string_view key) {
     if (record.compare(0, key.size(), key) == 0) return r;
   }
   return 0;
+}
+
+namespace {
+
+// Eight bytes as a number whose order is their byte order.
+[[gnu::always_inline]] inline std::uint64_t Load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
+// The order of the first N bytes of a and b, as unsigned bytes: compared
+// eight at a time, the last eight overlapping where N is not a multiple of 8.
+template <std::size_t N>
+[[gnu::always_inline]] inline int CompareBytes(const char* a, const char* b) {
+  if constexpr (N < 8) return std::memcmp(a, b, N);
+  for (std::size_t at = 0;; at += 8) {
+    if (at + 8 > N) at = N - 8;
+    const std::uint64_t x = Load8(a + at);
+    const std::uint64_t y = Load8(b + at);
+    if (x != y) return x < y ? -1 : 1;
+    if (at + 8 >= N) return 0;
+  }
+}
+
+// The record number of an entry: the six bytes at p (the two unused bytes
+// behind them are read but not looked at) as a number in their byte order,
+// and whether they are all digits.
+[[gnu::always_inline]] inline std::uint64_t SixBytes(const char* p, bool& digits) {
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
+  constexpr std::uint64_t kThrees = 0x3030303030303030ull;
+  constexpr std::uint64_t kSixes = 0x0606060606060606ull;
+  // The two unused bytes read as "00".
+  const std::uint64_t v = (Load8(p) & ~std::uint64_t{0xFFFF}) | 0x3030;
+  // Each byte 0x30 to 0x39: its high half is 3, and stays 3 when 6 is added.
+  digits = (v & kHigh) == kThrees && ((v + kSixes) & kHigh) == kThrees;
+  return v;
+}
+
+// Checks got entries from entry on (position first on), ahead being the
+// entry before them or null; open is the duplicate key the entry ahead
+// belongs to. Most entries take the fast path: their record number is digits
+// in range and their first eight bytes sort after those of the entry ahead
+// (so they are in order and their key differs), decided on two 8-byte loads.
+// The rest are looked at closely.
+template <std::size_t Length>
+void CheckEntries(const char* entry, long got, long first, const char* ahead,
+                  std::uint64_t lowest, std::uint64_t highest, IndexCheck& check,
+                  DuplicateKey*& open) {
+  constexpr std::size_t kKey = Length - (kRecordNoDigits + 2);
+  constexpr std::size_t kOrdered = kKey + kRecordNoDigits;
+  long outOfOrder = 0;
+  long badNumbers = 0;
+  long firstBad = check.firstBad;
+  long duplicateEntries = 0;
+  DuplicateKey* group = open;
+  for (long i = 0; i < got; ++i, ahead = entry, entry += Length) {
+    bool digits;
+    const std::uint64_t number = SixBytes(entry + kKey, digits);
+    const bool numberBad = !digits | (number < lowest) | (number > highest);
+    bool close = numberBad;
+    if (ahead == nullptr) [[unlikely]] {
+      close = true;
+    } else {
+      const std::uint64_t x = Load8(ahead);
+      const std::uint64_t y = Load8(entry);
+      close = close | (x >= y);
+      if constexpr (kKey < 8) {
+        // The first eight bytes hold a digit of the number too: the keys may
+        // still be equal.
+        constexpr unsigned kShift = 8 * (8 - kKey);
+        close = close | ((x >> kShift) == (y >> kShift));
+      }
+    }
+    if (!close) [[likely]] {
+      group = nullptr;
+      continue;
+    }
+
+    bool bad = numberBad;
+    if (numberBad) ++badNumbers;
+    if (ahead != nullptr) {
+      if (CompareBytes<kOrdered>(ahead, entry) > 0) {
+        ++outOfOrder;
+        bad = true;
+      }
+      if (std::memcmp(ahead, entry, kKey) == 0) {
+        ++duplicateEntries;
+        if (group == nullptr && check.duplicates.size() < kMaxDuplicateKeys) {
+          check.duplicates.push_back(
+              {std::string(entry, kKey),
+               {EntryRecordNo(std::string_view(ahead, Length), static_cast<int>(kKey))}});
+          group = &check.duplicates.back();
+        }
+        if (group != nullptr && group->recordNos.size() < kMaxDuplicateRecordNos) {
+          group->recordNos.push_back(
+              digits ? EntryRecordNo(std::string_view(entry, Length), static_cast<int>(kKey)) : 0);
+        }
+      } else {
+        group = nullptr;
+      }
+    }
+    if (bad && firstBad == 0) firstBad = first + i;
+  }
+  check.outOfOrder += outOfOrder;
+  check.badNumbers += badNumbers;
+  check.firstBad = firstBad;
+  check.duplicateEntries += duplicateEntries;
+  open = group;
+}
+
+}  // namespace
+
+IndexCheck CheckIndex(const platform::RandomFile& index, long dataRecords) {
+  IndexCheck check;
+  const int length = index.RecordLength();
+  const long count = index.Count();
+  check.entries = count;
+  if (!index.IsOpen() || count == 0) return check;
+  using Entries = void (*)(const char*, long, long, const char*, std::uint64_t, std::uint64_t,
+                           IndexCheck&, DuplicateKey*&);
+  Entries entries = nullptr;
+  switch (length) {
+    case 15: entries = CheckEntries<15>; break;  // KVR06001.IDX
+    case 16: entries = CheckEntries<16>; break;  // KVR04001.IDX
+    case 19: entries = CheckEntries<19>; break;  // the casualty and comment indexes
+    default: entries = nullptr;
+  }
+  if (entries == nullptr) {
+    // An index length of no file of the system: nothing can be trusted.
+    check.badNumbers = count;
+    check.firstBad = 1;
+    return check;
+  }
+  // Record numbers 000001 to the number of data records, compared as their
+  // six digits.
+  bool digits;
+  const std::uint64_t lowest = SixBytes("000001  ", digits);
+  const std::string highestDigits =
+      IndexEntry("", std::clamp<long>(dataRecords, 0, kLargestRecordNo)) + "  ";
+  const std::uint64_t highest = SixBytes(highestDigits.data(), digits);
+
+  constexpr long kBlockBytes = 1 << 20;
+  const long block = std::max<long>(1, kBlockBytes / length);
+  std::string buf;
+  std::string previous;  // the last entry of the block before
+  DuplicateKey* open = nullptr;  // the duplicate key the entry ahead belongs to
+  for (long first = 1; first <= count; first += block) {
+    const long got = index.ReadRecords(first, std::min(block, count - first + 1), buf);
+    if (got <= 0) {
+      check.readFailed = true;
+      return check;
+    }
+    const char* ahead = previous.empty() ? nullptr : previous.data();
+    entries(buf.data(), got, first, ahead, lowest, highest, check, open);
+    previous.assign(buf.data() + (got - 1) * length, static_cast<std::size_t>(length));
+  }
+  return check;
 }
 
 long FindRecord(Kernel& k, int dataFile, int indexFile, std::string_view key) {

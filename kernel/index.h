@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kernel/kernel.h"
 
@@ -52,5 +53,41 @@ long FindRecord(Kernel& k, int dataFile, int indexFile, std::string_view key);
 // entry at the same position of the index. Returns the new record number, or
 // 0 when either write failed or the data file is full (FileFull).
 long AppendRecord(Kernel& k, int dataFile, int indexFile, std::string_view record);
+
+// --- checking an index against its data file ----------------------------------
+
+// Entries of a sorted index that share one key.
+struct DuplicateKey {
+  std::string key;
+  std::vector<long> recordNos;  // the record numbers of its entries, in index order
+};
+
+// What one sequential pass over an index finds.
+struct IndexCheck {
+  long entries = 0;         // whole entries in the index
+  long outOfOrder = 0;      // entries whose first K + 6 bytes sort before the entry ahead
+  long badNumbers = 0;      // entries whose record number is not 6 digits naming a record
+  long firstBad = 0;        // position of the first entry out of order or badly numbered
+  bool readFailed = false;  // the index could not be read to its end
+  long duplicateEntries = 0;         // entries with the key of the entry ahead of them
+  std::vector<DuplicateKey> duplicates;  // the first kMaxDuplicateKeys keys of those
+
+  // True when the index holds exactly dataRecords entries, all in order, each
+  // naming a record of the data file.
+  bool InOrder(long dataRecords) const {
+    return !readFailed && entries == dataRecords && outOfOrder == 0 && badNumbers == 0;
+  }
+};
+
+inline constexpr std::size_t kMaxDuplicateKeys = 200;
+// Record numbers kept per duplicate key.
+inline constexpr std::size_t kMaxDuplicateRecordNos = 20;
+
+// Reads the open index from its first entry to its last in one pass, in
+// blocks, and checks that the entries are in ascending order of their first
+// K + 6 bytes (K = record length - 8, the order the sort gives them), that
+// every record number is six digits naming a record 1 to dataRecords, and
+// which keys stand in more than one entry. Reads nothing else.
+IndexCheck CheckIndex(const platform::RandomFile& index, long dataRecords);
 
 }  // namespace kernel

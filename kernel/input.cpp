@@ -17,9 +17,8 @@ constexpr int kFirstFunctionExit = 11;
 constexpr int kNormalFg = platform::kNormalFg;
 constexpr int kNormalBg = platform::kNormalBg;
 
-// The exit code of a function-key character (F1..F10 as SetFunctionKeys
-// assigned them give 11..20, Ctrl+W 21), or 0 for any other key. Extended
-// keys (arrows, Ins, Del) are never function keys.
+}  // namespace
+
 int FunctionExit(const Kernel& k, const platform::Key& key) {
   if (key.Extended()) return 0;
   for (std::size_t i = 0; i < k.functionKeys.size(); ++i) {
@@ -30,10 +29,6 @@ int FunctionExit(const Kernel& k, const platform::Key& key) {
   return key.code == kCtrlW ? kCtrlWExit : 0;
 }
 
-bool Printable(const platform::Key& key) { return !key.Extended() && key.code >= ' '; }
-
-// Backspace at the first position: the caller's next step (FieldNo + 1)
-// lands on the previous field.
 void StepFieldBack(Kernel& k) {
   if (k.FieldNo == 1) {
     k.FieldNo = 0;
@@ -41,6 +36,10 @@ void StepFieldBack(Kernel& k) {
     k.FieldNo = static_cast<std::int16_t>(k.FieldNo - 2);
   }
 }
+
+namespace {
+
+bool Printable(const platform::Key& key) { return !key.Extended() && key.code >= ' '; }
 
 // The display picture of a numeric field: Width "#" for whole numbers,
 // otherwise Width - Decimals "#", "." and Decimals "#", cut from

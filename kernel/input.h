@@ -28,6 +28,17 @@ double InputDouble(Kernel& k, int row, int col, int width, double min, double ma
 // number of characters typed, so callers set it before every call.
 std::string InputText(Kernel& k, int row, int col, int& width, std::string_view value);
 
+// The exit code a key ends a field with: 11 to 20 for the characters of F1
+// to F10 as SetFunctionKeys assigned them, 21 for Ctrl+W, 0 for any other key
+// (extended keys such as the arrows are never function keys). For editors
+// that read keys themselves and end like the field routines.
+int FunctionExit(const Kernel& k, const platform::Key& key);
+
+// Backspace at a field's first position: FieldNo 1 becomes 0, any other
+// FieldNo is lowered by 2, so that the caller's next step (FieldNo + 1) lands
+// on the previous field.
+void StepFieldBack(Kernel& k);
+
 // InputText with nothing visible: the cursor is hidden and every character is
 // echoed black on black.
 std::string InputHidden(Kernel& k, int row, int col, int& width, std::string_view value);

@@ -1,6 +1,7 @@
-// What a program is given when it runs: the console, the data directory and
-// the memory budget of the sort. Programs are functions of a Session that
-// return the name of the program to start next ("" to sign off).
+// What a program is given when it runs: the console, the data directory, the
+// memory budget of the sort and the print command. Programs are functions of
+// a Session that return the name of the program to start next ("" to sign
+// off).
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,10 @@ struct Session {
   Console& console;
   std::filesystem::path dataDir;
   std::size_t sortMemory = kDefaultSortMemory;
+  // The print command each print job is handed to (the setting
+  // EMBERLINK_PRINTER of the real programs, platform/printer.h); empty: the
+  // jobs stay in PRINTOUT/ only.
+  std::string printerCommand = {};
 };
 
 // The next program, or kSignOff to end the system.

@@ -1,13 +1,18 @@
 #include "programs/entrychk/entrychk.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "kernel/control.h"
 #include "kernel/files.h"
 #include "kernel/index.h"
 #include "kernel/input.h"
 #include "kernel/screen.h"
+#include "kernel/text.h"
+#include "platform/data_dir.h"
 #include "records/handover.h"
 #include "records/sort_ticket.h"
 
@@ -48,13 +53,74 @@ void ShowProgress(kernel::Kernel& k) {
   k.con.Print(kProgressLine);
 }
 
-enum class Outcome { kInOrder, kRebuilt, kCannotWrite };
+enum class Outcome { kInOrder, kSort, kCannotWrite };
 
-// Makes count `check` (C1..C4) of the control record equal to the number of
-// records of the data file and the index hold exactly that many entries.
-// On kCannotWrite, failedFile names the file that could not be written.
-Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check,
-              std::string& failedFile) {
+// What ENTRYCHK tells the user before entry starts: the keys that stand in
+// more than one record of a file.
+struct Duplicates {
+  struct Found {
+    int check;
+    kernel::DuplicateKey key;
+  };
+  std::vector<Found> found;  // the first of them, in file order
+  long keys = 0;             // keys on file more than once, in all
+};
+
+void Note(Duplicates& d, int check, const kernel::IndexCheck& pass) {
+  d.keys += static_cast<long>(pass.duplicates.size());
+  for (const kernel::DuplicateKey& key : pass.duplicates) d.found.push_back({check, key});
+  // Keys beyond those the pass keeps are counted, not shown.
+  if (pass.duplicates.size() == kernel::kMaxDuplicateKeys) ++d.keys;
+}
+
+// Whether the index holds exactly `records` entries in key order, each
+// naming a record of the data file, and nothing but whole entries.
+bool IndexInOrder(kernel::Kernel& k, const kernel::FilePair& pair, const kernel::IndexCheck& pass,
+                  long records) {
+  return pass.InOrder(records) &&
+         platform::FileBytes(k.dataDir, pair.index) ==
+             static_cast<long long>(pass.entries) * pair.indexLength;
+}
+
+// Rebuilds the index from the keys of the data records, in record order:
+// entry r names record r.
+bool Rebuild(kernel::Kernel& k, const kernel::FilePair& pair) {
+  platform::RandomFile& data = k.File(kDataFile);
+  platform::RandomFile& index = k.File(kIndexFile);
+  constexpr long kBlock = 4096;
+  const auto dataLength = static_cast<std::size_t>(pair.dataLength);
+  const auto keyLength = static_cast<std::size_t>(pair.keyLength);
+  if (!index.Truncate()) return false;
+  const long records = data.Count();
+  std::string block;
+  std::string entries;
+  for (long first = 1; first <= records; first += kBlock) {
+    const long got = data.ReadRecords(first, std::min(kBlock, records - first + 1), block);
+    if (got <= 0) return false;
+    entries.clear();
+    for (long i = 0; i < got; ++i) {
+      entries += kernel::IndexEntry(
+          std::string_view(block).substr(static_cast<std::size_t>(i) * dataLength, keyLength),
+          first + i);
+      entries += "  ";
+    }
+    if (!index.WriteRecords(first, entries)) return false;
+  }
+  return static_cast<bool>(index.Sync());
+}
+
+// Check `check` (0 for C1 .. 3 for C4): makes the count equal to the number
+// of records of the data file, then reads the index in one pass. An index
+// that is not in order, or not of the data file's size, or whose numbers
+// name no record, is rebuilt from the data file and handed to the sort
+// (kSort); so is an index whose count had to be raised, since entries
+// appended since the last sort stand behind the sorted part. An index in
+// order adds its duplicate keys to `duplicates`. `trusted`: the check was
+// done and its index sorted earlier in this entry start (a resumed run), so
+// it is only read for its duplicates. On kCannotWrite, failedFile names the
+// file that could not be written.
+Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check, bool trusted,
+              Duplicates& duplicates, std::string& failedFile) {
   const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
   const bool opened = k.OpenFile(kDataFile, pair.data, pair.dataLength) &&
                       k.OpenFile(kIndexFile, pair.index, pair.indexLength);
@@ -67,31 +133,45 @@ Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check,
   };
 
   const long records = data.Count();
+  float& count = control.C[static_cast<std::size_t>(check)];
+  const bool raised = count < static_cast<float>(records);
   if (!opened) {
     fail(k.File(kDataFile).IsOpen() ? pair.index : pair.data);
-  } else if (control.C[static_cast<std::size_t>(check)] != static_cast<float>(records)) {
-    control.C[static_cast<std::size_t>(check)] = static_cast<float>(records);
+  } else if (count != static_cast<float>(records)) {
+    count = static_cast<float>(records);
     if (!kernel::WriteControlRecord(k, control)) fail(kernel::kControlName);
   }
 
   if (outcome == Outcome::kInOrder && records == 0) {
     if (index.Count() != 0 && !index.Truncate()) fail(pair.index);
-  } else if (outcome == Outcome::kInOrder && index.Count() != records) {
-    bool written = index.Truncate();
-    std::string record;
-    for (long r = 1; written && data.Read(r, record) == 0; ++r) {
-      written = index.Write(
-          r, kernel::IndexEntry(record.substr(0, static_cast<std::size_t>(pair.keyLength)), r));
-    }
-    if (written && index.Sync()) {
-      outcome = Outcome::kRebuilt;
-    } else {
-      fail(pair.index);
+  } else if (outcome == Outcome::kInOrder) {
+    const kernel::IndexCheck pass = kernel::CheckIndex(index, records);
+    const bool inOrder = IndexInOrder(k, pair, pass, records);
+    if (inOrder) Note(duplicates, check, pass);
+    if (trusted) {
+      // Sorted earlier in this entry start: nothing more to do here.
+    } else if (!inOrder) {
+      if (Rebuild(k, pair)) {
+        outcome = Outcome::kSort;
+      } else {
+        fail(pair.index);
+      }
+    } else if (raised) {
+      outcome = Outcome::kSort;
     }
   }
   k.CloseFile(kDataFile);
   k.CloseFile(kIndexFile);
   return outcome;
+}
+
+// Waits for Enter (or a function key) on the message line.
+void WaitForEnter(kernel::Kernel& k) {
+  for (;;) {
+    int width = 1;
+    const std::string typed = kernel::InputHidden(k, 24, 80, width, "");
+    if (k.ExitCode != 0 || typed.empty()) break;
+  }
 }
 
 // A file the check cannot write (a full disk, a file made read-only): entry
@@ -101,16 +181,67 @@ std::string CannotWrite(kernel::Kernel& k, std::string_view file) {
   k.CloseAll();
   kernel::ShowMessage(k, "CANNOT WRITE " + std::string(file) +
                              " - CHECK THE DISK. PRESS ENTER FOR THE MENU");
-  for (;;) {
-    int width = 1;
-    const std::string typed = kernel::InputHidden(k, 24, 80, width, "");
-    if (k.ExitCode != 0 || typed.empty()) break;
-  }
+  WaitForEnter(k);
   k.con.Clear();
   return "APPMENU";
 }
 
-std::string Finish(kernel::Kernel& k) {
+// "7851-00" for the key "7851  00": the report number without its blanks,
+// the exposure behind a dash.
+std::string ReportShown(std::string_view key) {
+  std::string number(key.substr(0, std::min<std::size_t>(6, key.size())));
+  number.erase(0, std::min(number.find_first_not_of(' '), number.size()));
+  number.erase(number.find_last_not_of(' ') + 1);
+  const std::string_view exposure = key.size() >= 8 ? key.substr(6, 2) : std::string_view{};
+  return number + "-" + std::string(exposure);
+}
+
+// One line of the duplicates screen: what the key names and its records.
+std::string DuplicateLine(const Duplicates::Found& f) {
+  static constexpr std::array<std::string_view, 4> kWhat = {
+      "INCIDENT REPORT", "CIVILIAN CASUALTY", "COMMENT PAGE-SECTION", "FIRE-SERVICE CASUALTY"};
+  const std::string& key = f.key.key;
+  std::string line = kernel::PadRight(kWhat[static_cast<std::size_t>(f.check)], 22) +
+                     kernel::PadRight(ReportShown(key), 10) +
+                     kernel::PadRight(key.size() > 8 ? key.substr(8) : std::string(), 5);
+  std::string numbers;
+  for (long r : f.key.recordNos) numbers += (numbers.empty() ? "" : ", ") + std::to_string(r);
+  line += numbers;
+  constexpr std::size_t kWidth = 78;
+  if (line.size() > kWidth) line = line.substr(0, kWidth - 3) + "...";
+  return line;
+}
+
+// Shows the keys that stand in more than one record, before entry starts,
+// and waits for Enter. Nothing is deleted: the department decides which
+// report is wrong.
+void ShowDuplicates(kernel::Kernel& k, const Duplicates& d) {
+  constexpr std::size_t kLines = 14;
+  k.con.Clear();
+  k.con.Locate(1, 2, false);
+  k.con.Print(kDuplicatesTitle);
+  k.con.Locate(3, 2, false);
+  k.con.Print("THE SAME KEY STANDS IN MORE THAN ONE RECORD OF THESE FILES.");
+  k.con.Locate(4, 2, false);
+  k.con.Print("NOTHING HAS BEEN DELETED: DECIDE WHICH REPORT IS WRONG AND CORRECT IT.");
+  k.con.Locate(6, 2, false);
+  k.con.Print("FILE                  REPORT    NO.  RECORDS");
+  std::size_t row = 7;
+  for (std::size_t i = 0; i < d.found.size() && i < kLines; ++i, ++row) {
+    k.con.Locate(static_cast<int>(row), 2, false);
+    k.con.Print(DuplicateLine(d.found[i]));
+  }
+  if (d.keys > static_cast<long>(kLines)) {
+    k.con.Locate(static_cast<int>(row) + 1, 2, false);
+    k.con.Print("AND " + std::to_string(d.keys - static_cast<long>(kLines)) +
+                " MORE - kvsetup --check LISTS THEM ALL");
+  }
+  kernel::ShowMessage(k, kDuplicatesPrompt);
+  WaitForEnter(k);
+}
+
+std::string Finish(kernel::Kernel& k, const Duplicates& duplicates) {
+  if (duplicates.keys > 0) ShowDuplicates(k, duplicates);
   const bool written =
       k.OpenFile(kernel::kHandOverFile, kernel::kHandOverName, kernel::kHandOverLength) &&
       records::WriteHandOver(k.File(kernel::kHandOverFile), records::EmptyHandOver());
@@ -126,46 +257,47 @@ std::string Run(platform::Session& session) {
   kernel::Kernel k(session, Screens(), kernel::Variant::B);
   kernel::SetFunctionKeys(k);
   k.con.Locate(1, 1, false);
-  k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength);
+  // A control record that cannot be opened reads as missing.
+  static_cast<void>(k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength));
   kernel::ControlRecord control;
   kernel::ReadControlRecord(k, control);
 
-  int first = -1;  // index into kChecks of the check to run first; 4 = finish
+  // Started again by KVSORT: the checks up to the one whose index it sorted
+  // are done, and are only read again for their duplicate keys.
+  int done = -1;
   records::SortTicket ticket;
-  if (records::ReadSortTicket(k.dataDir, ticket) == 0) {
-    // Started again by KVSORT: continue behind the check whose index it sorted.
-    records::DeleteSortTicket(k.dataDir);
-    if (ticket.resumeCode >= '1' && ticket.resumeCode <= '4') {
-      ShowProgress(k);
-      first = ticket.resumeCode - '0';
-    }
-  } else {
-    records::DeleteSortTicket(k.dataDir);
+  if (records::ReadSortTicket(k.dataDir, ticket) == 0 && ticket.resumeCode >= '1' &&
+      ticket.resumeCode <= '4') {
+    done = ticket.resumeCode - '0';
+    ShowProgress(k);
   }
-  if (first < 0) {
+  // A ticket that cannot be removed is deleted by the next start.
+  static_cast<void>(records::DeleteSortTicket(k.dataDir));
+  if (done < 0) {
     kernel::LoadScreen(k, 1);
     k.con.Pause(kNoticePause);
     ShowProgress(k);
-    first = 0;
+    done = 0;
   }
 
-  for (int check = first; check < static_cast<int>(kChecks.size()); ++check) {
+  Duplicates duplicates;
+  for (int check = 0; check < static_cast<int>(kChecks.size()); ++check) {
     std::string failedFile;
-    const Outcome outcome = Check(k, control, check, failedFile);
+    const Outcome outcome = Check(k, control, check, check < done, duplicates, failedFile);
     if (outcome == Outcome::kCannotWrite) return CannotWrite(k, failedFile);
-    if (outcome == Outcome::kRebuilt) {
+    if (outcome == Outcome::kSort) {
       const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
       k.CloseAll();
       if (!records::WriteSortTicket(
               k.dataDir, records::MakeSortTicket("ENTRYCHK", static_cast<char>('1' + check),
                                                  pair.index, pair.indexLength))) {
-        records::DeleteSortTicket(k.dataDir);
+        static_cast<void>(records::DeleteSortTicket(k.dataDir));
         return CannotWrite(k, kernel::kSortTicketName);
       }
       return "KVSORT";
     }
   }
-  return Finish(k);
+  return Finish(k, duplicates);
 }
 
 }  // namespace entrychk

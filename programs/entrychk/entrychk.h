@@ -1,8 +1,12 @@
 // ENTRYCHK: the start of incident entry. Shows the coding notice, then makes
-// the record counts of the four report files agree with the files and each
-// index agree with its count, rebuilding an index of the wrong size and
-// having it sorted by KVSORT (which starts ENTRYCHK again, resuming at the
-// next file). At the end it empties the hand-over record and starts RPTHUB.
+// the record counts of the four report files agree with the files and reads
+// each index once from end to end: an index that is not in key order, not of
+// its data file's size, or holds a record number that names no record, is
+// rebuilt from the data file; it, and an index whose count had to be raised,
+// is sorted by KVSORT (which starts ENTRYCHK again, resuming behind that
+// file). Keys that stand in more than one record are listed on the screen
+// before entry starts. At the end it empties the hand-over record and starts
+// RPTHUB.
 #pragma once
 
 #include <string>
@@ -15,6 +19,8 @@ namespace entrychk {
 const kernel::ScreenTable& Screens();
 
 inline constexpr std::string_view kProgressLine = "PERFORMING FILE INTEGRITY CHECK";
+inline constexpr std::string_view kDuplicatesTitle = "REPORTS ON FILE MORE THAN ONCE";
+inline constexpr std::string_view kDuplicatesPrompt = "PRESS ENTER TO BEGIN ENTRY";
 
 std::string Run(platform::Session& session);
 

@@ -386,3 +386,66 @@ TEST(LargeFiles, AFullFileTakesNoRecord) {
 }
 
 }  // namespace large
+
+// The pass ENTRYCHK and kvsetup make over an index.
+TEST(CheckIndex, FindsOrderNumbersAndDuplicates) {
+  const auto e = [](int report, long r) { return kernel::IndexEntry(ReportKey(report, 0), r) + "  "; };
+  struct Case {
+    const char* name;
+    std::string index;
+    long dataRecords;
+    long outOfOrder, badNumbers, firstBad, duplicateEntries;
+    std::vector<std::pair<int, std::vector<long>>> duplicates;  // report, record numbers
+  };
+  const Case cases[] = {
+      {"empty", "", 0, 0, 0, 0, 0, {}},
+      {"in order", e(10, 2) + e(20, 3) + e(30, 1), 3, 0, 0, 0, 0, {}},
+      {"a tail appended since the sort", e(10, 1) + e(30, 2) + e(20, 3), 3, 1, 0, 3, 0, {}},
+      {"equal keys, numbers falling", e(10, 1) + e(30, 3) + e(30, 2), 3, 1, 0, 3, 1, {{30, {3, 2}}}},
+      {"numbers past the data file and 0", e(10, 4) + e(20, 0) + e(30, 1), 3, 0, 2, 1, 0, {}},
+      {"duplicates", e(10, 1) + e(10, 4) + e(10, 5) + e(20, 2) + e(30, 3) + e(30, 6), 6, 0, 0, 0, 3,
+       {{10, {1, 4, 5}}, {30, {3, 6}}}},
+      {"blanks", std::string(32, ' '), 2, 0, 2, 1, 1, {{-1, {0, 0}}}},
+  };
+  for (const Case& c : cases) {
+    KernelFixture f;
+    f.dir.Write(kIncidentPair.index, c.index);
+    ASSERT_TRUE(f.k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
+    const kernel::IndexCheck check = kernel::CheckIndex(f.k.File(kIncidentIndex), c.dataRecords);
+    EXPECT_EQ(check.entries, static_cast<long>(c.index.size() / 16)) << c.name;
+    EXPECT_EQ(check.outOfOrder, c.outOfOrder) << c.name;
+    EXPECT_EQ(check.badNumbers, c.badNumbers) << c.name;
+    EXPECT_EQ(check.firstBad, c.firstBad) << c.name;
+    EXPECT_EQ(check.duplicateEntries, c.duplicateEntries) << c.name;
+    EXPECT_EQ(check.InOrder(c.dataRecords), c.outOfOrder == 0 && c.badNumbers == 0) << c.name;
+    ASSERT_EQ(check.duplicates.size(), c.duplicates.size()) << c.name;
+    for (std::size_t i = 0; i < c.duplicates.size(); ++i) {
+      if (c.duplicates[i].first > 0) {
+        EXPECT_EQ(check.duplicates[i].key, ReportKey(c.duplicates[i].first, 0)) << c.name;
+      }
+      EXPECT_EQ(check.duplicates[i].recordNos, c.duplicates[i].second) << c.name;
+    }
+  }
+}
+
+// The pass reads in blocks: an entry out of order right behind a block's
+// last entry, and a duplicate across that boundary, are found too.
+TEST(CheckIndex, SeesAcrossItsReadBlocks) {
+  constexpr long kBlock = (1 << 20) / 16;  // entries of one read
+  for (long at : {kBlock, kBlock + 1}) {
+    std::string index;
+    for (long i = 1; i <= kBlock + 10; ++i) {
+      // Entry `at` has the key of the entry ahead and a smaller number.
+      const long report = 100'000 + 2 * (i == at ? at - 1 : i);
+      index += kernel::IndexEntry(ReportKey(static_cast<int>(report), 0), i == at ? at - 2 : i) + "  ";
+    }
+    KernelFixture f;
+    f.dir.Write(kIncidentPair.index, index);
+    ASSERT_TRUE(f.k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
+    const kernel::IndexCheck check = kernel::CheckIndex(f.k.File(kIncidentIndex), kBlock + 10);
+    EXPECT_EQ(check.outOfOrder, 1) << at;
+    EXPECT_EQ(check.firstBad, at) << at;
+    ASSERT_EQ(check.duplicates.size(), 1u) << at;
+    EXPECT_EQ(check.duplicates[0].recordNos, (std::vector<long>{at - 1, at - 2})) << at;
+  }
+}

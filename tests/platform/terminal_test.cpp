@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "tests/e2e/pty_screen.h"
@@ -142,6 +145,56 @@ TEST_F(TerminalTest, DeliversKeysAsTheOldKeyboardDid) {
   EXPECT_TRUE(pty->WaitFor(6, 1, "#" + std::to_string(n) + " 97 0 "));
 }
 
+// The comment editor's keys (Ins, Del, the four arrows and Tab) as each
+// common terminal type sends them, with TERM set to that type: its terminfo
+// entry names some of the sequences, the console teaches ncurses the rest.
+// Where the terminfo entry switches the cursor keys to application mode
+// (xterm, vt100, screen, tmux) they arrive as ESC O A and so on, but users
+// meet the other form too (a terminal that ignores the switch, one left in
+// the other mode); rxvt stays in normal mode, and there ESC O A is a
+// modified arrow key, which the system has no use for.
+TEST_F(TerminalTest, EditorKeysArriveFromEveryCommonTerminalType) {
+  Install("INCIDENT");
+  struct EditorKey {
+    TypedKey key;
+    bool application;  // the cursor keys' application form
+  };
+  const EditorKey editorKeys[] = {
+      {{"Ins", "\x1b[2~", 0, 82}, false},       {{"Del", "\x1b[3~", 0, 83}, false},
+      {{"Up", "\x1b[A", 0, 72}, false},         {{"Up application", "\x1bOA", 0, 72}, true},
+      {{"Down", "\x1b[B", 0, 80}, false},       {{"Down application", "\x1bOB", 0, 80}, true},
+      {{"Left", "\x1b[D", 0, 75}, false},       {{"Left application", "\x1bOD", 0, 75}, true},
+      {{"Right", "\x1b[C", 0, 77}, false},      {{"Right application", "\x1bOC", 0, 77}, true},
+      {{"Tab", "\t", 9, 0}, false},             {{"Backspace", "\x7f", 8, 0}, false},
+  };
+  struct Terminal {
+    const char* term;
+    bool application;
+  };
+  for (const Terminal& t : {Terminal{"xterm", true}, Terminal{"xterm-256color", true},
+                            Terminal{"linux", true}, Terminal{"vt220", true},
+                            Terminal{"vt100", true}, Terminal{"screen", true},
+                            Terminal{"tmux-256color", true}, Terminal{"rxvt", false}}) {
+    SCOPED_TRACE(t.term);
+    e2e::PtyOptions options;
+    options.term = t.term;
+    auto pty = Start(options);
+    ASSERT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
+    int n = 0;
+    for (const EditorKey& k : editorKeys) {
+      if (k.application && !t.application) continue;
+      pty->Send(k.key.bytes);
+      ++n;
+      const std::string shown = "#" + std::to_string(n) + " " + std::to_string(k.key.code) +
+                                " " + std::to_string(k.key.scan) + " ";
+      ASSERT_TRUE(pty->WaitFor(6, 1, shown)) << k.key.name;
+    }
+    pty->Send("q");
+    ASSERT_TRUE(pty->WaitForExit());
+    EXPECT_EQ(pty->ExitStatus(), 0);
+  }
+}
+
 TEST_F(TerminalTest, SignOffGivesTheTerminalBackAsItWas) {
   Install("INCIDENT");
   auto pty = StartShown();
@@ -161,9 +214,9 @@ TEST_F(TerminalTest, NextProgramContinuesOnTheSameScreen) {
   ASSERT_TRUE(pty->WaitFor(6, 1, "#1 104 0"));
   pty->Send("n");
   ASSERT_TRUE(pty->WaitFor(1, 1, "SECOND PROGRAM"));
-  // Only the terminal passes to the next program: no data file, no
-  // descriptor of the first program.
-  EXPECT_TRUE(pty->WaitFor(2, 1, "FDS:. "));
+  // Only the terminal and the lock of the data directory pass to the next
+  // program: no data file, no other descriptor of the first program.
+  EXPECT_TRUE(pty->WaitFor(2, 1, "FDS: LOCK. "));
   // The shell's screen never showed in between, and the first program's
   // screen is gone.
   EXPECT_EQ(pty->AltScreenExits(), 0);
@@ -360,3 +413,57 @@ TEST_F(TerminalTest, EndsWhenTheTerminalIsGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the data directory holds: every file's name and bytes.
+std::map<std::string, std::string> Contents(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    out[entry.path().filename().string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return out;
+}
+
+}  // namespace
+
+// One terminal at a time: while a session runs on a data directory, through
+// every program change, a second start there says so and touches nothing;
+// once the session is gone, however it ended, a start works again.
+TEST_F(TerminalTest, ASecondTerminalOnTheSameDataDirectoryIsTurnedAway) {
+  Install("INCIDENT");
+  Install("APPMENU");
+  data_.Write("KVR04001.DAT", "REPORT");
+  auto first = StartShown();
+  const auto before = Contents(data_.path());
+
+  const auto turnedAway = [&](const char* when) {
+    auto second = Start();
+    EXPECT_TRUE(second->WaitForText("is in use at another terminal")) << when;
+    EXPECT_TRUE(second->WaitForText("only one terminal at a time can work on it")) << when;
+    ASSERT_TRUE(second->WaitForExit()) << when;
+    EXPECT_EQ(second->ExitStatus(), 1) << when;
+    EXPECT_FALSE(second->AltScreen()) << when;  // the system's screen was never opened
+    EXPECT_EQ(Contents(data_.path()), before) << when;
+  };
+  turnedAway("while the first program runs");
+  // Handed on to the program the first one starts.
+  first->Send("n");
+  ASSERT_TRUE(first->WaitFor(1, 1, "SECOND PROGRAM"));
+  turnedAway("after the program change");
+
+  // The session's terminal is closed: its lock goes with it.
+  first->HangUp();
+  ASSERT_TRUE(first->WaitForExit());
+  auto again = StartShown();
+  again->Send("q");
+  ASSERT_TRUE(again->WaitForExit());
+  EXPECT_EQ(again->ExitStatus(), 0);
+  // Signed off: free again.
+  auto last = StartShown();
+  last->Send("q");
+  ASSERT_TRUE(last->WaitForExit());
+  EXPECT_EQ(last->ExitStatus(), 0);
+}

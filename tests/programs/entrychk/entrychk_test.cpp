@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "kernel/index.h"
+#include "kernel/kernel.h"
 #include "platform/mbf.h"
 #include "platform/virtual_console.h"
 #include "programs/kvsort/kvsort.h"
@@ -20,7 +26,8 @@ using testsupport::TextAt;
 
 // A data directory with the four report files: `records` data records per
 // file (keys in falling order, so a rebuilt index is visibly unsorted),
-// counts C1..C4 in the control record and `entries` index entries per file.
+// counts C1..C4 in the control record and `entries` index entries per file,
+// sorted: entry 1 names record `entries`.
 struct Files {
   std::array<int, 4> records{};
   std::array<float, 4> counts{};
@@ -69,7 +76,8 @@ void Build(const testsupport::TempDir& dir, const Files& f) {
       rec.resize(static_cast<std::size_t>(kPairs[i].length), 'r');
       data += rec;
     }
-    for (int n = 1; n <= f.entries[i]; ++n) index += Entry(Key(i, n), n);
+    // The index in key order, as a sort leaves it.
+    for (int n = f.entries[i]; n >= 1; --n) index += Entry(Key(i, n), n);
     dir.Write(kPairs[i].data, data);
     dir.Write(kPairs[i].index, index);
   }
@@ -111,7 +119,7 @@ TEST(EntryChk, ShowsTheProgressLine) {
   Build(r.dir, {});
   // Stop the chain in RPTHUB's place to look at the screen before it clears:
   // a resumed start that finishes at once.
-  records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", '3', "KVR04003.IDX", 19));
+  EXPECT_TRUE(records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", '3', "KVR04003.IDX", 19)));
   r.dir.Write("KVR04004.DAT", std::string(100, 'x'));  // check 4 rebuilds its index
   EXPECT_EQ(entrychk::Run(r.session), "KVSORT");
   EXPECT_TRUE(TextAt(r.vc, 12, 25, entrychk::kProgressLine));
@@ -198,7 +206,7 @@ TEST(EntryChk, ResumeCodes) {
     Start r;
     // Every file is wrong, so only the finish step leaves them as they are.
     Build(r.dir, {{2, 2, 2, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}});
-    records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", c.code, "X", 16));
+    EXPECT_TRUE(records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", c.code, "X", 16)));
     const std::string next = entrychk::Run(r.session);
     EXPECT_EQ(next, c.code == '4' ? "RPTHUB" : "KVSORT") << c.code;
     EXPECT_EQ(r.vc.Paused().count() > 0, c.notice) << c.code;
@@ -207,6 +215,204 @@ TEST(EntryChk, ResumeCodes) {
       EXPECT_TRUE(r.dir.Exists("INCSTAT.DAT"));
     }
   }
+}
+
+// --- the pass over each index ------------------------------------------------
+
+// A report key of report n, exposure 0, and a file of incident records with
+// those keys in the given order, the index entries as given and count C1.
+std::string Report(int n) {
+  std::string key = std::to_string(n);
+  key.resize(6, ' ');
+  return key + "00";
+}
+
+void BuildIncidents(const testsupport::TempDir& dir, const std::vector<int>& reports,
+                    const std::string& index, float count) {
+  Build(dir, {});
+  std::string data;
+  for (int n : reports) {
+    std::string rec = Report(n);
+    rec.resize(450, 'r');
+    data += rec;
+  }
+  dir.Write("KVR04001.DAT", data);
+  dir.Write("KVR04001.IDX", index);
+  std::string control = dir.Read("EOD04.DAT");
+  control.replace(0, 4, platform::MbfString(count));
+  dir.Write("EOD04.DAT", control);
+}
+
+std::string Entries(const std::vector<std::pair<int, int>>& reportAndRecord) {
+  std::string index;
+  for (const auto& [n, r] : reportAndRecord) index += Entry(Report(n), r);
+  return index;
+}
+
+// After the entry start: C1, and the index in key order with every entry
+// naming the record of its own key, each record once.
+void ExpectIncidentsInOrder(const testsupport::TempDir& dir, const std::vector<int>& reports) {
+  EXPECT_EQ(Count(dir, 0), static_cast<float>(reports.size()));
+  std::vector<std::pair<std::string, int>> expected;
+  for (std::size_t r = 0; r < reports.size(); ++r) {
+    expected.emplace_back(Report(reports[r]), static_cast<int>(r + 1));
+  }
+  std::sort(expected.begin(), expected.end());
+  std::string index;
+  for (const auto& [key, r] : expected) index += Entry(key, r);
+  EXPECT_EQ(dir.Read("KVR04001.IDX"), index);
+}
+
+// Reports 10, 20, 30 sorted with count 3, then report 15 appended with its
+// entry at record 4, as an interrupted entry leaves them: the count is
+// raised and the index sorted, so that every report is found by the search
+// of the sorted part and none can be added twice.
+TEST(EntryChkPass, ARaisedCountHasItsIndexSorted) {
+  Start r;
+  BuildIncidents(r.dir, {10, 20, 30, 15}, Entries({{10, 1}, {20, 2}, {30, 3}, {15, 4}}), 3);
+  const auto result = testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK");
+  EXPECT_EQ(result.visited, (std::vector<std::string>{"ENTRYCHK", "KVSORT", "ENTRYCHK"}));
+  EXPECT_EQ(result.missing, "RPTHUB");
+  ExpectIncidentsInOrder(r.dir, {10, 20, 30, 15});
+
+  // What RPTHUB's search sees with C1 entries sorted.
+  platform::VirtualConsole vc;
+  platform::Session session{vc, r.dir.path()};
+  kernel::Kernel k(session, entrychk::Screens(), kernel::Variant::B);
+  ASSERT_TRUE(k.OpenFile(2, "KVR04001.DAT", 450));
+  ASSERT_TRUE(k.OpenFile(12, "KVR04001.IDX", 16));
+  k.RecordCount[2] = k.RecordCount[12] = 4;
+  for (const auto& [n, record] : std::vector<std::pair<int, long>>{{10, 1}, {15, 4}, {20, 2}, {30, 3}}) {
+    EXPECT_EQ(kernel::SearchIndex(k, 12, Report(n)).NotFound, 0) << n;
+    EXPECT_EQ(kernel::FindRecord(k, 2, 12, Report(n)), record) << n;
+  }
+}
+
+// A count that is right with an index of the right size is not enough: the
+// pass finds every index that a search could not trust and has it rebuilt
+// from the data file and sorted.
+TEST(EntryChkPass, AnIndexOfTheRightSizeThatCannotBeTrustedIsRebuilt) {
+  const std::vector<int> reports = {10, 20, 30, 15};
+  struct Case {
+    const char* name;
+    std::string index;
+    bool mended;
+  };
+  const std::string sorted = Entries({{10, 1}, {15, 4}, {20, 2}, {30, 3}});
+  std::string letter = sorted;
+  letter[16 + 13] = 'X';  // record number "00000X"
+  const Case cases[] = {
+      {"in order", sorted, false},
+      {"counts written, sort not done", Entries({{10, 1}, {20, 2}, {30, 3}, {15, 4}}), true},
+      {"two entries swapped", Entries({{10, 1}, {20, 2}, {15, 4}, {30, 3}}), true},
+      {"one key, its record numbers falling", Entries({{10, 1}, {15, 4}, {30, 3}, {30, 2}}), true},
+      {"a record number with a letter", letter, true},
+      {"record number 0", Entries({{10, 1}, {15, 0}, {20, 2}, {30, 3}}), true},
+      {"record number past the data file", Entries({{10, 1}, {15, 5}, {20, 2}, {30, 3}}), true},
+      {"a torn entry behind the last", sorted + "40    0", true},
+      {"blanks for numbers", std::string(4 * 16, ' '), true},
+  };
+  for (const Case& c : cases) {
+    Start r;
+    BuildIncidents(r.dir, reports, c.index, 4);
+    const auto result = testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK");
+    EXPECT_EQ(result.visited.size(), c.mended ? 3u : 1u) << c.name;
+    EXPECT_EQ(result.missing, "RPTHUB") << c.name;
+    ExpectIncidentsInOrder(r.dir, reports);
+  }
+}
+
+// The rows of the screen shown before entry when keys stand in more than
+// one record.
+TEST(EntryChkPass, DuplicateKeysAreListedBeforeEntryStarts) {
+  Start r;
+  // Report 30-00 saved twice (records 3 and 5) after the last sort, and
+  // civilian casualty 1 of report 20-00 twice in a sorted index.
+  BuildIncidents(r.dir, {10, 20, 30, 15, 30}, Entries({{10, 1}, {20, 2}, {30, 3}}), 3);
+  std::string casualties;
+  std::string casualtyIndex;
+  for (int n = 1; n <= 2; ++n) {
+    std::string rec = Report(20) + "001";
+    rec.resize(110, 'c');
+    casualties += rec;
+    casualtyIndex += Entry(Report(20) + "001", n);
+  }
+  r.dir.Write("KVR04002.DAT", casualties);
+  r.dir.Write("KVR04002.IDX", casualtyIndex);
+  std::string control = r.dir.Read("EOD04.DAT");
+  control.replace(4, 4, platform::MbfString(2));
+  r.dir.Write("EOD04.DAT", control);
+
+  EXPECT_THROW(testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK"), platform::ScriptExhausted);
+  EXPECT_TRUE(testsupport::RowIs(r.vc, 1, " REPORTS ON FILE MORE THAN ONCE"));
+  EXPECT_TRUE(testsupport::RowIs(
+      r.vc, 3, " THE SAME KEY STANDS IN MORE THAN ONE RECORD OF THESE FILES."));
+  EXPECT_TRUE(testsupport::RowIs(
+      r.vc, 4, " NOTHING HAS BEEN DELETED: DECIDE WHICH REPORT IS WRONG AND CORRECT IT."));
+  EXPECT_TRUE(testsupport::RowIs(r.vc, 6, " FILE                  REPORT    NO.  RECORDS"));
+  EXPECT_TRUE(testsupport::RowIs(r.vc, 7, " INCIDENT REPORT       30-00          3, 5"));
+  EXPECT_TRUE(testsupport::RowIs(r.vc, 8, " CIVILIAN CASUALTY     20-00     001  1, 2"));
+  EXPECT_TRUE(testsupport::RowIs(r.vc, 9, ""));
+  EXPECT_TRUE(testsupport::RowIs(r.vc, 24, "PRESS ENTER TO BEGIN ENTRY"));
+  // Nothing was deleted; Enter goes on to entry.
+  ExpectIncidentsInOrder(r.dir, {10, 20, 30, 15, 30});
+  EXPECT_EQ(r.dir.Read("KVR04002.DAT"), casualties);
+  Start again;
+  again.dir.Write("EOD04.DAT", r.dir.Read("EOD04.DAT"));
+  for (const char* name : {"KVR04001.DAT", "KVR04001.IDX", "KVR04002.DAT", "KVR04002.IDX"}) {
+    again.dir.Write(name, r.dir.Read(name));
+  }
+  again.vc.AddKeys("<ENTER>");
+  EXPECT_EQ(entrychk::Run(again.session), "RPTHUB");
+  EXPECT_TRUE(again.dir.Exists("INCSTAT.DAT"));
+}
+
+// A sort that fails sends the user to the main menu with the index still
+// out of order; the next entry start finds it so and has it sorted.
+TEST(EntryChkPass, ASortThatFailedIsDoneAtTheNextStart) {
+  Start r;
+  BuildIncidents(r.dir, {10, 20, 30, 15}, Entries({{10, 1}, {20, 2}, {30, 3}, {15, 4}}), 4);
+  std::filesystem::create_directory(r.dir.path() / "WSORT.$$$");
+  r.vc.AddKeys("<ENTER>");
+  auto result = testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK");
+  EXPECT_EQ(result.visited, (std::vector<std::string>{"ENTRYCHK", "KVSORT"}));
+  EXPECT_EQ(result.missing, "APPMENU");
+  EXPECT_FALSE(r.dir.Exists("INCSTAT.DAT"));  // entry did not start
+
+  std::filesystem::remove(r.dir.path() / "WSORT.$$$");
+  EXPECT_TRUE(records::DeleteSortTicket(r.dir.path()));  // as the main menu does
+  result = testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK");
+  EXPECT_EQ(result.visited, (std::vector<std::string>{"ENTRYCHK", "KVSORT", "ENTRYCHK"}));
+  EXPECT_EQ(result.missing, "RPTHUB");
+  ExpectIncidentsInOrder(r.dir, {10, 20, 30, 15});
+}
+
+// Counts past 32,767 and 65,535: a count held as the old programs' 16-bit
+// limit is raised to the file's 70,000 records and the index sorted.
+TEST(EntryChkPass, CountsPastSixteenBits) {
+  constexpr int kRecords = 70'000;
+  Start r;
+  Build(r.dir, {});
+  std::string data;
+  std::string index;
+  data.reserve(static_cast<std::size_t>(kRecords) * 110);
+  for (int n = 1; n <= kRecords; ++n) {
+    // Keys fall with the record number: the rebuilt index is reversed.
+    std::string rec = std::to_string(900'000 - n) + "00" + "001";
+    rec.resize(110, 'c');
+    data += rec;
+  }
+  r.dir.Write("KVR04002.DAT", data);
+  std::string control = r.dir.Read("EOD04.DAT");
+  control.replace(4, 4, platform::MbfString(32767));
+  r.dir.Write("EOD04.DAT", control);
+  const auto result = testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK");
+  EXPECT_EQ(result.visited, (std::vector<std::string>{"ENTRYCHK", "KVSORT", "ENTRYCHK"}));
+  EXPECT_EQ(Count(r.dir, 1), static_cast<float>(kRecords));
+  const std::string sortedIndex = r.dir.Read("KVR04002.IDX");
+  ASSERT_EQ(sortedIndex.size(), static_cast<std::size_t>(kRecords) * 19);
+  EXPECT_EQ(sortedIndex.substr(0, 17), std::to_string(900'000 - kRecords) + "00001" + "070000");
+  EXPECT_EQ(sortedIndex.substr(sortedIndex.size() - 19, 17), "89999900001000001");
 }
 
 }  // namespace

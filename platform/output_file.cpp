@@ -1,0 +1,116 @@
+#include "platform/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include "platform/random_file.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+
+bool MakeFolder(const std::filesystem::path& path) {
+  if (::mkdir(path.c_str(), 0755) == 0) return true;
+  struct stat st {};
+  return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool SyncFolder(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      failed_(other.failed_),
+      buffer_(std::move(other.buffer_)),
+      temp_(std::move(other.temp_)),
+      final_(std::move(other.final_)) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    fd_ = std::exchange(other.fd_, -1);
+    failed_ = other.failed_;
+    buffer_ = std::move(other.buffer_);
+    temp_ = std::move(other.temp_);
+    final_ = std::move(other.final_);
+  }
+  return *this;
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+bool OutputFile::Start(const std::filesystem::path& dir, std::string_view folder,
+                       std::string_view name) {
+  Discard();
+  if (!IsPlainFileName(folder) || !IsPlainFileName(name)) return false;
+  const std::filesystem::path where = dir / std::string(folder);
+  if (!MakeFolder(where)) return false;
+  final_ = where / std::string(name);
+  temp_ = where / ("." + std::string(name) + ".part");
+  int fd;
+  do {
+    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  fd_ = fd;
+  failed_ = false;
+  buffer_.clear();
+  buffer_.reserve(kBufferSize);
+  return true;
+}
+
+bool OutputFile::Flush() {
+  std::size_t done = 0;
+  while (!failed_ && done < buffer_.size()) {
+    const ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) failed_ = true;
+    else done += static_cast<std::size_t>(put);
+  }
+  buffer_.clear();
+  return !failed_;
+}
+
+bool OutputFile::Write(std::string_view bytes) {
+  if (fd_ < 0 || failed_) return false;
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBufferSize) return Flush();
+  return true;
+}
+
+bool OutputFile::Commit() {
+  if (fd_ < 0) return false;
+  bool ok = Flush() && ::fsync(fd_) == 0;
+  ok = ::close(std::exchange(fd_, -1)) == 0 && ok;
+  ok = ok && ::rename(temp_.c_str(), final_.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp_.c_str());
+    return false;
+  }
+  temp_.clear();
+  SyncFolder(final_.parent_path());
+  return true;
+}
+
+void OutputFile::Discard() {
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  buffer_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+// Output files in a folder of the data directory (EXPORT/, PRINTOUT/): files
+// that are not data files and that other programs or people read whole. Each
+// is written under a temporary name beside its final one and renamed into
+// place only when every byte has landed, so a failed or interrupted write
+// never leaves half a file under the final name.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&& other) noexcept;
+  // An output that was not committed is removed.
+  ~OutputFile();
+
+  // Starts the file name in the folder folder of dir (created when missing):
+  // its bytes go to a temporary file ".name.part" until Commit. folder and
+  // name must be plain file names. Returns false when the folder or the file
+  // cannot be made.
+  bool Start(const std::filesystem::path& dir, std::string_view folder, std::string_view name);
+  // Appends bytes; false once any write has failed.
+  bool Write(std::string_view bytes);
+  // Writes what is buffered, forces it to the disk and renames the file to
+  // its final name, replacing an older one. False when any of that failed:
+  // then the temporary file is removed and nothing is under the final name
+  // that was not there before.
+  bool Commit();
+  // Removes the temporary file without committing.
+  void Discard();
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // The final path of the file.
+  const std::filesystem::path& Path() const { return final_; }
+
+ private:
+  bool Flush();
+
+  int fd_ = -1;
+  bool failed_ = false;
+  std::string buffer_;
+  std::filesystem::path temp_;
+  std::filesystem::path final_;
+};
+
+}  // namespace platform

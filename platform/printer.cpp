@@ -1,0 +1,562 @@
+#include "platform/printer.h"
+
+#include <fcntl.h>
+#include <hpdf.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+
+#include "platform/console.h"
+
+namespace platform {
+
+// --- the print head -----------------------------------------------------------
+
+void LinePrinter::Print(std::string_view text) {
+  for (char c : text) {
+    if (column_ == kPrinterColumns) EndLine();
+    bytes_ += Displayable(c);
+    ++column_;
+  }
+}
+
+void LinePrinter::Tab(int col) {
+  col = std::clamp(col, 1, kPrinterColumns);
+  if (col <= column_) EndLine();
+  bytes_.append(static_cast<std::size_t>(col - 1 - column_), ' ');
+  column_ = col - 1;
+}
+
+void LinePrinter::EndLine() {
+  bytes_ += kLineEnd;
+  column_ = 0;
+}
+
+void LinePrinter::FormFeed() {
+  if (column_ > 0) EndLine();
+  bytes_ += kFormFeed;
+}
+
+std::string LinePrinter::Take() { return std::exchange(bytes_, std::string()); }
+
+// --- pages --------------------------------------------------------------------
+
+namespace {
+
+// Splits the bytes of a job into pages as they come, handing each finished
+// page to the callback.
+class PageSplitter {
+ public:
+  using PageFn = std::function<void(const std::vector<std::string>&)>;
+  explicit PageSplitter(PageFn onPage) : onPage_(std::move(onPage)) {}
+
+  void Feed(std::string_view bytes) {
+    for (char c : bytes) {
+      if (c == kLineEnd) {
+        EndLine();
+      } else if (c == kFormFeed) {
+        if (!line_.empty()) EndLine();
+        // The page a form feed ejects; right after a full page the paper
+        // already stands at the top of a new one.
+        if (!(lines_.empty() && afterFullPage_)) Emit();
+        afterFullPage_ = false;
+      } else {
+        line_ += c;
+      }
+    }
+  }
+
+  // The last page, when anything stands on it.
+  void Finish() {
+    if (!line_.empty()) EndLine();
+    if (!lines_.empty()) Emit();
+  }
+
+  int PagesMade() const { return pages_; }
+
+ private:
+  void EndLine() {
+    lines_.push_back(std::exchange(line_, std::string()));
+    if (static_cast<int>(lines_.size()) == kPageLines) {
+      Emit();
+      afterFullPage_ = true;
+    }
+  }
+  void Emit() {
+    onPage_(lines_);
+    lines_.clear();
+    ++pages_;
+  }
+
+  PageFn onPage_;
+  std::vector<std::string> lines_;
+  std::string line_;
+  bool afterFullPage_ = false;
+  int pages_ = 0;
+};
+
+}  // namespace
+
+std::vector<std::vector<std::string>> Pages(std::string_view bytes) {
+  std::vector<std::vector<std::string>> pages;
+  PageSplitter splitter([&](const std::vector<std::string>& lines) { pages.push_back(lines); });
+  splitter.Feed(bytes);
+  splitter.Finish();
+  return pages;
+}
+
+// --- the print command ----------------------------------------------------------
+
+std::string PrinterCommandSetting() {
+  const char* value = std::getenv(std::string(kPrinterSetting).c_str());
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+std::vector<std::string> CommandWords(std::string_view command) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : command) {
+    if (c == ' ' || c == '\t') {
+      if (!word.empty()) words.push_back(std::exchange(word, std::string()));
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+namespace {
+
+int Retried(const std::function<int()>& call) {
+  int r;
+  do {
+    r = call();
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
+// The program a command word names: a word with "/" as it stands, another
+// word the first executable of that name in the directories of PATH.
+std::string FindProgram(const std::string& word) {
+  if (word.find('/') != std::string::npos) {
+    return ::access(word.c_str(), X_OK) == 0 ? word : std::string();
+  }
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path == nullptr ? "/usr/local/bin:/usr/bin:/bin" : path;
+  while (true) {
+    const std::size_t colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + word;
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    if (colon == std::string_view::npos) return std::string();
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+long MonotonicMillis() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+CommandResult RunPrintCommand(const std::vector<std::string>& command,
+                              const std::filesystem::path& file, int timeoutSeconds) {
+  CommandResult result;
+  if (command.empty()) return result;
+  result.program = command.front();
+  result.outcome = CommandResult::Outcome::kNotFound;
+  const std::string exe = FindProgram(command.front());
+  if (exe.empty()) return result;
+
+  // Everything the child needs is made before the fork.
+  std::vector<std::string> args = command;
+  args.push_back(file.string());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int input = Retried([&] { return ::open(file.c_str(), O_RDONLY | O_CLOEXEC); });
+  int discard = Retried([] { return ::open("/dev/null", O_WRONLY | O_CLOEXEC); });
+  int errors[2] = {-1, -1};
+  int execFailed[2] = {-1, -1};
+  if (input < 0 || discard < 0 || ::pipe2(errors, O_CLOEXEC) != 0 ||
+      ::pipe2(execFailed, O_CLOEXEC) != 0) {
+    CloseFd(input);
+    CloseFd(discard);
+    for (int& fd : errors) CloseFd(fd);
+    for (int& fd : execFailed) CloseFd(fd);
+    return result;
+  }
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // The child: its own process group, so that a command that hangs is
+    // stopped with what it started; the file on standard input, nothing of
+    // it on the terminal.
+    ::setpgid(0, 0);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    ::sigaction(SIGPIPE, &dfl, nullptr);
+    ::dup2(input, 0);
+    ::dup2(discard, 1);
+    ::dup2(errors[1], 2);
+    ::execv(exe.c_str(), argv.data());
+    const int err = errno;
+    [[maybe_unused]] ssize_t n = ::write(execFailed[1], &err, sizeof err);
+    ::_exit(127);
+  }
+  CloseFd(input);
+  CloseFd(discard);
+  CloseFd(errors[1]);
+  CloseFd(execFailed[1]);
+  if (pid < 0) {
+    CloseFd(errors[0]);
+    CloseFd(execFailed[0]);
+    return result;
+  }
+
+  int err = 0;
+  const ssize_t got = Retried([&] { return static_cast<int>(::read(execFailed[0], &err, sizeof err)); });
+  CloseFd(execFailed[0]);
+  if (got == static_cast<ssize_t>(sizeof err)) {
+    CloseFd(errors[0]);
+    Retried([&] { return static_cast<int>(::waitpid(pid, nullptr, 0)); });
+    return result;
+  }
+
+  // Its messages are read (so that it never waits on a full pipe) and
+  // dropped, until it closes them or the time is up; then it is waited for.
+  const long deadline = MonotonicMillis() + static_cast<long>(timeoutSeconds) * 1000;
+  std::array<char, 4096> sink{};
+  while (errors[0] >= 0) {
+    const long left = deadline - MonotonicMillis();
+    if (left <= 0) break;
+    pollfd p{errors[0], POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min(left, 1000L)));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    const ssize_t n = ::read(errors[0], sink.data(), sink.size());
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) CloseFd(errors[0]);
+  }
+  CloseFd(errors[0]);
+
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) {
+      result.outcome = CommandResult::Outcome::kFailed;
+      result.status = -1;
+      return result;
+    }
+    if (MonotonicMillis() >= deadline) {
+      ::kill(-pid, SIGKILL);
+      ::kill(pid, SIGKILL);
+      Retried([&] { return static_cast<int>(::waitpid(pid, nullptr, 0)); });
+      result.outcome = CommandResult::Outcome::kTimedOut;
+      return result;
+    }
+    const timespec pause{0, 10'000'000};
+    ::nanosleep(&pause, nullptr);
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    result.outcome = CommandResult::Outcome::kDone;
+  } else {
+    result.outcome = CommandResult::Outcome::kFailed;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  return result;
+}
+
+// --- the job ------------------------------------------------------------------
+
+namespace {
+
+// Page geometry: 80 columns of Courier at 11 points (6.6 points a
+// character) with 11 points a line, 66 lines centred on a Letter page, the
+// text 6 columns from the left edge.
+constexpr float kPageWidth = 612;
+constexpr float kPageHeight = 792;
+constexpr float kFontSize = 11;
+constexpr float kCharWidth = 6.6f;
+constexpr float kLeading = 11;
+constexpr float kLeftMargin = 6 * kCharWidth;
+constexpr float kTopMargin = (kPageHeight - kPageLines * kLeading) / 2;
+// Baseline of the first line: the font's ascent below the top margin.
+constexpr float kFirstBaseline = kPageHeight - kTopMargin - 8;
+
+void RecordPdfError(HPDF_STATUS, HPDF_STATUS, void* user) { *static_cast<bool*>(user) = true; }
+
+constexpr std::size_t kFlushSize = 1 << 16;
+
+bool ValidKind(std::string_view kind) {
+  if (kind.empty() || kind.size() > 16) return false;
+  return std::all_of(kind.begin(), kind.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace
+
+// The files of a job and the PDF document built beside the text.
+class PrintJobFiles {
+ public:
+  PrintJobFiles() : splitter_([this](const std::vector<std::string>& lines) { AddPage(lines); }) {
+    pdf_ = HPDF_New(RecordPdfError, &pdfError_);
+    if (pdf_ != nullptr) {
+      HPDF_SetCompressionMode(pdf_, HPDF_COMP_ALL);
+      font_ = HPDF_GetFont(pdf_, "Courier", nullptr);
+    }
+  }
+  ~PrintJobFiles() {
+    CloseFd(textFd);
+    CloseFd(pdfFd);
+    if (pdf_ != nullptr) HPDF_Free(pdf_);
+  }
+
+  bool PdfReady() const { return pdf_ != nullptr && font_ != nullptr && !pdfError_; }
+
+  void FeedPdf(std::string_view bytes) { splitter_.Feed(bytes); }
+
+  // The whole PDF, in pieces handed to write; false when it cannot be made
+  // (write reports its own failures through errno).
+  bool SavePdf(const std::function<bool(std::string_view)>& write) {
+    splitter_.Finish();
+    if (splitter_.PagesMade() == 0) AddPage({});
+    if (!PdfReady() || HPDF_SaveToStream(pdf_) != HPDF_OK) {
+      errno = ENOMEM;
+      return false;
+    }
+    std::array<HPDF_BYTE, 1 << 16> chunk{};
+    for (;;) {
+      HPDF_UINT32 size = static_cast<HPDF_UINT32>(chunk.size());
+      const HPDF_STATUS st = HPDF_ReadFromStream(pdf_, chunk.data(), &size);
+      if (size > 0 &&
+          !write(std::string_view(reinterpret_cast<const char*>(chunk.data()), size))) {
+        return false;
+      }
+      if (st == HPDF_STREAM_EOF) return true;
+      if (st != HPDF_OK) {
+        errno = ENOMEM;
+        return false;
+      }
+    }
+  }
+
+  std::filesystem::path folder;
+  std::string name;
+  int textFd = -1;
+  int pdfFd = -1;
+  bool pdfCreated = false;
+  std::string buffer;
+
+ private:
+  void AddPage(const std::vector<std::string>& lines) {
+    if (!PdfReady()) return;
+    HPDF_Page page = HPDF_AddPage(pdf_);
+    if (page == nullptr) return;
+    HPDF_Page_SetWidth(page, kPageWidth);
+    HPDF_Page_SetHeight(page, kPageHeight);
+    HPDF_Page_BeginText(page);
+    HPDF_Page_SetFontAndSize(page, font_, kFontSize);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      const std::size_t end = line.find_last_not_of(' ');
+      if (end == std::string::npos) continue;
+      const std::string shown = line.substr(0, end + 1);
+      HPDF_Page_TextOut(page, kLeftMargin, kFirstBaseline - static_cast<float>(i) * kLeading,
+                        shown.c_str());
+    }
+    HPDF_Page_EndText(page);
+  }
+
+  HPDF_Doc pdf_ = nullptr;
+  HPDF_Font font_ = nullptr;
+  bool pdfError_ = false;
+  PageSplitter splitter_;
+};
+
+PrintJob::PrintJob() = default;
+PrintJob::~PrintJob() { Abandon(); }
+
+void PrintJob::Fail(int err) {
+  failure_ = (err == ENOSPC || err == EDQUOT) ? JobFailure::kDiskFull : JobFailure::kCannotWrite;
+  Abandon();
+}
+
+void PrintJob::Abandon() {
+  if (!files_) return;
+  CloseFd(files_->textFd);
+  CloseFd(files_->pdfFd);
+  const std::filesystem::path base = files_->folder / files_->name;
+  ::unlink((base.string() + ".txt").c_str());
+  if (files_->pdfCreated) ::unlink((base.string() + ".pdf").c_str());
+  files_.reset();
+}
+
+bool PrintJob::Start(const std::filesystem::path& dataDir, std::string_view kind) {
+  return StartAt(dataDir, kind, std::time(nullptr));
+}
+
+bool PrintJob::StartAt(const std::filesystem::path& dataDir, std::string_view kind,
+                       std::time_t when) {
+  Abandon();
+  failure_ = JobFailure::kNone;
+  if (!ValidKind(kind)) {
+    failure_ = JobFailure::kCannotWrite;
+    return false;
+  }
+  auto files = std::make_unique<PrintJobFiles>();
+  if (!files->PdfReady()) {
+    failure_ = JobFailure::kCannotWrite;
+    return false;
+  }
+  files->folder = std::filesystem::absolute(dataDir) / std::string(kPrintoutFolder);
+  if (::mkdir(files->folder.c_str(), 0755) != 0 && errno != EEXIST) {
+    Fail(errno);
+    return false;
+  }
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  // The number after the highest that a job of this second has taken, of
+  // whatever kind, so that the names sort in the order of the jobs.
+  const std::string prefix = std::string(stamp) + "-";
+  int n = 1;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(files->folder, ec)) {
+    const std::string taken = entry.path().filename().string();
+    if (taken.size() < prefix.size() + 4 || taken.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = taken.substr(prefix.size(), 3);
+    if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      n = std::max(n, std::stoi(digits) + 1);
+    }
+  }
+  for (; n <= 999; ++n) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", n);
+    const std::string name = prefix + number + "-" + std::string(kind);
+    const std::string path = (files->folder / name).string() + ".txt";
+    const int fd = Retried([&] {
+      return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    });
+    if (fd >= 0) {
+      files->textFd = fd;
+      files->name = name;
+      files_ = std::move(files);
+      return true;
+    }
+    if (errno != EEXIST) {
+      Fail(errno);
+      return false;
+    }
+  }
+  Fail(EEXIST);
+  return false;
+}
+
+bool PrintJob::Flush() {
+  if (!files_) return false;
+  if (!WriteAll(files_->textFd, files_->buffer)) {
+    Fail(errno);
+    return false;
+  }
+  files_->buffer.clear();
+  return true;
+}
+
+bool PrintJob::Add(LinePrinter& printer) {
+  if (!files_) {
+    printer.Take();
+    return false;
+  }
+  const std::string bytes = printer.Take();
+  files_->FeedPdf(bytes);
+  files_->buffer += bytes;
+  if (files_->buffer.size() >= kFlushSize) return Flush();
+  return true;
+}
+
+JobResult PrintJob::Finish(const std::vector<std::string>& command) {
+  JobResult result;
+  if (!files_ || !Flush()) {
+    result.failure = failure_ == JobFailure::kNone ? JobFailure::kCannotWrite : failure_;
+    return result;
+  }
+  if (::fsync(files_->textFd) != 0 && errno != EINVAL) {
+    Fail(errno);
+    result.failure = failure_;
+    return result;
+  }
+  CloseFd(files_->textFd);
+
+  const std::filesystem::path base = files_->folder / files_->name;
+  const std::string pdfPath = base.string() + ".pdf";
+  files_->pdfFd = Retried([&] {
+    return ::open(pdfPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  });
+  if (files_->pdfFd < 0) {
+    Fail(errno);
+    result.failure = failure_;
+    return result;
+  }
+  files_->pdfCreated = true;
+  const int pdfFd = files_->pdfFd;
+  if (!files_->SavePdf([&](std::string_view piece) { return WriteAll(pdfFd, piece); }) ||
+      (::fsync(pdfFd) != 0 && errno != EINVAL)) {
+    Fail(errno);
+    result.failure = failure_;
+    return result;
+  }
+  if (::close(files_->pdfFd) != 0) {
+    files_->pdfFd = -1;
+    Fail(errno);
+    result.failure = failure_;
+    return result;
+  }
+  files_->pdfFd = -1;
+
+  result.name = files_->name;
+  files_.reset();  // both files are kept
+  result.command = RunPrintCommand(command, base.string() + ".txt");
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+// What RPTMENU works out from the files: the monthly incident edit list and
+// the monthly summary figures. Pure functions of the records read, so that
+// the screens, the printouts and the tests share them.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "records/reports/code_book.h"
+#include "records/reports/incident_scan.h"
+#include "records/reports/report_date.h"
+
+namespace rptmenu {
+
+// What the checks need of a casualty report.
+struct CasualtyFacts {
+  std::string reportKey;   // the report key it belongs to (8 characters)
+  int casualtyNo = 0;
+  bool fireService = false;  // KVR04004.DAT; otherwise civilian (KVR04002.DAT)
+  bool death = false;        // by its severity
+};
+
+// What the checks need of a comment page-section.
+struct CommentFacts {
+  std::string reportKey;
+  int sectionNo = 0;
+};
+
+// What the checks need of every incident record on file: its key and
+// transaction type, whatever its date.
+struct KeyOnFile {
+  std::string reportKey;
+  char transactionType = ' ';
+  long recordNo = 0;
+};
+
+// Everything the edit list and the summaries read, taken from the files once.
+struct FileFacts {
+  std::vector<KeyOnFile> keys;                     // every incident record
+  std::vector<reports::FiledIncident> incidents;   // the records in the range asked for
+  std::vector<CasualtyFacts> casualties;
+  std::vector<CommentFacts> comments;
+  bool readOk = true;                              // every file could be read to its end
+};
+
+// Reads the incident, casualty and comment files of dir, keeping the
+// incident records dated in range.
+FileFacts ReadFacts(const std::filesystem::path& dir, const reports::DateRange& range);
+
+// One line of the edit list: a record that needs attention and why.
+struct EditFinding {
+  std::string label;   // "123456-07", or "123456-07 CAS 002" for a casualty
+  std::string date;    // MM-DD-YY of the incident, blank when it has none
+  std::string reason;  // plain words, at most 60 characters
+  friend bool operator==(const EditFinding&, const EditFinding&) = default;
+  // For test failures: the line as the list shows it.
+  friend std::ostream& operator<<(std::ostream& os, const EditFinding& e) {
+    return os << e.label << " | " << e.date << " | " << e.reason;
+  }
+};
+
+// The monthly incident edit list of the records of facts.incidents (those of
+// the month): for each, in list order, every problem found; then the casualty
+// and comment records whose incident is not on file (they carry no incident
+// date, so every month's list shows them). Nothing is changed.
+std::vector<EditFinding> EditList(const FileFacts& facts);
+
+// The summary figures of a month (or any range).
+struct MonthSummary {
+  reports::DateRange range;
+  int incidents = 0;            // reports (transaction type blank)
+  int changeTransactions = 0;
+  int deleteTransactions = 0;
+  int fires = 0;                // situation found group 1
+  std::array<int, 10> bySituationGroup{};  // first digit of the situation found
+  std::array<int, 10> byPropertyGroup{};   // first digit of the fixed property use
+  std::array<int, 10> byAction{};          // action taken
+  int mutualAidGiven = 0;
+  int mutualAidReceived = 0;
+  double dollarLoss = 0;
+  int civilianInjuries = 0;
+  int civilianDeaths = 0;
+  int fireServiceInjuries = 0;
+  int fireServiceDeaths = 0;
+  int timedResponses = 0;  // reports with both alarm and arrival times
+  std::optional<double> medianResponse;  // minutes
+  std::optional<int> percentile90Response;  // minutes
+
+  friend bool operator==(const MonthSummary&, const MonthSummary&) = default;
+};
+
+// The figures of the reports in facts.incidents dated in range: counts by
+// group count reports only; change and delete transactions are counted apart
+// (they correct or withdraw reports sent on earlier). Casualties are counted
+// from the casualty reports of those reports.
+MonthSummary Summarize(const FileFacts& facts, const reports::DateRange& range);
+
+// Median (the mean of the two middle values for an even count) and 90th
+// percentile by nearest rank (the smallest value that at least 90 per cent
+// of the values do not exceed) of values; none for no values.
+std::optional<double> Median(std::vector<int> values);
+std::optional<int> Percentile90(std::vector<int> values);
+
+// The situation found, property use and action taken tables.
+inline constexpr std::string_view kSituationTable = "1052100";
+inline constexpr std::string_view kActionTable = "1061100";
+inline constexpr std::string_view kPropertyTable = "1091000";
+
+}  // namespace rptmenu

@@ -1,0 +1,576 @@
+#include "records/reports/export.h"
+
+#include <csv.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+
+#include "kernel/text.h"
+#include "platform/output_file.h"
+#include "records/civilian_casualty.h"
+#include "records/fire_service_casualty.h"
+#include "records/incident.h"
+#include "records/reports/incident_scan.h"
+
+namespace reports {
+
+namespace {
+
+using nlohmann::json;
+
+// --- values ------------------------------------------------------------------
+
+// What one cell holds: text, or a number (JSON number; empty text = null).
+struct Value {
+  std::string text;
+  bool number = false;
+};
+
+// A stored text as the export shows it: without trailing blanks, and any
+// byte that is not printable ASCII (damaged or tampered data) as "?".
+std::string Clean(std::string_view stored) {
+  std::string out(stored.substr(0, static_cast<std::size_t>(kernel::TrimmedLength(stored))));
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
+  }
+  return out;
+}
+
+Value Text(std::string_view stored) { return {Clean(stored), false}; }
+Value Number(long n) { return {std::to_string(n), true}; }
+
+std::string Zero(long n, int width) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%0*ld", width, n);
+  return text;
+}
+
+// HHMM as HH:MM; "" for 0 (never entered).
+Value Time(int hhmm) {
+  if (hhmm <= 0) return {};
+  return {Zero(hhmm / 100, 2) + ":" + Zero(hhmm % 100, 2), false};
+}
+
+Value Phone(int area, int exchange, int number) {
+  if (area == 0 && exchange == 0 && number == 0) return {};
+  return {Zero(area, 3) + "-" + Zero(exchange, 3) + "-" + Zero(number, 4), false};
+}
+
+Value StoredIsoDate(std::string_view mm, std::string_view dd, std::string_view yy) {
+  const auto d = StoredDate(mm, dd, yy);
+  return {d ? IsoDate(*d) : std::string(), false};
+}
+
+// --- columns -------------------------------------------------------------------
+
+// One column of a record kind R: its name, what it means, and how its cell
+// is made from the record and the code book.
+template <class R>
+struct Column {
+  std::string name;
+  std::string meaning;
+  std::function<Value(const R&, const CodeBook&)> value;
+};
+
+template <class R>
+using Columns = std::vector<Column<R>>;
+
+// A code of digits read from the record, and the description from table
+// baseKey beside it.
+template <class R>
+void AddCode(Columns<R>& cols, std::string name, std::string meaning, std::string_view baseKey,
+             std::function<std::vector<int>(const R&)> digits) {
+  cols.push_back({name, meaning + " (code)", [digits](const R& r, const CodeBook&) {
+                    std::string code;
+                    for (int d : digits(r)) code += static_cast<char>('0' + d % 10);
+                    return Value{code, false};
+                  }});
+  const std::string key(baseKey);
+  cols.push_back({name + "_description", meaning + ": description of the code",
+                  [digits, key](const R& r, const CodeBook& book) {
+                    const std::vector<int> d = digits(r);
+                    const int n = static_cast<int>(d.size());
+                    return Value{book.Describe(key, n, d[0], n > 1 ? d[1] : 0, n > 2 ? d[2] : 0),
+                                 false};
+                  }});
+}
+
+// A value with a fixed meaning per code ("INJURY", "DEATH"), beside it.
+template <class R>
+void AddNamed(Columns<R>& cols, std::string name, std::string meaning, std::function<int(const R&)> get,
+              std::map<int, std::string> names) {
+  cols.push_back({name, meaning + " (code)", [get](const R& r, const CodeBook&) {
+                    return Value{std::to_string(get(r)), false};
+                  }});
+  cols.push_back({name + "_description", meaning + ": what the code means",
+                  [get, names](const R& r, const CodeBook&) {
+                    const auto it = names.find(get(r));
+                    return Value{it == names.end() ? std::string() : it->second, false};
+                  }});
+}
+
+#define FIELD_TEXT(R, member) [](const R& r, const CodeBook&) { return Text(r.member); }
+#define FIELD_NUMBER(R, member) \
+  [](const R& r, const CodeBook&) { return Number(static_cast<long>(r.member)); }
+#define DIGITS(R, ...) [](const R& r) { return std::vector<int>{__VA_ARGS__}; }
+
+using records::IncidentRecord;
+using records::CivilianCasualty;
+using records::FireServiceCasualty;
+
+const Columns<IncidentRecord>& IncidentTable() {
+  static const Columns<IncidentRecord> cols = [] {
+    using R = IncidentRecord;
+    Columns<R> c;
+    c.push_back({"report_number", "report number (1 to 999999)",
+                 [](const R& r, const CodeBook&) { return Number(records::KeyReportNo(r.reportKey)); }});
+    c.push_back({"exposure", "exposure number (0 to 99)",
+                 [](const R& r, const CodeBook&) { return Number(records::KeyExposure(r.reportKey)); }});
+    c.push_back({"transaction_type", "blank for a report, C change transaction, D delete transaction",
+                 FIELD_TEXT(R, transactionType)});
+    c.push_back({"incident_date", "incident date, YYYY-MM-DD", [](const R& r, const CodeBook&) {
+                   return StoredIsoDate(r.incidentMonth, r.incidentDay, r.incidentYear);
+                 }});
+    c.push_back({"day_of_week", "1 Sunday to 7 Saturday", FIELD_NUMBER(R, dayOfWeek)});
+    c.push_back({"alarm_time", "alarm time HH:MM", [](const R& r, const CodeBook&) { return Time(r.alarmTime); }});
+    c.push_back({"arrival_time", "arrival time HH:MM", [](const R& r, const CodeBook&) { return Time(r.arrivalTime); }});
+    c.push_back({"in_service_time", "in-service time HH:MM",
+                 [](const R& r, const CodeBook&) { return Time(r.inServiceTime); }});
+    c.push_back({"alarm_to_arrival_minutes", "minutes from alarm to arrival (next day when the arrival is earlier)",
+                 [](const R& r, const CodeBook&) {
+                   const int m = ResponseMinutes(r);
+                   return m < 0 ? Value{"", true} : Number(m);
+                 }});
+    AddCode<R>(c, "situation_found", "type of situation found", "1052100",
+               DIGITS(R, r.situationFound1, r.situationFound2));
+    AddCode<R>(c, "action_taken", "type of action taken", "1061100", DIGITS(R, r.actionTaken));
+    c.push_back({"mutual_aid", "R received, G given, blank none", FIELD_TEXT(R, mutualAid)});
+    c.push_back({"mutual_aid_description", "RECEIVED, GIVEN or blank", [](const R& r, const CodeBook&) {
+                   return Value{r.mutualAid == "R" ? "RECEIVED" : r.mutualAid == "G" ? "GIVEN" : "", false};
+                 }});
+    AddCode<R>(c, "fixed_property_use", "fixed property use", "1091000",
+               DIGITS(R, r.propertyUse1, r.propertyUse2, r.propertyUse3));
+    AddCode<R>(c, "ignition_factor", "ignition factor", "1123100",
+               DIGITS(R, r.ignitionFactor1, r.ignitionFactor2));
+    c.push_back({"address", "address of the incident", FIELD_TEXT(R, address)});
+    c.push_back({"zip_code", "ZIP code", [](const R& r, const CodeBook&) {
+                   return Value{r.zipCode ? Zero(r.zipCode, 5) : "", false};
+                 }});
+    c.push_back({"census_tract", "census tract NNNN.NN", [](const R& r, const CodeBook&) {
+                   return Value{Zero(r.censusTract / 100, 4) + "." + Zero(r.censusTract % 100, 2), false};
+                 }});
+    c.push_back({"occupant_name", "occupant name", FIELD_TEXT(R, occupantName)});
+    c.push_back({"occupant_telephone", "occupant telephone AAA-EEE-NNNN", [](const R& r, const CodeBook&) {
+                   return Phone(r.occupantArea, r.occupantExchange, r.occupantNumber);
+                 }});
+    c.push_back({"room", "room or apartment", FIELD_TEXT(R, room)});
+    c.push_back({"owner_name", "owner name", FIELD_TEXT(R, ownerName)});
+    c.push_back({"owner_address", "owner address", FIELD_TEXT(R, ownerAddress)});
+    c.push_back({"owner_telephone", "owner telephone AAA-EEE-NNNN", [](const R& r, const CodeBook&) {
+                   return Phone(r.ownerArea, r.ownerExchange, r.ownerNumber);
+                 }});
+    AddCode<R>(c, "method_of_alarm", "method of alarm", "1051100", DIGITS(R, r.alarmMethod));
+    c.push_back({"inspection_district", "complaint/inspection district", FIELD_TEXT(R, district)});
+    c.push_back({"shift", "shift", FIELD_TEXT(R, shift)});
+    c.push_back({"number_of_alarms", "number of alarms", FIELD_NUMBER(R, alarmCount)});
+    c.push_back({"personnel", "personnel responding", FIELD_NUMBER(R, personnel)});
+    c.push_back({"engines", "engines responding", FIELD_NUMBER(R, engines)});
+    c.push_back({"aerial_apparatus", "aerial apparatus responding", FIELD_NUMBER(R, aerials)});
+    c.push_back({"other_vehicles", "other vehicles responding", FIELD_NUMBER(R, otherVehicles)});
+    c.push_back({"officer_in_charge", "officer in charge", FIELD_TEXT(R, officerInCharge)});
+    c.push_back({"officer_date", "officer's date, YYYY-MM-DD", [](const R& r, const CodeBook&) {
+                   return StoredIsoDate(r.officerMonth, r.officerDay, r.officerYear);
+                 }});
+    c.push_back({"report_by", "report made by", FIELD_TEXT(R, reportMadeBy)});
+    c.push_back({"report_date", "report date, YYYY-MM-DD", [](const R& r, const CodeBook&) {
+                   return StoredIsoDate(r.reportMonth, r.reportDay, r.reportYear);
+                 }});
+    c.push_back({"fire_section_entered", "Y when the fire/casualty section has been saved, N otherwise",
+                 [](const R& r, const CodeBook&) {
+                   return Value{kernel::TrimmedLength(r.estimatedLoss) ? "Y" : "N", false};
+                 }});
+    c.push_back({"injuries_fire_service", "incident-related injuries, fire service", FIELD_NUMBER(R, injuriesFireService)});
+    c.push_back({"injuries_other", "incident-related injuries, other", FIELD_NUMBER(R, injuriesOther)});
+    c.push_back({"fatalities_fire_service", "incident-related fatalities, fire service",
+                 FIELD_NUMBER(R, fatalitiesFireService)});
+    c.push_back({"fatalities_other", "incident-related fatalities, other", FIELD_NUMBER(R, fatalitiesOther)});
+    AddCode<R>(c, "complex", "complex", "1085100", DIGITS(R, r.complex1, r.complex2));
+    AddCode<R>(c, "mobile_property_type", "mobile property type", "1092100",
+               DIGITS(R, r.mobileProperty1, r.mobileProperty2));
+    c.push_back({"mobile_property_year", "mobile property year (two digits)", FIELD_NUMBER(R, mobileYear)});
+    c.push_back({"mobile_property_make", "mobile property make", FIELD_TEXT(R, mobileMake)});
+    c.push_back({"mobile_property_model", "mobile property model", FIELD_TEXT(R, mobileModel)});
+    c.push_back({"mobile_property_serial", "mobile property serial number", FIELD_TEXT(R, mobileSerial)});
+    c.push_back({"mobile_property_licence", "mobile property licence number", FIELD_TEXT(R, mobileLicence)});
+    AddCode<R>(c, "area_of_origin", "area of origin", "1101100", DIGITS(R, r.areaOfOrigin1, r.areaOfOrigin2));
+    AddCode<R>(c, "equipment_involved", "equipment involved in ignition", "1111100",
+               DIGITS(R, r.equipmentInvolved1, r.equipmentInvolved2));
+    AddCode<R>(c, "form_of_heat", "form of heat of ignition", "1112100", DIGITS(R, r.formOfHeat1, r.formOfHeat2));
+    AddCode<R>(c, "material_ignited_type", "type of material ignited", "1121100",
+               DIGITS(R, r.materialType1, r.materialType2));
+    AddCode<R>(c, "material_ignited_form", "form of material ignited", "1122100",
+               DIGITS(R, r.materialForm1, r.materialForm2));
+    AddCode<R>(c, "method_of_extinguishment", "method of extinguishment", "1181100", DIGITS(R, r.extinguishment));
+    AddCode<R>(c, "level_of_origin", "level of origin", "1102100", DIGITS(R, r.levelOfOrigin));
+    c.push_back({"estimated_loss", "estimated dollar loss (empty when the section was never saved)",
+                 [](const R& r, const CodeBook&) {
+                   if (!kernel::TrimmedLength(r.estimatedLoss)) return Value{"", true};
+                   return Number(static_cast<long>(records::EstimatedLoss(r)));
+                 }});
+    c.push_back({"equipment_year", "year of the equipment involved (two digits)", FIELD_NUMBER(R, equipmentYear)});
+    c.push_back({"equipment_make", "equipment make", FIELD_TEXT(R, equipmentMake)});
+    c.push_back({"equipment_model", "equipment model", FIELD_TEXT(R, equipmentModel)});
+    c.push_back({"equipment_serial", "equipment serial number", FIELD_TEXT(R, equipmentSerial)});
+    AddCode<R>(c, "number_of_stories", "number of stories", "1103100", DIGITS(R, r.stories));
+    AddCode<R>(c, "construction_type", "construction type", "1132100", DIGITS(R, r.constructionType));
+    AddCode<R>(c, "flame_damage", "extent of flame damage", "1141100", DIGITS(R, r.flameDamage));
+    AddCode<R>(c, "smoke_damage", "extent of smoke damage", "1142100", DIGITS(R, r.smokeDamage));
+    AddCode<R>(c, "detector_performance", "detector performance", "1152100", DIGITS(R, r.detectorPerformance));
+    AddCode<R>(c, "sprinkler_performance", "sprinkler performance", "1153100", DIGITS(R, r.sprinklerPerformance));
+    AddCode<R>(c, "smoke_material_type", "type of material generating most smoke", "1171100",
+               DIGITS(R, r.smokeMaterialType1, r.smokeMaterialType2));
+    AddCode<R>(c, "smoke_travel", "avenue of smoke travel", "1172100", DIGITS(R, r.smokeTravel));
+    AddCode<R>(c, "smoke_material_form", "form of material generating most smoke", "1122100",
+               DIGITS(R, r.smokeMaterialForm1, r.smokeMaterialForm2));
+    c.push_back({"civilian_casualty_count", "civilian casualty reports counted on the report",
+                 FIELD_NUMBER(R, civilianCasualties)});
+    c.push_back({"fire_service_casualty_count", "fire-service casualty reports counted on the report",
+                 FIELD_NUMBER(R, fireServiceCasualties)});
+    c.push_back({"comment_section_count", "comment page-sections counted on the report", FIELD_NUMBER(R, commentSections)});
+    return c;
+  }();
+  return cols;
+}
+
+// A casualty record with the year of its incident, against which its
+// two-digit years are read.
+template <class R>
+struct Casualty {
+  const R& rec;
+  int incidentYear;
+};
+
+const Columns<Casualty<CivilianCasualty>>& CivilianTable() {
+  static const Columns<Casualty<CivilianCasualty>> cols = [] {
+    using C = Casualty<CivilianCasualty>;
+    Columns<C> c;
+    c.push_back({"report_number", "report number", [](const C& x, const CodeBook&) {
+                   return Number(records::KeyReportNo(x.rec.reportKey));
+                 }});
+    c.push_back({"exposure", "exposure number", [](const C& x, const CodeBook&) {
+                   return Number(records::KeyExposure(x.rec.reportKey));
+                 }});
+    c.push_back({"casualty_number", "casualty number of the report", FIELD_NUMBER(C, rec.casualtyNo)});
+    c.push_back({"transaction_type", "the report's transaction type at the last save", FIELD_TEXT(C, rec.transactionType)});
+    c.push_back({"last_name", "last name", FIELD_TEXT(C, rec.lastName)});
+    c.push_back({"first_name", "first name", FIELD_TEXT(C, rec.firstName)});
+    c.push_back({"middle_initial", "middle initial", FIELD_TEXT(C, rec.middleInitial)});
+    c.push_back({"date_of_birth", "date of birth, YYYY-MM-DD (empty when none was given)",
+                 [](const C& x, const CodeBook&) {
+                   const auto& r = x.rec;
+                   if (r.birthMonth < 1 || r.birthMonth > 12 || r.birthDay < 1) return Value{};
+                   const int year = BirthYear(r.birthYear, x.incidentYear);
+                   if (r.birthDay > DaysInMonth(year, r.birthMonth)) return Value{};
+                   return Value{IsoDate({year, r.birthMonth, r.birthDay}), false};
+                 }});
+    c.push_back({"age", "age in years", FIELD_NUMBER(C, rec.age)});
+    c.push_back({"time_of_injury", "time of injury HH:MM", [](const C& x, const CodeBook&) { return Time(x.rec.injuryTime); }});
+    c.push_back({"address", "address", FIELD_TEXT(C, rec.address)});
+    c.push_back({"telephone", "telephone AAA-EEE-NNNN", [](const C& x, const CodeBook&) {
+                   return Phone(x.rec.phoneArea, x.rec.phoneExchange, x.rec.phoneNumber);
+                 }});
+    c.push_back({"sex", "M or F", FIELD_TEXT(C, rec.sex)});
+    AddNamed<C>(c, "casualty_type", "casualty type", [](const C& x) { return x.rec.casualtyType; },
+                {{1, "FIRE"}, {2, "ACTION"}, {3, "EMS"}});
+    AddNamed<C>(c, "severity", "severity", [](const C& x) { return x.rec.severity; }, {{1, "INJURY"}, {2, "DEATH"}});
+    AddNamed<C>(c, "affiliation", "affiliation", [](const C& x) { return x.rec.affiliation; },
+                {{2, "OTHER EMER PERSON"}, {3, "CIVILIAN"}});
+    AddCode<C>(c, "familiarity", "familiarity with structure", "2041100", DIGITS(C, r.rec.familiarity));
+    AddCode<C>(c, "location_at_ignition", "location at ignition", "2042100", DIGITS(C, r.rec.locationAtIgnition));
+    AddCode<C>(c, "condition_before_injury", "condition before injury", "2043100", DIGITS(C, r.rec.conditionBefore));
+    AddCode<C>(c, "condition_preventing_escape", "condition preventing escape", "2051100",
+               DIGITS(C, r.rec.conditionPreventing));
+    AddCode<C>(c, "activity", "activity at time of injury", "2052100", DIGITS(C, r.rec.activity));
+    AddCode<C>(c, "cause_of_injury", "cause of injury", "2053100", DIGITS(C, r.rec.causeOfInjury));
+    AddCode<C>(c, "nature_of_injury", "nature of injury", "2061100", DIGITS(C, r.rec.natureOfInjury));
+    AddCode<C>(c, "part_of_body", "part of body injured", "2062100", DIGITS(C, r.rec.partOfBody));
+    AddCode<C>(c, "disposition", "disposition", "2063100", DIGITS(C, r.rec.disposition));
+    c.push_back({"see_additional_report", "Y or N", FIELD_TEXT(C, rec.seeAdditional)});
+    return c;
+  }();
+  return cols;
+}
+
+// The description of a code that may stand in any of the pages first,
+// first + 1, ... (the symptom pages 3030200 to 3030209).
+std::string FromPages(const CodeBook& book, int firstPage, int code) {
+  for (int page = firstPage; page < firstPage + 10; ++page) {
+    const std::string d = book.Describe(std::to_string(page), 2, code / 10, code % 10);
+    if (!d.empty()) return d;
+  }
+  return {};
+}
+
+const Columns<Casualty<FireServiceCasualty>>& FireServiceTable() {
+  static const Columns<Casualty<FireServiceCasualty>> cols = [] {
+    using C = Casualty<FireServiceCasualty>;
+    Columns<C> c;
+    c.push_back({"report_number", "report number", [](const C& x, const CodeBook&) {
+                   return Number(records::KeyReportNo(x.rec.reportKey));
+                 }});
+    c.push_back({"exposure", "exposure number", [](const C& x, const CodeBook&) {
+                   return Number(records::KeyExposure(x.rec.reportKey));
+                 }});
+    c.push_back({"casualty_number", "casualty number of the report", FIELD_NUMBER(C, rec.casualtyNo)});
+    c.push_back({"transaction_type", "the report's transaction type at the last save", FIELD_TEXT(C, rec.transactionType)});
+    c.push_back({"date_of_injury", "date of injury, YYYY-MM-DD (empty when none was given)",
+                 [](const C& x, const CodeBook&) {
+                   const int d = x.rec.injuryDate;
+                   const auto date = TypedDate(d / 10000, d / 100 % 100, d % 100);
+                   return Value{d && date ? IsoDate(*date) : std::string(), false};
+                 }});
+    c.push_back({"time_of_injury", "time of injury HH:MM", [](const C& x, const CodeBook&) { return Time(x.rec.injuryTime); }});
+    c.push_back({"name", "name", FIELD_TEXT(C, rec.name)});
+    AddCode<C>(c, "type_of_casualty", "type of casualty", "3020100", DIGITS(C, r.rec.type));
+    c.push_back({"age", "age in years", FIELD_NUMBER(C, rec.age)});
+    c.push_back({"sex", "M or F", FIELD_TEXT(C, rec.sex)});
+    AddCode<C>(c, "severity", "case severity", "3030100", DIGITS(C, r.rec.severity));
+    c.push_back({"primary_symptom", "primary apparent symptom (code)", [](const C& x, const CodeBook&) {
+                   return Value{Zero(x.rec.symptom, 2), false};
+                 }});
+    c.push_back({"primary_symptom_description", "primary apparent symptom: description from the symptom pages",
+                 [](const C& x, const CodeBook& book) { return Value{FromPages(book, 3030200, x.rec.symptom), false}; }});
+    AddCode<C>(c, "part_of_body", "primary part of body", "3040100", DIGITS(C, r.rec.bodyPart1, r.rec.bodyPart2));
+    AddCode<C>(c, "taken_to", "patient taken to", "3040200", DIGITS(C, r.rec.takenTo));
+    AddCode<C>(c, "assignment", "assignment", "3050100", DIGITS(C, r.rec.assignment));
+    AddCode<C>(c, "responses_prior", "number of responses prior to injury", "3050200", DIGITS(C, r.rec.responses));
+    AddCode<C>(c, "physical_condition", "physical condition", "3050300", DIGITS(C, r.rec.physicalCondition));
+    AddCode<C>(c, "status_before_alarm", "status before alarm", "3050400", DIGITS(C, r.rec.statusBeforeAlarm));
+    AddCode<C>(c, "activity", "fire fighter activity", "3060100", DIGITS(C, r.rec.activity1, r.rec.activity2));
+    AddCode<C>(c, "where_injury_occurred", "where injury occurred", "3060200", DIGITS(C, r.rec.where1, r.rec.where2));
+    c.push_back({"cause_of_injury", "cause of fire fighter injury (three characters)", [](const C& x, const CodeBook&) {
+                   return Value{std::to_string(x.rec.cause1 % 10) + Zero(x.rec.cause2, 2), false};
+                 }});
+    c.push_back({"cause_of_injury_group_description", "cause of fire fighter injury: description of its first digit",
+                 [](const C& x, const CodeBook& book) { return Value{book.Describe("3070100", 1, x.rec.cause1), false}; }});
+    AddCode<C>(c, "medical_care", "medical care provided", "3070200", DIGITS(C, r.rec.medicalCare));
+    // The protective equipment: worn, status and type of problem, each a
+    // code of its own table (face protection and gloves have no status; the
+    // problem of the breathing apparatus has two digits).
+    using F = FireServiceCasualty;
+    struct Gear {
+      const char* name;
+      const char* meaning;
+      int wornTable, statusTable, problemTable;
+      int F::*worn;
+      int F::*status;   // nullptr: no status
+      int F::*problem;  // nullptr: the two-digit problem of the breathing apparatus
+    };
+    for (const Gear& g : {
+             Gear{"coat", "protective coat", 3080100, 3080200, 3080300, &F::coatWorn, &F::coatStatus, &F::coatProblem},
+             Gear{"trousers", "protective trousers", 3090100, 3090200, 3090300, &F::trousersWorn,
+                  &F::trousersStatus, &F::trousersProblem},
+             Gear{"boots", "boots/shoes", 3100100, 3100200, 3100300, &F::bootsWorn, &F::bootsStatus, &F::bootsProblem},
+             Gear{"helmet", "helmet", 3110100, 3110200, 3110300, &F::helmetWorn, &F::helmetStatus, &F::helmetProblem},
+             Gear{"face_protection", "face protection", 3120100, 0, 3120200, &F::faceWorn, nullptr, &F::faceProblem},
+             Gear{"breathing_apparatus", "breathing apparatus", 3130100, 3130200, 3130300, &F::breathingWorn,
+                  &F::breathingStatus, nullptr},
+             Gear{"gloves", "gloves", 3140100, 0, 3140300, &F::glovesWorn, nullptr, &F::glovesProblem},
+             Gear{"special_equipment", "special equipment", 3150100, 3150200, 3150300, &F::specialWorn,
+                  &F::specialStatus, &F::specialProblem},
+         }) {
+      const std::string n = g.name, m = g.meaning;
+      auto one = [](int F::*member) {
+        return [member](const C& x) { return std::vector<int>{x.rec.*member}; };
+      };
+      AddCode<C>(c, n + "_worn", m + " worn", std::to_string(g.wornTable), one(g.worn));
+      if (g.status) AddCode<C>(c, n + "_status", m + " status", std::to_string(g.statusTable), one(g.status));
+      if (g.problem) {
+        AddCode<C>(c, n + "_problem", m + " type of problem", std::to_string(g.problemTable), one(g.problem));
+      } else {
+        AddCode<C>(c, n + "_problem", m + " type of problem", std::to_string(g.problemTable),
+                   DIGITS(C, r.rec.breathingProblem1, r.rec.breathingProblem2));
+      }
+    }
+    return c;
+  }();
+  return cols;
+}
+
+template <class R>
+std::vector<ExportColumn> Describe(const Columns<R>& cols) {
+  std::vector<ExportColumn> out;
+  for (const auto& c : cols) out.push_back({c.name, c.meaning});
+  return out;
+}
+
+// --- writing ---------------------------------------------------------------------
+
+// One CSV file: every field quoted by libcsv, CRLF after each row.
+class CsvFile {
+ public:
+  bool Start(const std::filesystem::path& dir, const std::string& name) {
+    return file_.Start(dir, kExportFolder, name);
+  }
+  void Row(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i) line += ',';
+      const std::string& f = fields[i];
+      // Every quote doubled plus the two around it.
+      std::string quoted(f.size() * 2 + 2, '\0');
+      quoted.resize(csv_write2(quoted.data(), quoted.size(), f.data(), f.size(), '"'));
+      line += quoted;
+    }
+    line += "\r\n";
+    ok_ = file_.Write(line) && ok_;
+  }
+  template <class R>
+  void Header(const Columns<R>& cols) {
+    std::vector<std::string> names;
+    for (const auto& c : cols) names.push_back(c.name);
+    Row(names);
+  }
+  template <class R>
+  void Record(const Columns<R>& cols, const R& rec, const CodeBook& book) {
+    std::vector<std::string> cells;
+    cells.reserve(cols.size());
+    for (const auto& c : cols) cells.push_back(c.value(rec, book).text);
+    Row(cells);
+  }
+  bool Ok() const { return ok_; }
+  platform::OutputFile& File() { return file_; }
+
+ private:
+  platform::OutputFile file_;
+  bool ok_ = true;
+};
+
+template <class R>
+json Object(const Columns<R>& cols, const R& rec, const CodeBook& book) {
+  json o = json::object();
+  for (const auto& c : cols) {
+    Value v = c.value(rec, book);
+    if (v.number) {
+      o[c.name] = v.text.empty() ? json(nullptr) : json(std::stol(v.text));
+    } else {
+      o[c.name] = v.text;
+    }
+  }
+  return o;
+}
+
+}  // namespace
+
+std::vector<ExportColumn> IncidentColumns() { return Describe(IncidentTable()); }
+std::vector<ExportColumn> CivilianColumns() { return Describe(CivilianTable()); }
+std::vector<ExportColumn> FireServiceColumns() { return Describe(FireServiceTable()); }
+
+int BirthYear(int twoDigitYear, int incidentYear) {
+  const int century = incidentYear - incidentYear % 100;
+  const int year = century + twoDigitYear % 100;
+  return year > incidentYear ? year - 100 : year;
+}
+
+std::string ExportStem(const DateRange& range) {
+  const DateRange month = MonthRange(range.from.year, range.from.month);
+  if (range == month) return IsoDate(range.from).substr(0, 7);
+  return IsoDate(range.from) + "_" + IsoDate(range.to);
+}
+
+ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range) {
+  ExportResult result;
+  const CodeBook book = CodeBook::Load(dir);
+
+  bool read = true;
+  const std::vector<FiledIncident> incidents = IncidentsIn(dir, range, &read);
+  std::map<std::string, int, std::less<>> years;  // report key -> incident year
+  for (const FiledIncident& f : incidents) years.emplace(f.rec.reportKey, f.date.year);
+
+  // The casualties of the exported reports, in casualty-key order.
+  std::map<std::string, std::vector<CivilianCasualty>, std::less<>> civilians;
+  std::map<std::string, std::vector<FireServiceCasualty>, std::less<>> fireService;
+  read = ForEachImage(dir, platform::kCivilianPair, [&](long, std::string_view image) {
+           CivilianCasualty c = records::UnpackCivilianCasualty(image);
+           if (years.count(c.reportKey)) civilians[c.reportKey].push_back(std::move(c));
+         }) && read;
+  read = ForEachImage(dir, platform::kFireServicePair, [&](long, std::string_view image) {
+           FireServiceCasualty c = records::UnpackFireServiceCasualty(image);
+           if (years.count(c.reportKey)) fireService[c.reportKey].push_back(std::move(c));
+         }) && read;
+  if (!read) {
+    result.error = "THE DATA FILES CANNOT BE READ";
+    return result;
+  }
+  for (auto& [key, list] : civilians) {
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.casualtyNo < b.casualtyNo; });
+  }
+  for (auto& [key, list] : fireService) {
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.casualtyNo < b.casualtyNo; });
+  }
+
+  const std::string stem = ExportStem(range);
+  CsvFile incidentCsv, civilianCsv, fireServiceCsv;
+  platform::OutputFile jsonl;
+  if (!incidentCsv.Start(dir, stem + "-incidents.csv") ||
+      !civilianCsv.Start(dir, stem + "-civilian-casualties.csv") ||
+      !fireServiceCsv.Start(dir, stem + "-fire-service-casualties.csv") ||
+      !jsonl.Start(dir, kExportFolder, stem + ".jsonl")) {
+    result.error = "EXPORT FOLDER CANNOT BE WRITTEN";
+    return result;
+  }
+  incidentCsv.Header(IncidentTable());
+  civilianCsv.Header(CivilianTable());
+  fireServiceCsv.Header(FireServiceTable());
+
+  bool jsonOk = true;
+  std::set<std::string, std::less<>> given;
+  static const std::vector<CivilianCasualty> kNoCivilians;
+  static const std::vector<FireServiceCasualty> kNoFireService;
+  for (const FiledIncident& f : incidents) {
+    incidentCsv.Record(IncidentTable(), f.rec, book);
+    json line = Object(IncidentTable(), f.rec, book);
+    line["record_number"] = f.recordNo;
+    json civ = json::array(), fs = json::array();
+    // A key filed twice has its casualties exported with its first record.
+    const bool first = given.insert(f.rec.reportKey).second;
+    const auto ci = civilians.find(f.rec.reportKey);
+    for (const CivilianCasualty& c : first && ci != civilians.end() ? ci->second : kNoCivilians) {
+      const Casualty<CivilianCasualty> x{c, f.date.year};
+      civilianCsv.Record(CivilianTable(), x, book);
+      civ.push_back(Object(CivilianTable(), x, book));
+      ++result.civilianCasualties;
+    }
+    const auto fi = fireService.find(f.rec.reportKey);
+    for (const FireServiceCasualty& c : first && fi != fireService.end() ? fi->second : kNoFireService) {
+      const Casualty<FireServiceCasualty> x{c, f.date.year};
+      fireServiceCsv.Record(FireServiceTable(), x, book);
+      fs.push_back(Object(FireServiceTable(), x, book));
+      ++result.fireServiceCasualties;
+    }
+    line["civilian_casualties"] = std::move(civ);
+    line["fire_service_casualties"] = std::move(fs);
+    jsonOk = jsonl.Write(line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n") && jsonOk;
+    ++result.incidents;
+  }
+
+  if (!incidentCsv.Ok() || !civilianCsv.Ok() || !fireServiceCsv.Ok() || !jsonOk) {
+    result.error = "EXPORT FILES CANNOT BE WRITTEN";
+    return result;
+  }
+  for (platform::OutputFile* file : {&incidentCsv.File(), &civilianCsv.File(), &fireServiceCsv.File(), &jsonl}) {
+    if (!file->Commit()) {
+      result.error = "EXPORT FILES CANNOT BE WRITTEN";
+      return result;
+    }
+    result.files.push_back(file->Path());
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace reports

@@ -1,0 +1,66 @@
+// The export of the reports of a date range: the incident reports with every
+// section, their casualties and their comments, written to the folder EXPORT
+// of the data directory for other programs to read.
+//
+//   <stem>-incidents.csv               one row per incident record
+//   <stem>-civilian-casualties.csv     one row per civilian casualty report
+//   <stem>-fire-service-casualties.csv one row per fire-service casualty report
+//   <stem>-comments.csv                one row per comment page-section
+//   <stem>.jsonl                       one incident per line, its casualties
+//                                      and comments nested in it
+//
+// <stem> is the month ("2026-03") or the range ("2026-03-01_2026-03-15").
+// The CSV files have a header row, every field quoted (RFC 4180) and CRLF
+// line ends; dates are ISO 8601 (YYYY-MM-DD), times HH:MM, each code stands
+// beside a column with its description. The JSON objects use the same names
+// as the CSV headers. Each file is written under a temporary name and renamed
+// when complete. The data files are only read.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/reports/code_book.h"
+#include "records/reports/report_date.h"
+
+namespace reports {
+
+inline constexpr std::string_view kExportFolder = "EXPORT";
+
+// A column of an export file, as the README lists them.
+struct ExportColumn {
+  std::string name;
+  std::string meaning;
+};
+
+// The columns of each CSV file, in order.
+std::vector<ExportColumn> IncidentColumns();
+std::vector<ExportColumn> CivilianColumns();
+std::vector<ExportColumn> FireServiceColumns();
+
+struct ExportResult {
+  bool ok = false;
+  std::string error;  // what failed, when !ok
+  std::vector<std::filesystem::path> files;  // the files written, when ok
+  long incidents = 0;
+  long civilianCasualties = 0;
+  long fireServiceCasualties = 0;
+  long commentSections = 0;
+};
+
+// "2026-03" for a whole month, otherwise "2026-03-01_2026-03-15".
+std::string ExportStem(const DateRange& range);
+
+// Writes the export of the incident records dated in range (reports, change
+// and delete transactions) and of the casualty and comment records of their
+// report keys.
+ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range);
+
+// A two-digit birth year read as the latest year ending in those digits that
+// is not after the year of the incident (a person of 80 is born in 19YY even
+// where the window would say 20YY).
+int BirthYear(int twoDigitYear, int incidentYear);
+
+}  // namespace reports

@@ -1,0 +1,82 @@
+#include "records/reports/incident_scan.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+
+#include "platform/random_file.h"
+
+namespace reports {
+
+namespace {
+
+// Records read in one go: about 1.8 MB of incident records.
+constexpr long kBlockRecords = 4096;
+
+// Minutes after midnight of HHMM, or -1 when it is not 0001 to 2400.
+int MinutesOfDay(int hhmm) {
+  const int h = hhmm / 100, m = hhmm % 100;
+  if (hhmm < 1 || hhmm > 2400 || m > 59 || (h == 24 && m != 0)) return -1;
+  return h * 60 + m;
+}
+
+}  // namespace
+
+bool ForEachIncidentImage(const std::filesystem::path& dir, const ImageVisitor& visit) {
+  return ForEachImage(dir, platform::kIncidentPair, visit);
+}
+
+bool ForEachImage(const std::filesystem::path& dir, const platform::FilePair& pair,
+                  const ImageVisitor& visit) {
+  if (!platform::FileExists(dir, pair.data)) return true;
+  platform::RandomFile file;
+  if (!file.Open(dir, pair.data, pair.dataLength)) return false;
+  const long count = file.Count();
+  std::string block;
+  for (long first = 1; first <= count; first += kBlockRecords) {
+    const long got = file.ReadRecords(first, std::min(kBlockRecords, count - first + 1), block);
+    if (got <= 0) return false;
+    const std::string_view all(block);
+    for (long i = 0; i < got; ++i) {
+      visit(first + i, all.substr(static_cast<std::size_t>(i * pair.dataLength),
+                                  static_cast<std::size_t>(pair.dataLength)));
+    }
+    if (got < std::min(kBlockRecords, count - first + 1)) return false;
+  }
+  return true;
+}
+
+bool ListOrder(const FiledIncident& a, const FiledIncident& b) {
+  return std::make_tuple(a.date.Number(), a.rec.alarmTime, a.recordNo) <
+         std::make_tuple(b.date.Number(), b.rec.alarmTime, b.recordNo);
+}
+
+std::vector<FiledIncident> IncidentsIn(const std::filesystem::path& dir, const DateRange& range,
+                                       bool* ok) {
+  std::vector<FiledIncident> found;
+  const bool read = ForEachIncidentImage(dir, [&](long recordNo, std::string_view image) {
+    // The date is looked at in the image, so that only the records in range
+    // are unpacked.
+    const auto date = IncidentDateOfImage(image);
+    if (!date || !range.Contains(*date)) return;
+    found.push_back({recordNo, *date, records::UnpackIncident(image)});
+  });
+  if (ok) *ok = read;
+  std::sort(found.begin(), found.end(), ListOrder);
+  return found;
+}
+
+std::string ReportLabel(std::string_view reportKey) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%6ld-%02d", records::KeyReportNo(reportKey),
+                records::KeyExposure(reportKey));
+  return text;
+}
+
+int ResponseMinutes(const records::IncidentRecord& rec) {
+  const int alarm = MinutesOfDay(rec.alarmTime), arrival = MinutesOfDay(rec.arrivalTime);
+  if (alarm < 0 || arrival < 0) return -1;
+  return arrival >= alarm ? arrival - alarm : arrival + 24 * 60 - alarm;
+}
+
+}  // namespace reports

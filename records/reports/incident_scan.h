@@ -1,0 +1,52 @@
+// Reading the incident file KVR04001.DAT from the first record to the last,
+// in blocks, for the reports: they look at every record, whatever the index
+// holds, and never write. A missing file holds no records.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "records/incident.h"
+#include "records/reports/report_date.h"
+
+namespace reports {
+
+using ImageVisitor = std::function<void(long, std::string_view)>;
+
+// Calls visit(recordNo, image) for every record of the data file of pair in
+// record order; image is the whole record. A missing file has no records.
+// Returns false when the file exists but cannot be opened or read to its end
+// (the records visited so far stay visited).
+bool ForEachImage(const std::filesystem::path& dir, const platform::FilePair& pair,
+                  const ImageVisitor& visit);
+// The same for KVR04001.DAT.
+bool ForEachIncidentImage(const std::filesystem::path& dir, const ImageVisitor& visit);
+
+// A record of the incident file with the date it was filed under.
+struct FiledIncident {
+  long recordNo = 0;
+  Date date;
+  records::IncidentRecord rec;
+};
+
+// Date first, then alarm time, then record number.
+bool ListOrder(const FiledIncident& a, const FiledIncident& b);
+
+// The records whose incident date lies in range, in ListOrder: reports,
+// change and delete transactions alike. Records without a valid date are in
+// no range. ok (when given) is set to false when the file could not be read.
+std::vector<FiledIncident> IncidentsIn(const std::filesystem::path& dir, const DateRange& range,
+                                       bool* ok = nullptr);
+
+// "123456-07": report number and exposure as the lists show them.
+std::string ReportLabel(std::string_view reportKey);
+
+// Alarm-to-arrival time in minutes of a record, or -1 when either time is
+// missing or is not a time of day (HHMM, 0001 to 2400). An arrival before
+// the alarm is taken as on the next day.
+int ResponseMinutes(const records::IncidentRecord& rec);
+
+}  // namespace reports

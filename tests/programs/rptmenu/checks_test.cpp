@@ -1,0 +1,233 @@
+// The reading side of the reports: the date window, the incidents of a date
+// range in list order, the monthly edit list and the summary figures, on the
+// two-month fixture.
+#include "programs/rptmenu/checks.h"
+
+#include <gtest/gtest.h>
+
+#include "records/reports/code_book.h"
+#include "records/reports/incident_scan.h"
+#include "records/reports/report_date.h"
+#include "tests/programs/rptmenu/report_fixture.h"
+
+namespace {
+
+using reports::Date;
+using reports::DateRange;
+using rptmenu::EditFinding;
+
+std::string Key(long reportNo) { return records::ReportKey(reportNo, 0); }
+
+TEST(ReportDates, TwoDigitYearsReadThroughTheWindow) {
+  struct Case {
+    int yy;
+    int year;
+  };
+  for (const Case& c : {Case{0, 2000}, Case{26, 2026}, Case{49, 2049}, Case{50, 1950},
+                        Case{99, 1999}}) {
+    EXPECT_EQ(reports::FullYear(c.yy), c.year) << c.yy;
+  }
+}
+
+TEST(ReportDates, StoredDatesMustBeRealDates) {
+  struct Case {
+    const char* mm;
+    const char* dd;
+    const char* yy;
+    std::optional<Date> date;
+  };
+  for (const Case& c : {
+           Case{"03", "07", "26", Date{2026, 3, 7}},
+           Case{"02", "29", "00", Date{2000, 2, 29}},  // 2000 is a leap year
+           Case{"02", "29", "50", std::nullopt},       // 1950 is not
+           Case{"04", "31", "26", std::nullopt},
+           Case{"13", "01", "26", std::nullopt},
+           Case{"00", "01", "26", std::nullopt},
+           Case{"  ", "  ", "  ", std::nullopt},       // never entered
+           Case{" 3", "07", "26", std::nullopt},
+           Case{"03", "0X", "26", std::nullopt},
+       }) {
+    EXPECT_EQ(reports::StoredDate(c.mm, c.dd, c.yy), c.date) << c.mm << c.dd << c.yy;
+  }
+}
+
+TEST(ReportDates, IsoTextsAreReadExactly) {
+  EXPECT_EQ(reports::ParseIsoDate("2026-03-07"), (Date{2026, 3, 7}));
+  EXPECT_EQ(reports::ParseIsoMonth("2024-02"), (DateRange{{2024, 2, 1}, {2024, 2, 29}}));
+  for (const char* bad : {"2026-3-07", "2026-02-30", "26-03-07", "2026-03-07x", "", "2026/03/07"}) {
+    EXPECT_FALSE(reports::ParseIsoDate(bad)) << bad;
+  }
+  for (const char* bad : {"2026-13", "2026-00", "2026-3", "202603", "2026-03-01"}) {
+    EXPECT_FALSE(reports::ParseIsoMonth(bad)) << bad;
+  }
+  EXPECT_EQ(reports::IsoDate({1999, 4, 1}), "1999-04-01");
+  EXPECT_EQ(reports::ShortDate({2026, 12, 5}), "12-05-26");
+}
+
+TEST(ResponseTimes, AlarmToArrivalInMinutes) {
+  struct Case {
+    int alarm, arrival, minutes;
+  };
+  for (const Case& c : {Case{830, 836, 6}, Case{2355, 4, 9}, Case{2400, 5, 5}, Case{1200, 1200, 0},
+                        Case{0, 836, -1}, Case{830, 0, -1}, Case{1260, 1300, -1},
+                        Case{2401, 5, -1}}) {
+    records::IncidentRecord r = records::NewIncident(Key(100), ' ');
+    r.alarmTime = c.alarm;
+    r.arrivalTime = c.arrival;
+    EXPECT_EQ(reports::ResponseMinutes(r), c.minutes) << c.alarm << " " << c.arrival;
+  }
+}
+
+TEST(ResponseTimes, MedianAndNinetiethPercentile) {
+  struct Case {
+    std::vector<int> values;
+    std::optional<double> median;
+    std::optional<int> p90;
+  };
+  for (const Case& c : {
+           Case{{}, std::nullopt, std::nullopt},
+           Case{{7}, 7.0, 7},
+           Case{{4, 1}, 2.5, 4},
+           Case{{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 5.5, 9},
+           Case{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 100}, 6.0, 10},
+           Case{{3, 3, 3}, 3.0, 3},
+       }) {
+    EXPECT_EQ(rptmenu::Median(c.values), c.median) << c.values.size();
+    EXPECT_EQ(rptmenu::Percentile90(c.values), c.p90) << c.values.size();
+  }
+}
+
+class TwoMonths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::WriteIncidents(dir_, testsupport::TwoMonthIncidents());
+    testsupport::WriteReportTables(dir_);
+    testsupport::WriteCasualties(dir_);
+  }
+
+  rptmenu::FileFacts Facts(const DateRange& range) {
+    rptmenu::FileFacts f = rptmenu::ReadFacts(dir_.path(), range);
+    EXPECT_TRUE(f.readOk);
+    f.comments = {{Key(100), 1}, {Key(901), 1}};
+    return f;
+  }
+
+  testsupport::TempDir dir_;
+};
+
+TEST_F(TwoMonths, TheIncidentsOfADateRangeInDateAndAlarmTimeOrder) {
+  struct Case {
+    DateRange range;
+    std::vector<long> records;
+  };
+  for (const Case& c : {
+           Case{{{2026, 3, 1}, {2026, 3, 7}}, {2, 1, 3}},
+           Case{{{2026, 3, 20}, {2026, 4, 2}}, {8, 9, 10, 12}},
+           Case{reports::MonthRange(2026, 4), {12, 11, 14}},
+           Case{reports::MonthRange(1999, 4), {13}},
+           Case{reports::MonthRange(2026, 5), {}},
+       }) {
+    bool ok = false;
+    std::vector<long> got;
+    for (const auto& f : reports::IncidentsIn(dir_.path(), c.range, &ok)) got.push_back(f.recordNo);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(got, c.records) << reports::IsoDate(c.range.from);
+  }
+}
+
+TEST_F(TwoMonths, AMissingIncidentFileHoldsNoIncidents) {
+  testsupport::TempDir empty;
+  bool ok = false;
+  EXPECT_TRUE(reports::IncidentsIn(empty.path(), reports::MonthRange(2026, 3), &ok).empty());
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(empty.Exists("KVR04001.DAT"));
+}
+
+TEST_F(TwoMonths, TheMarchEditListNamesEveryPlantedProblem) {
+  const std::vector<EditFinding> expected = {
+      {"   102-00", "03-05-26", "FIRE WITHOUT ITS FIRE/CASUALTY SECTION"},
+      {"   103-00", "03-09-26", "STRUCTURE FIRE WITHOUT ITS STRUCTURE-FIRE SECTION"},
+      {"   104-00", "03-12-26", "FIRE SVC INJURIES 2 ON REPORT, 1 REPORTED ON FILE"},
+      {"   105-01", "03-15-26", "CHANGE TRANSACTION - ORIGINAL REPORT NOT ON FILE"},
+      {"   106-00", "03-16-26", "DELETE TRANSACTION - ORIGINAL REPORT NOT ON FILE"},
+      {"   107-00", "03-20-26", "REPORT KEY ALSO ON RECORD 12"},
+      {"   108-00", "03-25-26", "ALARM TIME NOT ENTERED"},
+      {"   108-00", "03-25-26", "SITUATION FOUND NOT ENTERED"},
+      {"   108-00", "03-25-26", "ADDRESS NOT ENTERED"},
+      {"   108-00", "03-25-26", "OFFICER IN CHARGE NOT ENTERED"},
+      {"   900-00 CAS 001", "", "CIVILIAN CASUALTY WITHOUT ITS INCIDENT"},
+      {"   901-00 PAGE 001", "", "COMMENTS WITHOUT THEIR INCIDENT"},
+  };
+  EXPECT_EQ(rptmenu::EditList(Facts(reports::MonthRange(2026, 3))), expected);
+}
+
+TEST_F(TwoMonths, TheAprilEditList) {
+  const std::vector<EditFinding> expected = {
+      {"   107-00", "04-02-26", "REPORT KEY ALSO ON RECORD 8"},
+      {"   112-00", "04-11-26", "CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORTS ON FILE"},
+      {"   900-00 CAS 001", "", "CIVILIAN CASUALTY WITHOUT ITS INCIDENT"},
+      {"   901-00 PAGE 001", "", "COMMENTS WITHOUT THEIR INCIDENT"},
+  };
+  EXPECT_EQ(rptmenu::EditList(Facts(reports::MonthRange(2026, 4))), expected);
+}
+
+TEST_F(TwoMonths, CasualtyCountsAreComparedWithTheReportsOnFile) {
+  // Every count of the fire/casualty section against the casualty reports:
+  // one civilian death and one fire-service death on file for report 100.
+  rptmenu::FileFacts f = Facts(reports::MonthRange(2026, 3));
+  f.casualties.push_back({Key(100), 2, false, true});
+  f.casualties.push_back({Key(100), 3, true, true});
+  std::vector<std::string> reasons;
+  for (const EditFinding& e : rptmenu::EditList(f)) {
+    if (e.label == "   100-00") reasons.push_back(e.reason);
+  }
+  EXPECT_EQ(reasons, (std::vector<std::string>{
+                         "CIVILIAN CASUALTIES 1 ON REPORT, 2 REPORTS ON FILE",
+                         "FIRE SVC CASUALTIES 0 ON REPORT, 1 REPORTS ON FILE",
+                         "CIVILIAN DEATHS 0 ON REPORT, 1 REPORTED ON FILE",
+                         "FIRE SVC DEATHS 0 ON REPORT, 1 REPORTED ON FILE",
+                     }));
+}
+
+TEST_F(TwoMonths, TheMonthlySummaryFigures) {
+  rptmenu::MonthSummary march;
+  march.range = reports::MonthRange(2026, 3);
+  march.incidents = 8;
+  march.changeTransactions = 1;
+  march.deleteTransactions = 1;
+  march.fires = 5;
+  march.bySituationGroup = {1, 5, 0, 1, 1, 0, 0, 0, 0, 0};
+  march.byPropertyGroup = {0, 0, 0, 0, 7, 1, 0, 0, 0, 0};
+  march.byAction = {0, 7, 1, 0, 0, 0, 0, 0, 0, 0};
+  march.mutualAidGiven = 1;
+  march.dollarLoss = 130000;
+  march.civilianInjuries = 1;
+  march.fireServiceInjuries = 1;
+  march.timedResponses = 7;  // 4 5 6 8 9 10 22: report 108 has no alarm time
+  march.medianResponse = 8.0;
+  march.percentile90Response = 22;
+  EXPECT_EQ(rptmenu::Summarize(Facts(march.range), march.range), march);
+
+  const DateRange april = reports::MonthRange(2026, 4);
+  const rptmenu::MonthSummary s = rptmenu::Summarize(Facts(april), april);
+  EXPECT_EQ(s.incidents, 3);
+  EXPECT_EQ(s.mutualAidReceived, 1);
+  EXPECT_EQ(s.dollarLoss, 800);
+  EXPECT_EQ(s.civilianInjuries, 1);
+  EXPECT_EQ(s.civilianDeaths, 0);  // the death of casualty 900 has no incident
+  EXPECT_EQ(s.medianResponse, 6.0);
+  EXPECT_EQ(s.percentile90Response, 11);
+}
+
+TEST_F(TwoMonths, CodesAreDescribedFromTheirOwnTables) {
+  const reports::CodeBook book = reports::CodeBook::Load(dir_.path());
+  EXPECT_EQ(book.Describe(rptmenu::kSituationTable, 2, 1, 3), "VEHICLE FIRE");
+  EXPECT_EQ(book.Describe(rptmenu::kSituationTable, 1, 1), "FIRE, EXPLOSION");
+  EXPECT_EQ(book.Describe(rptmenu::kPropertyTable, 3, 4, 1, 9), "ONE-, TWO-FAMILY DWELLING, OTHER");
+  EXPECT_EQ(book.Describe(rptmenu::kPropertyTable, 3, 5, 9, 9), "BUSINESS OFFICE");
+  EXPECT_EQ(book.Describe(rptmenu::kSituationTable, 2, 2, 1), "");  // table 1052120 missing
+  EXPECT_EQ(book.Describe(rptmenu::kSituationTable, 2, 1, 9), "");  // code not in the table
+  EXPECT_EQ(reports::CodeBook::Load(testsupport::TempDir().path()).Size(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The export of a month, read back with a CSV parser and a JSON parser: every
+// column named in the header, codes beside their descriptions, ISO dates,
+// texts with quotes and commas intact, casualties nested in their incident;
+// and a failed export that leaves no file behind.
+#include "records/reports/export.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/programs/rptmenu/csv_reader.h"
+#include "tests/programs/rptmenu/report_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testsupport::CsvRows;
+
+class MonthExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::WriteIncidents(dir_, testsupport::TwoMonthIncidents());
+    testsupport::WriteReportTables(dir_);
+    testsupport::WriteCasualties(dir_);
+  }
+
+  std::string ReadExport(const std::string& name) { return dir_.Read("EXPORT/" + name); }
+
+  // The rows of an export CSV as header name -> cell, after checking the
+  // header is the documented column list.
+  std::vector<std::map<std::string, std::string>> Rows(
+      const std::string& name, const std::vector<reports::ExportColumn>& columns) {
+    const std::string text = ReadExport(name);
+    const auto rows = testsupport::ParseCsv(text);
+    EXPECT_TRUE(rows) << name << " is not well-formed CSV";
+    if (!rows || rows->empty()) return {};
+    std::vector<std::string> expected;
+    for (const auto& c : columns) expected.push_back(c.name);
+    EXPECT_EQ((*rows)[0], expected) << name;
+    std::vector<std::map<std::string, std::string>> out;
+    for (std::size_t r = 1; r < rows->size(); ++r) {
+      EXPECT_EQ((*rows)[r].size(), expected.size()) << name << " row " << r;
+      std::map<std::string, std::string> cells;
+      for (std::size_t i = 0; i < expected.size() && i < (*rows)[r].size(); ++i) {
+        cells[expected[i]] = (*rows)[r][i];
+      }
+      out.push_back(std::move(cells));
+    }
+    return out;
+  }
+
+  testsupport::TempDir dir_;
+};
+
+TEST_F(MonthExport, WritesEveryKindOfRecordAsCsvAndJsonLines) {
+  const reports::ExportResult r = reports::ExportRange(dir_.path(), reports::MonthRange(2026, 3));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.incidents, 10);
+  EXPECT_EQ(r.civilianCasualties, 1);
+  EXPECT_EQ(r.fireServiceCasualties, 1);
+  std::vector<std::string> names;
+  for (const fs::path& p : r.files) names.push_back(p.filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"2026-03-incidents.csv", "2026-03-civilian-casualties.csv",
+                                             "2026-03-fire-service-casualties.csv", "2026-03.jsonl"}));
+  // Nothing else in the folder: no temporary file is left.
+  std::vector<std::string> onDisk;
+  for (const auto& e : fs::directory_iterator(dir_.path() / "EXPORT")) onDisk.push_back(e.path().filename());
+  std::sort(onDisk.begin(), onDisk.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(onDisk, names);
+
+  const auto incidents = Rows("2026-03-incidents.csv", reports::IncidentColumns());
+  ASSERT_EQ(incidents.size(), 10u);
+  // In date and alarm-time order: report 101 (07:15) before 100 (08:30).
+  EXPECT_EQ(incidents[0].at("report_number"), "101");
+  EXPECT_EQ(incidents[1].at("report_number"), "100");
+  const auto& fire = incidents[1];
+  EXPECT_EQ(fire.at("exposure"), "0");
+  EXPECT_EQ(fire.at("incident_date"), "2026-03-02");
+  EXPECT_EQ(fire.at("alarm_time"), "08:30");
+  EXPECT_EQ(fire.at("alarm_to_arrival_minutes"), "6");
+  EXPECT_EQ(fire.at("situation_found"), "11");
+  EXPECT_EQ(fire.at("situation_found_description"), "STRUCTURE FIRE");
+  EXPECT_EQ(fire.at("fixed_property_use"), "419");
+  EXPECT_EQ(fire.at("fixed_property_use_description"), "ONE-, TWO-FAMILY DWELLING, OTHER");
+  EXPECT_EQ(fire.at("action_taken_description"), "EXTINGUISHMENT BY FIRE DEPT");
+  EXPECT_EQ(fire.at("occupant_name"), "J \"JACK\" SMITH, JR");
+  EXPECT_EQ(fire.at("address"), "100 MAIN ST");
+  EXPECT_EQ(fire.at("estimated_loss"), "5000");
+  EXPECT_EQ(fire.at("number_of_stories"), "2");
+  EXPECT_EQ(fire.at("transaction_type"), "");
+  EXPECT_EQ(incidents[2].at("estimated_loss"), "");  // report 102: section never saved
+  EXPECT_EQ(incidents[2].at("alarm_to_arrival_minutes"), "9");  // 23:55 to 00:04
+  EXPECT_EQ(incidents[5].at("transaction_type"), "C");
+  EXPECT_EQ(incidents[5].at("exposure"), "1");
+
+  const auto civilians = Rows("2026-03-civilian-casualties.csv", reports::CivilianColumns());
+  ASSERT_EQ(civilians.size(), 1u);  // report 112 is April's; report 900 has no incident
+  EXPECT_EQ(civilians[0].at("report_number"), "100");
+  EXPECT_EQ(civilians[0].at("last_name"), "O'HARA, \"R");
+  EXPECT_EQ(civilians[0].at("date_of_birth"), "1941-07-04");
+  EXPECT_EQ(civilians[0].at("severity_description"), "INJURY");
+  const auto firefighters = Rows("2026-03-fire-service-casualties.csv", reports::FireServiceColumns());
+  ASSERT_EQ(firefighters.size(), 1u);
+  EXPECT_EQ(firefighters[0].at("date_of_injury"), "2026-03-12");
+  EXPECT_EQ(firefighters[0].at("time_of_injury"), "14:20");
+  EXPECT_EQ(firefighters[0].at("name"), "FF E FROST");
+
+  // The raw bytes: every field quoted, quotes doubled, CRLF row ends.
+  const std::string raw = ReadExport("2026-03-incidents.csv");
+  EXPECT_NE(raw.find("\"J \"\"JACK\"\" SMITH, JR\""), std::string::npos);
+  EXPECT_EQ(raw.substr(0, 17), "\"report_number\",\"");
+  EXPECT_EQ(raw.substr(raw.size() - 2), "\r\n");
+
+  std::istringstream lines(ReadExport("2026-03.jsonl"));
+  std::vector<json> objects;
+  for (std::string line; std::getline(lines, line);) objects.push_back(json::parse(line));
+  ASSERT_EQ(objects.size(), 10u);
+  const json& j = objects[1];
+  EXPECT_EQ(j.at("report_number"), 100);
+  EXPECT_EQ(j.at("record_number"), 1);
+  EXPECT_EQ(j.at("estimated_loss"), 5000);
+  EXPECT_EQ(j.at("situation_found"), "11");
+  EXPECT_EQ(j.at("occupant_name"), "J \"JACK\" SMITH, JR");
+  ASSERT_EQ(j.at("civilian_casualties").size(), 1u);
+  EXPECT_EQ(j.at("civilian_casualties")[0].at("last_name"), "O'HARA, \"R");
+  EXPECT_EQ(j.at("civilian_casualties")[0].at("age"), 84);
+  EXPECT_TRUE(j.at("fire_service_casualties").empty());
+  EXPECT_TRUE(objects[2].at("estimated_loss").is_null());
+  EXPECT_EQ(objects[4].at("fire_service_casualties")[0].at("name"), "FF E FROST");
+  // Every CSV column is in every object.
+  for (const auto& c : reports::IncidentColumns()) EXPECT_TRUE(j.contains(c.name)) << c.name;
+}
+
+TEST_F(MonthExport, ADateRangeNamesItsFilesByBothDates) {
+  const reports::DateRange range{{2026, 3, 1}, {2026, 3, 7}};
+  EXPECT_EQ(reports::ExportStem(range), "2026-03-01_2026-03-07");
+  EXPECT_EQ(reports::ExportStem(reports::MonthRange(2026, 2)), "2026-02");
+  const reports::ExportResult r = reports::ExportRange(dir_.path(), range);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.incidents, 3);
+  EXPECT_EQ(Rows("2026-03-01_2026-03-07-incidents.csv", reports::IncidentColumns()).size(), 3u);
+}
+
+TEST_F(MonthExport, AnExportReplacesTheOldFilesWhole) {
+  dir_.Write("EXPORT/2026-04.jsonl", "old\n");
+  ASSERT_TRUE(reports::ExportRange(dir_.path(), reports::MonthRange(2026, 4)).ok);
+  std::istringstream lines(ReadExport("2026-04.jsonl"));
+  int n = 0;
+  for (std::string line; std::getline(lines, line); ++n) EXPECT_NO_THROW(json::parse(line));
+  EXPECT_EQ(n, 3);
+}
+
+TEST_F(MonthExport, AFolderThatCannotBeMadeFailsWithoutAnyFile) {
+  dir_.Write("EXPORT", "not a folder");
+  const reports::ExportResult r = reports::ExportRange(dir_.path(), reports::MonthRange(2026, 3));
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.error.empty());
+  EXPECT_TRUE(r.files.empty());
+  EXPECT_EQ(dir_.Read("EXPORT"), "not a folder");
+}
+
+TEST_F(MonthExport, DamagedTextIsExportedAsPlainCharacters) {
+  records::IncidentRecord rec = testsupport::MakeIncident(testsupport::TwoMonthIncidents()[0]);
+  rec.address = std::string("12 \x01\xff") + "ELM";
+  dir_.Write("KVR04001.DAT", records::PackIncident(rec));
+  ASSERT_TRUE(reports::ExportRange(dir_.path(), reports::MonthRange(2026, 3)).ok);
+  const auto rows = Rows("2026-03-incidents.csv", reports::IncidentColumns());
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].at("address"), "12 ??ELM");
+  EXPECT_EQ(json::parse(ReadExport("2026-03.jsonl")).at("address"), "12 ??ELM");
+}
+
+TEST(BirthYears, ABirthYearIsNeverAfterTheIncident) {
+  EXPECT_EQ(reports::BirthYear(41, 2026), 1941);
+  EXPECT_EQ(reports::BirthYear(26, 2026), 2026);
+  EXPECT_EQ(reports::BirthYear(10, 2026), 2010);
+  EXPECT_EQ(reports::BirthYear(99, 2001), 1999);
+  EXPECT_EQ(reports::BirthYear(70, 1985), 1970);
+}
+
+}  // namespace
