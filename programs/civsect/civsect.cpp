@@ -25,60 +25,18 @@ constexpr int kAgeRow = 4;
 constexpr int kAgeCol = 29;
 
 constexpr kernel::FormField<R> Text(int no, int row, int col, int width, std::string R::*m) {
-  kernel::FormField<R> f;
-  f.no = no;
-  f.row = row;
-  f.col = col;
-  f.width = width;
-  f.kind = FieldKind::kText;
-  f.shown = Shown::kText;
-  f.member = m;
-  f.back = no > 1 ? no - 1 : 1;
-  return f;
+  return kernel::TextField<R>(no, row, col, width, m, no > 1 ? no - 1 : 1);
 }
 
 constexpr kernel::FormField<R> Number(int no, int row, int col, int width, long min, long max,
                                       Shown shown, int R::*m) {
-  kernel::FormField<R> f;
-  f.no = no;
-  f.row = row;
-  f.col = col;
-  f.width = width;
-  f.kind = FieldKind::kNumber;
-  f.min = min;
-  f.max = max;
-  f.shown = shown;
-  f.member = m;
-  f.back = no - 1;
-  return f;
+  return kernel::NumberField<R>(no, row, col, width, min, max, shown, m, no - 1);
 }
 
-// A one-digit code, always shown in the left panel.
+// A one-digit code (always in the left panel); F4, where it skips the code,
+// leads to the next field.
 constexpr kernel::FormField<R> Code(int no, int row, int col, std::string_view key, int R::*m) {
-  kernel::FormField<R> f;
-  f.no = no;
-  f.row = row;
-  f.col = col;
-  f.kind = FieldKind::kCode;
-  f.max = 9;
-  f.shown = Shown::kDigit;
-  f.member = m;
-  f.back = no - 1;
-  f.codeKey = key;
-  f.codeDigits = 1;
-  f.digit = 1;
-  f.skipTo = no + 1;
-  return f;
-}
-
-constexpr kernel::FormField<R> Confirm() {
-  kernel::FormField<R> f;
-  f.no = kConfirm;
-  f.row = 24;
-  f.col = 50;
-  f.kind = FieldKind::kConfirm;
-  f.back = kConfirm - 1;
-  return f;
+  return kernel::CodeDigitField<R>(no, row, col, key, 1, 1, m, no - 1, no + 1);
 }
 
 // The fields of KVS04005 in the order they are entered.
@@ -109,7 +67,7 @@ constexpr std::array<kernel::FormField<R>, 27> kFields = {{
     Code(24, 12, 22, "2062100", &R::partOfBody),
     Code(25, 12, 37, "2063100", &R::disposition),
     Text(26, 12, 68, 1, &R::seeAdditional),
-    Confirm(),
+    kernel::ConfirmField<R>(kConfirm, 24, 50),
 }};
 
 // Adding: F2 and F5 to F10 ask the field again. Changing: F2 goes to DATA

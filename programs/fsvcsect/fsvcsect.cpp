@@ -27,21 +27,10 @@ constexpr int kCause = 23;
 
 constexpr kernel::FormField<R> Number(int no, int row, int col, int width, long min, long max,
                                       Shown shown, int R::*m, int back) {
-  kernel::FormField<R> f;
-  f.no = no;
-  f.row = row;
-  f.col = col;
-  f.width = width;
-  f.kind = FieldKind::kNumber;
-  f.min = min;
-  f.max = max;
-  f.shown = shown;
-  f.member = m;
-  f.back = back;
-  return f;
+  return kernel::NumberField<R>(no, row, col, width, min, max, shown, m, back);
 }
 
-// A part of the date of injury, held in the record as MMDDYY.
+// A part of the date of injury, held in the record as the number MMDDYY.
 constexpr kernel::FormField<R> DatePart(int no, int col, long max, long divisor, int back) {
   kernel::FormField<R> f = Number(no, 3, col, 2, 0, max, Shown::kZeroPadded, &R::injuryDate, back);
   f.divisor = divisor;
@@ -50,52 +39,20 @@ constexpr kernel::FormField<R> DatePart(int no, int col, long max, long divisor,
 }
 
 constexpr kernel::FormField<R> Text(int no, int row, int col, int width, std::string R::*m) {
-  kernel::FormField<R> f;
-  f.no = no;
-  f.row = row;
-  f.col = col;
-  f.width = width;
-  f.kind = FieldKind::kText;
-  f.shown = Shown::kText;
-  f.member = m;
-  f.back = no - 1;
-  return f;
+  return kernel::TextField<R>(no, row, col, width, m, no - 1);
 }
 
-// Digit `digit` of a code of `digits` digits with base table key; skipTo:
-// where F4 leads when it skips the code; back: where Backspace leads.
+// Digit `digit` of a code of `digits` digits with base table key; back:
+// where Backspace leads, skipTo: where F4 leads when it skips the code.
 constexpr kernel::FormField<R> Code(int no, int row, int col, std::string_view key, int digits,
                                     int digit, int R::*m, int back, int skipTo) {
-  kernel::FormField<R> f;
-  f.no = no;
-  f.row = row;
-  f.col = col;
-  f.kind = FieldKind::kCode;
-  f.max = 9;
-  f.shown = Shown::kDigit;
-  f.member = m;
-  f.back = back;
-  f.codeKey = key;
-  f.codeDigits = digits;
-  f.digit = digit;
-  f.skipTo = skipTo;
-  return f;
+  return kernel::CodeDigitField<R>(no, row, col, key, digits, digit, m, back, skipTo);
 }
 
 // A one-digit code.
 constexpr kernel::FormField<R> Code1(int no, int row, int col, std::string_view key, int R::*m,
                                      int back = 0) {
   return Code(no, row, col, key, 1, 1, m, back == 0 ? no - 1 : back, no + 1);
-}
-
-constexpr kernel::FormField<R> Confirm() {
-  kernel::FormField<R> f;
-  f.no = kConfirm;
-  f.row = 24;
-  f.col = 50;
-  f.kind = FieldKind::kConfirm;
-  f.back = kConfirm - 1;
-  return f;
 }
 
 // The fields of KVS04015 in the order they are entered.
@@ -147,7 +104,7 @@ constexpr std::array<kernel::FormField<R>, 48> kFields = {{
     Code1(45, 12, 60, "3150100", &R::specialWorn),
     Code1(46, 12, 65, "3150200", &R::specialStatus),
     Code1(47, 12, 73, "3150300", &R::specialProblem),
-    Confirm(),
+    kernel::ConfirmField<R>(kConfirm, 24, 50),
 }};
 
 // Adding: F2 and F5 to F10 ask the field again. Changing: F2 goes to DATA
@@ -202,7 +159,7 @@ class EntryScreen final : public records::CasualtyScreen {
   bool Enter(records::Casualty& c, const std::function<platform::WriteResult()>& save) override {
     kernel::Form<R> form(c.k, kFields, rec_, c.adding ? kAdding : kChanging);
     records::CodeFields codes(c.k, kCodeLayout);
-    Screen s{c, form, codes, rec_};
+    Screen s(c, form, codes, rec_);
     if (!c.adding) form.ShowAll();
     int first = 1;
     for (;;) {
@@ -222,6 +179,9 @@ class EntryScreen final : public records::CasualtyScreen {
 
   // One run of the entry screen.
   struct Screen {
+    Screen(records::Casualty& casualty, kernel::Form<R>& f, records::CodeFields& cf, R& r)
+        : c(casualty), form(f), codes(cf), rec(r) {}
+
     records::Casualty& c;
     kernel::Form<R>& form;
     records::CodeFields& codes;
@@ -404,7 +364,7 @@ class EntryScreen final : public records::CasualtyScreen {
         }
         if (!pagesShown) ShowSymptomPair(kFirstSymptomPair);
         const std::string code = kernel::ZeroPad(static_cast<float>(value), 2);
-        if (!pagesShown || !(Holds(left, code) || Holds(right, code))) continue;
+        if (!pagesShown || !(records::TableHolds(left, code) || records::TableHolds(right, code))) continue;
         rec.symptom = value;
         form.ShowEntered(f);
         LeavePaged();
@@ -453,23 +413,12 @@ class EntryScreen final : public records::CasualtyScreen {
         if (!pagesShown) ShowCausePage(first);
         const std::string code = std::string(1, records::codec::DigitChar(rec.cause1)) +
                                  kernel::ZeroPad(static_cast<float>(value), 2);
-        if (!pagesShown || !Holds(right, code)) continue;
+        if (!pagesShown || !records::TableHolds(right, code)) continue;
         rec.cause2 = value;
         form.ShowEntered(f);
         LeavePaged();
         return 24;
       }
-    }
-
-    // Whether one of the codes of table ends in code.
-    static bool Holds(const records::CodeTable& table, std::string_view code) {
-      for (const records::CodeEntry& e : table.entries) {
-        if (e.code.size() >= code.size() &&
-            std::string_view(e.code).substr(e.code.size() - code.size()) == code) {
-          return true;
-        }
-      }
-      return false;
     }
   };
 
