@@ -67,8 +67,9 @@ int ReadCivilianCasualty(const platform::RandomFile& file, long recordNo, Civili
   return 0;
 }
 
-bool WriteCivilianCasualty(platform::RandomFile& file, long recordNo, const CivilianCasualty& rec) {
-  return recordNo >= 1 && file.Write(recordNo, PackCivilianCasualty(rec));
+platform::WriteResult WriteCivilianCasualty(platform::RandomFile& file, long recordNo, const CivilianCasualty& rec) {
+  if (recordNo < 1) return platform::WriteResult::Failed();
+  return file.Write(recordNo, PackCivilianCasualty(rec));
 }
 
 }  // namespace records

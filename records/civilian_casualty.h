@@ -81,7 +81,7 @@ CivilianCasualty NewCivilianCasualty(std::string_view key);
 // Reads record recordNo of the open KVR04002.DAT: 0, or -1 (rec untouched)
 // when there is no such record.
 int ReadCivilianCasualty(const platform::RandomFile& file, long recordNo, CivilianCasualty& rec);
-// Writes rec as record recordNo. Returns false on failure.
-bool WriteCivilianCasualty(platform::RandomFile& file, long recordNo, const CivilianCasualty& rec);
+// Writes rec as record recordNo.
+platform::WriteResult WriteCivilianCasualty(platform::RandomFile& file, long recordNo, const CivilianCasualty& rec);
 
 }  // namespace records

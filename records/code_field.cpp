@@ -58,27 +58,20 @@ std::string CodeString(int digit, int d1, int d2, int d3) {
   }
 }
 
-CodeFields::CodeFields(kernel::Kernel& k, CodeScreenLayout layout) : k_(k), layout_(layout) {}
-
-bool CodeFields::ReadTable(std::string_view key) {
-  kernel::ShowMessage(k_, std::string(kMessageClear, ' '));
+bool FindCodeTable(kernel::Kernel& k, std::string_view key, CodeTable& table) {
   const std::string wanted = kernel::PadRight(key, kCodeTableKeyWidth);
-  ++reads_;
-  const kernel::SearchResult found = kernel::SearchIndex(k_, kernel::kMasterIndex, wanted);
+  const kernel::SearchResult found = kernel::SearchIndex(k, platform::kMasterIndex, wanted);
   std::string image;
   if (found.NotFound != 0 ||
-      k_.File(kernel::kMasterFile).Read(static_cast<long>(found.Position), image) != 0) {
-    kernel::ShowMessage(k_, kMasterNotOnFile);
+      k.File(platform::kMasterFile).Read(static_cast<long>(found.Position), image) != 0) {
     return false;
   }
-  table_ = UnpackCodeTable(image);
+  table = UnpackCodeTable(image);
   return true;
 }
 
-bool CodeFields::Validate(std::string_view key, std::string_view codeString) {
-  const std::string wanted = kernel::PadRight(key, kCodeTableKeyWidth);
-  if (table_.key != wanted && !ReadTable(wanted)) return false;
-  for (const CodeEntry& e : table_.entries) {
+bool TableHolds(const CodeTable& table, std::string_view codeString) {
+  for (const CodeEntry& e : table.entries) {
     if (e.code.size() >= codeString.size() &&
         std::string_view(e.code).substr(e.code.size() - codeString.size()) == codeString) {
       return true;
@@ -87,16 +80,36 @@ bool CodeFields::Validate(std::string_view key, std::string_view codeString) {
   return false;
 }
 
-void CodeFields::ShowPanel(Panel panel) {
+void ShowCodeTable(kernel::Kernel& k, Panel panel, const CodeTable& table) {
   const int col = panel == Panel::kLeft ? kLeftPanelCol : kRightPanelCol;
   for (int i = 0; i < kCodeTableSlots; ++i) {
-    const CodeEntry& e = table_.entries[static_cast<std::size_t>(i)];
-    kernel::Position(k_, kPanelFirstRow + i, col);
-    k_.con.Print(kernel::PadRight(e.code, kCodeWidth));
-    kernel::Position(k_, kPanelFirstRow + i, col + kCodeWidth + 1);
-    k_.con.Print(kernel::PadRight(e.description, kCodeDescriptionWidth));
+    const CodeEntry& e = table.entries[static_cast<std::size_t>(i)];
+    kernel::Position(k, kPanelFirstRow + i, col);
+    k.con.Print(kernel::PadRight(e.code, kCodeWidth));
+    kernel::Position(k, kPanelFirstRow + i, col + kCodeWidth + 1);
+    k.con.Print(kernel::PadRight(e.description, kCodeDescriptionWidth));
   }
 }
+
+CodeFields::CodeFields(kernel::Kernel& k, CodeScreenLayout layout) : k_(k), layout_(layout) {}
+
+bool CodeFields::ReadTable(std::string_view key) {
+  kernel::ShowMessage(k_, std::string(kMessageClear, ' '));
+  ++reads_;
+  if (!FindCodeTable(k_, key, table_)) {
+    kernel::ShowMessage(k_, kMasterNotOnFile);
+    return false;
+  }
+  return true;
+}
+
+bool CodeFields::Validate(std::string_view key, std::string_view codeString) {
+  const std::string wanted = kernel::PadRight(key, kCodeTableKeyWidth);
+  if (table_.key != wanted && !ReadTable(wanted)) return false;
+  return TableHolds(table_, codeString);
+}
+
+void CodeFields::ShowPanel(Panel panel) { ShowCodeTable(k_, panel, table_); }
 
 void CodeFields::ClearPanel(Panel panel) {
   const int col = panel == Panel::kLeft ? kLeftPanelCol : kRightPanelCol;

@@ -104,6 +104,16 @@ std::string DigitKey(const CodeField& code, int digit, int d1, int d2);
 // and the one just typed, one character each.
 std::string CodeString(int digit, int d1, int d2, int d3);
 
+// Reads the code table with key from the master file (binary search of the
+// sorted part of its index), without a message. False when it is not on
+// file (table untouched).
+bool FindCodeTable(kernel::Kernel& k, std::string_view key, CodeTable& table);
+// Whether codeString equals the last characters of one of the ten codes of
+// table.
+bool TableHolds(const CodeTable& table, std::string_view codeString);
+// Shows the ten codes and descriptions of table in the left or right panel.
+void ShowCodeTable(kernel::Kernel& k, Panel panel, const CodeTable& table);
+
 // The code procedure of one screen: the table in memory lives as long as the
 // object, so one object per screen run.
 class CodeFields {
@@ -153,18 +163,22 @@ class CodeFields {
 // skips the code (to f.skipTo) where the screen offers the skip. refusedTo:
 // where entry goes on when rules.beforeValidation refuses the digit. Returns
 // the field that comes next: f.back on Backspace at its start, F2 as the
-// form's keys say, otherwise as kernel::Form::Next.
+// form's keys say, otherwise as kernel::Form::Next. end, when given, tells
+// how the digit ended (a screen that acts on an accepted value, or on the
+// skip).
 template <class R>
 int TakeCodeDigit(kernel::Form<R>& form, CodeFields& codes, const kernel::FormField<R>& f,
-                  bool skipAllowed, const CodeDigitRules& rules = {}, int refusedTo = 0) {
+                  bool skipAllowed, const CodeDigitRules& rules = {}, int refusedTo = 0,
+                  CodeDigitEnd* end = nullptr) {
   const CodeField code{f.codeKey, f.codeDigits};
   const int d1 = f.digit > 1 ? static_cast<int>(form.Value(form.Field(f.no - f.digit + 1))) : 0;
   const int d2 = f.digit > 2 ? static_cast<int>(form.Value(form.Field(f.no - f.digit + 2))) : 0;
   int value = static_cast<int>(form.Value(f));
-  const CodeDigitEnd end =
+  const CodeDigitEnd ended =
       codes.TakeDigit(code, f.digit, f.row, f.col, value, d1, d2, skipAllowed, rules);
   form.SetValue(f, value);
-  switch (end) {
+  if (end != nullptr) *end = ended;
+  switch (ended) {
     case CodeDigitEnd::kSkip: return f.skipTo;
     case CodeDigitEnd::kBack: return f.back;
     case CodeDigitEnd::kF2: return form.Next(f, kernel::kExitF2);

@@ -87,9 +87,10 @@ int ReadFireServiceCasualty(const platform::RandomFile& file, long recordNo,
   return 0;
 }
 
-bool WriteFireServiceCasualty(platform::RandomFile& file, long recordNo,
+platform::WriteResult WriteFireServiceCasualty(platform::RandomFile& file, long recordNo,
                               const FireServiceCasualty& rec) {
-  return recordNo >= 1 && file.Write(recordNo, PackFireServiceCasualty(rec));
+  if (recordNo < 1) return platform::WriteResult::Failed();
+  return file.Write(recordNo, PackFireServiceCasualty(rec));
 }
 
 }  // namespace records

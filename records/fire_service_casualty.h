@@ -91,7 +91,7 @@ FireServiceCasualty NewFireServiceCasualty(std::string_view key);
 // when there is no such record.
 int ReadFireServiceCasualty(const platform::RandomFile& file, long recordNo,
                             FireServiceCasualty& rec);
-bool WriteFireServiceCasualty(platform::RandomFile& file, long recordNo,
+platform::WriteResult WriteFireServiceCasualty(platform::RandomFile& file, long recordNo,
                               const FireServiceCasualty& rec);
 
 }  // namespace records

@@ -1,0 +1,290 @@
+// What CIVSECT and FSVCSECT share: numbering over both kinds, the list of
+// existing casualties, the lookup, addition and change, the save and the
+// hand-back, and what they do when the files do not hold what they expect.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "programs/civsect/civsect.h"
+#include "records/casualty.h"
+#include "tests/programs/casualty/casualty_fixture.h"
+#include "tests/support/master_fixture.h"
+#include "tests/support/screen_match.h"
+
+namespace {
+
+using casualtytest::CasualtyData;
+using casualtytest::CivilianKeys;
+using casualtytest::FireServiceKeys;
+using casualtytest::kReportKey;
+using testsupport::RowIs;
+using testsupport::TextAt;
+
+std::string AddCivilian(const CivilianKeys& keys = {}) { return "1" + keys.All(); }
+std::string AddFireService(const FireServiceKeys& keys = {}) { return "1" + keys.All(); }
+
+TEST(Casualties, NumberedOverBothKindsAndListedByKind) {
+  CasualtyData d;
+  EXPECT_EQ(d.Civilian(AddCivilian() + "<F1>"), "RPTHUB");
+  FireServiceKeys second;
+  second.name = "AL JONES<ENTER>";
+  EXPECT_EQ(d.FireService(AddFireService() + AddFireService(second) + "<F1>"), "RPTHUB");
+  // One civilian (1) and two fire-service casualties (2, 3): the next
+  // civilian casualty is number 4, and the civilian list shows only 1.
+  d.CivilianUntil("1");
+  EXPECT_TRUE(TextAt(d.vc, 3, 13, "  4"));
+  EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04005"));
+  d.CivilianUntil("");  // the menu with the list
+  EXPECT_TRUE(TextAt(d.vc, 3, 24, "CASUALTY REPORTS ALREADY EXIST FOR:"));
+  EXPECT_TRUE(RowIs(d.vc, 5, "                           1  DOE         JANE       Q"));
+  EXPECT_TRUE(RowIs(d.vc, 6, ""));
+  d.FireServiceUntil("");
+  EXPECT_TRUE(RowIs(d.vc, 5, "                           2  JOHN SMITH"));
+  EXPECT_TRUE(RowIs(d.vc, 6, "                           3  AL JONES"));
+  EXPECT_TRUE(RowIs(d.vc, 1, " KVS04008   NO     42-00       INCIDENT REPORTING                   CASUALTY"));
+
+  EXPECT_EQ(d.CivilianRecord(1).casualtyKey, "42    00001");
+  EXPECT_EQ(d.FireServiceRecord(1).casualtyKey, "42    00002");
+  EXPECT_EQ(d.FireServiceRecord(2).casualtyKey, "42    00003");
+  EXPECT_EQ(d.dir.Read("KVR04002.IDX"), "42    00001000001  ");
+  EXPECT_EQ(d.dir.Read("KVR04004.IDX"), "42    00002000001  42    00003000002  ");
+  EXPECT_EQ(d.Incident().civilianCasualties, 1);
+  EXPECT_EQ(d.Incident().fireServiceCasualties, 2);
+}
+
+TEST(Casualties, NoListWithoutCasualtiesOfTheKind) {
+  CasualtyData d;
+  EXPECT_EQ(d.FireService(AddFireService() + "<F1>"), "RPTHUB");
+  d.CivilianUntil("");
+  for (int row = 2; row <= 20; ++row) EXPECT_TRUE(RowIs(d.vc, row, "")) << row;
+  EXPECT_TRUE(TextAt(d.vc, 23, 31, "_ - SELECT FUNCTION"));
+}
+
+TEST(Casualties, AddingCountsTheRecordInTheHandOverAndHandsBackWithReturnCode1) {
+  CasualtyData d;
+  EXPECT_EQ(d.Civilian(AddCivilian() + "<F1>"), "RPTHUB");
+  const records::HandOverRecord ho = d.HandOver();
+  EXPECT_EQ(ho.returnCode, 1);
+  EXPECT_EQ(ho.civilianCount, 1);
+  EXPECT_EQ(ho.countsCurrent, 1);
+  EXPECT_EQ(ho.sortPending, 1);
+  EXPECT_EQ(ho.sortCivilianIndex, 1);
+  EXPECT_EQ(ho.sortFireServiceIndex, 0);
+  EXPECT_EQ(ho.fireServiceCount, 0);
+  EXPECT_EQ(ho.incidentCount, 1);
+
+  CasualtyData f;
+  EXPECT_EQ(f.FireService(AddFireService() + "<F1>"), "RPTHUB");
+  EXPECT_EQ(f.HandOver().fireServiceCount, 1);
+  EXPECT_EQ(f.HandOver().sortFireServiceIndex, 1);
+  EXPECT_EQ(f.HandOver().sortCivilianIndex, 0);
+}
+
+TEST(Casualties, LeavingWithNothingAddedChangesNoCount) {
+  CasualtyData d;
+  EXPECT_EQ(d.Civilian("<F1>"), "RPTHUB");
+  const records::HandOverRecord ho = d.HandOver();
+  EXPECT_EQ(ho.returnCode, 1);
+  EXPECT_EQ(ho.sortPending, 0);
+  EXPECT_EQ(ho.countsCurrent, 0);
+  EXPECT_FALSE(d.dir.Exists("KVR04002.DAT") && !d.dir.Read("KVR04002.DAT").empty());
+}
+
+TEST(Casualties, EnterAloneOnTheMenuIsRefused) {
+  CasualtyData d;
+  d.CivilianUntil("<ENTER><ENTER><F5>");
+  EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04008"));
+  EXPECT_EQ(d.vc.Screen().CursorRow(), 23);
+  EXPECT_EQ(d.vc.Screen().CursorCol(), 31);
+}
+
+TEST(Casualties, AnAbandonedAdditionLeavesNothingBehind) {
+  CasualtyData d;
+  const std::string before = d.dir.Read("KVR04001.DAT");
+  // F1 in the middle of the entry, then the same number again.
+  EXPECT_EQ(d.Civilian("1DOE<ENTER>JANE<ENTER>Q05<F1>" "<F1>"), "RPTHUB");
+  EXPECT_EQ(d.dir.Read("KVR04001.DAT"), before);
+  EXPECT_EQ(d.Records("KVR04002.DAT", 110), 0);
+  EXPECT_EQ(d.Records("KVR04002.IDX", 19), 0);
+  EXPECT_EQ(d.HandOver().civilianCount, 0);
+  d.CivilianUntil("1");
+  EXPECT_TRUE(TextAt(d.vc, 3, 13, "  1"));
+}
+
+TEST(Casualties, ATenthCasualtyOfAKindIsRefusedOnTheMenu) {
+  CasualtyData d;
+  records::IncidentRecord inc = d.Incident();
+  inc.civilianCasualties = 9;
+  inc.fireServiceCasualties = 2;
+  d.SetIncident(inc);
+  const std::string incident = d.dir.Read("KVR04001.DAT");
+  d.CivilianUntil("1");
+  EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04008"));
+  EXPECT_TRUE(TextAt(d.vc, 24, 1, "THIS REPORT HOLDS 9 CIVILIAN CASUALTIES - NO MORE CAN BE ADDED"));
+  EXPECT_EQ(d.vc.Screen().CursorRow(), 23);
+  EXPECT_EQ(d.Civilian("<F1>"), "RPTHUB");
+  EXPECT_EQ(d.dir.Read("KVR04001.DAT"), incident);
+  EXPECT_EQ(d.Records("KVR04002.DAT", 110), 0);
+  // The other kind still takes its own: number 12.
+  d.FireServiceUntil("1");
+  EXPECT_TRUE(TextAt(d.vc, 3, 13, " 12"));
+}
+
+TEST(Casualties, ANewNumberAlreadyOnFileIsOpenedAsAChangeAndCounted) {
+  CasualtyData d;
+  // Casualty 1 is on file, but the report does not count it.
+  records::CivilianCasualty c = records::NewCivilianCasualty(records::CasualtyKey(kReportKey, 1));
+  c.lastName = "EARLIER";
+  c.firstName = "ONE";
+  c.age = 40;
+  c.sex = "M";
+  c.injuryTime = 800;
+  c.casualtyType = 1;
+  c.severity = 1;
+  c.affiliation = 3;
+  c.seeAdditional = "N";
+  d.AddCivilian(c);
+  d.CivilianUntil("1");
+  EXPECT_TRUE(TextAt(d.vc, 24, 1, "CASUALTY ALREADY ON FILE"));
+  EXPECT_TRUE(TextAt(d.vc, 3, 13, "  1"));
+  EXPECT_TRUE(TextAt(d.vc, 3, 28, "EARLIER   "));  // its values, as a change
+  // F2 goes to DATA CORRECT as in a change; "Y" saves it at its own number.
+  EXPECT_EQ(d.Civilian("1<F2>Y<F1>"), "RPTHUB");
+  EXPECT_EQ(d.Records("KVR04002.DAT", 110), 1);
+  EXPECT_EQ(d.Records("KVR04002.IDX", 19), 1);
+  EXPECT_EQ(d.CivilianRecord(1).lastName, "EARLIER   ");
+  EXPECT_EQ(d.Incident().civilianCasualties, 1);
+  // Nothing was appended, so the hand-over counts no new record.
+  EXPECT_EQ(d.HandOver().civilianCount, 0);
+  // The next addition goes on with number 2.
+  d.CivilianUntil("1");
+  EXPECT_TRUE(TextAt(d.vc, 3, 13, "  2"));
+  EXPECT_FALSE(TextAt(d.vc, 24, 1, "CASUALTY ALREADY ON FILE"));
+}
+
+TEST(Casualties, ChangeAsksForANumberOnFile) {
+  CasualtyData d;
+  EXPECT_EQ(d.Civilian(AddCivilian() + "<F1>"), "RPTHUB");
+  d.CivilianUntil("2");
+  EXPECT_TRUE(TextAt(d.vc, 24, 29, "___ - ENTER CASUALTY NO"));
+  d.CivilianUntil("2" "7<ENTER>");
+  EXPECT_TRUE(TextAt(d.vc, 24, 1, "CASUALTY NOT ON FILE"));
+  EXPECT_EQ(d.vc.Screen().CursorRow(), 24);
+  EXPECT_EQ(d.vc.Screen().CursorCol(), 29);
+  // Any key other than Enter goes back to the menu.
+  d.CivilianUntil("2" "7<ENTER><F1>");
+  EXPECT_TRUE(TextAt(d.vc, 23, 31, "_ - SELECT FUNCTION"));
+  d.CivilianUntil("2" "1<ENTER>");
+  EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04005"));
+  EXPECT_TRUE(TextAt(d.vc, 3, 28, "DOE       "));
+}
+
+TEST(Casualties, AChangeIsWrittenAtItsOwnRecordWithNoNewEntry) {
+  CasualtyData d;
+  CivilianKeys other;
+  other.names = "ROE<ENTER>RICHARD<ENTER>X";
+  EXPECT_EQ(d.Civilian(AddCivilian() + AddCivilian(other) + "<F1>"), "RPTHUB");
+  const std::string index = d.dir.Read("KVR04002.IDX");
+  const std::string incident = d.dir.Read("KVR04001.DAT");
+  // Casualty 1: a new last name, then F2 to DATA CORRECT.
+  EXPECT_EQ(d.Civilian("2" "1<ENTER>" "SMITH<ENTER><F2>Y<F1>"), "RPTHUB");
+  EXPECT_EQ(d.CivilianRecord(1).lastName, "SMITH     ");
+  EXPECT_EQ(d.CivilianRecord(1).firstName, "JANE     ");
+  EXPECT_EQ(d.CivilianRecord(2).lastName, "ROE       ");
+  EXPECT_EQ(d.dir.Read("KVR04002.IDX"), index);
+  EXPECT_EQ(d.dir.Read("KVR04001.DAT"), incident);
+  EXPECT_EQ(d.Records("KVR04002.DAT", 110), 2);
+  EXPECT_EQ(d.HandOver().civilianCount, 2);
+}
+
+TEST(Casualties, FoundThroughTheSortedIndexAndTheTail) {
+  CasualtyData d;
+  EXPECT_EQ(d.Civilian(AddCivilian() + AddCivilian() + "<F1>"), "RPTHUB");
+  // Entry 1 counts as sorted, entry 2 is in the tail.
+  testsupport::SetControlCount(d.dir, 2, 1);
+  for (const char* n : {"1", "2"}) {
+    d.CivilianUntil(std::string("2") + n + "<ENTER>");
+    EXPECT_TRUE(TextAt(d.vc, 3, 13, std::string("  ") + n)) << n;
+    EXPECT_TRUE(TextAt(d.vc, 3, 28, "DOE       ")) << n;
+  }
+}
+
+TEST(Casualties, AListOfMoreThanFifteenScrolls) {
+  CasualtyData d;
+  // Damaged counts: the civilian file holds casualties 1 to 18 of the report.
+  records::IncidentRecord inc = d.Incident();
+  inc.civilianCasualties = 9;
+  inc.fireServiceCasualties = 9;
+  d.SetIncident(inc);
+  for (int n = 1; n <= 18; ++n) {
+    records::CivilianCasualty c = records::NewCivilianCasualty(records::CasualtyKey(kReportKey, n));
+    c.lastName = "NAME" + std::to_string(n);
+    d.AddCivilian(c);
+  }
+  d.CivilianUntil("");
+  // 18 lines in 15 rows: numbers 4 to 18.
+  EXPECT_TRUE(RowIs(d.vc, 5, "                           4  NAME4"));
+  EXPECT_TRUE(RowIs(d.vc, 18, "                          17  NAME17"));
+  EXPECT_TRUE(RowIs(d.vc, 19, "                          18  NAME18"));
+  EXPECT_TRUE(RowIs(d.vc, 20, ""));
+}
+
+TEST(Casualties, AMissingReportRecordHandsBackWithNothingWritten) {
+  CasualtyData d;
+  records::HandOverRecord ho = d.HandOver();
+  ho.recordNo = 5;  // past the end of KVR04001.DAT
+  d.SetHandOver(ho);
+  EXPECT_EQ(d.Civilian(""), "RPTHUB");
+  EXPECT_EQ(d.FireService(""), "RPTHUB");
+  // RPTHUB is sent to look for the report (and says it is missing).
+  EXPECT_EQ(d.HandOver().returnCode, 1);
+  EXPECT_EQ(d.Records("KVR04002.DAT", 110), 0);
+  EXPECT_EQ(d.Records("KVR04004.DAT", 100), 0);
+  EXPECT_EQ(d.dir.Read("KVR04001.DAT").size(), 450u);
+}
+
+TEST(Casualties, AMissingHandOverRecordHandsBackAtOnce) {
+  CasualtyData d;
+  d.dir.Write("INCSTAT.DAT", "");
+  EXPECT_EQ(d.Civilian(""), "RPTHUB");
+  EXPECT_EQ(d.dir.Read("INCSTAT.DAT"), "");
+  EXPECT_EQ(d.Records("KVR04002.DAT", 110), 0);
+}
+
+TEST(Casualties, ASaveThatDoesNotLandIsNeverReportedSaved) {
+  CasualtyData d;
+  // KVR04002.DAT exists and is held open by the program when the fault
+  // comes: after the keys up to DATA CORRECT.
+  d.dir.Write("KVR04002.DAT", "");
+  d.dir.Write("KVR04002.IDX", "");
+  CivilianKeys keys;
+  keys.confirm = "";
+  std::unique_ptr<rpthubtest::WriteFault> fault;
+  d.vc.AddKeys("1" + keys.All());
+  d.vc.Then([&] {
+    fault = std::make_unique<rpthubtest::WriteFault>(d.dir.path() / "KVR04002.DAT",
+                                                     rpthubtest::WriteFault::Kind::kDiskFull);
+    d.vc.AddKeys("Y");
+  });
+  d.vc.Then([&] {
+    // Not saved, and said so beside DATA CORRECT, which waits again.
+    EXPECT_TRUE(TextAt(d.vc, 24, 1, "NOT SAVED - THE DISK IS FULL"));
+    EXPECT_TRUE(TextAt(d.vc, 24, 31, "DATA CORRECT (Y/N)"));
+    EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04005"));
+    fault->Mend();
+    d.vc.AddKeys("Y");
+  });
+  d.vc.Then([&] {
+    EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04008"));
+    d.vc.AddKeys("<F1>");
+  });
+  EXPECT_EQ(civsect::Run(d.session), "RPTHUB");
+  // Saved once, when the disk had room again: one record, one entry, one count.
+  EXPECT_EQ(d.Records("KVR04002.DAT", 110), 1);
+  EXPECT_EQ(d.Records("KVR04002.IDX", 19), 1);
+  EXPECT_EQ(d.Incident().civilianCasualties, 1);
+  EXPECT_EQ(d.HandOver().civilianCount, 1);
+}
+
+}  // namespace

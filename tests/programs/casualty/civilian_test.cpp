@@ -1,0 +1,197 @@
+// CIVSECT's entry screen KVS04005: the date-of-birth rule, the keys by mode,
+// the cross-field checks as the screen shows them, and the record it saves.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/programs/casualty/casualty_fixture.h"
+#include "tests/support/screen_match.h"
+
+namespace {
+
+using casualtytest::CasualtyData;
+using casualtytest::CivilianKeys;
+using testsupport::RowIs;
+using testsupport::TextAt;
+
+struct Cursor {
+  int row, col;
+  bool operator==(const Cursor&) const = default;
+};
+
+Cursor At(const CasualtyData& d) { return {d.vc.Screen().CursorRow(), d.vc.Screen().CursorCol()}; }
+
+TEST(CivilianEntry, SavesTheRecordByteForByte) {
+  CasualtyData d;
+  EXPECT_EQ(d.Civilian("1" + CivilianKeys{}.All() + "<F1>"), "RPTHUB");
+  EXPECT_EQ(d.dir.Record("KVR04002.DAT", 110, 1),
+            "42    00001" "42    00" "001" "DOE       " "JANE     " "Q" "05" "10" "50" "38" "0930"
+            "1 MAIN ST                " "555" "123" "4567" "F" "113" "111111111" "N" " "
+            "      ");
+  EXPECT_EQ(d.Incident().civilianCasualties, 1);
+  EXPECT_EQ(d.Incident().fireServiceCasualties, 0);
+}
+
+TEST(CivilianEntry, TheTransactionTypeOfTheReportGoesIntoTheRecord) {
+  CasualtyData d;
+  records::HandOverRecord ho = d.HandOver();
+  ho.transactionType = "C";
+  d.SetHandOver(ho);
+  EXPECT_EQ(d.Civilian("1" + CivilianKeys{}.All() + "<F1>"), "RPTHUB");
+  EXPECT_EQ(d.CivilianRecord(1).transactionType, "C");
+}
+
+// The age computed from the date of birth at the incident date 07-04-88 is
+// shown and passed over; no date leaves it to be typed; an impossible date
+// goes back to the month.
+TEST(CivilianEntry, DateOfBirthRule) {
+  struct Case {
+    const char* birth;
+    const char* ageShown;  // nullptr: the cursor waits on the age
+    Cursor cursor;
+  };
+  const Case cases[] = {
+      {"070488", " 1", {4, 48}},   // born on the incident day
+      {"070550", "37", {4, 48}},
+      {"070450", "38", {4, 48}},
+      {"070595", "92", {4, 48}},   // 95 is 1895 at an incident of 88
+      {"000000", nullptr, {4, 29}},
+      {"022988", " 1", {4, 48}},
+      {"022987", nullptr, {4, 15}},
+      {"043150", nullptr, {4, 15}},
+  };
+  for (const Case& c : cases) {
+    CasualtyData d;
+    d.CivilianUntil(std::string("1DOE<ENTER>JANE<ENTER>Q") + c.birth);
+    EXPECT_EQ(At(d), c.cursor) << c.birth;
+    if (c.ageShown != nullptr) {
+      EXPECT_TRUE(TextAt(d.vc, 4, 29, c.ageShown)) << c.birth;
+    }
+  }
+}
+
+TEST(CivilianEntry, AnAgeTypedWithoutADateOfBirthIsOneTo99) {
+  CasualtyData d;
+  d.CivilianUntil("1DOE<ENTER>JANE<ENTER>Q000000" "<ENTER>00");
+  EXPECT_EQ(At(d), (Cursor{4, 29}));
+  d.CivilianUntil("1DOE<ENTER>JANE<ENTER>Q000000" "42");
+  EXPECT_EQ(At(d), (Cursor{4, 48}));
+}
+
+TEST(CivilianEntry, SexTakesOnlyCapitalMOrF) {
+  CivilianKeys k;
+  k.sex = "m";
+  k.typeSeverityAffiliation = "";
+  k.codes = k.additional = k.confirm = "";
+  CasualtyData d;
+  d.CivilianUntil("1" + k.All());
+  EXPECT_EQ(At(d), (Cursor{6, 6}));
+  d.CivilianUntil("1" + k.All() + "<F4>");  // a key takes effect only with a letter
+  EXPECT_EQ(At(d), (Cursor{6, 6}));
+  d.CivilianUntil("1" + k.All() + "F");
+  EXPECT_EQ(At(d), (Cursor{6, 18}));
+}
+
+TEST(CivilianEntry, TimeOfInjuryZeroIsRefused) {
+  CivilianKeys k;
+  k.time = "0000";
+  k.address = k.phone = k.sex = k.typeSeverityAffiliation = k.codes = k.additional = k.confirm = "";
+  CasualtyData d;
+  d.CivilianUntil("1" + k.All());
+  EXPECT_EQ(At(d), (Cursor{4, 48}));
+  d.CivilianUntil("1" + k.All() + "2400");
+  EXPECT_EQ(At(d), (Cursor{5, 9}));
+}
+
+TEST(CivilianEntry, KeysWhenAdding) {
+  CasualtyData d;
+  // F2, F3 and F5 ask the field again; F4 leaves it as it is.
+  d.CivilianUntil("1<F2><F3><F5><F10>");
+  EXPECT_EQ(At(d), (Cursor{3, 28}));
+  d.CivilianUntil("1<F4>");
+  EXPECT_EQ(At(d), (Cursor{3, 52}));
+  // Backspace at the first position goes back one field.
+  d.CivilianUntil("1DOE<ENTER><BS>");
+  EXPECT_EQ(At(d), (Cursor{3, 28}));
+  // On a coded field F4 asks again while adding.
+  CivilianKeys k;
+  k.codes = "<F4>";
+  k.additional = k.confirm = "";
+  d.CivilianUntil("1" + k.All());
+  EXPECT_EQ(At(d), (Cursor{10, 25}));
+}
+
+TEST(CivilianEntry, KeysWhenChanging) {
+  CasualtyData d;
+  EXPECT_EQ(d.Civilian("1" + CivilianKeys{}.All() + "<F1>"), "RPTHUB");
+  // Every stored value in its place.
+  d.CivilianUntil("21<ENTER>");
+  EXPECT_TRUE(RowIs(d.vc, 3, "CASUALTY NO   1  LAST NAME DOE          FIRST NAME JANE         MI Q"));
+  EXPECT_TRUE(RowIs(d.vc, 4, "DATE OF BIRTH 05/10/50  AGE 38  TIME OF INJURY  930"));
+  EXPECT_TRUE(RowIs(d.vc, 5, "ADDRESS 1 MAIN ST                       TELEPHONE 555-123-4567"));
+  EXPECT_TRUE(RowIs(d.vc, 6, " SEX F  CASUALTY 1 1-FIRE    SEVERITY 1 1-INJURY    AFFILIATION 3 2-OTH EMG PERS"));
+  EXPECT_TRUE(RowIs(d.vc, 10, "FAMILIARITY WITH STRUCT 1  LOC AT IGNITION 1  COND BEFORE INJ 1"));
+  EXPECT_TRUE(RowIs(d.vc, 12, "PART OF BODY INJURED 1  DISPOSITION 1  SEE ADDITIONAL REPORT (Y/N) N"));
+  // F2 goes to DATA CORRECT; "N" back to the last name with the values kept.
+  d.CivilianUntil("21<ENTER><F2>");
+  EXPECT_EQ(At(d), (Cursor{24, 50}));
+  d.CivilianUntil("21<ENTER><F2>N");
+  EXPECT_EQ(At(d), (Cursor{3, 28}));
+  EXPECT_TRUE(TextAt(d.vc, 3, 52, "JANE"));
+  // F5 acts as Enter; F4 skips the codes of fields 17, 18 and 22 only.
+  d.CivilianUntil("21<ENTER><F5>");
+  EXPECT_EQ(At(d), (Cursor{3, 52}));
+  std::string f5;
+  for (int i = 0; i < 15; ++i) f5 += "<F5>";  // fields 1 to 16, the computed age passed over
+  d.CivilianUntil("21<ENTER>" + f5 + "<F4><F4>");
+  EXPECT_EQ(At(d), (Cursor{10, 63}));
+  d.CivilianUntil("21<ENTER>" + f5 + "<F4><F4><F4>");
+  EXPECT_EQ(At(d), (Cursor{10, 63}));  // field 19 asks again
+}
+
+TEST(CivilianEntry, ACrossFieldCheckShowsItsBoxAndAsksAgain) {
+  CasualtyData d;
+  records::IncidentRecord inc = d.Incident();
+  inc.ignitionFactor1 = 3;
+  inc.ignitionFactor2 = 3;  // falling asleep
+  d.SetIncident(inc);
+  CivilianKeys k;
+  k.codes = "112";  // condition before injury 2: not asleep
+  k.additional = k.confirm = "";
+  d.CivilianUntil("1" + k.All());
+  EXPECT_EQ(At(d), (Cursor{10, 63}));
+  EXPECT_TRUE(RowIs(d.vc, 17, "        ****************************************************************"));
+  EXPECT_TRUE(RowIs(d.vc, 18, "        *            Ignition Factor is Falling Asleep and             *"));
+  EXPECT_TRUE(RowIs(d.vc, 19, "        *            Condition Before Injury is not Asleep             *"));
+  // The box goes with the next entry of the digit; asleep passes.
+  d.CivilianUntil("1" + k.All() + "1");
+  EXPECT_EQ(At(d), (Cursor{11, 24}));
+  EXPECT_TRUE(RowIs(d.vc, 18, ""));
+}
+
+TEST(CivilianEntry, DisposedDiedNeedsSeverityDeath) {
+  CivilianKeys k;
+  k.codes = "11111111" "6";
+  k.additional = k.confirm = "";
+  CasualtyData d;
+  d.CivilianUntil("1" + k.All());
+  EXPECT_EQ(At(d), (Cursor{12, 37}));
+  EXPECT_TRUE(TextAt(d.vc, 18, 29, "Disposition is Died and"));
+  k.typeSeverityAffiliation = "123";  // severity 2: death
+  CasualtyData e;
+  e.CivilianUntil("1" + k.All());
+  EXPECT_EQ(At(e), (Cursor{12, 68}));
+}
+
+TEST(CivilianEntry, F3ShowsTheCodeTableOfACodedField) {
+  CivilianKeys k;
+  k.codes = "<F3>";
+  k.additional = k.confirm = "";
+  CasualtyData d;
+  d.CivilianUntil("1" + k.All());
+  EXPECT_TRUE(TextAt(d.vc, 2, 30, "PRESS F3 FOR ASSISTANCE"));
+  EXPECT_TRUE(TextAt(d.vc, 14, 1, "  1 VERY FAMILIAR: LIVED, WORKED THERE"));
+  EXPECT_EQ(At(d), (Cursor{10, 25}));
+}
+
+}  // namespace
