@@ -236,6 +236,48 @@ void CheckEntries(const char* entry, long got, long first, const char* ahead,
 
 }  // namespace
 
+bool EntriesOf(const platform::RandomFile& data, int keyLength, std::string& entries) {
+  entries.clear();
+  const long records = data.Count();
+  const auto length = static_cast<std::size_t>(data.RecordLength());
+  const auto kl = static_cast<std::size_t>(std::max(0, keyLength));
+  if (records == 0) return true;
+  if (!data.IsOpen() || kl > length) return false;
+  entries.reserve(static_cast<std::size_t>(records) * (kl + kRecordNoDigits + 2));
+  const long block = std::max<long>(1, (1 << 20) / static_cast<long>(length));
+  std::string buf;
+  for (long first = 1; first <= records; first += block) {
+    const long got = data.ReadRecords(first, std::min(block, records - first + 1), buf);
+    if (got <= 0) {
+      entries.clear();
+      return false;
+    }
+    for (long i = 0; i < got; ++i) {
+      entries += IndexEntry(std::string_view(buf).substr(static_cast<std::size_t>(i) * length, kl),
+                            first + i);
+      entries += "  ";
+    }
+  }
+  return true;
+}
+
+void SortEntries(std::string& entries, int length) {
+  if (length < 3) return;
+  const auto l = static_cast<std::size_t>(length);
+  const std::size_t n = entries.size() / l;
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+  const char* base = entries.data();
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return std::memcmp(base + a * l, base + b * l, l - 2) < 0;
+  });
+  std::string sorted;
+  sorted.reserve(entries.size());
+  for (std::uint32_t i : order) sorted.append(base + i * l, l);
+  sorted.append(entries, n * l, std::string::npos);  // a partial entry stays last
+  entries = std::move(sorted);
+}
+
 IndexCheck CheckIndex(const platform::RandomFile& index, long dataRecords) {
   IndexCheck check;
   const int length = index.RecordLength();

@@ -54,6 +54,18 @@ long FindRecord(Kernel& k, int dataFile, int indexFile, std::string_view key);
 // 0 when either write failed or the data file is full (FileFull).
 long AppendRecord(Kernel& k, int dataFile, int indexFile, std::string_view record);
 
+// --- rebuilding an index from its data file ------------------------------------
+
+// The index of the open data file as it is rebuilt: for each record r in
+// record order, its first keyLength bytes, r as six digits and two blanks.
+// Returns false (entries empty) when the data file cannot be read.
+bool EntriesOf(const platform::RandomFile& data, int keyLength, std::string& entries);
+
+// Sorts entries, one after another of length bytes each, in ascending order
+// of their first length - 2 bytes, as the sort utility orders an index;
+// entries that compare equal keep their order.
+void SortEntries(std::string& entries, int length);
+
 // --- checking an index against its data file ----------------------------------
 
 // Entries of a sorted index that share one key.

@@ -23,6 +23,29 @@ long long FileBytes(const std::filesystem::path& dir, std::string_view name) {
   return static_cast<long long>(st.st_size);
 }
 
+bool CopyFileTo(const std::filesystem::path& dir, std::string_view name,
+                const std::filesystem::path& to) {
+  if (!IsPlainFileName(name)) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(to, ec);
+  if (ec) return false;
+  const std::filesystem::path target = to / std::string(name);
+  if (!std::filesystem::copy_file(dir / std::string(name), target,
+                                  std::filesystem::copy_options::overwrite_existing, ec)) {
+    return false;
+  }
+  const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+bool CutFile(const std::filesystem::path& dir, std::string_view name, long long bytes) {
+  if (!IsPlainFileName(name) || bytes < 0) return false;
+  return ::truncate((dir / std::string(name)).c_str(), static_cast<off_t>(bytes)) == 0;
+}
+
 namespace {
 
 // Whether the lock on fd can be had at once: true when it is taken (or was
@@ -73,7 +96,7 @@ DataDirLock::~DataDirLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-DataDirLock DataDirLock::Take(const std::filesystem::path& dir) {
+DataDirLock DataDirLock::Take(const std::filesystem::path& dir, bool createFile) {
   DataDirLock lock;
   const std::filesystem::path path = dir / std::string(kLockFileName);
 
@@ -94,8 +117,9 @@ DataDirLock DataDirLock::Take(const std::filesystem::path& dir) {
 
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (createFile ? O_CREAT : 0), 0644);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && !createFile && errno == ENOENT) return lock;
   if (fd < 0) {
     lock.state_ = State::kFailed;
     lock.error_ = "the lock file " + path.string() + " cannot be opened: " + std::strerror(errno);

@@ -21,6 +21,14 @@ namespace platform {
 // is not a plain file name.
 long long FileBytes(const std::filesystem::path& dir, std::string_view name);
 
+// Copies file name of dir into the folder `to` (created when missing) under
+// the same name, forced to the disk. Returns false on failure.
+bool CopyFileTo(const std::filesystem::path& dir, std::string_view name,
+                const std::filesystem::path& to);
+
+// Cuts file name of dir to its first bytes bytes. Returns false on failure.
+bool CutFile(const std::filesystem::path& dir, std::string_view name, long long bytes);
+
 inline constexpr std::string_view kLockFileName = "EMBERLNK.LCK";
 inline constexpr const char* kLockFdVariable = "EMBERLINK_LOCK_FD";
 
@@ -44,8 +52,10 @@ class DataDirLock {
   // Takes the lock of data directory dir without waiting. A descriptor
   // handed on by the program this process was before (EMBERLINK_LOCK_FD),
   // which still holds the lock of this very directory, is taken over; any
-  // other value of the variable is ignored.
-  static DataDirLock Take(const std::filesystem::path& dir);
+  // other value of the variable is ignored. createFile false: a directory
+  // without the lock file is left as it is (no program of the system has
+  // run there, so none holds it) and the state is kNone.
+  static DataDirLock Take(const std::filesystem::path& dir, bool createFile = true);
 
   State state() const { return state_; }
   bool Held() const { return state_ == State::kHeld; }

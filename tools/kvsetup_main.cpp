@@ -7,6 +7,16 @@
 //   kvsetup --tables FILE DIR
 //       compiles the code tables in FILE into the data directory DIR,
 //       replacing its code tables; incident data is not touched.
+//   kvsetup --check DIR
+//       checks every file of DIR without changing it: one line per file,
+//       exit status 1 when something is wrong.
+//   kvsetup --repair DIR
+//       rebuilds every index from its data file and writes the counts, after
+//       copying what it changes into DIR/REPAIR/n; one line per file, exit
+//       status 1 when something is still wrong (keys in more than one record
+//       are left for the department to decide).
+//   A directory in use at another terminal is neither checked nor repaired
+//   (exit status 3).
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -15,6 +25,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/data_dir.h"
+#include "tools/integrity.h"
 #include "tools/setup.h"
 
 namespace {
@@ -22,8 +34,35 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: kvsetup [--fdid ID] [--department NAME] DIR\n"
-               "       kvsetup --tables FILE DIR\n");
+               "       kvsetup --tables FILE DIR\n"
+               "       kvsetup --check DIR\n"
+               "       kvsetup --repair DIR\n");
   return 2;
+}
+
+// --check and --repair: the lock of the data directory first, so that no
+// program of the system writes while the files are read or rebuilt.
+int CheckOrRepair(const char* dirArg, bool repair) {
+  const std::filesystem::path dir = dirArg;
+  if (!std::filesystem::is_directory(dir)) {
+    std::fprintf(stderr, "kvsetup: %s is not a data directory\n", dirArg);
+    return 1;
+  }
+  // A check changes nothing: without a lock file no program holds the lock.
+  const platform::DataDirLock lock = platform::DataDirLock::Take(dir, repair);
+  if (lock.state() == platform::DataDirLock::State::kInUse) {
+    std::fprintf(stderr, "kvsetup: %s\n", platform::InUseText(dir).c_str());
+    return 3;
+  }
+  if (lock.state() == platform::DataDirLock::State::kFailed) {
+    std::fprintf(stderr, "kvsetup: %s\n", lock.Error().c_str());
+    return 3;
+  }
+  const integrity::Result result = repair ? integrity::Repair(dir) : integrity::Check(dir);
+  for (const integrity::FileLine& line : result.lines) {
+    std::fputs(integrity::Format(line).c_str(), stdout);
+  }
+  return result.ok ? 0 : 1;
 }
 
 bool Report(const char* dir, const setup::Result& r) {
@@ -38,6 +77,9 @@ int main(int argc, char** argv) {
   std::string department(setup::kDefaultDepartmentName);
   std::string tables;
   const char* dirArg = nullptr;
+  if (argc == 3 && (std::string_view(argv[1]) == "--check" || std::string_view(argv[1]) == "--repair")) {
+    return CheckOrRepair(argv[2], std::string_view(argv[1]) == "--repair");
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if ((arg == "--fdid" || arg == "--department" || arg == "--tables") && i + 1 < argc) {

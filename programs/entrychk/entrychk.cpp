@@ -85,28 +85,10 @@ bool IndexInOrder(kernel::Kernel& k, const kernel::FilePair& pair, const kernel:
 // Rebuilds the index from the keys of the data records, in record order:
 // entry r names record r.
 bool Rebuild(kernel::Kernel& k, const kernel::FilePair& pair) {
-  platform::RandomFile& data = k.File(kDataFile);
   platform::RandomFile& index = k.File(kIndexFile);
-  constexpr long kBlock = 4096;
-  const auto dataLength = static_cast<std::size_t>(pair.dataLength);
-  const auto keyLength = static_cast<std::size_t>(pair.keyLength);
-  if (!index.Truncate()) return false;
-  const long records = data.Count();
-  std::string block;
   std::string entries;
-  for (long first = 1; first <= records; first += kBlock) {
-    const long got = data.ReadRecords(first, std::min(kBlock, records - first + 1), block);
-    if (got <= 0) return false;
-    entries.clear();
-    for (long i = 0; i < got; ++i) {
-      entries += kernel::IndexEntry(
-          std::string_view(block).substr(static_cast<std::size_t>(i) * dataLength, keyLength),
-          first + i);
-      entries += "  ";
-    }
-    if (!index.WriteRecords(first, entries)) return false;
-  }
-  return static_cast<bool>(index.Sync());
+  return kernel::EntriesOf(k.File(kDataFile), pair.keyLength, entries) && index.Truncate() &&
+         (entries.empty() || index.WriteRecords(1, entries)) && index.Sync();
 }
 
 // Check `check` (0 for C1 .. 3 for C4): makes the count equal to the number

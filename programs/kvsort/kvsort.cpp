@@ -50,11 +50,12 @@ bool IsIndexRecordLength(int recordLength) {
   return recordLength == 15 || recordLength == 16 || recordLength == 19;
 }
 
-std::string FailureCause(SortStatus status, int error) {
-  if (status == SortStatus::kCannotRead && error != EIO) return "THE FILE CANNOT BE READ";
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT: return "THE DISK IS FULL";
+std::string FailureCause(const SortResult& result) {
+  if (result.status == SortStatus::kCannotRead && result.error != EIO) {
+    return "THE FILE CANNOT BE READ";
+  }
+  if (result.written.DiskFull()) return "THE DISK IS FULL";
+  switch (result.error) {
     case EIO: return "THE DISK REPORTS A READ OR WRITE ERROR";
     case EROFS:
     case EACCES:
@@ -66,7 +67,7 @@ std::string FailureCause(SortStatus status, int error) {
 
 std::string FailureText(std::string_view fileName, const SortResult& result) {
   return "CANNOT SORT " + std::string(fileName) + " - " +
-         FailureCause(result.status, result.error) + " - PRESS ENTER";
+         FailureCause(result) + " - PRESS ENTER";
 }
 
 std::string FormatCount(long n) {

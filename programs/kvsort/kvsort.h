@@ -31,9 +31,9 @@ namespace kvsort {
 // the casualty and comment indexes 19.
 bool IsIndexRecordLength(int recordLength);
 
-// The cause of a failed sort in plain words, from its status and the errno
-// of the call that failed: "THE DISK IS FULL", ...
-std::string FailureCause(SortStatus status, int error);
+// The cause of a failed sort in plain words, from its status, the result of
+// the write that failed and its errno: "THE DISK IS FULL", ...
+std::string FailureCause(const SortResult& result);
 // "CANNOT SORT KVR04001.IDX - THE DISK IS FULL - PRESS ENTER"
 std::string FailureText(std::string_view fileName, const SortResult& result);
 

@@ -72,23 +72,31 @@ constexpr long kGrowth = 16;
   return std::memcmp(a, b, width);
 }
 
-// The cause of the first failure of a sort: the errno its failed call left
-// (EIO when the call left none, as a short transfer does).
+// The cause of the first failure of a sort: the result of the write that
+// failed (a full disk, or another failure) and the errno its call left (EIO
+// when the call left none, as a short transfer does).
 class FirstError {
  public:
-  void Note() {
-    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+  void Note(platform::WriteResult written = platform::WriteResult::Failed()) {
+    if (error_ != 0) return;
+    error_ = errno != 0 ? errno : EIO;
+    written_ = written.DiskFull() ? written : platform::WriteResult::FromErrno(error_);
   }
   // A call that returned ok: noted when it failed.
   bool Check(bool ok) {
     if (!ok) Note();
     return ok;
   }
-  bool Check(platform::WriteResult written) { return Check(static_cast<bool>(written)); }
+  bool Check(platform::WriteResult written) {
+    if (!written) Note(written);
+    return static_cast<bool>(written);
+  }
   int Error() const { return error_; }
+  platform::WriteResult Written() const { return written_; }
 
  private:
   int error_ = 0;
+  platform::WriteResult written_ = platform::WriteResult::Written();
 };
 
 std::size_t BlockRecords(std::size_t bytes, std::size_t recordLength) {
@@ -686,6 +694,7 @@ class Sorter {
   SortResult Status(SortStatus status) {
     result_.status = status;
     result_.error = error_.Error();
+    result_.written = error_.Written();
     return result_;
   }
 

@@ -35,6 +35,8 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/random_file.h"
+
 namespace kvsort {
 
 inline constexpr int kRunTableSize = 500;
@@ -64,7 +66,10 @@ enum class SortStatus {
 
 struct SortResult {
   SortStatus status = SortStatus::kSorted;
-  int error = 0;           // when the sort failed: the errno of the call that failed
+  // When the sort failed: the result of the call that failed (a full disk or
+  // another failure) and its errno.
+  platform::WriteResult written = platform::WriteResult::Written();
+  int error = 0;
   long records = 0;        // records in the sorted file
   long runsFormed = 0;     // runs the input phase wrote
   long tableMerges = 0;    // merges made because the run table was full

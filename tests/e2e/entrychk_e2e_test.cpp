@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/data_dir.h"
 #include "platform/mbf.h"
 #include "records/handover.h"
 #include "tests/e2e/pty_screen.h"
@@ -93,6 +94,43 @@ TEST(EntryStartEndToEnd, RepairsCountsAndIndexesAndStartsEntry) {
   ASSERT_TRUE(pty.WaitForExit());
   EXPECT_EQ(pty.ExitStatus(), 0);
   EXPECT_TRUE(pty.TerminalRestored());
+}
+
+}  // namespace
+
+namespace {
+
+// kvsetup --check and --repair as the administrator runs them: exit status 1
+// while something is wrong, 0 once repaired, 3 while a terminal works on the
+// directory (which is then neither read nor changed).
+TEST(KvsetupCheckAndRepair, ExitStatusesAndTheLock) {
+  ASSERT_FALSE(e2e::BinDir().empty()) << "EMBERLINK_BIN is not set";
+  const fs::path kvsetup = e2e::BinDir() / "kvsetup";
+  testsupport::TempDir data;
+  ASSERT_EQ(e2e::RunProgram(kvsetup, {data.path().string()}, data.path()), 0);
+  EXPECT_EQ(e2e::RunProgram(kvsetup, {"--check", data.path().string()}, data.path()), 0);
+  // Two incidents, the index unsorted behind a count that says sorted.
+  data.Write("KVR04001.DAT", Padded("300   00", 450) + Padded("100   00", 450));
+  data.Write("KVR04001.IDX", Entry("300   00", 1) + Entry("100   00", 2));
+  std::string control = data.Read("EOD04.DAT");
+  control.replace(0, 4, platform::MbfString(2));
+  data.Write("EOD04.DAT", control);
+  EXPECT_EQ(e2e::RunProgram(kvsetup, {"--check", data.path().string()}, data.path()), 1);
+
+  {
+    const platform::DataDirLock session = platform::DataDirLock::Take(data.path());
+    ASSERT_TRUE(session.Held());
+    const std::string index = data.Read("KVR04001.IDX");
+    EXPECT_EQ(e2e::RunProgram(kvsetup, {"--check", data.path().string()}, data.path()), 3);
+    EXPECT_EQ(e2e::RunProgram(kvsetup, {"--repair", data.path().string()}, data.path()), 3);
+    EXPECT_EQ(data.Read("KVR04001.IDX"), index);
+    EXPECT_FALSE(fs::exists(data.path() / "REPAIR"));
+  }
+  EXPECT_EQ(e2e::RunProgram(kvsetup, {"--repair", data.path().string()}, data.path()), 0);
+  EXPECT_EQ(data.Read("KVR04001.IDX"), Entry("100   00", 2) + Entry("300   00", 1));
+  EXPECT_EQ(data.Read("REPAIR/1/KVR04001.IDX"), Entry("300   00", 1) + Entry("100   00", 2));
+  EXPECT_EQ(e2e::RunProgram(kvsetup, {"--check", data.path().string()}, data.path()), 0);
+  EXPECT_EQ(e2e::RunProgram(kvsetup, {"--check"}, data.path()), 2);
 }
 
 }  // namespace

@@ -1,0 +1,405 @@
+#include "tools/integrity.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kernel/control.h"
+#include "kernel/files.h"
+#include "kernel/index.h"
+#include "platform/data_dir.h"
+#include "platform/mbf.h"
+#include "platform/random_file.h"
+#include "records/incident.h"
+
+namespace integrity {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PairSpec {
+  kernel::FilePair pair;
+  int counter;    // 0 for C1 .. 5 for C6
+  bool required;  // the code tables must be there; report files come with the first entry
+  std::string_view what;
+};
+
+constexpr std::array<PairSpec, 5> kPairs = {{
+    {kernel::kMasterPair, 5, true, "code table"},
+    {kernel::kIncidentPair, 0, false, "report"},
+    {kernel::kCivilianPair, 1, false, "civilian casualty"},
+    {kernel::kCommentPair, 2, false, "comment page-section"},
+    {kernel::kFireServicePair, 3, false, "fire-service casualty"},
+}};
+
+struct SingleSpec {
+  std::string_view name;
+  int length;
+  bool required;
+};
+
+constexpr std::array<SingleSpec, 5> kSingles = {{
+    {kernel::kSecurityName, kernel::kSecurityLength, true},
+    {kernel::kControlName, kernel::kControlLength, true},
+    {kernel::kDepartmentName, kernel::kDepartmentLength, true},
+    {kernel::kHandOverName, kernel::kHandOverLength, false},
+    {kernel::kSortTicketName, kernel::kSortTicketLength, false},
+}};
+
+constexpr std::array<std::string_view, 2> kWorkFiles = {"WSORT.$$$", "SORT.WRK"};
+
+constexpr std::size_t kMostRecordNos = 20;
+
+std::string Plural(long n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+void Problem(FileLine& line, const std::string& what) {
+  line.ok = false;
+  line.text += (line.text.empty() ? "" : ", ") + what;
+}
+
+// The control record's ten counters, or none when EOD04.DAT holds no record.
+std::optional<std::array<float, 10>> Counters(const fs::path& dir) {
+  if (!platform::FileExists(dir, kernel::kControlName)) return std::nullopt;
+  platform::RandomFile file;
+  std::string image;
+  if (!file.Open(dir, kernel::kControlName, kernel::kControlLength) || file.Read(1, image) != 0) {
+    return std::nullopt;
+  }
+  std::array<float, 10> c{};
+  for (std::size_t i = 0; i < c.size(); ++i) c[i] = platform::DecodeMbf(image.substr(4 * i, 4));
+  return c;
+}
+
+// The whole of an existing file, read record by record in blocks.
+bool ReadAll(const fs::path& dir, std::string_view name, int length, std::string& out) {
+  out.clear();
+  if (!platform::FileExists(dir, name)) return true;
+  platform::RandomFile file;
+  if (!file.Open(dir, name, length)) return false;
+  return file.Count() == 0 || file.ReadRecords(1, file.Count(), out) == file.Count();
+}
+
+// "report 30-00", "civilian casualty 001 of report 30-00".
+std::string KeyShown(const PairSpec& spec, std::string_view key) {
+  std::string report = std::to_string(records::KeyReportNo(key)) + "-" +
+                       std::string(key.substr(6, std::min<std::size_t>(2, key.size() - 6)));
+  if (spec.counter == 5) return std::string(spec.what) + " " + std::string(key);
+  if (key.size() > 8) {
+    return std::string(spec.what) + " " + std::string(key.substr(8)) + " of report " + report;
+  }
+  return "report " + report;
+}
+
+void CheckSingle(const fs::path& dir, const SingleSpec& spec, Result& result) {
+  FileLine line{std::string(spec.name), true, "", {}};
+  const long long bytes = platform::FileBytes(dir, spec.name);
+  if (bytes < 0) {
+    if (spec.required) {
+      Problem(line, "missing (kvsetup DIR adds it)");
+    } else {
+      line.text = "not present";
+    }
+  } else {
+    line.text = Plural(static_cast<long>(bytes / spec.length), "record", "records");
+    if (bytes % spec.length != 0) {
+      Problem(line, Plural(static_cast<long>(bytes % spec.length), "byte", "bytes") +
+                        " of a partial record at the end");
+    }
+    if (spec.name == kernel::kControlName && bytes < spec.length) Problem(line, "no control record");
+  }
+  result.lines.push_back(std::move(line));
+}
+
+// The data file of a pair and its index.
+void CheckPair(const fs::path& dir, const PairSpec& spec,
+               const std::optional<std::array<float, 10>>& counters, Result& result) {
+  const kernel::FilePair& p = spec.pair;
+  const auto dataLength = static_cast<std::size_t>(p.dataLength);
+  const auto indexLength = static_cast<std::size_t>(p.indexLength);
+  const auto keyLength = static_cast<std::size_t>(p.keyLength);
+  FileLine data{std::string(p.data), true, "", {}};
+  FileLine index{std::string(p.index), true, "", {}};
+
+  const long long dataBytes = platform::FileBytes(dir, p.data);
+  const long records = dataBytes < 0 ? 0 : static_cast<long>(dataBytes / p.dataLength);
+  if (dataBytes < 0) {
+    if (spec.required) {
+      Problem(data, "missing (kvsetup DIR adds the code tables)");
+    } else {
+      data.text = "not created yet: no records";
+    }
+  } else {
+    data.text = Plural(records, "record", "records");
+    if (dataBytes % p.dataLength != 0) {
+      Problem(data, Plural(static_cast<long>(dataBytes % p.dataLength), "byte", "bytes") +
+                        " of a partial record at the end");
+    }
+  }
+  if (counters) {
+    const long count = kernel::CountOf((*counters)[static_cast<std::size_t>(spec.counter)]);
+    if (count != records) {
+      Problem(data, "count C" + std::to_string(spec.counter + 1) + " of the control record is " +
+                        std::to_string(count));
+    }
+  }
+
+  // The keys of the data records, and the keys that stand in more than one.
+  std::string image;
+  if (!ReadAll(dir, p.data, p.dataLength, image)) {
+    Problem(data, "cannot be read");
+    image.clear();
+  }
+  const long readRecords = static_cast<long>(image.size() / dataLength);
+  auto keyOf = [&](long r) {
+    return std::string_view(image).substr(static_cast<std::size_t>(r - 1) * dataLength, keyLength);
+  };
+  std::vector<long> byKey(static_cast<std::size_t>(readRecords));
+  std::iota(byKey.begin(), byKey.end(), 1L);
+  std::stable_sort(byKey.begin(), byKey.end(), [&](long a, long b) { return keyOf(a) < keyOf(b); });
+  long duplicateKeys = 0;
+  for (std::size_t i = 0; i < byKey.size();) {
+    std::size_t j = i + 1;
+    while (j < byKey.size() && keyOf(byKey[j]) == keyOf(byKey[i])) ++j;
+    if (j - i > 1) {
+      ++duplicateKeys;
+      {
+        std::string numbers;
+        for (std::size_t x = i; x < j && x - i < kMostRecordNos; ++x) {
+          numbers += (numbers.empty() ? "" : ", ") + std::to_string(byKey[x]);
+        }
+        if (j - i > kMostRecordNos) numbers += ", ...";
+        data.details.push_back(KeyShown(spec, keyOf(byKey[i])) + " is in records " + numbers);
+      }
+    }
+    i = j;
+  }
+  if (duplicateKeys > 0) {
+    Problem(data, Plural(duplicateKeys, "key stands", "keys stand") + " in more than one record");
+  }
+
+  // The index.
+  const long long indexBytes = platform::FileBytes(dir, p.index);
+  std::string entries;
+  if (indexBytes < 0) {
+    if (records == 0 && !spec.required) {
+      index.text = "not created yet: no entries";
+    } else {
+      Problem(index, "missing");
+    }
+  } else if (!ReadAll(dir, p.index, p.indexLength, entries)) {
+    Problem(index, "cannot be read");
+  } else {
+    const long count = static_cast<long>(entries.size() / indexLength);
+    long outOfOrder = 0;
+    long badNumbers = 0;
+    long otherKey = 0;
+    std::vector<unsigned char> named(static_cast<std::size_t>(readRecords), 0);
+    for (long e = 0; e < count; ++e) {
+      const char* entry = entries.data() + static_cast<std::size_t>(e) * indexLength;
+      if (e > 0 && std::memcmp(entry - indexLength, entry, keyLength + 6) > 0) ++outOfOrder;
+      long r = 0;
+      bool digits = true;
+      for (std::size_t d = 0; d < 6; ++d) {
+        const char c = entry[keyLength + d];
+        digits = digits && c >= '0' && c <= '9';
+        r = r * 10 + (c - '0');
+      }
+      if (!digits || r < 1 || r > readRecords) {
+        ++badNumbers;
+        continue;
+      }
+      if (keyOf(r) != std::string_view(entry, keyLength)) ++otherKey;
+      auto& n = named[static_cast<std::size_t>(r - 1)];
+      if (n < 2) ++n;
+    }
+    const long notNamed = static_cast<long>(std::count(named.begin(), named.end(), 0));
+    const long twice = static_cast<long>(std::count(named.begin(), named.end(), 2));
+    if (count != records) {
+      Problem(index, Plural(count, "entry", "entries") + " for " +
+                         Plural(records, "record", "records"));
+    }
+    if (outOfOrder > 0) Problem(index, Plural(outOfOrder, "entry", "entries") + " out of key order");
+    if (badNumbers > 0) {
+      Problem(index, Plural(badNumbers, "entry names", "entries name") + " no record");
+    }
+    if (otherKey > 0) {
+      Problem(index, Plural(otherKey, "entry names", "entries name") + " a record of another key");
+    }
+    if (notNamed > 0 && count == records) {
+      Problem(index, Plural(notNamed, "record is", "records are") + " not indexed");
+    }
+    if (twice > 0) Problem(index, Plural(twice, "record is", "records are") + " indexed twice or more");
+    if (indexBytes % p.indexLength != 0) Problem(index, "a partial entry at the end");
+    if (index.ok) {
+      index.text = Plural(count, "entry", "entries") + " in key order, each record once";
+    }
+  }
+  result.lines.push_back(std::move(data));
+  result.lines.push_back(std::move(index));
+}
+
+// The first folder REPAIR/n of the data directory that does not exist yet.
+fs::path AsideFolder(const fs::path& dir) {
+  for (int n = 1;; ++n) {
+    const fs::path folder = dir / "REPAIR" / std::to_string(n);
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) return folder;
+  }
+}
+
+}  // namespace
+
+Result Check(const fs::path& dir) {
+  Result result;
+  for (const SingleSpec& spec : kSingles) CheckSingle(dir, spec, result);
+  const auto counters = Counters(dir);
+  for (const PairSpec& spec : kPairs) CheckPair(dir, spec, counters, result);
+  for (std::string_view work : kWorkFiles) {
+    if (platform::FileExists(dir, work)) {
+      result.lines.push_back({std::string(work), true,
+                              "left by a sort that did not finish; the files it sorted are as "
+                              "they were (--repair removes it)",
+                              {}});
+    }
+  }
+  for (const FileLine& line : result.lines) result.ok = result.ok && line.ok;
+  return result;
+}
+
+Result Repair(const fs::path& dir) {
+  const fs::path aside = AsideFolder(dir);
+  const std::string asideShown = fs::relative(aside, dir).string();
+  std::vector<std::pair<std::string, std::string>> done;  // file, what was done
+  std::vector<std::pair<std::string, std::string>> failed;
+  auto keep = [&](std::string_view name) {
+    return platform::FileBytes(dir, name) < 0 || platform::CopyFileTo(dir, name, aside);
+  };
+
+  // The control record's counts: read, set, written once at the end.
+  std::string control;
+  {
+    platform::RandomFile file;
+    if (platform::FileExists(dir, kernel::kControlName) &&
+        file.Open(dir, kernel::kControlName, kernel::kControlLength)) {
+      file.Read(1, control);
+    }
+  }
+  const bool hadControl = !control.empty();
+  if (!hadControl) {
+    for (int i = 0; i < 10; ++i) control += platform::MbfString(0.0f);
+    control.resize(static_cast<std::size_t>(kernel::kControlLength), ' ');
+  }
+  const std::string controlBefore = control;
+
+  for (const PairSpec& spec : kPairs) {
+    const kernel::FilePair& p = spec.pair;
+    const long long dataBytes = platform::FileBytes(dir, p.data);
+    if (dataBytes < 0 && spec.required) continue;  // nothing to rebuild from
+    if (dataBytes >= 0 && dataBytes % p.dataLength != 0) {
+      if (!keep(p.data) || !platform::CutFile(dir, p.data, dataBytes - dataBytes % p.dataLength)) {
+        failed.emplace_back(p.data, "the partial record at its end cannot be cut");
+        continue;
+      }
+      done.emplace_back(p.data, "cut the partial record at its end (the old file is in " +
+                                    asideShown + ")");
+    }
+    std::string entries;
+    long records = 0;
+    if (dataBytes >= 0) {
+      platform::RandomFile data;
+      if (!data.Open(dir, p.data, p.dataLength) || !kernel::EntriesOf(data, p.keyLength, entries)) {
+        failed.emplace_back(p.data, "cannot be read");
+        continue;
+      }
+      records = data.Count();
+      kernel::SortEntries(entries, p.indexLength);
+    }
+    std::string current;
+    const bool haveIndex = platform::FileExists(dir, p.index);
+    if (haveIndex && ReadAll(dir, p.index, p.indexLength, current) &&
+        platform::FileBytes(dir, p.index) == static_cast<long long>(entries.size()) &&
+        current == entries) {
+      // Already exactly what a rebuild gives (the unused bytes too).
+    } else if (haveIndex || !entries.empty()) {
+      // The new index is written beside the old one and renamed onto it, so
+      // that at every moment one of the two is there in full.
+      const std::string fresh = std::string(p.index) + ".NEW";
+      platform::RandomFile out;
+      const bool written = keep(p.index) && out.Open(dir, fresh, p.indexLength) &&
+                           out.Truncate() && (entries.empty() || out.WriteRecords(1, entries)) &&
+                           out.Sync();
+      out.Close();
+      if (!written || !platform::RenameFile(dir, fresh, p.index)) {
+        static_cast<void>(platform::DeleteFile(dir, fresh));
+        failed.emplace_back(p.index, "cannot be rebuilt");
+        continue;
+      }
+      done.emplace_back(p.index, "rebuilt from " + std::string(p.data) +
+                                     (haveIndex ? " (the old index is in " + asideShown + ")" : ""));
+    }
+    const std::size_t at = static_cast<std::size_t>(spec.counter) * 4;
+    if (kernel::CountOf(platform::DecodeMbf(control.substr(at, 4))) != records) {
+      control.replace(at, 4, platform::MbfString(static_cast<float>(records)));
+    }
+  }
+
+  if (control != controlBefore || !hadControl) {
+    platform::RandomFile file;
+    if (!keep(kernel::kControlName) || !file.Open(dir, kernel::kControlName, kernel::kControlLength) ||
+        !file.Write(1, control) || !file.Sync()) {
+      failed.emplace_back(kernel::kControlName, "the counts cannot be written");
+    } else {
+      done.emplace_back(kernel::kControlName,
+                        hadControl ? "counts written (the old record is in " + asideShown + ")"
+                                   : "control record created with the counts");
+    }
+  }
+  for (std::string_view work : kWorkFiles) {
+    if (platform::FileExists(dir, work)) {
+      if (platform::DeleteFile(dir, work)) {
+        done.emplace_back(work, "removed");
+      } else {
+        failed.emplace_back(work, "cannot be removed");
+      }
+    }
+  }
+
+  Result result = Check(dir);
+  for (const auto& [name, what] : done) {
+    auto line = std::find_if(result.lines.begin(), result.lines.end(),
+                             [&](const FileLine& l) { return l.name == name; });
+    if (line == result.lines.end()) {
+      result.lines.push_back({name, true, what, {}});
+    } else {
+      line->text = what + ": " + line->text;
+    }
+  }
+  for (const auto& [name, what] : failed) {
+    auto line = std::find_if(result.lines.begin(), result.lines.end(),
+                             [&](const FileLine& l) { return l.name == name; });
+    if (line != result.lines.end()) {
+      line->ok = false;
+      line->text = what + ": " + line->text;
+    }
+    result.ok = false;
+  }
+  return result;
+}
+
+std::string Format(const FileLine& line) {
+  std::string name = line.name;
+  name.resize(std::max<std::size_t>(name.size(), 14), ' ');
+  std::string out = name + (line.ok ? "ok     " : "WRONG  ") + line.text + "\n";
+  for (const std::string& d : line.details) out += "    " + d + "\n";
+  return out;
+}
+
+}  // namespace integrity
