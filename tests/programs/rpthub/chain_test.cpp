@@ -1,6 +1,7 @@
 // A whole entry session in process: title, main menu, entry start, two new
 // reports with the sections in between, leaving with the sorts, and the next
-// entry start finding both reports.
+// entry start finding both reports; comments written through NOTESECT, sorted
+// on leaving and found again.
 #include <gtest/gtest.h>
 
 #include "platform/virtual_console.h"
@@ -9,6 +10,7 @@
 #include "programs/firesect/firesect.h"
 #include "programs/incident/incident.h"
 #include "programs/kvsort/kvsort.h"
+#include "programs/notesect/notesect.h"
 #include "programs/rpthub/rpthub.h"
 #include "programs/strusect/strusect.h"
 #include "tests/programs/firesect/section_fixture.h"
@@ -35,7 +37,7 @@ const testsupport::Registry kEntry = {
     {"STRUSECT", strusect::Run},
     {"CIVSECT", rpthubtest::SectionStandIn},
     {"FSVCSECT", rpthubtest::SectionStandIn},
-    {"NOTESECT", rpthubtest::SectionStandIn},
+    {"NOTESECT", notesect::Run},
     {"KVA04007", rpthubtest::PrinterStandIn},
 };
 
@@ -81,6 +83,45 @@ TEST(EntryChain, TwoReportsAddedAreSortedCountedAndFoundAtTheNextStart) {
     EXPECT_TRUE(testsupport::TextAt(vc, 1, 2, "KVS04000")) << what;
     EXPECT_TRUE(testsupport::TextAt(vc, 3, 41, Shown(report) + "-00")) << what;
   }
+}
+
+TEST(EntryChain, CommentsAddedAreSortedCountedAndFoundAgain) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(setup::EnsureSecurityMaster(dir.path()).ok);
+  ASSERT_TRUE(setup::EnsureControlRecord(dir.path()).ok);
+  testsupport::WriteMasterFile(dir, testsupport::IncidentTables());
+
+  ReportKeys rescue;
+  rescue.situation = "31";
+  // A new report, then from its section menu two page-sections of comments,
+  // back to the section menu and the function menu; a second report with
+  // one page-section, whose index entry is appended behind the first
+  // report's but sorts before them; and out.
+  platform::VirtualConsole vc("1" + AddKeys(42, 0) + rescue.All() + "6" +
+                              "1SMOKE FROM THE ROOF<TAB><F2>Y" + "1SECOND PAGE-SECTION<TAB><F2>Y" +
+                              "<F1>" + "<F1>" + AddKeys(100, 0) + rescue.All() + "6" +
+                              "1ANOTHER REPORT<TAB><F2>Y<F1>" + "<F1><F1>");
+  platform::Session s{vc, dir.path()};
+  EXPECT_THROW(testsupport::RunChain(s, kEntry, "INCIDENT"), platform::ScriptExhausted);
+  EXPECT_TRUE(testsupport::TextAt(vc, 1, 1, "KVS040"));
+
+  // The page-sections, their index sorted on leaving, and counted.
+  EXPECT_EQ(dir.Read("KVR04003.IDX"),
+            "100   00011000003  42    00011000001  42    00012000002  ");
+  EXPECT_EQ(dir.Record("KVR04003.DAT", 1430, 2).substr(0, 41),
+            "42    0001242    00012SECOND PAGE-SECTION");
+  EXPECT_EQ(testsupport::ControlCount(dir, 3), 3);
+  EXPECT_EQ(dir.Record("KVR04001.DAT", 450, 1)[437], '2');
+  EXPECT_EQ(dir.Record("KVR04001.DAT", 450, 2)[437], '1');
+  EXPECT_FALSE(dir.Exists("INCSTAT.DAT"));
+  EXPECT_FALSE(dir.Exists("KVSORTK.DAT"));
+
+  // The next entry start: the report changed, its comments listed.
+  vc.AddKeys("1" "4" "42<ENTER><ENTER>" "6");
+  EXPECT_THROW(testsupport::RunChain(s, kEntry, "APPMENU"), platform::ScriptExhausted);
+  EXPECT_TRUE(testsupport::TextAt(vc, 1, 2, "KVS04009   NO     42-00"));
+  EXPECT_TRUE(testsupport::RowIs(vc, 5, "  01-1  SMOKE FROM THE ROOF"));
+  EXPECT_TRUE(testsupport::RowIs(vc, 6, "  01-2  SECOND PAGE-SECTION"));
 }
 
 }  // namespace

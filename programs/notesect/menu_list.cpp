@@ -1,0 +1,62 @@
+#include "programs/notesect/menu_list.h"
+
+#include "kernel/screen.h"
+#include "kernel/text.h"
+#include "programs/notesect/notesect.h"
+#include "records/comment.h"
+
+namespace notesect {
+
+namespace {
+
+constexpr int kNumberCol = 3;
+constexpr int kLineCol = 9;
+
+struct Entry {
+  int number = 0;
+  std::optional<std::string> firstLine;  // nothing: not on file, the row stays empty
+};
+
+void ShowEntry(kernel::Kernel& k, int row, const Entry& e) {
+  if (!e.firstLine) return;
+  kernel::Position(k, row, kNumberCol);
+  k.con.Print(kernel::ZeroPad(static_cast<float>(records::PageOf(e.number)), 2) + "-" +
+              kernel::NumberText(static_cast<float>(records::SectionOf(e.number))));
+  kernel::Position(k, row, kLineCol);
+  k.con.Print(*e.firstLine);
+}
+
+}  // namespace
+
+void ShowPageSectionList(kernel::Kernel& k, int count, const FirstLineOf& firstLine) {
+  if (count <= 0) return;
+  kernel::Position(k, 3, 27);
+  k.con.Print(kAlreadyExist);
+  std::array<Entry, kListRows> shown{};
+  for (int n = 1; n <= count; ++n) {
+    Entry e{records::PageSectionNumber(n), firstLine(records::PageSectionNumber(n))};
+    if (!e.firstLine) kernel::ShowMessage(k, kNotOnFile);
+    if (n <= kListRows) {
+      shown[static_cast<std::size_t>(n - 1)] = e;
+      ShowEntry(k, kFirstListRow + n - 1, e);
+      continue;
+    }
+    // The list scrolls: the first entry goes, the others move up a row.
+    for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
+      shown[i] = shown[i + 1];
+      const int row = kFirstListRow + static_cast<int>(i);
+      kernel::Position(k, row, kNumberCol);
+      k.con.Print(kernel::PadRight("", kLineCol - kNumberCol));
+      kernel::Position(k, row, kLineCol);
+      k.con.Print(kernel::PadRight("", 80 - kLineCol + 1));
+      ShowEntry(k, row, shown[i]);
+    }
+    shown.back() = e;
+    const int last = kFirstListRow + kListRows - 1;
+    kernel::Position(k, last, kNumberCol);
+    k.con.Print(kernel::PadRight("", 80 - kNumberCol + 1));
+    ShowEntry(k, last, e);
+  }
+}
+
+}  // namespace notesect

@@ -1,0 +1,100 @@
+// The list of page-sections on the menu KVS04009, as rows of the screen.
+#include "programs/notesect/menu_list.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "kernel/screen.h"
+#include "platform/session.h"
+#include "platform/virtual_console.h"
+#include "programs/notesect/notesect.h"
+#include "tests/support/screen_match.h"
+
+namespace {
+
+using testsupport::RowIs;
+
+struct Menu {
+  Menu() : k(session, notesect::Screens(), kernel::Variant::B) {
+    kernel::SetFunctionKeys(k);
+    kernel::LoadScreen(k, notesect::kMenuScreen);
+  }
+  // Every page-section is on file with the first line "TEXT OF nnn", except
+  // those in missing.
+  void Show(int count, std::set<int> missing = {}) {
+    notesect::ShowPageSectionList(k, count, [missing](int number) -> std::optional<std::string> {
+      if (missing.count(number)) return std::nullopt;
+      std::string line = "TEXT OF " + std::to_string(number);
+      line.resize(70, ' ');
+      return line;
+    });
+  }
+  platform::VirtualConsole vc;
+  platform::Session session{vc, "/nonexistent"};
+  kernel::Kernel k;
+};
+
+TEST(PageSectionList, ShowsNothingForAReportWithoutComments) {
+  Menu m;
+  m.Show(0);
+  for (int row = 2; row <= 20; ++row) EXPECT_TRUE(RowIs(m.vc, row, "")) << row;
+  EXPECT_TRUE(RowIs(m.vc, 24, ""));
+}
+
+TEST(PageSectionList, ShowsPageAndSectionWithTheFirstLine) {
+  Menu m;
+  m.Show(4);
+  EXPECT_TRUE(RowIs(m.vc, 1, " KVS04009   NO                 INCIDENT REPORTING                   COMMENTS"));
+  EXPECT_TRUE(RowIs(m.vc, 3, "                          COMMENTS ALREADY EXIST FOR:"));
+  EXPECT_TRUE(RowIs(m.vc, 4, ""));
+  EXPECT_TRUE(RowIs(m.vc, 5, "  01-1  TEXT OF 11"));
+  EXPECT_TRUE(RowIs(m.vc, 6, "  01-2  TEXT OF 12"));
+  EXPECT_TRUE(RowIs(m.vc, 7, "  01-3  TEXT OF 13"));
+  EXPECT_TRUE(RowIs(m.vc, 8, "  02-1  TEXT OF 21"));
+  EXPECT_TRUE(RowIs(m.vc, 9, ""));
+  EXPECT_TRUE(RowIs(m.vc, 21, "                              1 - ADD A NEW PAGE-SECTION"));
+  EXPECT_TRUE(RowIs(m.vc, 24, ""));
+}
+
+TEST(PageSectionList, APageSectionNotOnFileLeavesItsRowEmpty) {
+  Menu m;
+  m.Show(3, {12});
+  EXPECT_TRUE(RowIs(m.vc, 5, "  01-1  TEXT OF 11"));
+  EXPECT_TRUE(RowIs(m.vc, 6, ""));
+  EXPECT_TRUE(RowIs(m.vc, 7, "  01-3  TEXT OF 13"));
+  EXPECT_TRUE(RowIs(m.vc, 24, "COMMENT NOT ON FILE"));
+}
+
+TEST(PageSectionList, ScrollsToShowTheLast15) {
+  Menu m;
+  // A full first line reaches column 78.
+  m.Show(17, {42});
+  // Page-sections 3 (013) to 17 (062) on rows 5 to 19; 042 (the 12th) is
+  // not on file.
+  const char* rows[] = {"  01-3  TEXT OF 13", "  02-1  TEXT OF 21", "  02-2  TEXT OF 22",
+                        "  02-3  TEXT OF 23", "  03-1  TEXT OF 31", "  03-2  TEXT OF 32",
+                        "  03-3  TEXT OF 33", "  04-1  TEXT OF 41", "",
+                        "  04-3  TEXT OF 43", "  05-1  TEXT OF 51", "  05-2  TEXT OF 52",
+                        "  05-3  TEXT OF 53", "  06-1  TEXT OF 61", "  06-2  TEXT OF 62"};
+  for (int i = 0; i < 15; ++i) EXPECT_TRUE(RowIs(m.vc, 5 + i, rows[i])) << "row " << 5 + i;
+  EXPECT_TRUE(RowIs(m.vc, 20, ""));
+  EXPECT_TRUE(RowIs(m.vc, 21, "                              1 - ADD A NEW PAGE-SECTION"));
+}
+
+TEST(PageSectionList, ScrollingBlanksWhatAShorterOrMissingEntryDoesNotCover) {
+  Menu m;
+  // Page-section 16 (061) is missing: row 19 must not keep 053 of the row
+  // before the scroll.
+  notesect::ShowPageSectionList(m.k, 16, [](int number) -> std::optional<std::string> {
+    if (number == 61) return std::nullopt;
+    return std::string(number == 12 ? 70 : 5, static_cast<char>('A' + number % 26));
+  });
+  EXPECT_TRUE(RowIs(m.vc, 5, "  01-2  " + std::string(70, 'M')));
+  EXPECT_TRUE(RowIs(m.vc, 6, "  01-3  NNNNN"));
+  EXPECT_TRUE(RowIs(m.vc, 18, "  05-3  BBBBB"));
+  EXPECT_TRUE(RowIs(m.vc, 19, ""));
+}
+
+}  // namespace
