@@ -9,7 +9,7 @@ Kernel::Kernel(platform::Session& session, const ScreenTable& table, Variant v)
       screenTable(table),
       variant(v) {}
 
-bool Kernel::OpenFile(int n, std::string_view name, int recordLength) {
+platform::WriteResult Kernel::OpenFile(int n, std::string_view name, int recordLength) {
   return File(n).Open(dataDir, name, recordLength);
 }
 

@@ -72,9 +72,9 @@ struct Kernel {
 
   std::array<platform::RandomFile, kMaxFileNo + 1> files;
 
-  // Opens name as file number n (closing what n held). Returns false when it
+  // Opens name as file number n (closing what n held), or says why it
   // cannot be opened.
-  bool OpenFile(int n, std::string_view name, int recordLength);
+  platform::WriteResult OpenFile(int n, std::string_view name, int recordLength);
   platform::RandomFile& File(int n) { return files.at(static_cast<std::size_t>(n)); }
   void CloseFile(int n) { File(n).Close(); }
   void CloseAll();

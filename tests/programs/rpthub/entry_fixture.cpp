@@ -79,7 +79,7 @@ void WriteFault::Mend() {
 
 Entry::Entry() {
   testsupport::WriteMasterFile(dir, testsupport::IncidentTables());
-  records::WriteHandOver(dir.path(), records::EmptyHandOver());
+  EXPECT_TRUE(records::WriteHandOver(dir.path(), records::EmptyHandOver()));
 }
 
 std::string Entry::Run(std::string_view keys) {
@@ -99,7 +99,7 @@ records::HandOverRecord Entry::HandOver() const {
 }
 
 void Entry::SetHandOver(const records::HandOverRecord& rec) const {
-  records::WriteHandOver(dir.path(), rec);
+  EXPECT_TRUE(records::WriteHandOver(dir.path(), rec));
 }
 
 std::string Entry::IncidentBytes(long n) const { return dir.Record("KVR04001.DAT", 450, n); }
@@ -130,7 +130,7 @@ records::SortTicket Entry::Ticket() const {
 }
 
 void Entry::SetTicket(char code) const {
-  records::WriteSortTicket(dir.path(), records::MakeSortTicket("RPTHUB", code, "KVR04001.IDX", 16));
+  EXPECT_TRUE(records::WriteSortTicket(dir.path(), records::MakeSortTicket("RPTHUB", code, "KVR04001.IDX", 16)));
 }
 
 std::string ReportKeys::All() const {
@@ -155,7 +155,7 @@ std::string HandBack(platform::Session& session, bool fireSection) {
   if (records::ReadHandOver(session.dataDir, ho) != 0) return "RPTHUB";
   if (fireSection && ho.function == 1) ho.function = 4;
   ho.returnCode = 1;
-  records::WriteHandOver(session.dataDir, ho);
+  EXPECT_TRUE(records::WriteHandOver(session.dataDir, ho));
   return "RPTHUB";
 }
 
@@ -182,11 +182,11 @@ std::string StructureSectionStandIn(platform::Session& session) { return HandBac
 std::string PrinterStandIn(platform::Session& session) {
   records::SortTicket ticket;
   const bool withTicket = records::ReadSortTicket(session.dataDir, ticket) == 0;
-  records::DeleteSortTicket(session.dataDir);
+  EXPECT_TRUE(records::DeleteSortTicket(session.dataDir));
   records::HandOverRecord ho;
   if (records::ReadHandOver(session.dataDir, ho) == 0 && withTicket) {
     ho.returnCode = ticket.resumeCode == '8' ? 9 : 0;
-    records::WriteHandOver(session.dataDir, ho);
+    EXPECT_TRUE(records::WriteHandOver(session.dataDir, ho));
   }
   return "RPTHUB";
 }
