@@ -1,20 +1,20 @@
 #include "programs/kva04007/kva04007.h"
 
-#include <array>
 #include <optional>
 #include <string>
 
-#include "kernel/control.h"
+#include "kernel/form.h"
 #include "kernel/index.h"
-#include "kernel/input.h"
 #include "kernel/kernel.h"
 #include "kernel/screen.h"
+#include "platform/data_dir.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/programs.h"
 #include "records/casualty.h"
 #include "records/comment.h"
 #include "records/department.h"
+#include "records/entry.h"
 #include "records/handover.h"
 #include "records/incident.h"
 #include "records/sort_ticket.h"
@@ -25,10 +25,7 @@ namespace kva04007 {
 
 namespace {
 
-// Exit codes of the field routines.
-constexpr int kExitEnter = 0;
-constexpr int kExitBack = 8;
-constexpr int kExitF1 = 11;
+using kernel::kExitEnter;
 
 constexpr int kMessageClear = 30;
 
@@ -38,23 +35,52 @@ const kernel::ScreenTable& NoScreens() {
   return table;
 }
 
-struct Printer {
-  explicit Printer(platform::Session& session)
-      : k(session, NoScreens(), kernel::Variant::A), tables(k) {}
-
-  kernel::Kernel k;
-  records::DepartmentRecord department;
-  MasterTables tables;
-  std::string printerCommand;
-
-  // The selection, kept while the program runs and offered again.
+// The fields of KVS04010: the kind of report, all or one, and which one.
+struct Choice {
   int type = 0;
   int function = 0;
   long reportNo = 0;
   int exposure = 0;
   int casualtyNo = 0;
   int commentPage = 0;
+};
+
+enum FieldNo { kType = 1, kFunction, kReportNo, kExposure, kCasualtyNo, kCommentPage, kConfirm };
+
+using C = Choice;
+using kernel::Shown;
+constexpr kernel::FormField<C> kFields[] = {
+    //                  no  row col width min max     shown          member       back
+    kernel::NumberField(kType, 11, 31, 1, 0, 4, Shown::kNumber, &C::type, kType),
+    kernel::NumberField(kFunction, 18, 31, 1, 0, 2, Shown::kNumber, &C::function, kType),
+    kernel::NumberField(kReportNo, 20, 44, 6, 0, 999999, Shown::kNumber, &C::reportNo,
+                        kFunction),
+    kernel::NumberField(kExposure, 20, 55, 2, 0, 99, Shown::kNumber, &C::exposure, kReportNo),
+    kernel::NumberField(kCasualtyNo, 21, 47, 3, 0, 999, Shown::kNumber, &C::casualtyNo,
+                        kReportNo),
+    kernel::NumberField(kCommentPage, 22, 48, 2, 0, 99, Shown::kNumber, &C::commentPage,
+                        kReportNo),
+    kernel::ConfirmField<C>(kConfirm, 24, 50),
+};
+
+// F1 on any numeric field leaves; every other key keeps the cursor there.
+constexpr kernel::KeyRules kKeys =
+    kernel::Keys(kernel::KeyAction::kLeave, kernel::KeyAction::kAgain, kernel::KeyAction::kAgain,
+                 kernel::KeyAction::kAgain, kernel::KeyAction::kAgain);
+
+struct Printer : records::Entry {
+  explicit Printer(platform::Session& session)
+      : Entry(session, NoScreens(), kernel::Variant::A), tables(k) {}
+
+  records::DepartmentRecord department;
+  MasterTables tables;
+  std::string printerCommand;
+
+  // The choice, kept while the program runs and offered again.
+  Choice choice;
   std::string lastAnswer;  // DATA CORRECT: empty until the first answer
+  // What the lookups of a selected report found.
+  Selection selection;
 };
 
 void PrintAt(kernel::Kernel& k, int row, int col, std::string_view text) {
@@ -86,47 +112,29 @@ void DrawSelectedFields(kernel::Kernel& k) {
   PrintAt(k, 22, 31, "COMMENT PAGE     __");
 }
 
-// Takes an invisible entry until Enter or a function key.
-void WaitForEnter(kernel::Kernel& k) {
-  for (;;) {
-    int width = 1;
-    const std::string typed = kernel::InputHidden(k, 24, 80, width, "");
-    if (k.ExitCode != kExitEnter || typed.empty()) return;
-  }
-}
-
 // --- the way back to RPTHUB -------------------------------------------------------
 
-// Closes every file, sets the return code from the sort ticket (9 after the
-// sorts of the print chain, ticket "8"; 0 for another ticket; unchanged
-// without one), writes the hand-over record and names RPTHUB.
+// Sets the return code from the sort ticket (9 after the sorts of the
+// print chain, ticket "8"; 0 for another ticket; unchanged without one),
+// deletes the ticket, writes the hand-over record and names RPTHUB.
 std::string Exit(Printer& p) {
-  kernel::Kernel& k = p.k;
-  k.CloseAll();
-  k.con.Clear();
   // Every print job already ends with a form feed: the paper stands at the
   // top of a page, and no job is made for the form feed of the exit.
-  records::HandOverRecord handOver;
-  const bool haveHandOver = records::ReadHandOver(k.dataDir, handOver) == 0;
+  int returnCode = p.handOver.returnCode;
   records::SortTicket ticket;
-  const bool haveTicket = records::ReadSortTicket(k.dataDir, ticket) == 0;
-  if (haveHandOver && haveTicket) {
-    handOver.returnCode = ticket.resumeCode == '8' ? 9 : 0;
-    if (!records::WriteHandOver(k.dataDir, handOver)) {
-      kernel::ShowMessage(k, kHandOverNotWritten);
-      WaitForEnter(k);
-      k.con.Clear();
-    }
+  if (records::ReadSortTicket(p.k.dataDir, ticket) == 0) {
+    returnCode = ticket.resumeCode == '8' ? records::kReturnFromPrinting : records::kReturnNone;
   }
-  records::DeleteSortTicket(k.dataDir);
-  return std::string(platform::kRptHub);
+  // A ticket left behind is deleted by RPTHUB, which ignores code "8".
+  static_cast<void>(records::DeleteSortTicket(p.k.dataDir));
+  return records::HandBack(p, {platform::kRptHub, returnCode, false});
 }
 
 // A record the program needs is missing: the message, then back.
 std::string Missing(Printer& p, std::string_view message) {
   p.k.con.Clear();
   kernel::ShowMessage(p.k, message);
-  WaitForEnter(p.k);
+  kernel::WaitForEnter(p.k, 24, 80);
   return Exit(p);
 }
 
@@ -149,7 +157,7 @@ std::string_view JobMessage(const platform::JobResult& r) {
 // Prints the confirmed selection as one job; returns the message for the
 // selection screen.
 std::string_view PrintSelection(Printer& p, const std::optional<Selection>& selected) {
-  const ReportType type = static_cast<ReportType>(p.type);
+  const ReportType type = static_cast<ReportType>(p.choice.type);
   platform::PrintJob job;
   if (!job.Start(p.k.dataDir, JobKind(type))) {
     return job.Failure() == platform::JobFailure::kDiskFull ? kNotPrintedDiskFull
@@ -167,161 +175,101 @@ std::string_view PrintSelection(Printer& p, const std::optional<Selection>& sele
 
 // --- the selection screen ---------------------------------------------------------
 
-enum class Field { kType, kFunction, kReportNo, kExposure, kCasualty, kPage, kConfirm };
-
-// Runs the selection screen until F1; prints every confirmed selection.
-std::string Selecting(Printer& p) {
+// The lookups of a selected report, each with its message on failure; a
+// found key leads to the next field.
+int FindReport(Printer& p) {
   kernel::Kernel& k = p.k;
-  DrawSelection(k);
-  Field field = Field::kType;
-  Selection selection;
-  bool selected = false;
-  for (;;) {
-    k.FieldNo = 1;
-    float value = 0;
-    switch (field) {
-      case Field::kType:
-        value = kernel::InputNumber(k, 11, 31, 1, 0, 4, static_cast<float>(p.type));
-        break;
-      case Field::kFunction:
-        value = kernel::InputNumber(k, 18, 31, 1, 0, 2, static_cast<float>(p.function));
-        break;
-      case Field::kReportNo:
-        value = kernel::InputNumber(k, 20, 44, 6, 0, 999999, static_cast<float>(p.reportNo));
-        break;
-      case Field::kExposure:
-        value = kernel::InputNumber(k, 20, 55, 2, 0, 99, static_cast<float>(p.exposure));
-        break;
-      case Field::kCasualty:
-        value = kernel::InputNumber(k, 21, 47, 3, 0, 999, static_cast<float>(p.casualtyNo));
-        break;
-      case Field::kPage:
-        value = kernel::InputNumber(k, 22, 48, 2, 0, 99, static_cast<float>(p.commentPage));
-        break;
-      case Field::kConfirm: {
-        PrintAt(k, 24, 31, "DATA CORRECT (Y/N) _");
-        int width = 1;
-        const std::string answer = kernel::InputText(k, 24, 50, width, p.lastAnswer);
-        if (answer != "Y" && answer != "N") continue;
-        p.lastAnswer = answer;
-        if (answer == "N") {
-          DrawSelection(k);
-          field = Field::kType;
-          continue;
-        }
-        k.con.Clear();
-        PrintAt(k, 12, 36, kPleaseWait);
-        const std::string_view message =
-            PrintSelection(p, selected ? std::optional<Selection>(selection) : std::nullopt);
-        DrawSelection(k);
-        kernel::ShowMessage(k, message);
-        field = Field::kType;
-        continue;
-      }
-    }
-
-    const int exit = k.ExitCode;
-    if (exit == kExitF1) return Exit(p);
-    if (exit == kExitBack) {
-      switch (field) {
-        case Field::kFunction: field = Field::kType; break;
-        case Field::kReportNo: field = Field::kFunction; break;
-        case Field::kExposure:
-        case Field::kCasualty:
-        case Field::kPage: field = Field::kReportNo; break;
-        default: break;
-      }
-      continue;
-    }
-    // Another function key, or "-" (no field is negative): the same field.
-    if (exit != kExitEnter) continue;
-
-    const int n = static_cast<int>(value);
-    switch (field) {
-      case Field::kType:
-        if (n == 0) continue;
-        p.type = n;
-        DrawFunctions(k);
-        field = Field::kFunction;
-        break;
-      case Field::kFunction:
-        if (n == 0) continue;
-        p.function = n;
-        if (n == 1) {
-          selected = false;
-          field = Field::kConfirm;
-        } else {
-          DrawSelectedFields(k);
-          field = Field::kReportNo;
-        }
-        break;
-      case Field::kReportNo:
-        p.reportNo = static_cast<long>(value);
-        field = Field::kExposure;
-        break;
-      case Field::kExposure: {
-        p.exposure = n;
-        selection = Selection{};
-        selection.reportKey = records::ReportKey(p.reportNo, p.exposure);
-        kernel::ShowMessage(k, std::string(kMessageClear, ' '));
-        const long no = kernel::FindRecord(k, platform::kIncidentFile, platform::kIncidentIndex,
-                                           selection.reportKey);
-        if (no <= 0 ||
-            records::ReadIncident(k.File(platform::kIncidentFile), no, selection.incident) != 0) {
-          kernel::ShowMessage(k, kInvalidReport);
-          field = Field::kReportNo;
-          break;
-        }
-        selected = true;
-        field = p.type == 1 ? Field::kConfirm : p.type == 4 ? Field::kPage : Field::kCasualty;
-        break;
-      }
-      case Field::kCasualty: {
-        p.casualtyNo = n;
-        const bool civilian = p.type == 2;
-        kernel::ShowMessage(k, std::string(kMessageClear, ' '));
-        const long no = kernel::FindRecord(k, civilian ? kCivilianFile : kFireServiceFile,
-                                           civilian ? kCivilianIndex : kFireServiceIndex,
-                                           records::CasualtyKey(selection.reportKey, n));
-        if (no <= 0) {
-          kernel::ShowMessage(k, kInvalidCasualty);
-          break;
-        }
-        selection.casualtyRecordNo = no;
-        field = Field::kConfirm;
-        break;
-      }
-      case Field::kPage: {
-        p.commentPage = n;
-        kernel::ShowMessage(k, std::string(kMessageClear, ' '));
-        const long no = kernel::FindRecord(k, kCommentFile, kCommentIndex,
-                                           records::CommentKey(selection.reportKey, n * 10 + 1));
-        if (no <= 0) {
-          kernel::ShowMessage(k, kInvalidPage);
-          break;
-        }
-        selection.commentPage = n;
-        field = Field::kConfirm;
-        break;
-      }
-      case Field::kConfirm: break;
-    }
+  p.selection = Selection{};
+  p.selection.reportKey = records::ReportKey(p.choice.reportNo, p.choice.exposure);
+  kernel::ShowMessage(k, std::string(kMessageClear, ' '));
+  const long no = kernel::FindRecord(k, platform::kIncidentFile, platform::kIncidentIndex,
+                                     p.selection.reportKey);
+  if (no <= 0 ||
+      records::ReadIncident(k.File(platform::kIncidentFile), no, p.selection.incident) != 0) {
+    kernel::ShowMessage(k, kInvalidReport);
+    return kReportNo;
+  }
+  switch (static_cast<ReportType>(p.choice.type)) {
+    case ReportType::kIncident: return kConfirm;
+    case ReportType::kComments: return kCommentPage;
+    default: return kCasualtyNo;
   }
 }
 
-bool OpenFiles(kernel::Kernel& k) {
-  using namespace platform;
-  bool ok = k.OpenFile(kMasterFile, kMasterPair.data, kMasterPair.dataLength);
-  ok = k.OpenFile(kIncidentFile, kIncidentPair.data, kIncidentPair.dataLength) && ok;
-  ok = k.OpenFile(kCivilianFile, kCivilianPair.data, kCivilianPair.dataLength) && ok;
-  ok = k.OpenFile(kCommentFile, kCommentPair.data, kCommentPair.dataLength) && ok;
-  ok = k.OpenFile(kFireServiceFile, kFireServicePair.data, kFireServicePair.dataLength) && ok;
-  ok = k.OpenFile(kMasterIndex, kMasterPair.index, kMasterPair.indexLength) && ok;
-  ok = k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength) && ok;
-  ok = k.OpenFile(kCivilianIndex, kCivilianPair.index, kCivilianPair.indexLength) && ok;
-  ok = k.OpenFile(kCommentIndex, kCommentPair.index, kCommentPair.indexLength) && ok;
-  ok = k.OpenFile(kFireServiceIndex, kFireServicePair.index, kFireServicePair.indexLength) && ok;
-  return ok;
+int FindCasualty(Printer& p) {
+  kernel::Kernel& k = p.k;
+  const bool civilian = static_cast<ReportType>(p.choice.type) == ReportType::kCivilian;
+  kernel::ShowMessage(k, std::string(kMessageClear, ' '));
+  const long no = kernel::FindRecord(k, civilian ? kCivilianFile : kFireServiceFile,
+                                     civilian ? kCivilianIndex : kFireServiceIndex,
+                                     records::CasualtyKey(p.selection.reportKey,
+                                                          p.choice.casualtyNo));
+  if (no <= 0) {
+    kernel::ShowMessage(k, kInvalidCasualty);
+    return kCasualtyNo;
+  }
+  p.selection.casualtyRecordNo = no;
+  return kConfirm;
+}
+
+int FindCommentPage(Printer& p) {
+  kernel::Kernel& k = p.k;
+  kernel::ShowMessage(k, std::string(kMessageClear, ' '));
+  // Page p, section 1.
+  const long no = kernel::FindRecord(
+      k, kCommentFile, kCommentIndex,
+      records::CommentKey(p.selection.reportKey, p.choice.commentPage * 10 + 1));
+  if (no <= 0) {
+    kernel::ShowMessage(k, kInvalidPage);
+    return kCommentPage;
+  }
+  p.selection.commentPage = p.choice.commentPage;
+  return kConfirm;
+}
+
+// Runs the selection screen until F1 on a numeric field; prints every
+// confirmed selection and shows the screen again.
+std::string Selecting(Printer& p) {
+  kernel::Kernel& k = p.k;
+  kernel::Form<Choice> form(k, kFields, p.choice, kKeys);
+  form.OfferLastAnswer(p.lastAnswer);
+  DrawSelection(k);
+  form.Run(kType, [&](int no) -> int {
+    const kernel::FormField<Choice>& f = form.Field(no);
+    if (no == kConfirm) {
+      PrintAt(k, 24, 31, "DATA CORRECT (Y/N) _");
+      const bool print = form.DataCorrect() == kernel::kSaveForm;
+      std::string_view message;
+      if (print) {
+        k.con.Clear();
+        PrintAt(k, 12, 36, kPleaseWait);
+        message = PrintSelection(p, p.choice.function == 2 ? std::optional<Selection>(p.selection)
+                                                           : std::nullopt);
+      }
+      DrawSelection(k);
+      if (!message.empty()) kernel::ShowMessage(k, message);
+      return kType;
+    }
+    const int exit = form.Take(f);
+    if (exit != kExitEnter) return form.Next(f, exit);  // Backspace, F1
+    switch (no) {
+      case kType:
+        if (p.choice.type == 0) return kType;
+        DrawFunctions(k);
+        return kFunction;
+      case kFunction:
+        if (p.choice.function == 0) return kFunction;
+        if (p.choice.function == 1) return kConfirm;
+        DrawSelectedFields(k);
+        return kReportNo;
+      case kReportNo: return kExposure;
+      case kExposure: return FindReport(p);
+      case kCasualtyNo: return FindCasualty(p);
+      case kCommentPage: return FindCommentPage(p);
+      default: return kType;
+    }
+  });
+  return Exit(p);
 }
 
 }  // namespace
@@ -330,42 +278,33 @@ std::string Run(platform::Session& session) {
   Printer p(session);
   p.printerCommand = session.printerCommand;
   kernel::Kernel& k = p.k;
-  kernel::SetFunctionKeys(k);
   k.con.Locate(1, 1, false);
-  OpenFiles(k);
 
-  // The control record, read once: the sorted entries of each index.
-  kernel::ControlRecord control;
-  const bool haveControl =
-      platform::FileExists(k.dataDir, platform::kControlName) &&
-      k.OpenFile(platform::kControlFile, platform::kControlName, platform::kControlLength) &&
-      kernel::ReadControlRecord(k, control) == 0;
-  k.CloseFile(platform::kControlFile);
-  if (!haveControl) return Missing(p, kNoControlRecord);
-  const auto count = [&](int counter) { return kernel::CountOf(control.C[counter - 1]); };
-  for (auto [data, index, counter] : {std::array<int, 3>{platform::kMasterFile, platform::kMasterIndex, 6},
-                                      {platform::kIncidentFile, platform::kIncidentIndex, 1},
-                                      {kCivilianFile, kCivilianIndex, 2},
-                                      {kCommentFile, kCommentIndex, 3},
-                                      {kFireServiceFile, kFireServiceIndex, 4}}) {
-    k.RecordCount[static_cast<std::size_t>(data)] = count(counter);
-    k.RecordCount[static_cast<std::size_t>(index)] = count(counter);
-  }
-
-  // The department record, read once; FDMAST.DAT is never created here.
+  // The department record, read once under file 18 before the hand-over
+  // record takes that number; FDMAST.DAT is never created here.
+  using namespace platform;
   const bool haveDepartment =
-      platform::FileExists(k.dataDir, platform::kDepartmentName) &&
-      k.OpenFile(platform::kHandOverFile, platform::kDepartmentName,
-                 platform::kDepartmentLength) &&
-      records::ReadDepartment(k.File(platform::kHandOverFile), p.department) == 0;
-  k.CloseFile(platform::kHandOverFile);
+      FileExists(k.dataDir, kDepartmentName) &&
+      k.OpenFile(kHandOverFile, kDepartmentName, kDepartmentLength) &&
+      records::ReadDepartment(k.File(kHandOverFile), p.department) == 0;
+  k.CloseFile(kHandOverFile);
+  const bool haveControl = FileBytes(k.dataDir, kControlName) >= kControlLength;
+
+  const records::EntryFiles files{
+      {kMasterFile, kIncidentFile, kMasterIndex, kIncidentIndex, kControlFile, kHandOverFile},
+      nullptr,
+      {{kCivilianFile, &kCivilianPair},
+       {kCommentFile, &kCommentPair},
+       {kFireServiceFile, &kFireServicePair}}};
+  if (records::StartEntry(p, files) != records::EntryStart::kReady) {
+    // RPTHUB says that the hand-over record is missing.
+    static_cast<void>(records::DeleteSortTicket(k.dataDir));
+    return records::HandBackMissing(p, false);
+  }
+  // The control record is read once, at the start.
+  k.CloseFile(kControlFile);
+  if (!haveControl) return Missing(p, kNoControlRecord);
   if (!haveDepartment) return Missing(p, kNoDepartment);
-
-  // Without the hand-over record the way back cannot carry the return code;
-  // RPTHUB has its own way with a missing one.
-  records::HandOverRecord handOver;
-  if (records::ReadHandOver(k.dataDir, handOver) != 0) return Missing(p, kNoHandOver);
-
   return Selecting(p);
 }
 

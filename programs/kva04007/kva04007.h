@@ -30,16 +30,12 @@ inline constexpr std::string_view kPrinterNotFound = "PRINTER NOT FOUND - FILE K
 inline constexpr std::string_view kPrinterHung = "PRINTER HUNG - FILE KEPT";
 
 // A record the program cannot work without: it says so and returns to
-// RPTHUB without printing.
+// RPTHUB without printing. (Without the hand-over record it returns at
+// once, and RPTHUB says so.)
 inline constexpr std::string_view kNoControlRecord =
     "EOD04.DAT HOLDS NO CONTROL RECORD - NOTHING CAN BE PRINTED - PRESS ENTER";
 inline constexpr std::string_view kNoDepartment =
     "FDMAST.DAT HOLDS NO DEPARTMENT RECORD - NOTHING CAN BE PRINTED - PRESS ENTER";
-inline constexpr std::string_view kNoHandOver =
-    "INCSTAT.DAT HOLDS NO HAND-OVER RECORD - NOTHING CAN BE PRINTED - PRESS ENTER";
-// The hand-over record could not be written on the way back.
-inline constexpr std::string_view kHandOverNotWritten =
-    "INCSTAT.DAT CANNOT BE WRITTEN - PRESS ENTER";
 
 std::string Run(platform::Session& session);
 
