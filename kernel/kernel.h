@@ -48,7 +48,9 @@ struct Kernel {
 
   platform::Console& con;
   std::filesystem::path dataDir;
-  std::size_t sortMemory;
+  // The writes the session's file system refuses (none when null); every
+  // file opened by number is opened with them.
+  const platform::WriteFaults* writeFaults;
   const ScreenTable& screenTable;
   Variant variant;
 

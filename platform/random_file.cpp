@@ -1,5 +1,7 @@
 #include "platform/random_file.h"
 
+#include "platform/write_faults.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +15,8 @@ namespace platform {
 RandomFile::RandomFile(RandomFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       recordLength_(other.recordLength_),
-      name_(std::move(other.name_)) {}
+      name_(std::move(other.name_)),
+      faults_(other.faults_) {}
 
 RandomFile& RandomFile::operator=(RandomFile&& other) noexcept {
   if (this != &other) {
@@ -21,6 +24,7 @@ RandomFile& RandomFile::operator=(RandomFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     recordLength_ = other.recordLength_;
     name_ = std::move(other.name_);
+    faults_ = other.faults_;
   }
   return *this;
 }
@@ -36,8 +40,12 @@ WriteResult WriteResult::FromErrno(int error) {
   return {error == ENOSPC || error == EDQUOT ? WriteStatus::kDiskFull : WriteStatus::kFailed};
 }
 
+WriteResult RandomFile::Refused() const {
+  return faults_ != nullptr ? faults_->Check(name_) : WriteResult::Written();
+}
+
 WriteResult RandomFile::Open(const std::filesystem::path& dir, std::string_view name,
-                             int recordLength) {
+                             int recordLength, const WriteFaults* faults) {
   Close();
   if (!IsPlainFileName(name) || recordLength <= 0) return WriteResult::Failed();
   const std::filesystem::path path = dir / std::string(name);
@@ -49,6 +57,7 @@ WriteResult RandomFile::Open(const std::filesystem::path& dir, std::string_view 
   fd_ = fd;
   recordLength_ = recordLength;
   name_ = std::string(name);
+  faults_ = faults;
   return WriteResult::Written();
 }
 
@@ -77,6 +86,7 @@ bool RandomFile::ReadAt(long offset, char* data, std::size_t size) const {
 }
 
 WriteResult RandomFile::WriteAt(long offset, const char* data, std::size_t size) {
+  if (WriteResult refused = Refused(); !refused) return refused;
   std::size_t done = 0;
   while (done < size) {
     const ssize_t put =
@@ -126,11 +136,13 @@ WriteResult RandomFile::WriteRecords(long n, std::string_view bytes) {
 
 WriteResult RandomFile::Truncate() {
   if (fd_ < 0) return WriteResult::Failed();
+  if (WriteResult refused = Refused(); !refused) return refused;
   return ::ftruncate(fd_, 0) == 0 ? WriteResult::Written() : WriteResult::FromErrno(errno);
 }
 
 WriteResult RandomFile::Sync() {
   if (fd_ < 0) return WriteResult::Failed();
+  if (WriteResult refused = Refused(); !refused) return refused;
   return ::fsync(fd_) == 0 ? WriteResult::Written() : WriteResult::FromErrno(errno);
 }
 

@@ -32,6 +32,8 @@ struct [[nodiscard]] WriteResult {
 // The first failure of a and b (a when both failed), or written.
 inline WriteResult FirstFailure(WriteResult a, WriteResult b) { return a ? b : a; }
 
+class WriteFaults;
+
 class RandomFile {
  public:
   RandomFile() = default;
@@ -43,8 +45,10 @@ class RandomFile {
 
   // Opens name in dir for reading and writing, creating an empty file when it
   // is missing. name must be a plain file name (no directory part). Returns
-  // why not when the file cannot be opened.
-  WriteResult Open(const std::filesystem::path& dir, std::string_view name, int recordLength);
+  // why not when the file cannot be opened. faults: the writes the session's
+  // file system refuses (platform/write_faults.h), none when null.
+  WriteResult Open(const std::filesystem::path& dir, std::string_view name, int recordLength,
+                   const WriteFaults* faults = nullptr);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -79,9 +83,13 @@ class RandomFile {
   bool ReadAt(long offset, char* data, std::size_t size) const;
   WriteResult WriteAt(long offset, const char* data, std::size_t size);
 
+  // Written, or how the session's file system refuses this file's writes.
+  WriteResult Refused() const;
+
   int fd_ = -1;
   int recordLength_ = 0;
   std::string name_;
+  const WriteFaults* faults_ = nullptr;
 };
 
 // True when name can be a data file name: not empty, no "/" and not "." or

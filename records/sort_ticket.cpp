@@ -64,9 +64,10 @@ int ReadSortTicket(const std::filesystem::path& dir, SortTicket& ticket) {
   return 0;
 }
 
-platform::WriteResult WriteSortTicket(const std::filesystem::path& dir, const SortTicket& ticket) {
+platform::WriteResult WriteSortTicket(const std::filesystem::path& dir, const SortTicket& ticket,
+                                      const platform::WriteFaults* faults) {
   platform::RandomFile file;
-  if (platform::WriteResult opened = file.Open(dir, kSortTicketName, platform::kSortTicketLength);
+  if (platform::WriteResult opened = file.Open(dir, kSortTicketName, platform::kSortTicketLength, faults);
       !opened) {
     return opened;
   }

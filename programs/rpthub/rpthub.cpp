@@ -161,7 +161,7 @@ enum class OnFailure {
 std::optional<WriteFailure> WriteForNext(Hub& h, const records::SortTicket& ticket, bool handOver,
                                          bool counts) {
   std::optional<WriteFailure> failed =
-      Failed(platform::kSortTicketName, records::WriteSortTicket(h.k.dataDir, ticket));
+      Failed(platform::kSortTicketName, records::WriteSortTicket(h.k.dataDir, ticket, h.k.writeFaults));
   if (!failed && handOver) failed = Failed(platform::kHandOverName, records::WriteHandOver(h));
   if (!failed && counts) failed = WriteCounts(h);
   // A ticket that cannot be removed either is read by the next start of
