@@ -435,7 +435,7 @@ bool PrintJob::StartAt(const std::filesystem::path& dataDir, std::string_view ki
     failure_ = JobFailure::kCannotWrite;
     return false;
   }
-  char number[8];
+  char number[16];
   std::snprintf(number, sizeof number, "%03d", n);
   files->name = prefix + number + "-" + std::string(kind);
   errno = 0;
