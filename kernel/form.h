@@ -468,23 +468,33 @@ class Form {
   }
 
   // DATA CORRECT (Y/N) at the confirm field: "Y" saves (kSaveForm), "N"
-  // goes to the first field (SetFirstOnNo); function keys and every other
-  // answer ask again, except F1 once a save has failed (the report is then
+  // goes to the first field (SetFirstOnNo); function keys (unless an answer
+  // is offered, OfferLastAnswer) and every other answer ask again, except F1 once a save has failed (the report is then
   // left unsaved: a screen that asks only DATA CORRECT has no other field
   // to leave from).
   int DataCorrect() {
     const FormField<R>& f = Field(confirm_);
     for (;;) {
       int width = 1;
-      const std::string answer = InputText(k_, f.row, f.col, width, "");
+      const std::string offered = lastAnswer_ != nullptr ? *lastAnswer_ : std::string();
+      const std::string answer = InputText(k_, f.row, f.col, width, offered);
       if (k_.ExitCode == kExitF1 && saveFailed_) return kLeaveForm;
-      if (k_.ExitCode != kExitEnter) continue;
+      // A key on the untouched field gives the answer offered, when there
+      // is one.
+      if (k_.ExitCode != kExitEnter && offered.empty()) continue;
       if (answer != "Y" && answer != "N") continue;
+      if (lastAnswer_ != nullptr) *lastAnswer_ = answer;
       if (saveFailed_) At(24, 1, std::string(kNotSavedWidth, ' '));
       if (answer == "Y") return kSaveForm;
       return firstOnNo_;
     }
   }
+
+  // DATA CORRECT starts with answer, the answer given the last time (empty
+  // the first time), which Enter or a function key on the untouched field
+  // gives again; each "Y" or "N" is kept in it (the printing program's
+  // selection screen).
+  void OfferLastAnswer(std::string& answer) { lastAnswer_ = &answer; }
 
   // Says beside DATA CORRECT that the record was not saved, and why; the
   // loop goes on at DATA CORRECT.
@@ -539,6 +549,7 @@ class Form {
   int confirm_ = 0;
   int firstOnNo_ = 1;
   bool saveFailed_ = false;
+  std::string* lastAnswer_ = nullptr;
 };
 
 }  // namespace kernel

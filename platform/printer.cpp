@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "platform/output_file.h"
 
 namespace platform {
 
@@ -310,31 +311,15 @@ constexpr float kFirstBaseline = kPageHeight - kTopMargin - 8;
 
 void RecordPdfError(HPDF_STATUS, HPDF_STATUS, void* user) { *static_cast<bool*>(user) = true; }
 
-constexpr std::size_t kFlushSize = 1 << 16;
-
 bool ValidKind(std::string_view kind) {
   if (kind.empty() || kind.size() > 16) return false;
   return std::all_of(kind.begin(), kind.end(),
                      [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (put == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
 }  // namespace
 
-// The files of a job and the PDF document built beside the text.
+// The two files of a job and the PDF document built beside the text.
 class PrintJobFiles {
  public:
   PrintJobFiles() : splitter_([this](const std::vector<std::string>& lines) { AddPage(lines); }) {
@@ -345,8 +330,6 @@ class PrintJobFiles {
     }
   }
   ~PrintJobFiles() {
-    CloseFd(textFd);
-    CloseFd(pdfFd);
     if (pdf_ != nullptr) HPDF_Free(pdf_);
   }
 
@@ -354,9 +337,9 @@ class PrintJobFiles {
 
   void FeedPdf(std::string_view bytes) { splitter_.Feed(bytes); }
 
-  // The whole PDF, in pieces handed to write; false when it cannot be made
-  // (write reports its own failures through errno).
-  bool SavePdf(const std::function<bool(std::string_view)>& write) {
+  // Writes the whole PDF into pdf; false when it cannot be made or written
+  // (errno says why).
+  bool WritePdf() {
     splitter_.Finish();
     if (splitter_.PagesMade() == 0) AddPage({});
     if (!PdfReady() || HPDF_SaveToStream(pdf_) != HPDF_OK) {
@@ -368,7 +351,7 @@ class PrintJobFiles {
       HPDF_UINT32 size = static_cast<HPDF_UINT32>(chunk.size());
       const HPDF_STATUS st = HPDF_ReadFromStream(pdf_, chunk.data(), &size);
       if (size > 0 &&
-          !write(std::string_view(reinterpret_cast<const char*>(chunk.data()), size))) {
+          !pdf.Write(std::string_view(reinterpret_cast<const char*>(chunk.data()), size))) {
         return false;
       }
       if (st == HPDF_STREAM_EOF) return true;
@@ -379,12 +362,9 @@ class PrintJobFiles {
     }
   }
 
-  std::filesystem::path folder;
   std::string name;
-  int textFd = -1;
-  int pdfFd = -1;
-  bool pdfCreated = false;
-  std::string buffer;
+  OutputFile text;
+  OutputFile pdf;
 
  private:
   void AddPage(const std::vector<std::string>& lines) {
@@ -413,21 +393,11 @@ class PrintJobFiles {
 };
 
 PrintJob::PrintJob() = default;
-PrintJob::~PrintJob() { Abandon(); }
+PrintJob::~PrintJob() = default;
 
 void PrintJob::Fail(int err) {
   failure_ = (err == ENOSPC || err == EDQUOT) ? JobFailure::kDiskFull : JobFailure::kCannotWrite;
-  Abandon();
-}
-
-void PrintJob::Abandon() {
-  if (!files_) return;
-  CloseFd(files_->textFd);
-  CloseFd(files_->pdfFd);
-  const std::filesystem::path base = files_->folder / files_->name;
-  ::unlink((base.string() + ".txt").c_str());
-  if (files_->pdfCreated) ::unlink((base.string() + ".pdf").c_str());
-  files_.reset();
+  files_.reset();  // what was written is discarded
 }
 
 bool PrintJob::Start(const std::filesystem::path& dataDir, std::string_view kind) {
@@ -436,20 +406,11 @@ bool PrintJob::Start(const std::filesystem::path& dataDir, std::string_view kind
 
 bool PrintJob::StartAt(const std::filesystem::path& dataDir, std::string_view kind,
                        std::time_t when) {
-  Abandon();
+  files_.reset();
   failure_ = JobFailure::kNone;
-  if (!ValidKind(kind)) {
-    failure_ = JobFailure::kCannotWrite;
-    return false;
-  }
   auto files = std::make_unique<PrintJobFiles>();
-  if (!files->PdfReady()) {
+  if (!ValidKind(kind) || !files->PdfReady()) {
     failure_ = JobFailure::kCannotWrite;
-    return false;
-  }
-  files->folder = std::filesystem::absolute(dataDir) / std::string(kPrintoutFolder);
-  if (::mkdir(files->folder.c_str(), 0755) != 0 && errno != EEXIST) {
-    Fail(errno);
     return false;
   }
   std::tm local{};
@@ -461,7 +422,8 @@ bool PrintJob::StartAt(const std::filesystem::path& dataDir, std::string_view ki
   const std::string prefix = std::string(stamp) + "-";
   int n = 1;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(files->folder, ec)) {
+  const std::filesystem::path folder = dataDir / std::string(kPrintoutFolder);
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string taken = entry.path().filename().string();
     if (taken.size() < prefix.size() + 4 || taken.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string digits = taken.substr(prefix.size(), 3);
@@ -469,93 +431,59 @@ bool PrintJob::StartAt(const std::filesystem::path& dataDir, std::string_view ki
       n = std::max(n, std::stoi(digits) + 1);
     }
   }
-  for (; n <= 999; ++n) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%03d", n);
-    const std::string name = prefix + number + "-" + std::string(kind);
-    const std::string path = (files->folder / name).string() + ".txt";
-    const int fd = Retried([&] {
-      return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    });
-    if (fd >= 0) {
-      files->textFd = fd;
-      files->name = name;
-      files_ = std::move(files);
-      return true;
-    }
-    if (errno != EEXIST) {
-      Fail(errno);
-      return false;
-    }
+  if (n > 999) {
+    failure_ = JobFailure::kCannotWrite;
+    return false;
   }
-  Fail(EEXIST);
-  return false;
-}
-
-bool PrintJob::Flush() {
-  if (!files_) return false;
-  if (!WriteAll(files_->textFd, files_->buffer)) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d", n);
+  files->name = prefix + number + "-" + std::string(kind);
+  errno = 0;
+  if (!files->text.Start(dataDir, kPrintoutFolder, files->name + ".txt") ||
+      !files->pdf.Start(dataDir, kPrintoutFolder, files->name + ".pdf")) {
     Fail(errno);
     return false;
   }
-  files_->buffer.clear();
+  files_ = std::move(files);
   return true;
 }
 
 bool PrintJob::Add(LinePrinter& printer) {
-  if (!files_) {
-    printer.Take();
+  const std::string bytes = printer.Take();
+  if (!files_) return false;
+  files_->FeedPdf(bytes);
+  if (!files_->text.Write(bytes)) {
+    Fail(errno);
     return false;
   }
-  const std::string bytes = printer.Take();
-  files_->FeedPdf(bytes);
-  files_->buffer += bytes;
-  if (files_->buffer.size() >= kFlushSize) return Flush();
   return true;
 }
 
 JobResult PrintJob::Finish(const std::vector<std::string>& command) {
   JobResult result;
-  if (!files_ || !Flush()) {
+  if (!files_) {
     result.failure = failure_ == JobFailure::kNone ? JobFailure::kCannotWrite : failure_;
     return result;
   }
-  if (::fsync(files_->textFd) != 0 && errno != EINVAL) {
+  // The PDF first: the text file, which the print command gets, is the last
+  // to appear, and is taken back when the PDF cannot be kept.
+  errno = 0;
+  if (!files_->WritePdf() || !files_->pdf.Commit()) {
     Fail(errno);
     result.failure = failure_;
     return result;
   }
-  CloseFd(files_->textFd);
-
-  const std::filesystem::path base = files_->folder / files_->name;
-  const std::string pdfPath = base.string() + ".pdf";
-  files_->pdfFd = Retried([&] {
-    return ::open(pdfPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  });
-  if (files_->pdfFd < 0) {
-    Fail(errno);
+  if (!files_->text.Commit()) {
+    const int err = errno;
+    ::unlink(files_->pdf.Path().c_str());
+    Fail(err);
     result.failure = failure_;
     return result;
   }
-  files_->pdfCreated = true;
-  const int pdfFd = files_->pdfFd;
-  if (!files_->SavePdf([&](std::string_view piece) { return WriteAll(pdfFd, piece); }) ||
-      (::fsync(pdfFd) != 0 && errno != EINVAL)) {
-    Fail(errno);
-    result.failure = failure_;
-    return result;
-  }
-  if (::close(files_->pdfFd) != 0) {
-    files_->pdfFd = -1;
-    Fail(errno);
-    result.failure = failure_;
-    return result;
-  }
-  files_->pdfFd = -1;
-
+  const std::filesystem::path text = files_->text.Path();
   result.name = files_->name;
-  files_.reset();  // both files are kept
-  result.command = RunPrintCommand(command, base.string() + ".txt");
+  files_.reset();
+  result.command = RunPrintCommand(command, std::filesystem::absolute(text));
   return result;
 }
 

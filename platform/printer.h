@@ -122,9 +122,9 @@ struct JobResult {
 
 class PrintJobFiles;
 
-// One print job, written while it is composed. Nothing is kept unless
-// Finish writes both files: a job that fails or is dropped removes what it
-// had written.
+// One print job, written while it is composed, under temporary names
+// (platform/output_file.h) until Finish has written both files: a job that
+// fails or is dropped leaves nothing in PRINTOUT.
 class PrintJob {
  public:
   PrintJob();
@@ -151,8 +151,6 @@ class PrintJob {
 
  private:
   void Fail(int err);
-  bool Flush();
-  void Abandon();
 
   std::unique_ptr<PrintJobFiles> files_;
   JobFailure failure_ = JobFailure::kNone;

@@ -68,12 +68,22 @@ EntryStart StartEntry(Entry& e, const EntryFiles& files) {
     // where its program says so.
     if (f.length > 0) static_cast<void>(k.OpenFile(n, f.name, f.length));
   }
+  for (const auto& [n, pair] : files.pairs) {
+    static_cast<void>(k.OpenFile(n, pair->data, pair->dataLength));
+    static_cast<void>(k.OpenFile(n + 10, pair->index, pair->indexLength));
+  }
   kernel::ReadControlRecord(k, e.control);
+  const auto count = [&](int n, int counter) {
+    k.RecordCount[static_cast<std::size_t>(n)] =
+        kernel::CountOf(e.control.C[static_cast<std::size_t>(counter)]);
+  };
   for (int n : files.numbers) {
     const NumberedFile f = FileOf(n, files.section);
-    if (f.counter < 0) continue;
-    k.RecordCount[static_cast<std::size_t>(n)] =
-        kernel::CountOf(e.control.C[static_cast<std::size_t>(f.counter)]);
+    if (f.counter >= 0) count(n, f.counter);
+  }
+  for (const auto& [n, pair] : files.pairs) {
+    count(n, CountedFileOf(*pair).counter);
+    count(n + 10, CountedFileOf(*pair).counter);
   }
   if (ReadHandOver(k.File(platform::kHandOverFile), e.handOver) != 0) return EntryStart::kNoHandOver;
   // Counts newer than the control record stay in the hand-over record, and

@@ -34,6 +34,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kernel/control.h"
@@ -91,6 +92,10 @@ const CountedFile& CountedFileOf(const platform::FilePair& pair);
 struct EntryFiles {
   std::vector<int> numbers;
   const platform::FilePair* section = nullptr;
+  // More report files under numbers of their own (KVA04007 opens all four):
+  // each data file under its number n and its index under n + 10, both
+  // counted from the control record like the section file.
+  std::vector<std::pair<int, const platform::FilePair*>> pairs = {};
 };
 
 struct Entry {

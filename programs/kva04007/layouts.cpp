@@ -587,4 +587,11 @@ void PrintCommentHeading(LinePrinter& lp, std::string_view reportKey,
   lp.EndLine();
 }
 
+void PrintCommentSection(LinePrinter& lp, const records::CommentRecord& section) {
+  for (const std::string& line : section.lines) {
+    lp.Print(records::codec::PadText(line, records::kCommentLineWidth));
+    lp.EndLine();
+  }
+}
+
 }  // namespace kva04007

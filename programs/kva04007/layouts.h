@@ -10,6 +10,7 @@
 
 #include "platform/printer.h"
 #include "records/civilian_casualty.h"
+#include "records/comment.h"
 #include "records/department.h"
 #include "records/fire_service_casualty.h"
 #include "records/incident.h"
@@ -65,6 +66,10 @@ void PrintFireServiceCasualtyReport(platform::LinePrinter& lp,
 void PrintCommentHeading(platform::LinePrinter& lp, std::string_view reportKey,
                          const records::IncidentRecord* incident, char transactionType,
                          const records::DepartmentRecord& department);
+
+// Prints the 20 text lines of a page-section, each at column 1 on a line of
+// its own, as stored (70 characters).
+void PrintCommentSection(platform::LinePrinter& lp, const records::CommentRecord& section);
 
 // --- the formats the reports share --------------------------------------------
 

@@ -167,6 +167,30 @@ TEST(Form, DataCorrectTakesOnlyYOrNAndFOneLeavesOnlyAfterAFailedSave) {
   EXPECT_TRUE(TextAt(f.vc, 24, 1, std::string(kernel::kNotSavedWidth, ' ')));
 }
 
+// The printing program's DATA CORRECT starts with the answer given last:
+// the first time Enter or F1 alone asks again, afterwards they give it.
+TEST(Form, DataCorrectOffersTheLastAnswerOnceThereIsOne) {
+  KernelFixture f;
+  Rec rec;
+  kernel::Form<Rec> form(f.k, kFields, rec, kAdding);
+  std::string last;
+  form.OfferLastAnswer(last);
+  f.Keys("<ENTER><F1>Y");
+  EXPECT_EQ(form.DataCorrect(), kernel::kSaveForm);
+  EXPECT_EQ(last, "Y");
+  EXPECT_EQ(f.vc.KeysLeft(), 0u);
+  f.Keys("<ENTER>");
+  EXPECT_EQ(form.DataCorrect(), kernel::kSaveForm);
+  f.Keys("N");
+  EXPECT_EQ(form.DataCorrect(), 1);
+  EXPECT_EQ(last, "N");
+  f.Keys("<F1>");
+  EXPECT_EQ(form.DataCorrect(), 1);
+  f.Keys("XY");  // another answer asks again
+  EXPECT_EQ(form.DataCorrect(), kernel::kSaveForm);
+  EXPECT_EQ(last, "Y");
+}
+
 TEST(Warn, DrawsSixRowsAndEnterContinuesWhileF5ReEnters) {
   const kernel::Warning w{"W A R N I N G - first line", "second line",
                           "Press 'F5' if you wish to re-enter it"};

@@ -309,7 +309,9 @@ TEST(PrintJobTest, ADroppedJobLeavesNoFiles) {
     LinePrinter p;
     p.Print("HALF A REPORT");
     ASSERT_TRUE(job.Add(p));
-    EXPECT_EQ(Printouts(dir).size(), 1u);  // the text file being written
+    // Only the files being written, under hidden temporary names.
+    for (const std::string& name : Printouts(dir)) EXPECT_EQ(name[0], '.') << name;
+    EXPECT_FALSE(Printouts(dir).empty());
   }
   EXPECT_TRUE(Printouts(dir).empty());
 }
@@ -331,7 +333,7 @@ TEST(PrintJobTest, AWriteThatFailsHalfwayKeepsNothing) {
   PrintJob job;
   const bool started = job.Start(dir.path(), "INCIDENT");
   bool added = true;
-  for (int i = 0; i < 5000 && added; ++i) {
+  for (int i = 0; i < 30000 && added; ++i) {
     LinePrinter p;
     p.Print(std::string(70, 'X'));
     p.EndLine();

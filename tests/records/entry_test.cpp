@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/mbf.h"
 #include "platform/virtual_console.h"
@@ -69,6 +71,28 @@ TEST(StartEntry, OpensByNumberAndCountsEachPairFromTheControlRecord) {
   // The hand-over counts are the control record's: they were not current.
   EXPECT_EQ(e.handOver.incidentCount, 5);
   EXPECT_EQ(e.handOver.commentCount, 2);
+}
+
+// The printing program opens every report file, each pair under numbers of
+// its own.
+TEST(StartEntry, MorePairsUnderTheirOwnNumbersAreOpenedAndCounted) {
+  EntryRun r;
+  r.Control({5, 3, 2, 4, 0, 9, 0, 0, 0, 0});
+  r.HandOver(records::EmptyHandOver());
+  records::Entry e(r.session, r.screens, kernel::Variant::A);
+  const records::EntryFiles printing{
+      {kMasterFile, kIncidentFile, kMasterIndex, kIncidentIndex, kControlFile, kHandOverFile},
+      nullptr,
+      {{3, &kCivilianPair}, {4, &kCommentPair}, {5, &kFireServicePair}}};
+  ASSERT_EQ(records::StartEntry(e, printing), records::EntryStart::kReady);
+  const std::vector<std::tuple<int, std::string, int>> expected = {
+      {3, "KVR04002.DAT", 3}, {13, "KVR04002.IDX", 3}, {4, "KVR04003.DAT", 2},
+      {14, "KVR04003.IDX", 2}, {5, "KVR04004.DAT", 4}, {15, "KVR04004.IDX", 4},
+      {kIncidentIndex, "KVR04001.IDX", 5}, {kMasterIndex, "KVR06001.IDX", 9}};
+  for (const auto& [n, name, count] : expected) {
+    EXPECT_EQ(e.k.File(n).Name(), name) << n;
+    EXPECT_EQ(e.k.RecordCount[static_cast<std::size_t>(n)], count) << n;
+  }
 }
 
 TEST(StartEntry, CurrentHandOverCountsStayAndAMissingHandOverIsSaid) {

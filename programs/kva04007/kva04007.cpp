@@ -1,0 +1,311 @@
+#include "programs/kva04007/kva04007.h"
+
+#include <optional>
+#include <string>
+
+#include "kernel/form.h"
+#include "kernel/index.h"
+#include "kernel/kernel.h"
+#include "kernel/screen.h"
+#include "platform/data_dir.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+#include "platform/programs.h"
+#include "records/casualty.h"
+#include "records/comment.h"
+#include "records/department.h"
+#include "records/entry.h"
+#include "records/handover.h"
+#include "records/incident.h"
+#include "records/sort_ticket.h"
+#include "programs/kva04007/master_tables.h"
+#include "programs/kva04007/printing.h"
+
+namespace kva04007 {
+
+namespace {
+
+using kernel::kExitEnter;
+
+constexpr int kMessageClear = 30;
+
+// KVS04010 is painted with direct prints: the program has no screen table.
+const kernel::ScreenTable& NoScreens() {
+  static const kernel::ScreenTable table;
+  return table;
+}
+
+// The fields of KVS04010: the kind of report, all or one, and which one.
+struct Choice {
+  int type = 0;
+  int function = 0;
+  long reportNo = 0;
+  int exposure = 0;
+  int casualtyNo = 0;
+  int commentPage = 0;
+};
+
+enum FieldNo { kType = 1, kFunction, kReportNo, kExposure, kCasualtyNo, kCommentPage, kConfirm };
+
+using C = Choice;
+using kernel::Shown;
+constexpr kernel::FormField<C> kFields[] = {
+    //                  no  row col width min max     shown          member       back
+    kernel::NumberField(kType, 11, 31, 1, 0, 4, Shown::kNumber, &C::type, kType),
+    kernel::NumberField(kFunction, 18, 31, 1, 0, 2, Shown::kNumber, &C::function, kType),
+    kernel::NumberField(kReportNo, 20, 44, 6, 0, 999999, Shown::kNumber, &C::reportNo,
+                        kFunction),
+    kernel::NumberField(kExposure, 20, 55, 2, 0, 99, Shown::kNumber, &C::exposure, kReportNo),
+    kernel::NumberField(kCasualtyNo, 21, 47, 3, 0, 999, Shown::kNumber, &C::casualtyNo,
+                        kReportNo),
+    kernel::NumberField(kCommentPage, 22, 48, 2, 0, 99, Shown::kNumber, &C::commentPage,
+                        kReportNo),
+    kernel::ConfirmField<C>(kConfirm, 24, 50),
+};
+
+// F1 on any numeric field leaves; every other key keeps the cursor there.
+constexpr kernel::KeyRules kKeys =
+    kernel::Keys(kernel::KeyAction::kLeave, kernel::KeyAction::kAgain, kernel::KeyAction::kAgain,
+                 kernel::KeyAction::kAgain, kernel::KeyAction::kAgain);
+
+struct Printer : records::Entry {
+  explicit Printer(platform::Session& session)
+      : Entry(session, NoScreens(), kernel::Variant::A), tables(k) {}
+
+  records::DepartmentRecord department;
+  MasterTables tables;
+  std::string printerCommand;
+
+  // The choice, kept while the program runs and offered again.
+  Choice choice;
+  std::string lastAnswer;  // DATA CORRECT: empty until the first answer
+  // What the lookups of a selected report found.
+  Selection selection;
+};
+
+void PrintAt(kernel::Kernel& k, int row, int col, std::string_view text) {
+  kernel::Position(k, row, col);
+  k.con.Print(text);
+}
+
+void DrawSelection(kernel::Kernel& k) {
+  k.con.Clear();
+  PrintAt(k, 1, 1, "KVS04010");
+  PrintAt(k, 1, 35, "PRINT REPORTS");
+  PrintAt(k, 1, 71, "F1 = MENU");
+  PrintAt(k, 3, 31, "1 - INCIDENT REPORT");
+  PrintAt(k, 5, 31, "2 - CIVILIAN CASUALTY");
+  PrintAt(k, 7, 31, "3 - FIRE SERVICE CASUALTY");
+  PrintAt(k, 9, 31, "4 - ADDITIONAL COMMENTS");
+  PrintAt(k, 11, 31, "_ - SELECT TYPE");
+}
+
+void DrawFunctions(kernel::Kernel& k) {
+  PrintAt(k, 14, 31, "1 - ALL REPORTS");
+  PrintAt(k, 16, 31, "2 - PRINT SELECTED REPORT");
+  PrintAt(k, 18, 31, "_ - SELECT FUNCTION");
+}
+
+void DrawSelectedFields(kernel::Kernel& k) {
+  PrintAt(k, 20, 31, "INCIDENT NO  ______ EXP __");
+  PrintAt(k, 21, 31, "CASUALTY NO     ___");
+  PrintAt(k, 22, 31, "COMMENT PAGE     __");
+}
+
+// --- the way back to RPTHUB -------------------------------------------------------
+
+// Sets the return code from the sort ticket (9 after the sorts of the
+// print chain, ticket "8"; 0 for another ticket; unchanged without one),
+// deletes the ticket, writes the hand-over record and names RPTHUB.
+std::string Exit(Printer& p) {
+  // Every print job already ends with a form feed: the paper stands at the
+  // top of a page, and no job is made for the form feed of the exit.
+  int returnCode = p.handOver.returnCode;
+  records::SortTicket ticket;
+  if (records::ReadSortTicket(p.k.dataDir, ticket) == 0) {
+    returnCode = ticket.resumeCode == '8' ? records::kReturnFromPrinting : records::kReturnNone;
+  }
+  // A ticket left behind is deleted by RPTHUB, which ignores code "8".
+  static_cast<void>(records::DeleteSortTicket(p.k.dataDir));
+  return records::HandBack(p, {platform::kRptHub, returnCode, false});
+}
+
+// A record the program needs is missing: the message, then back.
+std::string Missing(Printer& p, std::string_view message) {
+  p.k.con.Clear();
+  kernel::ShowMessage(p.k, message);
+  kernel::WaitForEnter(p.k, 24, 80);
+  return Exit(p);
+}
+
+// --- printing ---------------------------------------------------------------------
+
+std::string_view JobMessage(const platform::JobResult& r) {
+  using Outcome = platform::CommandResult::Outcome;
+  if (r.failure == platform::JobFailure::kDiskFull) return kNotPrintedDiskFull;
+  if (!r.Written()) return kNotPrintedCannotWrite;
+  switch (r.command.outcome) {
+    case Outcome::kNone: return kPrinted;
+    case Outcome::kDone: return kSentToPrinter;
+    case Outcome::kNotFound: return kPrinterNotFound;
+    case Outcome::kFailed: return kPrinterFailed;
+    case Outcome::kTimedOut: return kPrinterHung;
+  }
+  return kPrinted;
+}
+
+// Prints the confirmed selection as one job; returns the message for the
+// selection screen.
+std::string_view PrintSelection(Printer& p, const std::optional<Selection>& selected) {
+  const ReportType type = static_cast<ReportType>(p.choice.type);
+  platform::PrintJob job;
+  if (!job.Start(p.k.dataDir, JobKind(type))) {
+    return job.Failure() == platform::JobFailure::kDiskFull ? kNotPrintedDiskFull
+                                                            : kNotPrintedCannotWrite;
+  }
+  platform::LinePrinter lp;
+  PrintRun run{p.k, p.department, p.tables, lp, [&] { return job.Add(lp); }};
+  if (selected) {
+    PrintSelected(run, type, *selected);
+  } else if (PrintAll(run, type) == 0) {
+    return kNothingToPrint;  // the job is dropped: nothing of it is kept
+  }
+  return JobMessage(job.Finish(platform::CommandWords(p.printerCommand)));
+}
+
+// --- the selection screen ---------------------------------------------------------
+
+// The lookups of a selected report, each with its message on failure; a
+// found key leads to the next field.
+int FindReport(Printer& p) {
+  kernel::Kernel& k = p.k;
+  p.selection = Selection{};
+  p.selection.reportKey = records::ReportKey(p.choice.reportNo, p.choice.exposure);
+  kernel::ShowMessage(k, std::string(kMessageClear, ' '));
+  const long no = kernel::FindRecord(k, platform::kIncidentFile, platform::kIncidentIndex,
+                                     p.selection.reportKey);
+  if (no <= 0 ||
+      records::ReadIncident(k.File(platform::kIncidentFile), no, p.selection.incident) != 0) {
+    kernel::ShowMessage(k, kInvalidReport);
+    return kReportNo;
+  }
+  switch (static_cast<ReportType>(p.choice.type)) {
+    case ReportType::kIncident: return kConfirm;
+    case ReportType::kComments: return kCommentPage;
+    default: return kCasualtyNo;
+  }
+}
+
+int FindCasualty(Printer& p) {
+  kernel::Kernel& k = p.k;
+  const bool civilian = static_cast<ReportType>(p.choice.type) == ReportType::kCivilian;
+  kernel::ShowMessage(k, std::string(kMessageClear, ' '));
+  const long no = kernel::FindRecord(k, civilian ? kCivilianFile : kFireServiceFile,
+                                     civilian ? kCivilianIndex : kFireServiceIndex,
+                                     records::CasualtyKey(p.selection.reportKey,
+                                                          p.choice.casualtyNo));
+  if (no <= 0) {
+    kernel::ShowMessage(k, kInvalidCasualty);
+    return kCasualtyNo;
+  }
+  p.selection.casualtyRecordNo = no;
+  return kConfirm;
+}
+
+int FindCommentPage(Printer& p) {
+  kernel::Kernel& k = p.k;
+  kernel::ShowMessage(k, std::string(kMessageClear, ' '));
+  // Page p, section 1.
+  const long no = kernel::FindRecord(
+      k, kCommentFile, kCommentIndex,
+      records::CommentKey(p.selection.reportKey, p.choice.commentPage * 10 + 1));
+  if (no <= 0) {
+    kernel::ShowMessage(k, kInvalidPage);
+    return kCommentPage;
+  }
+  p.selection.commentPage = p.choice.commentPage;
+  return kConfirm;
+}
+
+// Runs the selection screen until F1 on a numeric field; prints every
+// confirmed selection and shows the screen again.
+std::string Selecting(Printer& p) {
+  kernel::Kernel& k = p.k;
+  kernel::Form<Choice> form(k, kFields, p.choice, kKeys);
+  form.OfferLastAnswer(p.lastAnswer);
+  DrawSelection(k);
+  form.Run(kType, [&](int no) -> int {
+    const kernel::FormField<Choice>& f = form.Field(no);
+    if (no == kConfirm) {
+      PrintAt(k, 24, 31, "DATA CORRECT (Y/N) _");
+      const bool print = form.DataCorrect() == kernel::kSaveForm;
+      std::string_view message;
+      if (print) {
+        k.con.Clear();
+        PrintAt(k, 12, 36, kPleaseWait);
+        message = PrintSelection(p, p.choice.function == 2 ? std::optional<Selection>(p.selection)
+                                                           : std::nullopt);
+      }
+      DrawSelection(k);
+      if (!message.empty()) kernel::ShowMessage(k, message);
+      return kType;
+    }
+    const int exit = form.Take(f);
+    if (exit != kExitEnter) return form.Next(f, exit);  // Backspace, F1
+    switch (no) {
+      case kType:
+        if (p.choice.type == 0) return kType;
+        DrawFunctions(k);
+        return kFunction;
+      case kFunction:
+        if (p.choice.function == 0) return kFunction;
+        if (p.choice.function == 1) return kConfirm;
+        DrawSelectedFields(k);
+        return kReportNo;
+      case kReportNo: return kExposure;
+      case kExposure: return FindReport(p);
+      case kCasualtyNo: return FindCasualty(p);
+      case kCommentPage: return FindCommentPage(p);
+      default: return kType;
+    }
+  });
+  return Exit(p);
+}
+
+}  // namespace
+
+std::string Run(platform::Session& session) {
+  Printer p(session);
+  p.printerCommand = session.printerCommand;
+  kernel::Kernel& k = p.k;
+  k.con.Locate(1, 1, false);
+
+  // The department record, read once under file 18 before the hand-over
+  // record takes that number; FDMAST.DAT is never created here.
+  using namespace platform;
+  const bool haveDepartment =
+      FileExists(k.dataDir, kDepartmentName) &&
+      k.OpenFile(kHandOverFile, kDepartmentName, kDepartmentLength) &&
+      records::ReadDepartment(k.File(kHandOverFile), p.department) == 0;
+  k.CloseFile(kHandOverFile);
+  const bool haveControl = FileBytes(k.dataDir, kControlName) >= kControlLength;
+
+  const records::EntryFiles files{
+      {kMasterFile, kIncidentFile, kMasterIndex, kIncidentIndex, kControlFile, kHandOverFile},
+      nullptr,
+      {{kCivilianFile, &kCivilianPair},
+       {kCommentFile, &kCommentPair},
+       {kFireServiceFile, &kFireServicePair}}};
+  if (records::StartEntry(p, files) != records::EntryStart::kReady) {
+    // RPTHUB says that the hand-over record is missing.
+    static_cast<void>(records::DeleteSortTicket(k.dataDir));
+    return records::HandBackMissing(p, false);
+  }
+  // The control record is read once, at the start.
+  k.CloseFile(kControlFile);
+  if (!haveControl) return Missing(p, kNoControlRecord);
+  if (!haveDepartment) return Missing(p, kNoDepartment);
+  return Selecting(p);
+}
+
+}  // namespace kva04007

@@ -1,0 +1,492 @@
+// KVA04007: the selection screen, the lookups, DATA CORRECT, the print runs
+// with their form feeds and headings, and the way back to RPTHUB.
+#include "programs/kva04007/kva04007.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kernel/kernel.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+#include "programs/kva04007/layouts.h"
+#include "programs/kva04007/master_tables.h"
+#include "records/casualty.h"
+#include "records/codec.h"
+#include "records/comment.h"
+#include "records/department.h"
+#include "records/handover.h"
+#include "records/sort_ticket.h"
+#include "tests/programs/kva04007/print_fixture.h"
+#include "tests/support/master_fixture.h"
+#include "tests/support/screen_match.h"
+
+namespace {
+
+using platform::ScriptExhausted;
+using printtest::Comment;
+using printtest::PrintData;
+using printtest::StructureFire;
+using testsupport::RowIs;
+using testsupport::TextAt;
+
+const std::string kFF(1, '\f');
+
+records::DepartmentRecord Department() {
+  return records::MakeDepartment("12345", "NORTH COUNTY FIRE DISTRICT");
+}
+
+// The printouts the layouts give for the fixture's records.
+std::string IncidentText(const records::IncidentRecord& r) {
+  printtest::FixtureCodeTables tables(printtest::Tables());
+  platform::LinePrinter lp;
+  kva04007::PrintIncidentReport(lp, r, Department(), tables);
+  return lp.Bytes();
+}
+
+std::string CivilianText(const records::CivilianCasualty& c, const records::IncidentRecord* i) {
+  printtest::FixtureCodeTables tables(printtest::Tables());
+  platform::LinePrinter lp;
+  kva04007::PrintCivilianCasualtyReport(lp, c, i, Department(), tables);
+  return lp.Bytes();
+}
+
+std::string FireServiceText(const records::FireServiceCasualty& s) {
+  printtest::FixtureCodeTables tables(printtest::Tables());
+  platform::LinePrinter lp;
+  kva04007::PrintFireServiceCasualtyReport(lp, s, Department(), tables);
+  return lp.Bytes();
+}
+
+std::string HeadingText(const records::IncidentRecord* incident, std::string_view key,
+                        char type = ' ') {
+  platform::LinePrinter lp;
+  kva04007::PrintCommentHeading(lp, key, incident, type, Department());
+  return lp.Bytes();
+}
+
+std::string SectionText(const records::CommentRecord& c) {
+  platform::LinePrinter lp;
+  kva04007::PrintCommentSection(lp, c);
+  return lp.Bytes();
+}
+
+const std::string kReport4711 = records::ReportKey(4711, 0);
+const std::string kReport4712 = records::ReportKey(4712, 0);
+
+// Three reports written out of key order.
+std::vector<records::IncidentRecord> ThreeReports() {
+  records::IncidentRecord second = StructureFire(4712);
+  second.transactionType = "C";
+  // "900   00" sorts last: keys compare byte by byte.
+  records::IncidentRecord third = StructureFire(900);
+  third.situationFound1 = 3;
+  return {StructureFire(4711), third, second};
+}
+
+// --- the screen ---------------------------------------------------------------------
+
+TEST(SelectionScreen, KVS04010AndItsTextsAsTheChoicesAreMade) {
+  PrintData d;
+  EXPECT_THROW(d.Run(""), ScriptExhausted);
+  EXPECT_TRUE(RowIs(d.vc, 1, "KVS04010                          PRINT REPORTS"
+                             "                       F1 = MENU"));
+  EXPECT_TRUE(RowIs(d.vc, 3, std::string(30, ' ') + "1 - INCIDENT REPORT"));
+  EXPECT_TRUE(RowIs(d.vc, 5, std::string(30, ' ') + "2 - CIVILIAN CASUALTY"));
+  EXPECT_TRUE(RowIs(d.vc, 7, std::string(30, ' ') + "3 - FIRE SERVICE CASUALTY"));
+  EXPECT_TRUE(RowIs(d.vc, 9, std::string(30, ' ') + "4 - ADDITIONAL COMMENTS"));
+  EXPECT_TRUE(RowIs(d.vc, 11, std::string(30, ' ') + "_ - SELECT TYPE"));
+  for (int row : {14, 16, 18, 20, 21, 22, 24}) EXPECT_TRUE(RowIs(d.vc, row, "")) << row;
+  EXPECT_EQ(d.vc.Screen().CursorRow(), 11);
+  EXPECT_EQ(d.vc.Screen().CursorCol(), 31);
+
+  EXPECT_EQ(d.Run("<F1>"), "RPTHUB");
+}
+
+TEST(SelectionScreen, FunctionTextsAfterTheTypeAndTheNumbersAfterFunctionTwo) {
+  PrintData d;
+  EXPECT_THROW(d.Run("2"), ScriptExhausted);
+  EXPECT_TRUE(RowIs(d.vc, 11, std::string(30, ' ') + "2 - SELECT TYPE"));
+  EXPECT_TRUE(RowIs(d.vc, 14, std::string(30, ' ') + "1 - ALL REPORTS"));
+  EXPECT_TRUE(RowIs(d.vc, 16, std::string(30, ' ') + "2 - PRINT SELECTED REPORT"));
+  EXPECT_TRUE(RowIs(d.vc, 18, std::string(30, ' ') + "_ - SELECT FUNCTION"));
+  EXPECT_TRUE(RowIs(d.vc, 20, ""));
+  EXPECT_EQ(d.vc.Screen().CursorRow(), 18);
+
+  PrintData e;
+  EXPECT_THROW(e.Run("22"), ScriptExhausted);
+  EXPECT_TRUE(RowIs(e.vc, 20, std::string(30, ' ') + "INCIDENT NO  ______ EXP __"));
+  EXPECT_TRUE(RowIs(e.vc, 21, std::string(30, ' ') + "CASUALTY NO     ___"));
+  EXPECT_TRUE(RowIs(e.vc, 22, std::string(30, ' ') + "COMMENT PAGE     __"));
+  EXPECT_EQ(e.vc.Screen().CursorRow(), 20);
+  EXPECT_EQ(e.vc.Screen().CursorCol(), 44);
+
+  PrintData f;
+  EXPECT_THROW(f.Run("11"), ScriptExhausted);
+  EXPECT_TRUE(RowIs(f.vc, 24, std::string(30, ' ') + "DATA CORRECT (Y/N) _"));
+  EXPECT_EQ(f.vc.Screen().CursorCol(), 50);
+  EXPECT_TRUE(RowIs(f.vc, 20, ""));
+}
+
+struct FieldCase {
+  const char* name;
+  const char* keys;
+  int row;
+  int col;
+};
+
+// Where the cursor waits after the keys: zeros, Backspace and keys that are
+// no answer keep it on the field or lead back.
+TEST(SelectionScreen, ZeroIsAskedAgainAndBackspaceLeadsBack) {
+  const std::vector<FieldCase> cases = {
+      {"type 0 is asked again", "0", 11, 31},
+      {"Enter on the empty type is asked again", "<ENTER>", 11, 31},
+      {"Backspace on the type stays", "<BS>", 11, 31},
+      {"F2 on the type stays", "<F2>", 11, 31},
+      {"function 0 is asked again", "10", 18, 31},
+      {"Backspace on the function: back to the type", "1<BS>", 11, 31},
+      {"Backspace on the report number: back to the function", "12<BS>", 18, 31},
+      {"Backspace on the exposure: back to the report number", "124711<ENTER><BS>", 20, 44},
+      {"Backspace on the casualty number: back to the report number",
+       "224711<ENTER>00<BS>", 20, 44},
+      {"Backspace on the comment page: back to the report number", "424711<ENTER>00<BS>", 20,
+       44},
+      {"the minus key is no answer", "1-", 18, 31},
+  };
+  for (const FieldCase& c : cases) {
+    PrintData d;
+    d.Incidents({StructureFire(4711)});
+    d.Comments({Comment(kReport4711, 11)});
+    EXPECT_THROW(d.Run(c.keys), ScriptExhausted) << c.name;
+    EXPECT_EQ(d.vc.Screen().CursorRow(), c.row) << c.name;
+    EXPECT_EQ(d.vc.Screen().CursorCol(), c.col) << c.name;
+  }
+}
+
+// --- the way back -----------------------------------------------------------------
+
+TEST(Exit, FOneOnAnyNumericFieldReturnsToRptHubWithTheReturnCodeOfTheTicket) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    char ticket;  // 0: none
+    int returnCodeBefore;
+    int returnCodeAfter;
+  };
+  const std::vector<Case> cases = {
+      {"type, no ticket: unchanged", "<F1>", 0, 1, 1},
+      {"type, no ticket: unchanged 0", "<F1>", 0, 0, 0},
+      {"function, ticket 8", "1<F1>", '8', 0, 9},
+      {"report number, ticket 8", "12<F1>", '8', 1, 9},
+      {"exposure, another ticket", "124711<ENTER><F1>", '4', 1, 0},
+      {"casualty number, ticket 8", "224711<ENTER>00<F1>", '8', 0, 9},
+      {"comment page, ticket 8", "424711<ENTER>00<F1>", '8', 0, 9},
+  };
+  for (const Case& c : cases) {
+    PrintData d;
+    d.Incidents({StructureFire(4711)});
+    records::HandOverRecord ho = records::EmptyHandOver();
+    ho.returnCode = c.returnCodeBefore;
+    ho.key = kReport4711;
+    d.dir.Write(platform::kHandOverName, records::PackHandOver(ho));
+    if (c.ticket != 0) d.Ticket(c.ticket);
+    EXPECT_EQ(d.Run(c.keys), "RPTHUB") << c.name;
+    records::HandOverRecord after;
+    ASSERT_EQ(records::ReadHandOver(d.dir.path(), after), 0) << c.name;
+    EXPECT_EQ(after.returnCode, c.returnCodeAfter) << c.name;
+    EXPECT_EQ(after.key, kReport4711) << c.name;
+    EXPECT_FALSE(d.dir.Exists(platform::kSortTicketName)) << c.name;
+    EXPECT_TRUE(d.Printouts().empty()) << c.name;
+  }
+}
+
+TEST(Exit, AMissingRecordIsSaidAndNothingIsPrinted) {
+  {
+    PrintData d;
+    d.Incidents({StructureFire(4711)});
+    d.dir.Write(platform::kDepartmentName, "");
+    d.Ticket('8');
+    EXPECT_EQ(d.Run("<ENTER>"), "RPTHUB");
+    EXPECT_TRUE(d.vc.Dump().find_first_not_of(" \n") == std::string::npos) << d.vc.Dump();
+    records::HandOverRecord after;
+    ASSERT_EQ(records::ReadHandOver(d.dir.path(), after), 0);
+    EXPECT_EQ(after.returnCode, 9);
+    EXPECT_TRUE(d.Printouts().empty());
+  }
+  {
+    PrintData d;
+    std::remove((d.dir.path() / platform::kDepartmentName).c_str());
+    EXPECT_THROW(d.Run(""), ScriptExhausted);
+    EXPECT_TRUE(TextAt(d.vc, 24, 1, kva04007::kNoDepartment));
+    EXPECT_FALSE(d.dir.Exists(platform::kDepartmentName));  // never created
+  }
+  {
+    PrintData d;
+    std::remove((d.dir.path() / platform::kControlName).c_str());
+    EXPECT_THROW(d.Run(""), ScriptExhausted);
+    EXPECT_TRUE(TextAt(d.vc, 24, 1, kva04007::kNoControlRecord));
+  }
+  {
+    // Without a hand-over record: straight back, RPTHUB says so.
+    PrintData d;
+    d.dir.Write(platform::kHandOverName, "");
+    d.Ticket('8');
+    EXPECT_EQ(d.Run(""), "RPTHUB");
+    EXPECT_FALSE(d.dir.Exists(platform::kSortTicketName));
+    EXPECT_TRUE(d.Printouts().empty());
+  }
+}
+
+// --- lookups and DATA CORRECT -------------------------------------------------------
+
+TEST(Lookups, AReportCasualtyOrPageNotOnFileIsSaidAndAskedAgain) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    std::string_view message;
+    int row;
+    int col;
+  };
+  const std::vector<Case> cases = {
+      {"report", "129999<ENTER>00", kva04007::kInvalidReport, 20, 44},
+      {"exposure", "124711<ENTER>01", kva04007::kInvalidReport, 20, 44},
+      {"civilian casualty", "224711<ENTER>00002", kva04007::kInvalidCasualty, 21, 47},
+      {"fire-service casualty numbered like a civilian", "324711<ENTER>00001",
+       kva04007::kInvalidCasualty, 21, 47},
+      {"comment page", "424711<ENTER>0002", kva04007::kInvalidPage, 22, 48},
+  };
+  for (const Case& c : cases) {
+    PrintData d;
+    d.Incidents({StructureFire(4711)});
+    d.Civilians({printtest::Civilian(kReport4711, 1)});
+    d.FireFighters({printtest::FireFighter(kReport4711, 2)});
+    d.Comments({Comment(kReport4711, 11)});
+    EXPECT_THROW(d.Run(c.keys), ScriptExhausted) << c.name;
+    EXPECT_TRUE(TextAt(d.vc, 24, 1, c.message)) << c.name;
+    EXPECT_EQ(d.vc.Screen().CursorRow(), c.row) << c.name;
+    EXPECT_EQ(d.vc.Screen().CursorCol(), c.col) << c.name;
+  }
+  // The next lookup clears the message.
+  PrintData d;
+  d.Incidents({StructureFire(4711)});
+  EXPECT_THROW(d.Run("129999<ENTER>004711<ENTER>00"), ScriptExhausted);
+  EXPECT_TRUE(RowIs(d.vc, 24, std::string(30, ' ') + "DATA CORRECT (Y/N) _"));
+}
+
+TEST(DataCorrect, TheFirstTimeEnterAsksAgainAfterwardsItConfirmsAgain) {
+  PrintData d;
+  d.Incidents({StructureFire(4711)});
+  // Enter and F1 alone the first time ask again; "Y" prints; then Enter on
+  // the type, the function and DATA CORRECT prints again.
+  EXPECT_THROW(d.Run("11<ENTER><F1>"), ScriptExhausted);
+  EXPECT_TRUE(d.Printouts().empty());
+  EXPECT_EQ(d.vc.Screen().CursorRow(), 24);
+  PrintData e;
+  e.Incidents({StructureFire(4711)});
+  EXPECT_THROW(e.Run("11<ENTER><F1>Y<ENTER><ENTER><ENTER><ENTER><ENTER>N"), ScriptExhausted);
+  EXPECT_EQ(e.Jobs().size(), 2u);
+  // "N" printed nothing and shows the screen again, the cursor on the type.
+  EXPECT_EQ(e.vc.Screen().CursorRow(), 11);
+  EXPECT_TRUE(RowIs(e.vc, 14, ""));
+}
+
+// --- print runs -------------------------------------------------------------------
+
+TEST(PrintAll, IncidentReportsInKeyOrderSeparatedByFormFeedsAndEndedByOne) {
+  PrintData d;
+  const auto reports = ThreeReports();
+  d.Incidents(reports);
+  EXPECT_THROW(d.Run("11Y"), ScriptExhausted);
+  const auto jobs = d.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0], IncidentText(reports[0]) + kFF + IncidentText(reports[2]) + kFF +
+                         IncidentText(reports[1]) + kFF);
+  // The screen again, with the result on the message line.
+  EXPECT_TRUE(TextAt(d.vc, 1, 1, "KVS04010"));
+  EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kPrinted));
+  const auto names = d.Printouts();
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_TRUE(names[0].ends_with("-001-INCIDENT.pdf")) << names[0];
+  EXPECT_TRUE(names[1].ends_with("-001-INCIDENT.txt")) << names[1];
+}
+
+TEST(PrintAll, EachRunIsAJobOfItsOwnStartingWithoutAFormFeed) {
+  PrintData d;
+  const auto reports = ThreeReports();
+  d.Incidents(reports);
+  d.FireFighters({printtest::FireFighter(kReport4712, 1), printtest::FireFighter(kReport4711, 2)});
+  EXPECT_THROW(d.Run("11Y31Y"), ScriptExhausted);
+  const auto jobs = d.Jobs();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_FALSE(jobs[0].starts_with(kFF));
+  EXPECT_EQ(jobs[1], FireServiceText(printtest::FireFighter(kReport4711, 2)) + kFF +
+                         FireServiceText(printtest::FireFighter(kReport4712, 1)) + kFF);
+  // The names sort in the order of the jobs.
+  const auto names = d.Printouts();
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_TRUE(names[1].ends_with("-INCIDENT.txt")) << names[1];
+  EXPECT_TRUE(names[3].ends_with("-FIRESVC.txt")) << names[3];
+}
+
+TEST(PrintAll, CivilianReportsFollowOneAnotherWithoutFormFeeds) {
+  PrintData d;
+  const auto reports = ThreeReports();
+  d.Incidents(reports);
+  // Casualty 1 of report 5000, which is not on file: its incident date is
+  // left blank, never another report's.
+  const auto a = printtest::Civilian(kReport4711, 1);
+  const auto b = printtest::Civilian(records::ReportKey(5000, 0), 1);
+  const auto c = printtest::Civilian(kReport4711, 3);
+  d.Civilians({b, c, a});
+  EXPECT_THROW(d.Run("21Y"), ScriptExhausted);
+  const auto jobs = d.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0],
+            CivilianText(a, &reports[0]) + CivilianText(c, &reports[0]) + CivilianText(b, nullptr) + kFF);
+}
+
+// Seven page-sections of report 4711 and two of 4712: headings before the
+// first, fourth and seventh of 4711 and the first of 4712, each but the
+// first after a form feed.
+TEST(PrintAll, CommentHeadingsBeforeTheFirstFourthAndSeventhPageSection) {
+  PrintData d;
+  const auto reports = ThreeReports();
+  d.Incidents(reports);
+  std::vector<records::CommentRecord> sections;
+  for (int n = 1; n <= 7; ++n) sections.push_back(Comment(kReport4711, records::PageSectionNumber(n)));
+  sections.push_back(Comment(kReport4712, 11, 'C'));
+  sections.push_back(Comment(kReport4712, 12, 'C'));
+  // Written out of key order.
+  std::swap(sections[0], sections[8]);
+  d.Comments(sections);
+  EXPECT_THROW(d.Run("41Y"), ScriptExhausted);
+  const auto jobs = d.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  const records::IncidentRecord& r4711 = reports[0];
+  const records::IncidentRecord& r4712 = reports[2];
+  const auto S = [&](const std::string& key, int n) {
+    return SectionText(Comment(key, records::PageSectionNumber(n), key == kReport4712 ? 'C' : ' '));
+  };
+  const std::string expected =
+      HeadingText(&r4711, kReport4711) + S(kReport4711, 1) + S(kReport4711, 2) +
+      S(kReport4711, 3) + kFF + HeadingText(&r4711, kReport4711) + S(kReport4711, 4) +
+      S(kReport4711, 5) + S(kReport4711, 6) + kFF + HeadingText(&r4711, kReport4711) +
+      S(kReport4711, 7) + kFF + HeadingText(&r4712, kReport4712, 'C') + S(kReport4712, 1) +
+      S(kReport4712, 2) + kFF;
+  EXPECT_EQ(jobs[0], expected);
+}
+
+TEST(PrintSelected, OneReportOfEachKindThenAFormFeed) {
+  PrintData d;
+  const auto reports = ThreeReports();
+  d.Incidents(reports);
+  const auto civilian = printtest::Civilian(kReport4711, 1);
+  const auto fireFighter = printtest::FireFighter(kReport4711, 2);
+  d.Civilians({civilian});
+  d.FireFighters({fireFighter});
+  // Page 1 holds sections 1 and 3; page 2 section 1.
+  d.Comments({Comment(kReport4711, 13), Comment(kReport4711, 21), Comment(kReport4711, 11)});
+  EXPECT_THROW(d.Run("124712<ENTER>00Y"
+                     "224711<ENTER>00001Y"
+                     "324711<ENTER>00002Y"
+                     "424711<ENTER>0001Y"),
+               ScriptExhausted);
+  const auto jobs = d.Jobs();
+  ASSERT_EQ(jobs.size(), 4u);
+  EXPECT_EQ(jobs[0], IncidentText(reports[2]) + kFF);
+  EXPECT_EQ(jobs[1], CivilianText(civilian, &reports[0]) + kFF);
+  EXPECT_EQ(jobs[2], FireServiceText(fireFighter) + kFF);
+  EXPECT_EQ(jobs[3], HeadingText(&reports[0], kReport4711) + SectionText(Comment(kReport4711, 11)) +
+                         SectionText(Comment(kReport4711, 13)) + kFF);
+}
+
+TEST(PrintAll, AnEmptyFileGivesNoJob) {
+  PrintData d;
+  EXPECT_THROW(d.Run("11Y"), ScriptExhausted);
+  EXPECT_TRUE(d.Printouts().empty());
+  EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kNothingToPrint));
+}
+
+// --- the printer ------------------------------------------------------------------
+
+TEST(Printer, TheJobGoesToThePrintCommandAndAFailureIsSaidWithTheFilesKept) {
+  PrintData d;
+  d.Incidents({StructureFire(4711)});
+  const std::filesystem::path script = d.dir.path() / "print-it";
+  d.dir.Write("print-it",
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n"
+              "cat > \"$(dirname \"$0\")/stdin\"\n"
+              "[ -f \"$(dirname \"$0\")/fail\" ] && exit 2\nexit 0\n");
+  ::chmod(script.c_str(), 0755);
+  d.session.printerCommand = script.string() + " -d station1";
+  EXPECT_THROW(d.Run("11Y"), ScriptExhausted);
+  EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kSentToPrinter));
+  const auto names = d.Printouts();
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(d.dir.Read("args"),
+            "-d\nstation1\n" + (d.dir.path() / "PRINTOUT" / names[1]).string() + "\n");
+  EXPECT_EQ(d.dir.Read("stdin"), d.Jobs()[0]);
+
+  PrintData e;
+  e.Incidents({StructureFire(4711)});
+  e.dir.Write("print-it", d.dir.Read("print-it"));
+  ::chmod((e.dir.path() / "print-it").c_str(), 0755);
+  e.dir.Write("fail", "");
+  e.session.printerCommand = (e.dir.path() / "print-it").string();
+  EXPECT_THROW(e.Run("11Y"), ScriptExhausted);
+  EXPECT_TRUE(RowIs(e.vc, 24, kva04007::kPrinterFailed));
+  EXPECT_EQ(e.Jobs().size(), 1u);
+
+  PrintData f;
+  f.Incidents({StructureFire(4711)});
+  f.session.printerCommand = "no-such-printer-command -d x";
+  EXPECT_THROW(f.Run("11Y"), ScriptExhausted);
+  EXPECT_TRUE(RowIs(f.vc, 24, kva04007::kPrinterNotFound));
+  EXPECT_EQ(f.Jobs().size(), 1u);
+}
+
+TEST(Printer, AJobThatCannotBeWrittenIsNotPrinted) {
+  PrintData d;
+  d.Incidents({StructureFire(4711)});
+  d.dir.Write("PRINTOUT", "a file where the folder belongs");
+  EXPECT_THROW(d.Run("11Y"), ScriptExhausted);
+  EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kNotPrintedCannotWrite));
+}
+
+// --- the code tables ------------------------------------------------------------------
+
+TEST(MasterTables, ReadOnceAndNeverAnotherTable) {
+  PrintData d;
+  kernel::ScreenTable none;
+  kernel::Kernel k(d.session, none, kernel::Variant::A);
+  ASSERT_TRUE(k.OpenFile(platform::kMasterFile, "KVR06001.DAT", 400));
+  ASSERT_TRUE(k.OpenFile(platform::kMasterIndex, "KVR06001.IDX", 15));
+  k.RecordCount[platform::kMasterIndex] = static_cast<int>(printtest::Tables().size());
+  kva04007::MasterTables tables(k);
+  const records::CodeTable* t = tables.Find("1052110");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->key, "1052110");
+  EXPECT_EQ(tables.Find("1052110"), t);
+  EXPECT_EQ(tables.Reads(), 1);
+  EXPECT_EQ(tables.Find("1172100"), nullptr);  // not on file
+  EXPECT_EQ(tables.Find("1172100"), nullptr);
+  EXPECT_EQ(tables.Reads(), 2);
+  EXPECT_EQ(kva04007::Description(tables, "1052110", "11"),
+            records::codec::PadText("STRUCTURE FIRE", 35));
+
+  // An index entry that leads to another table's record.
+  std::string index = d.dir.Read("KVR06001.IDX");
+  const std::size_t at = index.find("1052110");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t other = index.find("1061100");
+  index.replace(at + 7, 6, index.substr(other + 7, 6));
+  d.dir.Write("KVR06001.IDX", index);
+  kva04007::MasterTables fresh(k);
+  EXPECT_EQ(fresh.Find("1052110"), nullptr);
+}
+
+}  // namespace
