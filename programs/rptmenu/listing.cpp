@@ -27,12 +27,29 @@ std::string Trimmed(std::string_view text) {
 }
 
 std::string Time(int hhmm) {
+  if (hhmm <= 0) return "";
   char text[8];
   std::snprintf(text, sizeof text, "%02d:%02d", hhmm / 100 % 100, hhmm % 100);
   return text;
 }
 
-std::string Dollars(double value) { return kernel::FormatUsing(value, "###,###,###"); }
+// Whole dollars right-justified in 11 columns with commas between the
+// thousands, as "###,###,###" prints them.
+std::string Dollars(double value) {
+  long n = static_cast<long>(value < 0 ? 0 : value + 0.5);
+  std::string digits = std::to_string(n), grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped.size() >= 11 ? grouped : std::string(11 - grouped.size(), ' ') + grouped;
+}
+
+std::string Heading(std::initializer_list<std::pair<int, std::string_view>> items) {
+  std::string line;
+  for (const auto& [col, text] : items) Put(line, col, text);
+  return line;
+}
 
 std::string Figure(int n, int width) {
   char text[16];
@@ -48,16 +65,24 @@ std::string Minutes(const std::optional<double>& m) {
   return text;
 }
 
+// The description of a first digit; "NOT CODED" for a digit its table does
+// not hold (the 0 of a field never entered).
+std::string GroupName(const reports::CodeBook& book, std::string_view table, int digit) {
+  const std::string d = book.Describe(table, 1, digit);
+  return d.empty() ? "NOT CODED" : d;
+}
+
 const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 }  // namespace
 
-const std::string kListHeading =
-    " REPORT NO DATE     ALARM SIT SITUATION FOUND  ADDRESS                   EST LOSS";
-const std::string kEditHeading = " REPORT NO DATE     PROBLEM";
+const std::string kListHeading = Heading({{2, "REPORT NO"}, {12, "DATE"}, {21, "ALARM"}, {27, "SIT"},
+                                          {31, "SITUATION FOUND"}, {47, "ADDRESS"}, {73, "EST LOSS"}});
+const std::string kEditHeading = Heading({{2, "REPORT NO"}, {12, "DATE"}, {22, "PROBLEM"}});
 const std::string kYearHeading =
-    " MONTH  REPORTS FIRES     DOLLAR LOSS  CIV INJ DTH  FS INJ DTH  MEDIAN 90TH MIN";
+    Heading({{2, "MONTH"}, {9, "REPORTS"}, {17, "FIRES"}, {23, "DOLLAR LOSS"}, {36, "CIV-INJ"},
+             {44, "CIV-DTH"}, {52, "FS-INJ"}, {59, "FS-DTH"}, {66, "MEDIAN"}, {73, "90TH"}});
 
 std::string RangeText(const reports::DateRange& range) {
   return reports::ShortDate(range.from) + " TO " + reports::ShortDate(range.to);
@@ -78,7 +103,7 @@ std::string ListLine(const reports::FiledIncident& f, const reports::CodeBook& b
   Put(line, 12, reports::ShortDate(f.date));
   Put(line, 21, Time(r.alarmTime));
   Put(line, 27, std::string{static_cast<char>('0' + r.situationFound1), static_cast<char>('0' + r.situationFound2)});
-  Put(line, 30, kernel::PadRight(book.Describe(kSituationTable, 2, r.situationFound1, r.situationFound2), 16));
+  Put(line, 31, kernel::PadRight(book.Describe(kSituationTable, 2, r.situationFound1, r.situationFound2), 15));
   Put(line, 47, kernel::PadRight(Trimmed(r.address), 22));
   if (kernel::TrimmedLength(r.estimatedLoss)) Put(line, 70, Dollars(records::EstimatedLoss(r)));
   return line;
@@ -99,7 +124,7 @@ Listing EditListing(const std::vector<EditFinding>& findings, const reports::Dat
     std::string line;
     Put(line, 2, e.label);
     if (!e.date.empty()) Put(line, 12, e.date);
-    Put(line, 21, e.reason);
+    Put(line, 22, e.reason);
     l.lines.push_back(line);
   }
   l.lines.push_back(findings.empty() ? " NO PROBLEMS FOUND"
@@ -123,7 +148,7 @@ Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
       if (counts[static_cast<std::size_t>(g)] == 0) continue;
       std::string line;
       Put(line, 4, std::to_string(g));
-      Put(line, 6, book.Describe(table, 1, g));
+      Put(line, 6, GroupName(book, table, g));
       Put(line, 43, Figure(counts[static_cast<std::size_t>(g)], 6));
       out.push_back(line);
     }
@@ -161,7 +186,7 @@ Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
     if (n == 0) continue;
     std::string line;
     Put(line, 4, std::to_string(g));
-    Put(line, 6, kernel::PadRight(book.Describe(kSituationTable, 1, g), 24));
+    Put(line, 6, kernel::PadRight(GroupName(book, kSituationTable, g), 24));
     Put(line, 31, Figure(n, 5));
     Put(line, 38, std::string(static_cast<std::size_t>(std::max(1, n * 40 / most)), '*'));
     out.push_back(line);
@@ -170,24 +195,29 @@ Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
 }
 
 Listing YearListing(int year, const std::vector<MonthSummary>& months) {
-  Listing l{"YEARSUM", "REPORT SUMMARIES BY MONTH", "YEAR " + std::to_string(year), kYearHeading, {}};
-  MonthSummary total;
-  std::vector<int> none;
-  for (const MonthSummary& m : months) {
+  Listing l{"YEARSUM", "REPORT SUMMARIES BY MONTH", "YEAR " + std::to_string(year) + ", TIMES IN MINUTES",
+            kYearHeading, {}};
+  auto row = [](std::string_view name, const MonthSummary& m, bool times) {
     std::string line;
-    Put(line, 2, kMonths[m.range.from.month - 1]);
+    Put(line, 2, name);
     Put(line, 9, Figure(m.incidents, 7));
     Put(line, 17, Figure(m.fires, 5));
-    Put(line, 23, Dollars(m.dollarLoss).substr(0));
-    Put(line, 38, Figure(m.civilianInjuries, 3));
-    Put(line, 42, Figure(m.civilianDeaths, 3));
-    Put(line, 47, Figure(m.fireServiceInjuries, 3));
-    Put(line, 51, Figure(m.fireServiceDeaths, 3));
-    const std::string median = Minutes(m.medianResponse);
-    Put(line, 63 - static_cast<int>(median.size()), median);
-    const std::string p90 = m.percentile90Response ? std::to_string(*m.percentile90Response) : "-";
-    Put(line, 68 - static_cast<int>(p90.size()), p90);
-    l.lines.push_back(line);
+    Put(line, 23, Dollars(m.dollarLoss));
+    Put(line, 40, Figure(m.civilianInjuries, 3));
+    Put(line, 48, Figure(m.civilianDeaths, 3));
+    Put(line, 55, Figure(m.fireServiceInjuries, 3));
+    Put(line, 62, Figure(m.fireServiceDeaths, 3));
+    if (times) {
+      const std::string median = Minutes(m.medianResponse);
+      Put(line, 72 - static_cast<int>(median.size()), median);
+      const std::string p90 = m.percentile90Response ? std::to_string(*m.percentile90Response) : "-";
+      Put(line, 77 - static_cast<int>(p90.size()), p90);
+    }
+    return line;
+  };
+  MonthSummary total;
+  for (const MonthSummary& m : months) {
+    l.lines.push_back(row(kMonths[m.range.from.month - 1], m, true));
     total.incidents += m.incidents;
     total.fires += m.fires;
     total.dollarLoss += m.dollarLoss;
@@ -196,16 +226,7 @@ Listing YearListing(int year, const std::vector<MonthSummary>& months) {
     total.fireServiceInjuries += m.fireServiceInjuries;
     total.fireServiceDeaths += m.fireServiceDeaths;
   }
-  std::string line;
-  Put(line, 2, "YEAR");
-  Put(line, 9, Figure(total.incidents, 7));
-  Put(line, 17, Figure(total.fires, 5));
-  Put(line, 23, Dollars(total.dollarLoss));
-  Put(line, 38, Figure(total.civilianInjuries, 3));
-  Put(line, 42, Figure(total.civilianDeaths, 3));
-  Put(line, 47, Figure(total.fireServiceInjuries, 3));
-  Put(line, 51, Figure(total.fireServiceDeaths, 3));
-  l.lines.push_back(line);
+  l.lines.push_back(row("YEAR", total, false));
   return l;
 }
 

@@ -24,7 +24,7 @@ struct Listing {
 
 // The column heading and the line of one incident of the list:
 //   col 1 "C"/"D" for a transaction, 2-10 report and exposure, 12-19 date,
-//   21-25 alarm time, 27-28 situation found, 30-45 its description,
+//   21-25 alarm time, 27-28 situation found, 31-45 its description,
 //   47-68 address, 70-80 estimated loss (blank when the fire/casualty
 //   section was never saved).
 extern const std::string kListHeading;
@@ -32,7 +32,7 @@ std::string ListLine(const reports::FiledIncident& f, const reports::CodeBook& b
 Listing IncidentList(const std::vector<reports::FiledIncident>& incidents,
                      const reports::DateRange& range, const reports::CodeBook& book);
 
-// col 2 the record, col 12 its date, col 21 the problem.
+// col 2 the record, col 12 its date, col 22 the problem.
 extern const std::string kEditHeading;
 Listing EditListing(const std::vector<EditFinding>& findings, const reports::DateRange& month);
 
