@@ -35,8 +35,8 @@ int ReadControlRecord(Kernel& k, ControlRecord& rec, int file, int record) {
   return 0;
 }
 
-bool WriteControlRecord(Kernel& k, const ControlRecord& rec, int file, int record) {
-  if (file < 1 || file > kMaxFileNo || !k.File(file).IsOpen()) return false;
+platform::WriteResult WriteControlRecord(Kernel& k, const ControlRecord& rec, int file, int record) {
+  if (file < 1 || file > kMaxFileNo || !k.File(file).IsOpen()) return platform::WriteResult::Failed();
   std::string image = rec.image;
   image.resize(static_cast<std::size_t>(k.File(file).RecordLength()), ' ');
   for (std::size_t i = 0; i < rec.C.size(); ++i) {

@@ -23,8 +23,8 @@ struct ControlRecord {
 int ReadControlRecord(Kernel& k, ControlRecord& rec, int file = 17, int record = 1);
 
 // Writes the ten counters into the first 40 bytes; a counter whose value is
-// unchanged since the read keeps its stored bytes. Returns false on failure.
-bool WriteControlRecord(Kernel& k, const ControlRecord& rec, int file = 17, int record = 1);
+// unchanged since the read keeps its stored bytes.
+platform::WriteResult WriteControlRecord(Kernel& k, const ControlRecord& rec, int file = 17, int record = 1);
 
 // Rounds a counter to the count the programs keep (32 bits; a value beyond
 // its range is held at the bound, NaN reads as 0).

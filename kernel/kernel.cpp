@@ -5,12 +5,12 @@ namespace kernel {
 Kernel::Kernel(platform::Session& session, const ScreenTable& table, Variant v)
     : con(session.console),
       dataDir(session.dataDir),
-      sortMemory(session.sortMemory),
+      writeFaults(session.writeFaults),
       screenTable(table),
       variant(v) {}
 
-bool Kernel::OpenFile(int n, std::string_view name, int recordLength) {
-  return File(n).Open(dataDir, name, recordLength);
+platform::WriteResult Kernel::OpenFile(int n, std::string_view name, int recordLength) {
+  return File(n).Open(dataDir, name, recordLength, writeFaults);
 }
 
 void Kernel::CloseAll() {

@@ -48,7 +48,9 @@ struct Kernel {
 
   platform::Console& con;
   std::filesystem::path dataDir;
-  std::size_t sortMemory;
+  // The writes the session's file system refuses (none when null); every
+  // file opened by number is opened with them.
+  const platform::WriteFaults* writeFaults;
   const ScreenTable& screenTable;
   Variant variant;
 
@@ -72,9 +74,9 @@ struct Kernel {
 
   std::array<platform::RandomFile, kMaxFileNo + 1> files;
 
-  // Opens name as file number n (closing what n held). Returns false when it
+  // Opens name as file number n (closing what n held), or says why it
   // cannot be opened.
-  bool OpenFile(int n, std::string_view name, int recordLength);
+  platform::WriteResult OpenFile(int n, std::string_view name, int recordLength);
   platform::RandomFile& File(int n) { return files.at(static_cast<std::size_t>(n)); }
   void CloseFile(int n) { File(n).Close(); }
   void CloseAll();

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/printer.h"
+#include "platform/data_dir.h"
 #include "platform/terminal_console.h"
 
 namespace platform {
@@ -59,18 +60,23 @@ std::string CannotStart(std::string_view next, std::string_view why) {
 
 int Launch(ProgramFn run, int argc, char** argv) {
   const std::string self = ThisProgram(argc, argv);
+  std::error_code ec;
+  std::filesystem::path dataDir = std::filesystem::current_path(ec);
+  if (ec) return Fail(self, "the current directory cannot be used: " + ec.message());
+
+  // One terminal at a time: the lock of the data directory is taken (or
+  // taken over from the program before) before anything is shown or opened,
+  // and a directory in use at another terminal is left untouched.
+  DataDirLock lock = DataDirLock::Take(dataDir);
+  if (lock.state() == DataDirLock::State::kInUse) return Fail(self, InUseText(dataDir));
+  if (!lock.Held()) return Fail(self, lock.Error());
+
   std::string error;
   std::unique_ptr<TerminalConsole> console = TerminalConsole::Open(error);
   if (!console) return Fail(self, "cannot use the terminal: " + error);
 
   std::string next;
   try {
-    std::error_code ec;
-    std::filesystem::path dataDir = std::filesystem::current_path(ec);
-    if (ec) {
-      console->Close();
-      return Fail(self, "the current directory cannot be used: " + ec.message());
-    }
     Session session{*console, std::move(dataDir)};
     session.printerCommand = PrinterCommandSetting();
     // Every data file the program opened is closed when it returns: files
@@ -105,6 +111,8 @@ int Launch(ProgramFn run, int argc, char** argv) {
   // shell shows between two programs. Data files are opened close-on-exec,
   // so none of them reaches the next program.
   console->HandOver();
+  // The lock goes on to the next program with its descriptor.
+  lock.HandOn();
   std::string arg0 = next;
   char* const args[] = {arg0.data(), nullptr};
   ::execv(path.c_str(), args);

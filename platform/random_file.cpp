@@ -1,5 +1,7 @@
 #include "platform/random_file.h"
 
+#include "platform/write_faults.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +15,8 @@ namespace platform {
 RandomFile::RandomFile(RandomFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       recordLength_(other.recordLength_),
-      name_(std::move(other.name_)) {}
+      name_(std::move(other.name_)),
+      faults_(other.faults_) {}
 
 RandomFile& RandomFile::operator=(RandomFile&& other) noexcept {
   if (this != &other) {
@@ -21,6 +24,7 @@ RandomFile& RandomFile::operator=(RandomFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     recordLength_ = other.recordLength_;
     name_ = std::move(other.name_);
+    faults_ = other.faults_;
   }
   return *this;
 }
@@ -32,19 +36,29 @@ bool IsPlainFileName(std::string_view name) {
          name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-bool RandomFile::Open(const std::filesystem::path& dir, std::string_view name, int recordLength) {
+WriteResult WriteResult::FromErrno(int error) {
+  return {error == ENOSPC || error == EDQUOT ? WriteStatus::kDiskFull : WriteStatus::kFailed};
+}
+
+WriteResult RandomFile::Refused() const {
+  return faults_ != nullptr ? faults_->Check(name_) : WriteResult::Written();
+}
+
+WriteResult RandomFile::Open(const std::filesystem::path& dir, std::string_view name,
+                             int recordLength, const WriteFaults* faults) {
   Close();
-  if (!IsPlainFileName(name) || recordLength <= 0) return false;
+  if (!IsPlainFileName(name) || recordLength <= 0) return WriteResult::Failed();
   const std::filesystem::path path = dir / std::string(name);
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (fd < 0) return WriteResult::FromErrno(errno);
   fd_ = fd;
   recordLength_ = recordLength;
   name_ = std::string(name);
-  return true;
+  faults_ = faults;
+  return WriteResult::Written();
 }
 
 void RandomFile::Close() {
@@ -71,16 +85,19 @@ bool RandomFile::ReadAt(long offset, char* data, std::size_t size) const {
   return true;
 }
 
-bool RandomFile::WriteAt(long offset, const char* data, std::size_t size) {
+WriteResult RandomFile::WriteAt(long offset, const char* data, std::size_t size) {
+  if (WriteResult refused = Refused(); !refused) return refused;
   std::size_t done = 0;
   while (done < size) {
     const ssize_t put =
         ::pwrite(fd_, data + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    // A write that takes nothing (and reports no error) is a full device.
+    if (put == 0) return WriteResult::FromErrno(ENOSPC);
+    if (put < 0) return WriteResult::FromErrno(errno);
     done += static_cast<std::size_t>(put);
   }
-  return true;
+  return WriteResult::Written();
 }
 
 int RandomFile::Read(long n, std::string& out) const {
@@ -89,8 +106,8 @@ int RandomFile::Read(long n, std::string& out) const {
   return ReadAt((n - 1) * recordLength_, out.data(), out.size()) ? 0 : -1;
 }
 
-bool RandomFile::Write(long n, std::string_view bytes) {
-  if (fd_ < 0 || n < 1) return false;
+WriteResult RandomFile::Write(long n, std::string_view bytes) {
+  if (fd_ < 0 || n < 1) return WriteResult::Failed();
   std::string record(bytes.substr(0, static_cast<std::size_t>(recordLength_)));
   record.resize(static_cast<std::size_t>(recordLength_), ' ');
   return WriteAt((n - 1) * recordLength_, record.data(), record.size());
@@ -110,14 +127,24 @@ long RandomFile::ReadRecords(long n, long count, std::string& out) const {
   return records;
 }
 
-bool RandomFile::WriteRecords(long n, std::string_view bytes) {
-  if (fd_ < 0 || n < 1 || bytes.size() % static_cast<std::size_t>(recordLength_) != 0) return false;
+WriteResult RandomFile::WriteRecords(long n, std::string_view bytes) {
+  if (fd_ < 0 || n < 1 || bytes.size() % static_cast<std::size_t>(recordLength_) != 0) {
+    return WriteResult::Failed();
+  }
   return WriteAt((n - 1) * recordLength_, bytes.data(), bytes.size());
 }
 
-bool RandomFile::Truncate() { return fd_ >= 0 && ::ftruncate(fd_, 0) == 0; }
+WriteResult RandomFile::Truncate() {
+  if (fd_ < 0) return WriteResult::Failed();
+  if (WriteResult refused = Refused(); !refused) return refused;
+  return ::ftruncate(fd_, 0) == 0 ? WriteResult::Written() : WriteResult::FromErrno(errno);
+}
 
-bool RandomFile::Sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+WriteResult RandomFile::Sync() {
+  if (fd_ < 0) return WriteResult::Failed();
+  if (WriteResult refused = Refused(); !refused) return refused;
+  return ::fsync(fd_) == 0 ? WriteResult::Written() : WriteResult::FromErrno(errno);
+}
 
 bool FileExists(const std::filesystem::path& dir, std::string_view name) {
   if (!IsPlainFileName(name)) return false;
@@ -125,15 +152,19 @@ bool FileExists(const std::filesystem::path& dir, std::string_view name) {
   return ::stat((dir / std::string(name)).c_str(), &st) == 0;
 }
 
-bool DeleteFile(const std::filesystem::path& dir, std::string_view name) {
-  if (!IsPlainFileName(name)) return false;
-  return ::unlink((dir / std::string(name)).c_str()) == 0 || errno == ENOENT;
+WriteResult DeleteFile(const std::filesystem::path& dir, std::string_view name) {
+  if (!IsPlainFileName(name)) return WriteResult::Failed();
+  if (::unlink((dir / std::string(name)).c_str()) == 0 || errno == ENOENT) {
+    return WriteResult::Written();
+  }
+  return WriteResult::FromErrno(errno);
 }
 
-bool RenameFile(const std::filesystem::path& dir, std::string_view from, std::string_view to) {
-  if (!IsPlainFileName(from) || !IsPlainFileName(to)) return false;
+WriteResult RenameFile(const std::filesystem::path& dir, std::string_view from,
+                       std::string_view to) {
+  if (!IsPlainFileName(from) || !IsPlainFileName(to)) return WriteResult::Failed();
   if (std::rename((dir / std::string(from)).c_str(), (dir / std::string(to)).c_str()) != 0) {
-    return false;
+    return WriteResult::FromErrno(errno);
   }
   // Forces the new directory entry to the disk too, so that a power cut after
   // the rename cannot bring the old file back.
@@ -142,7 +173,7 @@ bool RenameFile(const std::filesystem::path& dir, std::string_view from, std::st
     ::fsync(dirFd);
     ::close(dirFd);
   }
-  return true;
+  return WriteResult::Written();
 }
 
 }  // namespace platform

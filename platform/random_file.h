@@ -8,6 +8,32 @@
 
 namespace platform {
 
+// How a write (or an open for writing) ended. A program that writes says
+// when something did not land: the result cannot be dropped unread.
+enum class WriteStatus {
+  kWritten,   // done (for Open: the file is open for reading and writing)
+  kDiskFull,  // the disk (or the user's quota) is full
+  kFailed,    // any other failure: a file that cannot be written, an I/O error
+};
+
+struct [[nodiscard]] WriteResult {
+  WriteStatus status = WriteStatus::kWritten;
+
+  // True when it was written.
+  explicit operator bool() const { return status == WriteStatus::kWritten; }
+  bool DiskFull() const { return status == WriteStatus::kDiskFull; }
+
+  static WriteResult Written() { return {}; }
+  // The failure errno tells of (ENOSPC and EDQUOT: the disk is full).
+  static WriteResult FromErrno(int error);
+  static WriteResult Failed() { return {WriteStatus::kFailed}; }
+};
+
+// The first failure of a and b (a when both failed), or written.
+inline WriteResult FirstFailure(WriteResult a, WriteResult b) { return a ? b : a; }
+
+class WriteFaults;
+
 class RandomFile {
  public:
   RandomFile() = default;
@@ -19,8 +45,10 @@ class RandomFile {
 
   // Opens name in dir for reading and writing, creating an empty file when it
   // is missing. name must be a plain file name (no directory part). Returns
-  // false when the file cannot be opened.
-  bool Open(const std::filesystem::path& dir, std::string_view name, int recordLength);
+  // why not when the file cannot be opened. faults: the writes the session's
+  // file system refuses (platform/write_faults.h), none when null.
+  WriteResult Open(const std::filesystem::path& dir, std::string_view name, int recordLength,
+                   const WriteFaults* faults = nullptr);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -29,23 +57,22 @@ class RandomFile {
   // or n < 1.
   int Read(long n, std::string& out) const;
   // Writes record n from bytes (padded with blanks or cut to the record
-  // length). Writing record Count() + 1 appends. Returns false on failure.
-  bool Write(long n, std::string_view bytes);
+  // length). Writing record Count() + 1 appends.
+  WriteResult Write(long n, std::string_view bytes);
   // Reads up to count records from record n on into out, in one go: the
   // records that exist are read (out holds them, count x length bytes at
   // most). Returns the number of records read, or -1 when n < 1 or reading
   // fails.
   long ReadRecords(long n, long count, std::string& out) const;
   // Writes bytes, a whole number of records, as records n, n + 1, ... in one
-  // go. Returns false on failure or when bytes is not a whole number of
-  // records.
-  bool WriteRecords(long n, std::string_view bytes);
+  // go. Fails when bytes is not a whole number of records.
+  WriteResult WriteRecords(long n, std::string_view bytes);
   // The number of whole records: file length / record length.
   long Count() const;
   // Cuts the file to zero length.
-  bool Truncate();
+  WriteResult Truncate();
   // Forces the written records to the disk.
-  bool Sync();
+  WriteResult Sync();
 
   int RecordLength() const { return recordLength_; }
   const std::string& Name() const { return name_; }
@@ -54,11 +81,15 @@ class RandomFile {
   // Whole transfers at byte offset, retried after interruptions and short
   // transfers; false when the file ends or fails first.
   bool ReadAt(long offset, char* data, std::size_t size) const;
-  bool WriteAt(long offset, const char* data, std::size_t size);
+  WriteResult WriteAt(long offset, const char* data, std::size_t size);
+
+  // Written, or how the session's file system refuses this file's writes.
+  WriteResult Refused() const;
 
   int fd_ = -1;
   int recordLength_ = 0;
   std::string name_;
+  const WriteFaults* faults_ = nullptr;
 };
 
 // True when name can be a data file name: not empty, no "/" and not "." or
@@ -66,9 +97,9 @@ class RandomFile {
 bool IsPlainFileName(std::string_view name);
 bool FileExists(const std::filesystem::path& dir, std::string_view name);
 // Removes a file; a missing file is not an error.
-bool DeleteFile(const std::filesystem::path& dir, std::string_view name);
+WriteResult DeleteFile(const std::filesystem::path& dir, std::string_view name);
 // Renames from to to within dir, atomically replacing an existing to, and
 // forces the directory entry to the disk.
-bool RenameFile(const std::filesystem::path& dir, std::string_view from, std::string_view to);
+WriteResult RenameFile(const std::filesystem::path& dir, std::string_view from, std::string_view to);
 
 }  // namespace platform

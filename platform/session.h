@@ -15,6 +15,8 @@
 
 namespace platform {
 
+class WriteFaults;
+
 // The free memory the sort may count on, in bytes: room for a million index
 // entries in one run.
 inline constexpr std::size_t kDefaultSortMemory = 160'000'000;
@@ -27,6 +29,9 @@ struct Session {
   // EMBERLINK_PRINTER of the real programs, platform/printer.h); empty: the
   // jobs stay in PRINTOUT/ only.
   std::string printerCommand = {};
+  // The writes the file system refuses (platform/write_faults.h): none for
+  // the real programs, chosen ones in tests.
+  const WriteFaults* writeFaults = nullptr;
 };
 
 // The next program, or kSignOff to end the system.

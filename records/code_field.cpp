@@ -18,11 +18,11 @@ constexpr int kPanelWidth = 39;
 constexpr int kPanelPromptClear = 24;
 constexpr int kMessageClear = 20;
 
-constexpr int kExitBack = 8;
-constexpr int kExitF2 = 12;
-constexpr int kExitF3 = 13;
-constexpr int kExitF4 = 14;
-constexpr int kExitMinus = -1;
+using kernel::kExitBack;
+using kernel::kExitF2;
+using kernel::kExitF3;
+using kernel::kExitF4;
+using kernel::kExitMinus;
 
 std::string Digit(int d) { return std::string(1, static_cast<char>('0' + d)); }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "kernel/form.h"
 #include "kernel/kernel.h"
 #include "records/master_table.h"
 
@@ -135,5 +136,33 @@ class CodeFields {
   CodeTable table_;
   int reads_ = 0;
 };
+
+// Takes digit field f of a coded field declared in a form's table
+// (kernel::FieldKind::kCode with codeKey, codeDigits and digit): its value
+// in f's member, the digits before it from the fields just before it (the
+// digits of a code are consecutive fields). skipAllowed: F4 on a first digit
+// skips the code (to f.skipTo) where the screen offers the skip. refusedTo:
+// where entry goes on when rules.beforeValidation refuses the digit. Returns
+// the field that comes next: f.back on Backspace at its start, F2 as the
+// form's keys say, otherwise as kernel::Form::Next.
+template <class R>
+int TakeCodeDigit(kernel::Form<R>& form, CodeFields& codes, const kernel::FormField<R>& f,
+                  bool skipAllowed, const CodeDigitRules& rules = {}, int refusedTo = 0) {
+  const CodeField code{f.codeKey, f.codeDigits};
+  const int d1 = f.digit > 1 ? static_cast<int>(form.Value(form.Field(f.no - f.digit + 1))) : 0;
+  const int d2 = f.digit > 2 ? static_cast<int>(form.Value(form.Field(f.no - f.digit + 2))) : 0;
+  int value = static_cast<int>(form.Value(f));
+  const CodeDigitEnd end =
+      codes.TakeDigit(code, f.digit, f.row, f.col, value, d1, d2, skipAllowed, rules);
+  form.SetValue(f, value);
+  switch (end) {
+    case CodeDigitEnd::kSkip: return f.skipTo;
+    case CodeDigitEnd::kBack: return f.back;
+    case CodeDigitEnd::kF2: return form.Next(f, kernel::kExitF2);
+    case CodeDigitEnd::kRefused: return refusedTo;
+    case CodeDigitEnd::kAccepted: break;
+  }
+  return form.Next(f, form.k().ExitCode);
+}
 
 }  // namespace records

@@ -56,7 +56,7 @@ int ReadHandOver(const platform::RandomFile& file, HandOverRecord& rec) {
   return 0;
 }
 
-bool WriteHandOver(platform::RandomFile& file, const HandOverRecord& rec) {
+platform::WriteResult WriteHandOver(platform::RandomFile& file, const HandOverRecord& rec) {
   return file.Write(1, PackHandOver(rec));
 }
 
@@ -67,9 +67,12 @@ int ReadHandOver(const std::filesystem::path& dir, HandOverRecord& rec) {
   return ReadHandOver(file, rec);
 }
 
-bool WriteHandOver(const std::filesystem::path& dir, const HandOverRecord& rec) {
+platform::WriteResult WriteHandOver(const std::filesystem::path& dir, const HandOverRecord& rec) {
   platform::RandomFile file;
-  if (!file.Open(dir, platform::kHandOverName, platform::kHandOverLength)) return false;
+  if (platform::WriteResult opened = file.Open(dir, platform::kHandOverName, platform::kHandOverLength);
+      !opened) {
+    return opened;
+  }
   return WriteHandOver(file, rec);
 }
 

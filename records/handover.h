@@ -67,11 +67,11 @@ HandOverRecord EmptyHandOver();
 // Record 1 of the open hand-over file: 0, or -1 (rec untouched) when the
 // file holds no record 1.
 int ReadHandOver(const platform::RandomFile& file, HandOverRecord& rec);
-bool WriteHandOver(platform::RandomFile& file, const HandOverRecord& rec);
+platform::WriteResult WriteHandOver(platform::RandomFile& file, const HandOverRecord& rec);
 
 // The same on INCSTAT.DAT in dir, opened and closed here. Reading a missing
 // file reports -1 and does not create it.
 int ReadHandOver(const std::filesystem::path& dir, HandOverRecord& rec);
-bool WriteHandOver(const std::filesystem::path& dir, const HandOverRecord& rec);
+platform::WriteResult WriteHandOver(const std::filesystem::path& dir, const HandOverRecord& rec);
 
 }  // namespace records

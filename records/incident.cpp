@@ -162,7 +162,7 @@ int ReadIncident(const platform::RandomFile& file, long recordNo, IncidentRecord
   return 0;
 }
 
-bool WriteIncident(platform::RandomFile& file, long recordNo, const IncidentRecord& rec) {
+platform::WriteResult WriteIncident(platform::RandomFile& file, long recordNo, const IncidentRecord& rec) {
   return file.Write(recordNo, PackIncident(rec));
 }
 

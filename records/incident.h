@@ -176,7 +176,7 @@ void SetEstimatedLoss(IncidentRecord& rec, double dollars);
 // Reads record recordNo of the open incident file: 0, or -1 (rec untouched)
 // when recordNo x 450 exceeds the file length or recordNo < 1.
 int ReadIncident(const platform::RandomFile& file, long recordNo, IncidentRecord& rec);
-// Packs rec and writes it as record recordNo. Returns false on failure.
-bool WriteIncident(platform::RandomFile& file, long recordNo, const IncidentRecord& rec);
+// Packs rec and writes it as record recordNo.
+platform::WriteResult WriteIncident(platform::RandomFile& file, long recordNo, const IncidentRecord& rec);
 
 }  // namespace records

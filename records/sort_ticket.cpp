@@ -64,14 +64,23 @@ int ReadSortTicket(const std::filesystem::path& dir, SortTicket& ticket) {
   return 0;
 }
 
-bool WriteSortTicket(const std::filesystem::path& dir, const SortTicket& ticket) {
+platform::WriteResult WriteSortTicket(const std::filesystem::path& dir, const SortTicket& ticket,
+                                      const platform::WriteFaults* faults) {
   platform::RandomFile file;
-  if (!file.Open(dir, kSortTicketName, platform::kSortTicketLength)) return false;
-  // The ticket is the file's only record, whatever it held before.
-  return file.Truncate() && file.Write(1, PackSortTicket(ticket));
+  if (platform::WriteResult opened = file.Open(dir, kSortTicketName, platform::kSortTicketLength, faults);
+      !opened) {
+    return opened;
+  }
+  // The ticket is the file's only record, whatever it held before; it is on
+  // the disk before the program that reads it is started.
+  if (platform::WriteResult cut = file.Truncate(); !cut) return cut;
+  if (platform::WriteResult written = file.Write(1, PackSortTicket(ticket)); !written) {
+    return written;
+  }
+  return file.Sync();
 }
 
-bool DeleteSortTicket(const std::filesystem::path& dir) {
+platform::WriteResult DeleteSortTicket(const std::filesystem::path& dir) {
   return platform::DeleteFile(dir, kSortTicketName);
 }
 

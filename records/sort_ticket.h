@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/random_file.h"
 
 namespace records {
 
@@ -53,9 +54,10 @@ SortTicket MakeSortTicket(std::string_view program, char resumeCode, std::string
 // file is missing or holds no whole record. Never creates the file.
 int ReadSortTicket(const std::filesystem::path& dir, SortTicket& ticket);
 // Writes the ticket as the only record of KVSORTK.DAT (created or replaced).
-// Returns false on failure.
-bool WriteSortTicket(const std::filesystem::path& dir, const SortTicket& ticket);
+// faults: the writes the session's file system refuses (none when null).
+platform::WriteResult WriteSortTicket(const std::filesystem::path& dir, const SortTicket& ticket,
+                                      const platform::WriteFaults* faults = nullptr);
 // Removes KVSORTK.DAT; a missing file is not an error.
-bool DeleteSortTicket(const std::filesystem::path& dir);
+platform::WriteResult DeleteSortTicket(const std::filesystem::path& dir);
 
 }  // namespace records

@@ -168,8 +168,8 @@ class Parser {
 };
 
 WriteResult Failed(const std::filesystem::path& dir, std::string message) {
-  platform::DeleteFile(dir, kDataTemp);
-  platform::DeleteFile(dir, kIndexTemp);
+  static_cast<void>(platform::DeleteFile(dir, kDataTemp));
+  static_cast<void>(platform::DeleteFile(dir, kIndexTemp));
   return WriteResult{false, 0, std::move(message)};
 }
 
@@ -210,8 +210,8 @@ WriteResult WriteCodeTables(const std::vector<records::CodeTable>& tables,
     return WriteResult{false, 0, "too many tables for the master index"};
   }
 
-  platform::DeleteFile(dataDir, kDataTemp);
-  platform::DeleteFile(dataDir, kIndexTemp);
+  static_cast<void>(platform::DeleteFile(dataDir, kDataTemp));
+  static_cast<void>(platform::DeleteFile(dataDir, kIndexTemp));
   {
     platform::RandomFile data;
     if (!data.Open(dataDir, kDataTemp, master.dataLength)) {

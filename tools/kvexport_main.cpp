@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
     if (!m) return Usage();
     range = *m;
   } else {
-    const auto f = from ? reports::ParseIsoDate(*from) : std::nullopt;
-    const auto t = to ? reports::ParseIsoDate(*to) : std::nullopt;
+    if (!from || !to) return Usage();
+    const std::optional<reports::Date> f = reports::ParseIsoDate(*from);
+    const std::optional<reports::Date> t = reports::ParseIsoDate(*to);
     if (!f || !t || t->Number() < f->Number()) return Usage();
     range = {*f, *t};
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kernel/files.h"
+#include "kernel/form.h"
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
@@ -67,14 +68,14 @@ struct Maintenance {
   void ApplicationField() {
     const int before = application;
     const float value = kernel::InputNumber(k, 3, 29, 1, 1, 3, static_cast<float>(application));
-    if (k.ExitCode == -1) {
+    if (k.ExitCode == kernel::kExitMinus) {
       // "-" would make the number negative; the field is simply asked again.
       application = before;
       k.FieldNo = 0;
       return;
     }
     application = static_cast<int>(value);
-    if (k.ExitCode != 0) return;
+    if (k.ExitCode != kernel::kExitEnter) return;
     std::string image;
     if (k.File(kernel::kMasterFile).Read(application, image) != 0) {
       end = true;
@@ -100,8 +101,8 @@ struct Maintenance {
       int width = 1;
       const std::string answer = kernel::InputText(k, 18, 50, width, "");
       // F1, F2 and Backspace act as on every field; other keys ask again.
-      if (k.ExitCode == 11 || k.ExitCode == 12 || k.ExitCode == 8) return false;
-      if (k.ExitCode != 0) continue;
+      if (k.ExitCode == kernel::kExitF1 || k.ExitCode == kernel::kExitF2 || k.ExitCode == kernel::kExitBack) return false;
+      if (k.ExitCode != kernel::kExitEnter) continue;
       if (answer == "N") {
         k.FieldNo = 0;
         return false;
@@ -111,8 +112,9 @@ struct Maintenance {
   }
 
   // Empties the slots whose code is four blanks and moves the empty slots to
-  // the end, keeping the order of the assigned ones; then writes the record.
-  void Save() {
+  // the end, keeping the order of the assigned ones; then writes the record
+  // and forces it to the disk.
+  platform::WriteResult Save() {
     for (auto& slot : rec.slots) {
       if (kernel::PadRight(slot.code, records::kSecurityCodeWidth) == "    ") {
         slot.code.clear();
@@ -121,7 +123,12 @@ struct Maintenance {
     }
     std::stable_partition(rec.slots.begin(), rec.slots.end(),
                           [](const records::SecuritySlot& s) { return !s.code.empty(); });
-    k.File(kernel::kMasterFile).Write(application, records::PackSecurity(rec));
+    platform::RandomFile& file = k.File(platform::kMasterFile);
+    if (platform::WriteResult written = file.Write(application, records::PackSecurity(rec));
+        !written) {
+      return written;
+    }
+    return file.Sync();
   }
 };
 
@@ -130,10 +137,17 @@ struct Maintenance {
 std::string Run(platform::Session& session) {
   kernel::Kernel k(session, Screens(), kernel::Variant::B);
   kernel::SetFunctionKeys(k);
-  k.OpenFile(kernel::kMasterFile, kernel::kSecurityName, records::kSecurityLength);
+  // A security master that cannot be opened for writing is said when a
+  // save fails.
+  static_cast<void>(k.OpenFile(platform::kMasterFile, platform::kSecurityName,
+                               platform::kSecurityLength));
   Maintenance m(k);
+  // Why the last save did not land, shown on the screen painted after it.
+  std::string_view notSaved;
   while (!m.end) {
     kernel::LoadScreen(k, 1);
+    if (!notSaved.empty()) kernel::ShowMessage(k, notSaved);
+    notSaved = {};
     bool confirmed = false;
     for (k.FieldNo = 1; k.FieldNo <= k.nfields && !m.end; ++k.FieldNo) {
       if (k.FieldNo == 1) {
@@ -144,12 +158,14 @@ std::string Run(platform::Session& session) {
         confirmed = m.ConfirmField();
         if (confirmed) break;
       }
-      if (k.ExitCode == 11) m.end = true;
-      if (k.ExitCode == 12) k.FieldNo = kConfirmField - 1;
+      if (k.ExitCode == kernel::kExitF1) m.end = true;
+      if (k.ExitCode == kernel::kExitF2) k.FieldNo = kConfirmField - 1;
     }
     if (m.end) break;
     // A record is written only when it was read for the application shown.
-    if (confirmed && m.loaded) m.Save();
+    if (confirmed && m.loaded) {
+      if (const platform::WriteResult saved = m.Save(); !saved) notSaved = kernel::NotSavedText(saved);
+    }
   }
   k.con.Clear();
   k.CloseAll();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kernel/files.h"
+#include "kernel/form.h"
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "records/security.h"
@@ -89,8 +90,8 @@ struct Menu {
       k.con.SetColor(platform::kNormalFg, platform::kNormalBg);
       k.con.Locate(kAlarmRow, kAlarmCol, true);
       k.con.Print(std::string(23, ' '));
-      if (k.ExitCode == 11) return;
-      if (k.ExitCode != 0) {
+      if (k.ExitCode == kernel::kExitF1) return;
+      if (k.ExitCode != kernel::kExitEnter) {
         k.FieldNo = 1;
         continue;
       }
@@ -143,7 +144,8 @@ std::string Run(platform::Session& session) {
   kernel::Kernel k(session, Screens(), kernel::Variant::B);
   kernel::SetFunctionKeys(k);
   k.con.Locate(1, 1, false);
-  platform::DeleteFile(k.dataDir, kernel::kSortTicketName);
+  // A ticket that cannot be removed is tried again at the next start.
+  static_cast<void>(platform::DeleteFile(k.dataDir, platform::kSortTicketName));
   kernel::LoadScreen(k, 1);
 
   Menu menu(k);
@@ -155,7 +157,7 @@ std::string Run(platform::Session& session) {
       } else {
         menu.CodeField();
       }
-      if (k.ExitCode == 11) return SignOff(k);
+      if (k.ExitCode == kernel::kExitF1) return SignOff(k);
     }
     if (!menu.codeNeeded || menu.CodeAccepted()) break;
     kernel::LoadScreen(k, 1);

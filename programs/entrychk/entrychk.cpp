@@ -106,7 +106,7 @@ bool Rebuild(kernel::Kernel& k, const kernel::FilePair& pair) {
     }
     if (!index.WriteRecords(first, entries)) return false;
   }
-  return index.Sync();
+  return static_cast<bool>(index.Sync());
 }
 
 // Check `check` (0 for C1 .. 3 for C4): makes the count equal to the number
@@ -257,7 +257,8 @@ std::string Run(platform::Session& session) {
   kernel::Kernel k(session, Screens(), kernel::Variant::B);
   kernel::SetFunctionKeys(k);
   k.con.Locate(1, 1, false);
-  k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength);
+  // A control record that cannot be opened reads as missing.
+  static_cast<void>(k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength));
   kernel::ControlRecord control;
   kernel::ReadControlRecord(k, control);
 
@@ -270,7 +271,8 @@ std::string Run(platform::Session& session) {
     done = ticket.resumeCode - '0';
     ShowProgress(k);
   }
-  records::DeleteSortTicket(k.dataDir);
+  // A ticket that cannot be removed is deleted by the next start.
+  static_cast<void>(records::DeleteSortTicket(k.dataDir));
   if (done < 0) {
     kernel::LoadScreen(k, 1);
     k.con.Pause(kNoticePause);
@@ -289,7 +291,7 @@ std::string Run(platform::Session& session) {
       if (!records::WriteSortTicket(
               k.dataDir, records::MakeSortTicket("ENTRYCHK", static_cast<char>('1' + check),
                                                  pair.index, pair.indexLength))) {
-        records::DeleteSortTicket(k.dataDir);
+        static_cast<void>(records::DeleteSortTicket(k.dataDir));
         return CannotWrite(k, kernel::kSortTicketName);
       }
       return "KVSORT";

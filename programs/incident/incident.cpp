@@ -39,8 +39,9 @@ std::string Run(platform::Session& session) {
   kernel::SetFunctionKeys(k);
   k.con.Locate(1, 1, false);
   // A sort ticket left by an interrupted session must not be taken for a
-  // pending step.
-  platform::DeleteFile(k.dataDir, kernel::kSortTicketName);
+  // pending step. One that cannot be removed is the next start's to remove
+  // (APPMENU tries again).
+  static_cast<void>(platform::DeleteFile(k.dataDir, platform::kSortTicketName));
   kernel::LoadScreen(k, 1);
   k.con.Locate(1, 1, false);
   k.con.Pause(kTitlePause);

@@ -1,6 +1,7 @@
 #include "programs/kvsort/kvsort.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 #include "platform/random_file.h"
@@ -26,6 +27,19 @@ std::string Stop(platform::Console& con, std::string_view message) {
   return platform::kSignOff;
 }
 
+// A sort that failed: the file is as it was and the work files are gone.
+// The message says why and waits for Enter; then the main menu, never the
+// program of the ticket, which would go on as if the file were sorted. The
+// next start of entry finds the index out of order and has it sorted again.
+std::string Failed(platform::Console& con, std::string_view fileName, const SortResult& result) {
+  con.PrintLine(FailureText(fileName, result));
+  for (;;) {
+    const platform::Key key = con.ReadKey();
+    if (key.code == platform::kEnter) break;
+  }
+  return "APPMENU";
+}
+
 bool IsOwnFile(std::string_view name) {
   return name == records::kSortTicketName || name == kRunFileName || name == kMergeFileName;
 }
@@ -34,6 +48,25 @@ bool IsOwnFile(std::string_view name) {
 
 bool IsIndexRecordLength(int recordLength) {
   return recordLength == 15 || recordLength == 16 || recordLength == 19;
+}
+
+std::string FailureCause(SortStatus status, int error) {
+  if (status == SortStatus::kCannotRead && error != EIO) return "THE FILE CANNOT BE READ";
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT: return "THE DISK IS FULL";
+    case EIO: return "THE DISK REPORTS A READ OR WRITE ERROR";
+    case EROFS:
+    case EACCES:
+    case EPERM: return "THE DATA DIRECTORY CANNOT BE WRITTEN";
+    case EFBIG: return "A WORK FILE WOULD GROW TOO LARGE";
+    default: return "A WORK FILE CANNOT BE WRITTEN";
+  }
+}
+
+std::string FailureText(std::string_view fileName, const SortResult& result) {
+  return "CANNOT SORT " + std::string(fileName) + " - " +
+         FailureCause(result.status, result.error) + " - PRESS ENTER";
 }
 
 std::string FormatCount(long n) {
@@ -75,14 +108,7 @@ std::string Run(platform::Session& session) {
         }
       });
 
-  switch (result.status) {
-    case SortStatus::kSorted:
-      break;
-    case SortStatus::kCannotRead:
-      return Stop(con, "FILE CANNOT BE READ: " + ticket.fileName);
-    case SortStatus::kWorkFilesFailed:
-      return Stop(con, "TOO MANY WORK FILES");
-  }
+  if (result.status != SortStatus::kSorted) return Failed(con, ticket.fileName, result);
   if (result.records == 0) {
     con.PrintLine("RECORDS SORTED = 0");
   } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -70,6 +71,25 @@ constexpr long kGrowth = 16;
   }
   return std::memcmp(a, b, width);
 }
+
+// The cause of the first failure of a sort: the errno its failed call left
+// (EIO when the call left none, as a short transfer does).
+class FirstError {
+ public:
+  void Note() {
+    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+  }
+  // A call that returned ok: noted when it failed.
+  bool Check(bool ok) {
+    if (!ok) Note();
+    return ok;
+  }
+  bool Check(platform::WriteResult written) { return Check(static_cast<bool>(written)); }
+  int Error() const { return error_; }
+
+ private:
+  int error_ = 0;
+};
 
 std::size_t BlockRecords(std::size_t bytes, std::size_t recordLength) {
   return std::max<std::size_t>(1, std::min(bytes, kMaxBlockBytes) / recordLength);
@@ -225,8 +245,10 @@ void Merge(Keys& a, Keys& b, Keys& out) {
 // Reads the file to sort in blocks, one record at a time for the caller.
 class SourceReader {
  public:
-  SourceReader(const platform::RandomFile& file, long count, std::size_t bufferBytes)
-      : file_(file),
+  SourceReader(const platform::RandomFile& file, long count, std::size_t bufferBytes,
+               FirstError& error)
+      : error_(error),
+        file_(file),
         count_(count),
         length_(static_cast<std::size_t>(file.RecordLength())),
         block_(static_cast<long>(BlockRecords(bufferBytes, length_))) {}
@@ -235,8 +257,10 @@ class SourceReader {
   bool Fill() {
     if (pos_ < have_) return true;
     if (next_ > count_ || failed_) return false;
+    errno = 0;
     const long got = file_.ReadRecords(next_, std::min(block_, count_ - next_ + 1), buf_);
     if (got <= 0) {
+      error_.Note();
       failed_ = true;
       return false;
     }
@@ -250,6 +274,7 @@ class SourceReader {
   bool Failed() const { return failed_; }
 
  private:
+  FirstError& error_;
   const platform::RandomFile& file_;
   long count_;
   std::size_t length_;
@@ -265,8 +290,9 @@ class SourceReader {
 // and reported by Flush.
 class Writer {
  public:
-  Writer(platform::RandomFile& file, std::size_t bufferBytes)
-      : file_(file),
+  Writer(platform::RandomFile& file, std::size_t bufferBytes, FirstError& error)
+      : error_(error),
+        file_(file),
         length_(static_cast<std::size_t>(file.RecordLength())),
         capacity_(BlockRecords(bufferBytes, length_) * length_),
         buf_(new char[capacity_]) {}
@@ -302,12 +328,12 @@ class Writer {
       return;
     }
     Flush();
-    if (ok_ && !file_.WriteRecords(flushedTo_, std::string_view(records, bytes))) ok_ = false;
+    Put(std::string_view(records, bytes));
     flushedTo_ += static_cast<long>(count);
   }
   bool Flush() {
     if (used_ != 0) {
-      if (ok_ && !file_.WriteRecords(flushedTo_, std::string_view(buf_.get(), used_))) ok_ = false;
+      Put(std::string_view(buf_.get(), used_));
       flushedTo_ += static_cast<long>(used_ / length_);
       used_ = 0;
     }
@@ -315,6 +341,13 @@ class Writer {
   }
 
  private:
+  void Put(std::string_view bytes) {
+    if (!ok_) return;
+    errno = 0;
+    ok_ = error_.Check(file_.WriteRecords(flushedTo_, bytes));
+  }
+
+  FirstError& error_;
   platform::RandomFile& file_;
   std::size_t length_;
   std::size_t capacity_;  // a whole number of records
@@ -361,8 +394,10 @@ std::uint64_t Head(const char* key, std::size_t width) {
 // costs little more than a copy.
 class MultiMerge {
  public:
-  MultiMerge(const platform::RandomFile& in, const std::vector<Run>& runs, std::size_t bufferBytes)
-      : in_(in),
+  MultiMerge(const platform::RandomFile& in, const std::vector<Run>& runs, std::size_t bufferBytes,
+             FirstError& error)
+      : error_(error),
+        in_(in),
         length_(static_cast<std::size_t>(in.RecordLength())),
         width_(length_ - 2),
         k_(runs.size()),
@@ -444,7 +479,9 @@ class MultiMerge {
         count += src_[order[h]].left;
         ++h;
       }
+      errno = 0;
       if (in_.ReadRecords(src_[order[g]].next, count, piece) != count) {
+        error_.Note();
         failed_ = true;
         preload_.clear();
         return false;
@@ -495,8 +532,10 @@ class MultiMerge {
     key_[i] = nullptr;
     head_[i] = kNoHead;
     if (s.left == 0) return;
+    errno = 0;
     const long got = in_.ReadRecords(s.next, std::min(block_, s.left), s.buf);
     if (got <= 0) {
+      error_.Note();
       failed_ = true;
       s.left = 0;
       return;
@@ -585,6 +624,7 @@ class MultiMerge {
     }
   }
 
+  FirstError& error_;
   const platform::RandomFile& in_;
   std::size_t length_;
   std::size_t width_;
@@ -612,18 +652,21 @@ class Sorter {
         options_(options) {}
 
   SortResult Sort(const std::function<void(Phase)>& phase) {
-    if (!source_.Open(dir_, fileName_, static_cast<int>(length_))) {
+    errno = 0;
+    if (!error_.Check(source_.Open(dir_, fileName_, static_cast<int>(length_)))) {
       return Status(SortStatus::kCannotRead);
     }
     const long count = source_.Count();
     if (count == 0) return result_;
 
     if (phase) phase(Phase::kInput);
-    if (!work_.Open(dir_, kRunFileName, static_cast<int>(length_)) || !work_.Truncate()) {
+    errno = 0;
+    if (!error_.Check(work_.Open(dir_, kRunFileName, static_cast<int>(length_)) &&
+                      work_.Truncate())) {
       return Fail();
     }
-    writer_.emplace(work_, options_.bufferBytes / 4);
-    SourceReader reader(source_, count, options_.bufferBytes / 4);
+    writer_.emplace(work_, options_.bufferBytes / 4, error_);
+    SourceReader reader(source_, count, options_.bufferBytes / 4, error_);
     const InputOutcome input = InputPhase(reader, count);
     if (input == InputOutcome::kReadFailed) {
       Cleanup();
@@ -642,6 +685,7 @@ class Sorter {
 
   SortResult Status(SortStatus status) {
     result_.status = status;
+    result_.error = error_.Error();
     return result_;
   }
 
@@ -650,8 +694,9 @@ class Sorter {
     work_.Close();
     merged_.Close();
     source_.Close();
-    platform::DeleteFile(dir_, kRunFileName);
-    platform::DeleteFile(dir_, kMergeFileName);
+    // Work files that cannot be removed are replaced by the next sort.
+    static_cast<void>(platform::DeleteFile(dir_, kRunFileName));
+    static_cast<void>(platform::DeleteFile(dir_, kMergeFileName));
   }
 
   SortResult Fail() {
@@ -784,7 +829,7 @@ class Sorter {
       total += runs_[i].count;
     }
     const long start = writer_->NextRecord();
-    MultiMerge merge(work_, merging, options_.bufferBytes / 2);
+    MultiMerge merge(work_, merging, options_.bufferBytes / 2, error_);
     if (!merge.Into(*writer_) || !writer_->Flush()) return false;
 
     std::vector<Run> kept;
@@ -810,25 +855,31 @@ class Sorter {
     source_.Close();
     if (runs_.size() == 1 && runs_[0].start == 1 && runs_[0].count == work_.Count()) {
       // WSORT.$$$ holds the whole file in order.
-      if (!work_.Sync()) return false;
+      errno = 0;
+      if (!error_.Check(work_.Sync())) return false;
       writer_.reset();
       work_.Close();
-      return platform::RenameFile(dir_, kRunFileName, fileName_);
+      errno = 0;
+      return error_.Check(platform::RenameFile(dir_, kRunFileName, fileName_));
     }
-    if (!merged_.Open(dir_, kMergeFileName, static_cast<int>(length_)) || !merged_.Truncate()) {
+    errno = 0;
+    if (!error_.Check(merged_.Open(dir_, kMergeFileName, static_cast<int>(length_)) &&
+                      merged_.Truncate())) {
       return false;
     }
     {
-      Writer out(merged_, options_.bufferBytes / 4);
-      MultiMerge merge(work_, runs_, options_.bufferBytes / 2);
+      Writer out(merged_, options_.bufferBytes / 4, error_);
+      MultiMerge merge(work_, runs_, options_.bufferBytes / 2, error_);
       if (!merge.Into(out) || !out.Flush()) return false;
     }
-    if (!merged_.Sync()) return false;
+    errno = 0;
+    if (!error_.Check(merged_.Sync())) return false;
     merged_.Close();
-    if (!platform::RenameFile(dir_, kMergeFileName, fileName_)) return false;
+    errno = 0;
+    if (!error_.Check(platform::RenameFile(dir_, kMergeFileName, fileName_))) return false;
     writer_.reset();
     work_.Close();
-    platform::DeleteFile(dir_, kRunFileName);
+    static_cast<void>(platform::DeleteFile(dir_, kRunFileName));
     return true;
   }
 
@@ -843,6 +894,7 @@ class Sorter {
   std::optional<Writer> writer_;
   std::vector<Run> runs_;
   SortResult result_;
+  FirstError error_;
 };
 
 }  // namespace

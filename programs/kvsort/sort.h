@@ -58,11 +58,13 @@ enum class Phase { kInput, kOutput };
 enum class SortStatus {
   kSorted,           // the file holds its records in order (or was empty)
   kCannotRead,       // the file to sort cannot be opened or read; untouched
-  kWorkFilesFailed,  // a work file cannot be written; the file untouched
+  kWorkFilesFailed,  // a work file cannot be written, forced to the disk or
+                     // renamed onto the file; the file untouched
 };
 
 struct SortResult {
   SortStatus status = SortStatus::kSorted;
+  int error = 0;           // when the sort failed: the errno of the call that failed
   long records = 0;        // records in the sorted file
   long runsFormed = 0;     // runs the input phase wrote
   long tableMerges = 0;    // merges made because the run table was full

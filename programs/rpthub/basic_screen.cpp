@@ -1,60 +1,127 @@
 // Screen KVS04001, the basic section of every incident report: 46 fields
 // with their ranges, the time, order and date rules, the two in-service
-// warnings, the coded fields, DATA CORRECT and the save.
-#include <algorithm>
+// warnings, the coded fields, DATA CORRECT and the save. Each field is
+// declared once, in kFields; the handlers below add the rules of the fields
+// that have their own.
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 
-#include "kernel/files.h"
-#include "kernel/index.h"
-#include "kernel/input.h"
+#include "kernel/form.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/files.h"
 #include "programs/rpthub/hub.h"
 #include "programs/rpthub/rpthub.h"
 #include "records/code_field.h"
 #include "records/codec.h"
+#include "records/entry.h"
 
 namespace rpthub {
 
 namespace {
 
+using R = records::IncidentRecord;
+using kernel::Shown;
+using F = kernel::FormField<R>;
+
 constexpr int kBasicScreen = 3;
-constexpr int kConfirm = 46;
-// "Field numbers" for the two ways the screen ends.
-constexpr int kLeaveScreen = -1;
-constexpr int kSave = -2;
-// The message line left of DATA CORRECT (Y/N) at column 31.
-constexpr int kNotSavedWidth = 29;
 
 constexpr records::CodeScreenLayout kCodeLayout{29, 30, true};
-constexpr records::CodeField kSituation{"1052100", 2};
-constexpr records::CodeField kAction{"1061100", 1};
-constexpr records::CodeField kPropertyUse{"1091000", 3};
-constexpr records::CodeField kIgnition{"1123100", 2};
-constexpr records::CodeField kAlarmMethod{"1051100", 1};
 
 constexpr std::array<std::string_view, 7> kDayNames = {"SUN", "MON", "TUE", "WED",
                                                        "THU", "FRI", "SAT"};
 
-// How a number is shown after its entry.
-enum class Shown {
-  kNumber,     // right-justified without leading zeros (as the entry leaves it)
-  kZeroPadded  // all digits of the field, leading zeros
+constexpr F DayOfWeek() {
+  F f = kernel::NumberField(4, 3, 20, 1, 1, 7, Shown::kNumber, &R::dayOfWeek, 3, Shown::kDigit);
+  f.names = kDayNames;
+  f.nameCol = 22;
+  return f;
+}
+
+// Field 19 in two parts: the tract (the value / 100) and its suffix (the
+// value % 100); Backspace at the start of the suffix goes back to the tract.
+constexpr F CensusPart(int col, int width, long max, long divisor, long modulus, int back) {
+  F f = kernel::NumberField(19, 5, col, width, 0, max, Shown::kZeroPadded, &R::censusTract, back);
+  f.divisor = divisor;
+  f.modulus = modulus;
+  return f;
+}
+
+// The fields in loop order. Times are shown with leading zeros after entry
+// and without them when a stored report is shown.
+constexpr F kFields[] = {
+    // no  row col width min  max  shown after entry   member   back  (stored / code)
+    kernel::NumberField(1, 3, 6, 2, 1, 12, Shown::kZeroPadded, &R::incidentMonth, 1),
+    kernel::NumberField(2, 3, 9, 2, 1, 31, Shown::kZeroPadded, &R::incidentDay, 1),
+    kernel::NumberField(3, 3, 12, 2, 0, 99, Shown::kZeroPadded, &R::incidentYear, 2),
+    DayOfWeek(),
+    kernel::NumberField(5, 3, 44, 4, 1, 2400, Shown::kZeroPadded, &R::alarmTime, 4, Shown::kNumber),
+    kernel::NumberField(6, 3, 59, 4, 1, 2400, Shown::kZeroPadded, &R::arrivalTime, 5, Shown::kNumber),
+    kernel::NumberField(7, 3, 77, 4, 1, 2400, Shown::kZeroPadded, &R::inServiceTime, 6, Shown::kNumber),
+    //                      no row col table    digits digit member        back skipTo
+    kernel::CodeDigitField(8, 4, 11, "1052100", 2, 1, &R::situationFound1, 7, 10),
+    kernel::CodeDigitField(9, 4, 13, "1052100", 2, 2, &R::situationFound2, 8, 9),
+    kernel::CodeDigitField(10, 4, 23, "1061100", 1, 1, &R::actionTaken, 8, 11),
+    kernel::TextField(11, 4, 38, 1, &R::mutualAid, 10),
+    kernel::CodeDigitField(12, 4, 53, "1091000", 3, 1, &R::propertyUse1, 11, 15),
+    kernel::CodeDigitField(13, 4, 55, "1091000", 3, 2, &R::propertyUse2, 12, 13),
+    kernel::CodeDigitField(14, 4, 57, "1091000", 3, 3, &R::propertyUse3, 13, 14),
+    kernel::CodeDigitField(15, 4, 76, "1123100", 2, 1, &R::ignitionFactor1, 12, 17),
+    kernel::CodeDigitField(16, 4, 78, "1123100", 2, 2, &R::ignitionFactor2, 15, 16),
+    kernel::TextField(17, 5, 10, 40, &R::address, 15),
+    kernel::NumberField(18, 5, 55, 5, 0, 99999, Shown::kNumber, &R::zipCode, 17),
+    CensusPart(72, 4, 9999, 100, 0, 18),
+    CensusPart(77, 2, 99, 1, 100, 19),
+    kernel::TextField(20, 6, 15, 20, &R::occupantName, 19),
+    kernel::NumberField(21, 6, 47, 3, 0, 999, Shown::kZeroPadded, &R::occupantArea, 20),
+    kernel::NumberField(22, 6, 51, 3, 0, 999, Shown::kZeroPadded, &R::occupantExchange, 21),
+    kernel::NumberField(23, 6, 55, 4, 0, 9999, Shown::kZeroPadded, &R::occupantNumber, 22),
+    kernel::TextField(24, 6, 73, 5, &R::room, 23),
+    kernel::TextField(25, 7, 15, 20, &R::ownerName, 24),
+    kernel::TextField(26, 7, 46, 25, &R::ownerAddress, 25),
+    kernel::NumberField(27, 8, 12, 3, 0, 999, Shown::kZeroPadded, &R::ownerArea, 26),
+    kernel::NumberField(28, 8, 16, 3, 0, 999, Shown::kZeroPadded, &R::ownerExchange, 27),
+    kernel::NumberField(29, 8, 20, 4, 0, 9999, Shown::kZeroPadded, &R::ownerNumber, 28),
+    kernel::CodeDigitField(30, 9, 14, "1051100", 1, 1, &R::alarmMethod, 29, 31),
+    kernel::TextField(31, 9, 32, 3, &R::district, 30),
+    kernel::TextField(32, 9, 43, 5, &R::shift, 31),
+    kernel::NumberField(33, 9, 66, 1, 0, 9, Shown::kNumber, &R::alarmCount, 32),
+    kernel::NumberField(34, 10, 16, 3, 0, 999, Shown::kNumber, &R::personnel, 33),
+    kernel::NumberField(35, 10, 34, 3, 0, 999, Shown::kNumber, &R::engines, 34),
+    kernel::NumberField(36, 10, 55, 3, 0, 999, Shown::kNumber, &R::aerials, 35),
+    kernel::NumberField(37, 10, 74, 3, 0, 999, Shown::kNumber, &R::otherVehicles, 36),
+    kernel::TextField(38, 11, 19, 30, &R::officerInCharge, 37),
+    kernel::NumberField(39, 11, 55, 2, 1, 12, Shown::kZeroPadded, &R::officerMonth, 38),
+    kernel::NumberField(40, 11, 58, 2, 1, 31, Shown::kZeroPadded, &R::officerDay, 39),
+    kernel::NumberField(41, 11, 61, 2, 1, 99, Shown::kZeroPadded, &R::officerYear, 40),
+    kernel::TextField(42, 12, 19, 30, &R::reportMadeBy, 41),
+    kernel::NumberField(43, 12, 55, 2, 0, 12, Shown::kZeroPadded, &R::reportMonth, 42),
+    kernel::NumberField(44, 12, 58, 2, 0, 31, Shown::kZeroPadded, &R::reportDay, 43),
+    kernel::NumberField(45, 12, 61, 2, 0, 99, Shown::kZeroPadded, &R::reportYear, 44),
+    kernel::ConfirmField<R>(46, 24, 50),
 };
 
-struct Warning {
-  std::string_view line1;
-  std::string_view line2;
-};
+// The screen keys: F1 leaves without writing; F2 jumps to DATA CORRECT
+// when changing a report and keeps the cursor on the field when adding; F4
+// ends a field with its value (a first code digit: see the code fields);
+// every other key keeps the cursor on the field.
+constexpr kernel::KeyRules kAddingKeys =
+    kernel::Keys(kernel::KeyAction::kLeave, kernel::KeyAction::kAgain, kernel::KeyAction::kAgain,
+                 kernel::KeyAction::kNext, kernel::KeyAction::kAgain);
+constexpr kernel::KeyRules kChangingKeys =
+    kernel::Keys(kernel::KeyAction::kLeave, kernel::KeyAction::kConfirm, kernel::KeyAction::kAgain,
+                 kernel::KeyAction::kNext, kernel::KeyAction::kAgain);
 
-constexpr Warning kOverFourHours{
+constexpr kernel::Warning kOverFourHours{
     "W A R N I N G - The In Service Time creates an out of service",
-    "time which exceeds 4 hours.  Please check if this is correct."};
-constexpr Warning kBetween{"W A R N I N G - The In Service Time is between the Alarm Time",
-                           "and the Arrival Time.  Please check if this is correct."};
+    "time which exceeds 4 hours.  Please check if this is correct.",
+    "Press 'F5' if you wish to re-enter the In Service Time"};
+constexpr kernel::Warning kBetween{
+    "W A R N I N G - The In Service Time is between the Alarm Time",
+    "and the Arrival Time.  Please check if this is correct.",
+    "Press 'F5' if you wish to re-enter the In Service Time"};
+constexpr int kWarningRow = 16;
 
 constexpr std::string_view kExposureLine1 = "When Exposure Number is greater than zero";
 constexpr std::string_view kExposureLine2 = "Ignition Factor cannot be 34, 35, or 84";
@@ -80,38 +147,25 @@ bool InServiceOverFourHours(int alarm, int inService) {
   return to == from || to - from > 240;
 }
 
-bool DateBlank(std::string_view part) { return kernel::TrimmedLength(part) == 0; }
-
 int DateValue(std::string_view part) { return static_cast<int>(records::codec::DigitsValue(part)); }
 
 class BasicScreen {
  public:
   explicit BasicScreen(Hub& hub)
       : h_(hub),
-        k_(hub.k),
         inc_(hub.incident),
-        codes_(hub.k, kCodeLayout),
         adding_(hub.function != kChange),
-        deleting_(hub.function == kDeleteTransaction) {
-    month_ = DateValue(inc_.incidentMonth);
-    day_ = DateValue(inc_.incidentDay);
-    year_ = DateValue(inc_.incidentYear);
-    officerMonth_ = DateValue(inc_.officerMonth);
-    officerDay_ = DateValue(inc_.officerDay);
-    officerYear_ = DateValue(inc_.officerYear);
-    reportMonth_ = DateValue(inc_.reportMonth);
-    reportDay_ = DateValue(inc_.reportDay);
-    reportYear_ = DateValue(inc_.reportYear);
-    tract_ = inc_.censusTract / 100;
-    suffix_ = inc_.censusTract % 100;
+        deleting_(hub.function == kDeleteTransaction),
+        form_(hub.k, kFields, inc_, adding_ ? kAddingKeys : kChangingKeys),
+        codes_(hub.k, kCodeLayout) {
+    // A delete transaction asks only DATA CORRECT, and "N" asks it again.
+    form_.SetFirstOnNo(deleting_ ? form_.ConfirmField() : 1);
     if (adding_) {
       // A new report starts with every text empty: Enter on an empty field
       // keeps it empty (the underscores stay), and the mutual-aid field
       // needs an answer.
-      for (std::string* text : {&inc_.mutualAid, &inc_.address, &inc_.occupantName, &inc_.room,
-                                &inc_.ownerName, &inc_.ownerAddress, &inc_.district, &inc_.shift,
-                                &inc_.officerInCharge, &inc_.reportMadeBy}) {
-        text->clear();
+      for (const F& f : kFields) {
+        if (f.kind == kernel::FieldKind::kText) form_.Text(f).clear();
       }
     }
   }
@@ -119,37 +173,24 @@ class BasicScreen {
   BasicEnd Run() {
     const int savedDate = h_.handOver.incidentDate;
     const int savedAlarm = h_.handOver.alarmTime;
-    kernel::LoadScreen(k_, kBasicScreen);
+    kernel::LoadScreen(h_.k, kBasicScreen);
     ShowReportNo();
-    if (!adding_) ShowAll();
-    int field = deleting_ ? kConfirm : 1;
+    if (!adding_) form_.ShowAll();
+    int first = deleting_ ? form_.ConfirmField() : 1;
     for (;;) {
-      k_.FieldNo = static_cast<std::int16_t>(field);
-      int next = Field(field);
-      if (next == kLeaveScreen) {
+      if (form_.Run(first, [this](int no) { return Field(no); }) == kernel::kLeaveForm) {
         // Nothing of an abandoned entry stays in memory.
         h_.handOver.incidentDate = savedDate;
         h_.handOver.alarmTime = savedAlarm;
         return adding_ ? BasicEnd::kFunctionMenu : BasicEnd::kSectionMenu;
       }
-      if (next == kSave) {
-        if (const std::optional<BasicEnd> end = Save()) return *end;
-        // Not saved: DATA CORRECT again, with the data as typed.
-        next = kConfirm;
-      }
-      if (deleting_) next = kConfirm;
-      field = next;
+      if (const std::optional<BasicEnd> end = Save()) return *end;
+      // Not saved: DATA CORRECT again, with the data as typed.
+      first = form_.ConfirmField();
     }
   }
 
  private:
-  // --- showing ----------------------------------------------------------------
-
-  void At(int row, int col, std::string_view text) {
-    kernel::Position(k_, row, col);
-    k_.con.Print(text);
-  }
-
   void ShowReportNo() {
     std::string shown;
     if (adding_) {
@@ -158,349 +199,121 @@ class BasicScreen {
       shown = records::codec::Slice(inc_.reportKey, 0, 6);
     }
     const std::string key = records::codec::PadText(inc_.reportKey, records::kReportKeyLength);
-    At(1, 16, shown + "-" + (adding_ ? kernel::ZeroPad(static_cast<float>(inc_.exposureNo), 2) : key.substr(6, 2)));
+    form_.At(1, 16,
+             shown + "-" +
+                 (adding_ ? kernel::ZeroPad(static_cast<float>(inc_.exposureNo), 2)
+                          : key.substr(6, 2)));
   }
 
-  void ShowNumber(int row, int col, int width, int value, Shown shown) {
-    if (shown == Shown::kZeroPadded) {
-      At(row, col, kernel::ZeroPad(static_cast<float>(value), width));
-    } else {
-      At(row, col, kernel::FormatUsing(value, std::string(static_cast<std::size_t>(width), '#')));
+  // --- the fields with rules of their own ---------------------------------------
+
+  int Field(int no) {
+    const F& f = form_.Field(no);
+    switch (no) {
+      case 3: return DateCheck(f, 1, [this] {
+          const int month = DateValue(inc_.incidentMonth);
+          const int day = DateValue(inc_.incidentDay);
+          const int year = DateValue(inc_.incidentYear);
+          if (!kernel::IsValidDate(month, day, year)) return false;
+          h_.handOver.incidentDate = month * 10000 + day * 100 + year;
+          return true;
+        });
+      case 5: return AlarmTime(f);
+      case 6: return ArrivalTime(f);
+      case 7: return InServiceTime(f);
+      case 11: return MutualAid(f);
+      case 15: return IgnitionFactor1(f);
+      case 16: return IgnitionFactor2(f);
+      case 17: return Address(f);
+      case 41: return DateCheck(f, 39, [this] {
+          // A change transaction carries the officer's date as it was entered.
+          return h_.function == kChangeTransaction ||
+                 kernel::IsValidDate(DateValue(inc_.officerMonth), DateValue(inc_.officerDay),
+                                     DateValue(inc_.officerYear));
+        });
+      case 45: return DateCheck(f, 43, [this] {
+          const int month = DateValue(inc_.reportMonth);
+          const int day = DateValue(inc_.reportDay);
+          const int year = DateValue(inc_.reportYear);
+          return (month == 0 && day == 0 && year == 0) || kernel::IsValidDate(month, day, year);
+        });
+      default: break;
     }
+    if (f.kind == kernel::FieldKind::kCode) return Code(f);
+    return kernel::kStandardField;
   }
 
-  // A date part as stored: with its leading zero, or the underscores kept
-  // when it was never entered.
-  void ShowDatePart(int row, int col, std::string_view part) {
-    if (!DateBlank(part)) ShowNumber(row, col, 2, DateValue(part), Shown::kZeroPadded);
+  // F4 skips a code unless a new report is being added.
+  int Code(const F& f, const records::CodeDigitRules& rules = {}, int refusedTo = 0) {
+    return records::TakeCodeDigit(form_, codes_, f, h_.function != kAdd, rules, refusedTo);
   }
 
-  void ShowText(int row, int col, std::string_view text, int width) {
-    At(row, col, kernel::PadRight(text, width));
+  // The year of a date: after it, the date check; a date that fails it goes
+  // back to the month. The check does not hold back Backspace or F1.
+  template <class Check>
+  int DateCheck(const F& f, int month, Check&& valid) {
+    const int exit = form_.Take(f);
+    const int next = form_.Next(f, exit);
+    if (exit == kernel::kExitBack || exit == kernel::kExitF1) return next;
+    return valid() ? next : month;
   }
 
-  void ShowDigit(int row, int col, int digit) { At(row, col, std::string(1, records::codec::DigitChar(digit))); }
-
-  void ShowDayName() {
-    if (inc_.dayOfWeek >= 1 && inc_.dayOfWeek <= 7) {
-      At(3, 22, kDayNames[static_cast<std::size_t>(inc_.dayOfWeek - 1)]);
-    }
-  }
-
-  // Every field of an existing report in its place.
-  void ShowAll() {
-    ShowDatePart(3, 6, inc_.incidentMonth);
-    ShowDatePart(3, 9, inc_.incidentDay);
-    ShowDatePart(3, 12, inc_.incidentYear);
-    ShowDigit(3, 20, inc_.dayOfWeek);
-    ShowDayName();
-    ShowNumber(3, 44, 4, inc_.alarmTime, Shown::kNumber);
-    ShowNumber(3, 59, 4, inc_.arrivalTime, Shown::kNumber);
-    ShowNumber(3, 77, 4, inc_.inServiceTime, Shown::kNumber);
-    ShowDigit(4, 11, inc_.situationFound1);
-    ShowDigit(4, 13, inc_.situationFound2);
-    ShowDigit(4, 23, inc_.actionTaken);
-    ShowText(4, 38, inc_.mutualAid, 1);
-    ShowDigit(4, 53, inc_.propertyUse1);
-    ShowDigit(4, 55, inc_.propertyUse2);
-    ShowDigit(4, 57, inc_.propertyUse3);
-    ShowDigit(4, 76, inc_.ignitionFactor1);
-    ShowDigit(4, 78, inc_.ignitionFactor2);
-    ShowText(5, 10, inc_.address, 40);
-    ShowNumber(5, 55, 5, inc_.zipCode, Shown::kNumber);
-    ShowNumber(5, 72, 4, tract_, Shown::kZeroPadded);
-    ShowNumber(5, 77, 2, suffix_, Shown::kZeroPadded);
-    ShowText(6, 15, inc_.occupantName, 20);
-    ShowNumber(6, 47, 3, inc_.occupantArea, Shown::kZeroPadded);
-    ShowNumber(6, 51, 3, inc_.occupantExchange, Shown::kZeroPadded);
-    ShowNumber(6, 55, 4, inc_.occupantNumber, Shown::kZeroPadded);
-    ShowText(6, 73, inc_.room, 5);
-    ShowText(7, 15, inc_.ownerName, 20);
-    ShowText(7, 46, inc_.ownerAddress, 25);
-    ShowNumber(8, 12, 3, inc_.ownerArea, Shown::kZeroPadded);
-    ShowNumber(8, 16, 3, inc_.ownerExchange, Shown::kZeroPadded);
-    ShowNumber(8, 20, 4, inc_.ownerNumber, Shown::kZeroPadded);
-    ShowDigit(9, 14, inc_.alarmMethod);
-    ShowText(9, 32, inc_.district, 3);
-    ShowText(9, 43, inc_.shift, 5);
-    ShowNumber(9, 66, 1, inc_.alarmCount, Shown::kNumber);
-    ShowNumber(10, 16, 3, inc_.personnel, Shown::kNumber);
-    ShowNumber(10, 34, 3, inc_.engines, Shown::kNumber);
-    ShowNumber(10, 55, 3, inc_.aerials, Shown::kNumber);
-    ShowNumber(10, 74, 3, inc_.otherVehicles, Shown::kNumber);
-    ShowText(11, 19, inc_.officerInCharge, 30);
-    ShowDatePart(11, 55, inc_.officerMonth);
-    ShowDatePart(11, 58, inc_.officerDay);
-    ShowDatePart(11, 61, inc_.officerYear);
-    ShowText(12, 19, inc_.reportMadeBy, 30);
-    ShowDatePart(12, 55, inc_.reportMonth);
-    ShowDatePart(12, 58, inc_.reportDay);
-    ShowDatePart(12, 61, inc_.reportYear);
-  }
-
-  // --- taking a field -------------------------------------------------------------
-
-  // Whether exit ends the field (its rules then apply) rather than keeping
-  // the cursor on it: Enter, F1, F4, and F2 when changing a report.
-  bool Ends(int exit) const {
-    return exit == kExitEnter || exit == kExitF1 || exit == kExitF4 || (exit == kExitF2 && !adding_);
-  }
-
-  // Where a field that ended with exit leads, once its rules let it go.
-  int After(int field, int exit, int back) const {
-    switch (exit) {
-      case kExitBack: return back;
-      case kExitF1: return kLeaveScreen;
-      case kExitF2: return adding_ ? field : kConfirm;
-      case kExitEnter:
-      case kExitF4: return field + 1;
-      default: return field;
-    }
-  }
-
-  // One numeric entry. Returns how the field ended: 0 (the value entered, or
-  // kept by Enter), 8 (Backspace at its start), F1, F4, or F2 when changing;
-  // the keys that keep the cursor on the field and the minus key (no field
-  // here is negative) ask it again.
-  int TakeNumber(int row, int col, int width, int min, int max, int& value, Shown shown) {
+  int AlarmTime(const F& f) {
     for (;;) {
-      const float typed = kernel::InputNumber(k_, row, col, width, static_cast<float>(min),
-                                              static_cast<float>(max), static_cast<float>(value));
-      const int exit = k_.ExitCode;
-      if (exit == kExitMinus) {
-        ShowNumber(row, col, width, value, shown);
-        continue;
-      }
-      if (exit == kExitEnter) {
-        value = static_cast<int>(typed);
-        ShowNumber(row, col, width, value, shown);
-        return exit;
-      }
-      if (exit == kExitBack || Ends(exit)) return exit;
-    }
-  }
-
-  // One text entry, the same way; f3Ends: F3 ends the field with its
-  // current value (the mutual-aid field).
-  int TakeText(int row, int col, int width, std::string& value, bool f3Ends = false) {
-    for (;;) {
-      int w = width;
-      const std::string typed = kernel::InputText(k_, row, col, w, value);
-      const int exit = k_.ExitCode;
-      if (exit == kExitEnter) {
-        value = typed;
-        return exit;
-      }
-      if (exit == kExitBack || Ends(exit) || (exit == kExitF3 && f3Ends)) return exit;
-    }
-  }
-
-  // A plain numeric field without rules of its own.
-  int Number(int field, int row, int col, int width, int min, int max, int& value, Shown shown) {
-    return After(field, TakeNumber(row, col, width, min, max, value, shown), field - 1);
-  }
-
-  int Text(int field, int row, int col, int width, std::string& value, int back) {
-    return After(field, TakeText(row, col, width, value), back);
-  }
-
-  // A two-digit date part: its number, and the stored text when entered.
-  int DatePart(int field, int row, int col, int min, int max, int& value, std::string& stored,
-               int& exit) {
-    exit = TakeNumber(row, col, 2, min, max, value, Shown::kZeroPadded);
-    if (exit == kExitEnter) stored = kernel::ZeroPad(static_cast<float>(value), 2);
-    return After(field, exit, std::max(field - 1, 1));
-  }
-
-  // Digit `digit` of a coded field at (row, col); d1 and d2 are the digits
-  // before it. skipTo: where F4 leads (when the skip is allowed), back:
-  // where Backspace at its start leads, refusedTo: where entry continues
-  // when beforeValidation refuses the digit.
-  struct CodeDigit {
-    int field;
-    const records::CodeField& code;
-    int digit, row, col;
-    int d1, d2;
-    int skipTo, back;
-  };
-
-  int Code(const CodeDigit& c, int& value, const records::CodeDigitRules& rules = {},
-           int refusedTo = 0) {
-    // F4 skips a code unless a new report is being added.
-    const bool skipAllowed = h_.function != kAdd;
-    switch (codes_.TakeDigit(c.code, c.digit, c.row, c.col, value, c.d1, c.d2, skipAllowed,
-                             rules)) {
-      case records::CodeDigitEnd::kSkip: return c.skipTo;
-      case records::CodeDigitEnd::kBack: return c.back;
-      case records::CodeDigitEnd::kF2: return adding_ ? c.field : kConfirm;
-      case records::CodeDigitEnd::kRefused: return refusedTo;
-      case records::CodeDigitEnd::kAccepted: break;
-    }
-    return After(c.field, k_.ExitCode, c.back);
-  }
-
-  // --- the fields -------------------------------------------------------------------
-
-  int Field(int field) {
-    int exit = 0;
-    switch (field) {
-      case 1: return DatePart(1, 3, 6, 1, 12, month_, inc_.incidentMonth, exit);
-      case 2: return DatePart(2, 3, 9, 1, 31, day_, inc_.incidentDay, exit);
-      case 3: {
-        const int next = DatePart(3, 3, 12, 0, 99, year_, inc_.incidentYear, exit);
-        if (exit == kExitBack || exit == kExitF1) return next;
-        if (!kernel::IsValidDate(month_, day_, year_)) return 1;
-        h_.handOver.incidentDate = month_ * 10000 + day_ * 100 + year_;
-        return next;
-      }
-      case 4: {
-        exit = TakeNumber(3, 20, 1, 1, 7, inc_.dayOfWeek, Shown::kNumber);
-        if (exit == kExitEnter) ShowDayName();
-        return After(4, exit, 3);
-      }
-      case 5: return AlarmTime();
-      case 6: return ArrivalTime();
-      case 7: return InServiceTime();
-      case 8: return Code({8, kSituation, 1, 4, 11, 0, 0, 10, 7}, inc_.situationFound1);
-      case 9:
-        return Code({9, kSituation, 2, 4, 13, inc_.situationFound1, 0, 9, 8},
-                    inc_.situationFound2);
-      case 10: return Code({10, kAction, 1, 4, 23, 0, 0, 11, 8}, inc_.actionTaken);
-      case 11: return MutualAid();
-      case 12: return Code({12, kPropertyUse, 1, 4, 53, 0, 0, 15, 11}, inc_.propertyUse1);
-      case 13:
-        return Code({13, kPropertyUse, 2, 4, 55, inc_.propertyUse1, 0, 13, 12},
-                    inc_.propertyUse2);
-      case 14:
-        return Code({14, kPropertyUse, 3, 4, 57, inc_.propertyUse1, inc_.propertyUse2, 14, 13},
-                    inc_.propertyUse3);
-      case 15: return IgnitionFactor1();
-      case 16: return IgnitionFactor2();
-      case 17: return Text(17, 5, 10, 40, inc_.address, ignitionSkipped_ ? 12 : 15);
-      case 18: return Number(18, 5, 55, 5, 0, 99999, inc_.zipCode, Shown::kNumber);
-      case 19: return CensusTract();
-      case 20: return Text(20, 6, 15, 20, inc_.occupantName, 19);
-      case 21: return Number(21, 6, 47, 3, 0, 999, inc_.occupantArea, Shown::kZeroPadded);
-      case 22: return Number(22, 6, 51, 3, 0, 999, inc_.occupantExchange, Shown::kZeroPadded);
-      case 23: return Number(23, 6, 55, 4, 0, 9999, inc_.occupantNumber, Shown::kZeroPadded);
-      case 24: return Text(24, 6, 73, 5, inc_.room, 23);
-      case 25: return Text(25, 7, 15, 20, inc_.ownerName, 24);
-      case 26: return Text(26, 7, 46, 25, inc_.ownerAddress, 25);
-      case 27: return Number(27, 8, 12, 3, 0, 999, inc_.ownerArea, Shown::kZeroPadded);
-      case 28: return Number(28, 8, 16, 3, 0, 999, inc_.ownerExchange, Shown::kZeroPadded);
-      case 29: return Number(29, 8, 20, 4, 0, 9999, inc_.ownerNumber, Shown::kZeroPadded);
-      case 30: return Code({30, kAlarmMethod, 1, 9, 14, 0, 0, 31, 29}, inc_.alarmMethod);
-      case 31: return Text(31, 9, 32, 3, inc_.district, 30);
-      case 32: return Text(32, 9, 43, 5, inc_.shift, 31);
-      case 33: return Number(33, 9, 66, 1, 0, 9, inc_.alarmCount, Shown::kNumber);
-      case 34: return Number(34, 10, 16, 3, 0, 999, inc_.personnel, Shown::kNumber);
-      case 35: return Number(35, 10, 34, 3, 0, 999, inc_.engines, Shown::kNumber);
-      case 36: return Number(36, 10, 55, 3, 0, 999, inc_.aerials, Shown::kNumber);
-      case 37: return Number(37, 10, 74, 3, 0, 999, inc_.otherVehicles, Shown::kNumber);
-      case 38: return Text(38, 11, 19, 30, inc_.officerInCharge, 37);
-      case 39: return DatePart(39, 11, 55, 1, 12, officerMonth_, inc_.officerMonth, exit);
-      case 40: return DatePart(40, 11, 58, 1, 31, officerDay_, inc_.officerDay, exit);
-      case 41: {
-        const int next = DatePart(41, 11, 61, 1, 99, officerYear_, inc_.officerYear, exit);
-        if (exit == kExitBack || exit == kExitF1) return next;
-        // A change transaction carries the officer's date as it was entered.
-        if (h_.function != kChangeTransaction &&
-            !kernel::IsValidDate(officerMonth_, officerDay_, officerYear_)) {
-          return 39;
-        }
-        return next;
-      }
-      case 42: return Text(42, 12, 19, 30, inc_.reportMadeBy, 41);
-      case 43: return DatePart(43, 12, 55, 0, 12, reportMonth_, inc_.reportMonth, exit);
-      case 44: return DatePart(44, 12, 58, 0, 31, reportDay_, inc_.reportDay, exit);
-      case 45: {
-        const int next = DatePart(45, 12, 61, 0, 99, reportYear_, inc_.reportYear, exit);
-        if (exit == kExitBack || exit == kExitF1) return next;
-        const bool empty = reportMonth_ == 0 && reportDay_ == 0 && reportYear_ == 0;
-        if (!empty && !kernel::IsValidDate(reportMonth_, reportDay_, reportYear_)) return 43;
-        return next;
-      }
-      default: return DataCorrect();
-    }
-  }
-
-  int AlarmTime() {
-    for (;;) {
-      const int exit = TakeNumber(3, 44, 4, 1, 2400, inc_.alarmTime, Shown::kZeroPadded);
-      if (exit == kExitBack) return 4;
+      const int exit = form_.Take(f);
+      if (exit == kernel::kExitBack) return f.back;
       if (!MinutesValid(inc_.alarmTime)) continue;
       h_.handOver.alarmTime = inc_.alarmTime;
-      return After(5, exit, 4);
+      return form_.Next(f, exit);
     }
   }
 
-  int ArrivalTime() {
+  int ArrivalTime(const F& f) {
     for (;;) {
-      const int exit = TakeNumber(3, 59, 4, 1, 2400, inc_.arrivalTime, Shown::kZeroPadded);
-      if (exit == kExitBack) return 5;
+      const int exit = form_.Take(f);
+      if (exit == kernel::kExitBack) return f.back;
       if (!MinutesValid(inc_.arrivalTime) || !ArrivalInOrder(inc_.alarmTime, inc_.arrivalTime)) {
         continue;
       }
-      return After(6, exit, 5);
+      return form_.Next(f, exit);
     }
   }
 
-  int InServiceTime() {
+  int InServiceTime(const F& f) {
     for (;;) {
-      const int exit = TakeNumber(3, 77, 4, 1, 2400, inc_.inServiceTime, Shown::kZeroPadded);
-      if (exit == kExitBack) return 6;
+      const int exit = form_.Take(f);
+      if (exit == kernel::kExitBack) return f.back;
       if (!MinutesValid(inc_.inServiceTime)) continue;
-      const Warning* warning = nullptr;
+      const kernel::Warning* warning = nullptr;
       if (InServiceBetween(inc_.alarmTime, inc_.arrivalTime, inc_.inServiceTime)) {
         warning = &kBetween;
       } else if (InServiceOverFourHours(inc_.alarmTime, inc_.inServiceTime)) {
         warning = &kOverFourHours;
       }
-      if (warning != nullptr && !Warn(*warning)) continue;
-      return After(7, exit, 6);
+      // F5 enters the time again, ENTER keeps it.
+      if (warning != nullptr && !kernel::Warn(h_.k, kWarningRow, *warning)) continue;
+      return form_.Next(f, exit);
     }
   }
 
-  // Shows an in-service warning; true for Enter (keep the time), false for
-  // F5 (enter it again). The box is erased either way.
-  bool Warn(const Warning& w) {
-    At(16, 11, kernel::PadRight(w.line1, 62));
-    At(17, 11, kernel::PadRight(w.line2, 62));
-    At(18, 11, std::string(62, ' '));
-    At(19, 16, kernel::PadRight("Press 'F5' if you wish to re-enter the In Service Time", 57));
-    At(20, 11, std::string(62, ' '));
-    At(21, 16, kernel::PadRight("Press 'ENTER' if you wish to continue", 57));
-    bool keep = false;
+  // Only "R", "G" or a single space end the field; F3 ends it with its
+  // current value.
+  int MutualAid(const F& f) {
     for (;;) {
-      int width = 1;
-      const std::string typed = kernel::InputHidden(k_, 23, 1, width, "");
-      if (k_.ExitCode == kExitF5) break;
-      if (k_.ExitCode == kExitEnter && typed.empty()) {
-        keep = true;
-        break;
-      }
-    }
-    for (int row : {16, 17, 18, 20}) At(row, 11, std::string(62, ' '));
-    for (int row : {19, 21}) At(row, 16, std::string(57, ' '));
-    return keep;
-  }
-
-  int MutualAid() {
-    for (;;) {
-      const int exit = TakeText(4, 38, 1, inc_.mutualAid, true);
-      if (exit == kExitBack) return 10;
+      const int exit = form_.Take(f, true);
+      if (exit == kernel::kExitBack) return f.back;
       if (inc_.mutualAid != "R" && inc_.mutualAid != "G" && inc_.mutualAid != " ") continue;
-      return After(11, exit == kExitF3 ? kExitEnter : exit, 10);
+      return form_.Next(f, exit == kernel::kExitF3 ? kernel::kExitEnter : exit);
     }
   }
 
-  int IgnitionFactor1() {
+  int IgnitionFactor1(const F& f) {
     if (inc_.situationFound1 * 10 + inc_.situationFound2 >= 20) {
       // No ignition factor for a situation other than a fire.
       inc_.ignitionFactor1 = 0;
       inc_.ignitionFactor2 = 0;
-      At(4, 76, "0");
-      At(4, 78, "0");
+      form_.At(f.row, f.col, "0");
+      form_.At(f.row, form_.Field(16).col, "0");
       ignitionSkipped_ = true;
       return 17;
     }
@@ -510,123 +323,74 @@ class BasicScreen {
     // again.
     rules.afterInput = [this] {
       if (!ignitionMessage_) return;
-      kernel::ClearMessageBox(k_);
+      kernel::ClearMessageBox(h_.k);
       codes_.ClearPanel(records::Panel::kRight);
       ignitionMessage_ = false;
     };
-    return Code({15, kIgnition, 1, 4, 76, 0, 0, 17, 12}, inc_.ignitionFactor1, rules);
+    return Code(f, rules);
   }
 
-  int IgnitionFactor2() {
+  int IgnitionFactor2(const F& f) {
     records::CodeDigitRules rules;
     rules.beforeValidation = [this](int digit) {
       const int factor = inc_.ignitionFactor1 * 10 + digit;
       if (inc_.exposureNo > 0 && (factor == 34 || factor == 35 || factor == 84)) {
-        kernel::ShowMessageBox(k_, kExposureLine1, kExposureLine2);
+        kernel::ShowMessageBox(h_.k, kExposureLine1, kExposureLine2);
         ignitionMessage_ = true;
         return false;
       }
       return true;
     };
     // The exposure rule sends entry back to the first digit.
-    return Code({16, kIgnition, 2, 4, 78, inc_.ignitionFactor1, 0, 16, 15},
-                inc_.ignitionFactor2, rules, 15);
+    return Code(f, rules, 15);
   }
 
-  int CensusTract() {
-    bool suffix = false;
-    for (;;) {
-      int exit = 0;
-      if (!suffix) {
-        exit = TakeNumber(5, 72, 4, 0, 9999, tract_, Shown::kZeroPadded);
-        if (exit == kExitBack) return 18;
-      } else {
-        exit = TakeNumber(5, 77, 2, 0, 99, suffix_, Shown::kZeroPadded);
-        if (exit == kExitBack) {
-          suffix = false;
-          continue;
-        }
-      }
-      inc_.censusTract = tract_ * 100 + suffix_;
-      if (exit == kExitF1 || exit == kExitF2) return After(19, exit, 18);
-      if (suffix) return 20;
-      suffix = true;
-    }
-  }
-
-  int DataCorrect() {
-    for (;;) {
-      int width = 1;
-      const std::string answer = kernel::InputText(k_, 24, 50, width, "");
-      // Once a save has failed, F1 leaves the report unsaved: a delete
-      // transaction has no other field to leave from.
-      if (k_.ExitCode == kExitF1 && saveFailed_) return kLeaveScreen;
-      if (k_.ExitCode != kExitEnter) continue;
-      if (answer != "Y" && answer != "N") continue;
-      if (saveFailed_) At(24, 1, std::string(kNotSavedWidth, ' '));
-      if (answer == "Y") return kSave;
-      return deleting_ ? kConfirm : 1;
-    }
+  // Backspace at its start goes to the ignition factor, or to property use
+  // when the ignition factor was skipped.
+  int Address(const F& f) {
+    const int exit = form_.Take(f);
+    if (exit == kernel::kExitBack && ignitionSkipped_) return 12;
+    return form_.Next(f, exit);
   }
 
   // --- saving ---------------------------------------------------------------------
 
-  // Says on the message line that the report was not saved, and why.
-  std::nullopt_t NotSaved(const WriteFailure& failure) {
-    At(24, 1, kernel::PadRight(failure.diskFull ? kNotSavedDiskFull : kNotSavedCannotWrite,
-                               kNotSavedWidth));
-    saveFailed_ = true;
-    return std::nullopt;
-  }
-
   // Writes the report. Nothing in memory changes before its records have
-  // landed: a write that fails leaves the screen as typed (no value; the
-  // message says why) and the hand-over counts as they were, so that the
-  // same "Y" saves it exactly once when the cause is mended.
+  // landed on the disk: a write that fails leaves the screen as typed (no
+  // value; the message beside DATA CORRECT says why) and the hand-over
+  // counts as they were, so that the same "Y" saves it exactly once when
+  // the cause is mended.
   std::optional<BasicEnd> Save() {
     records::HandOverRecord& ho = h_.handOver;
     if (adding_) inc_.transactionType = std::string(1, h_.transactionType);
-    platform::RandomFile& data = k_.File(kernel::kIncidentFile);
-    platform::RandomFile& index = k_.File(kernel::kIncidentIndex);
     if (!adding_) {
-      if (auto failed = Attempt(kernel::kIncidentPair.data,
-                                [&] { return records::WriteIncident(data, h_.recordNo, inc_); })) {
-        return NotSaved(*failed);
-      }
+      const records::IncidentRecord before = h_.incident;
       h_.incident = inc_;
+      if (const platform::WriteResult saved = records::SaveIncident(h_); !saved) {
+        h_.incident = before;
+        form_.NotSaved(saved);
+        return std::nullopt;
+      }
       return BasicEnd::kSectionMenu;
     }
 
-    // A new record: its index entry first, then the record. When the record
-    // does not land after its entry did, the entry lies past the end of the
-    // data file, where no search trusts it; the next report added takes the
-    // same number and overwrites it, and at the next start of entry ENTRYCHK
-    // rebuilds an index longer than its data file. (The other order would
-    // leave a record that searches find but no entry or count knows of, and
-    // the next report's entry behind a gap in the index.)
-    if (auto failed = Attempt(kernel::kIncidentPair.index, [&] {
-          return index.Write(h_.recordNo, kernel::IndexEntry(h_.key, h_.recordNo));
-        })) {
-      return NotSaved(*failed);
-    }
-    if (auto failed = Attempt(kernel::kIncidentPair.data,
-                              [&] { return records::WriteIncident(data, h_.recordNo, inc_); })) {
-      return NotSaved(*failed);
+    // A new record: its index entry first, then the record (the order and
+    // why: records::AppendWithIndex).
+    if (const platform::WriteResult added =
+            records::AppendWithIndex(h_, platform::kIncidentFile, platform::kIncidentIndex,
+                                     h_.recordNo, h_.key, records::PackIncident(inc_));
+        !added) {
+      form_.NotSaved(added);
+      return std::nullopt;
     }
     h_.incident = inc_;
-    ho.incidentCount += 1;
-    ho.countsCurrent = 1;
-    // The new record reaches the disk before any other program runs.
-    k_.CloseFile(kernel::kIncidentFile);
-    k_.OpenFile(kernel::kIncidentFile, kernel::kIncidentPair.data, kernel::kIncidentPair.dataLength);
-    ho.sortPending = 1;
-    ho.sortIncidentIndex = 1;
+    records::CountAdded(h_, platform::kIncidentPair);
     h_.function = kChange;
     ho.key = h_.key;
     ho.recordNo = static_cast<int>(h_.recordNo);
     const BasicEnd menu =
         ho.function == kDeleteTransaction ? BasicEnd::kFunctionMenu : BasicEnd::kSectionMenu;
-    if (auto failed = Attempt(kernel::kHandOverName, [&] { return h_.WriteHandOver(); })) {
+    if (const auto failed = Failed(platform::kHandOverName, records::WriteHandOver(h_))) {
       // The report is on file and counted in memory; no program starts
       // until the hand-over record can be written (the section menu writes
       // it again before it starts one).
@@ -640,21 +404,15 @@ class BasicScreen {
   }
 
   Hub& h_;
-  kernel::Kernel& k_;
   // The record being edited: a copy, so that an entry left with F1 leaves
   // the current report in memory as it was.
   records::IncidentRecord inc_;
-  records::CodeFields codes_;
   const bool adding_;
   const bool deleting_;
+  kernel::Form<R> form_;
+  records::CodeFields codes_;
   bool ignitionSkipped_ = false;
-  // A save of this entry has failed (its message is on the message line).
-  bool saveFailed_ = false;
   bool ignitionMessage_ = false;
-  int month_ = 0, day_ = 0, year_ = 0;
-  int officerMonth_ = 0, officerDay_ = 0, officerYear_ = 0;
-  int reportMonth_ = 0, reportDay_ = 0, reportYear_ = 0;
-  int tract_ = 0, suffix_ = 0;
 };
 
 }  // namespace

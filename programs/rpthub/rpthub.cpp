@@ -79,9 +79,7 @@ const kernel::ScreenTable& Screens() {
   return table;
 }
 
-Hub::Hub(platform::Session& session) : k(session, Screens(), kernel::Variant::A) {}
-
-bool Hub::WriteHandOver() { return records::WriteHandOver(k.File(kernel::kHandOverFile), handOver); }
+Hub::Hub(platform::Session& session) : records::Entry(session, Screens(), kernel::Variant::A) {}
 
 namespace {
 
@@ -97,25 +95,8 @@ constexpr int kMessageClear = 22;
 
 // The four report files whose indexes RPTHUB has KVSORT sort, in the order of
 // the leaving and print chains.
-struct SortedPair {
-  const kernel::FilePair& pair;
-  int records::HandOverRecord::*count;
-  int records::HandOverRecord::*needsSorting;
-};
-
-const std::array<SortedPair, 4>& SortedPairs() {
-  static const std::array<SortedPair, 4> pairs = {{
-      {kernel::kIncidentPair, &records::HandOverRecord::incidentCount,
-       &records::HandOverRecord::sortIncidentIndex},
-      {kernel::kCivilianPair, &records::HandOverRecord::civilianCount,
-       &records::HandOverRecord::sortCivilianIndex},
-      {kernel::kCommentPair, &records::HandOverRecord::commentCount,
-       &records::HandOverRecord::sortCommentIndex},
-      {kernel::kFireServicePair, &records::HandOverRecord::fireServiceCount,
-       &records::HandOverRecord::sortFireServiceIndex},
-  }};
-  return pairs;
-}
+const std::array<records::CountedFile, 4>& SortedPairs() { return records::CountedFiles(); }
+using SortedPair = records::CountedFile;
 
 enum class Where { kFunctionMenu, kSectionMenu, kBasicScreen, kLeave, kPrint, kProgram };
 
@@ -133,15 +114,13 @@ std::string StartProgram(Hub& h, std::string_view program) {
   return std::string(program);
 }
 
-bool OpenFiles(Hub& h) {
-  using namespace kernel;
-  bool ok = h.k.OpenFile(kMasterFile, kMasterPair.data, kMasterPair.dataLength);
-  ok = h.k.OpenFile(kIncidentFile, kIncidentPair.data, kIncidentPair.dataLength) && ok;
-  ok = h.k.OpenFile(kMasterIndex, kMasterPair.index, kMasterPair.indexLength) && ok;
-  ok = h.k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength) && ok;
-  ok = h.k.OpenFile(kControlFile, kControlName, kControlLength) && ok;
-  ok = h.k.OpenFile(kHandOverFile, kHandOverName, kHandOverLength) && ok;
-  return ok;
+// The files RPTHUB opens, by number: the master and incident pairs, the
+// control and hand-over records.
+const records::EntryFiles& Files() {
+  using namespace platform;
+  static const records::EntryFiles files{
+      {kMasterFile, kIncidentFile, kMasterIndex, kIncidentIndex, kControlFile, kHandOverFile}};
+  return files;
 }
 
 // Hand-over counts 9 to 12 into counts 1 to 4 of the control record; counts 5
@@ -151,29 +130,10 @@ std::optional<WriteFailure> WriteCounts(Hub& h) {
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     h.control.C[i] = static_cast<float>(h.handOver.*pairs[i].count);
   }
-  return Attempt(kernel::kControlName, [&] { return kernel::WriteControlRecord(h.k, h.control); });
+  return Failed(platform::kControlName, kernel::WriteControlRecord(h.k, h.control));
 }
 
-// Takes an invisible one-character entry until Enter on an empty entry or a
-// function key.
-void WaitForEnter(Hub& h, int row, int col) {
-  for (;;) {
-    int width = 1;
-    const std::string typed = kernel::InputHidden(h.k, row, col, width, "");
-    if (h.k.ExitCode != kExitEnter || typed.empty()) return;
-  }
-}
-
-// The F5-or-Enter answer of the warnings: true for Enter (continue), false
-// for F5.
-bool AnswerContinue(Hub& h) {
-  for (;;) {
-    int width = 1;
-    const std::string typed = kernel::InputHidden(h.k, 23, 1, width, "");
-    if (h.k.ExitCode == kExitF5) return false;
-    if (h.k.ExitCode == kExitEnter && typed.empty()) return true;
-  }
-}
+void WaitForEnter(Hub& h, int row, int col) { kernel::WaitForEnter(h.k, row, col); }
 
 void PrintAt(Hub& h, int row, int col, std::string_view text) {
   kernel::Position(h.k, row, col);
@@ -200,13 +160,13 @@ enum class OnFailure {
 // deleted again, so that none is left for a program that does not start.
 std::optional<WriteFailure> WriteForNext(Hub& h, const records::SortTicket& ticket, bool handOver,
                                          bool counts) {
-  std::optional<WriteFailure> failed = Attempt(
-      kernel::kSortTicketName, [&] { return records::WriteSortTicket(h.k.dataDir, ticket); });
-  if (!failed && handOver) {
-    failed = Attempt(kernel::kHandOverName, [&] { return h.WriteHandOver(); });
-  }
+  std::optional<WriteFailure> failed =
+      Failed(platform::kSortTicketName, records::WriteSortTicket(h.k.dataDir, ticket, h.k.writeFaults));
+  if (!failed && handOver) failed = Failed(platform::kHandOverName, records::WriteHandOver(h));
   if (!failed && counts) failed = WriteCounts(h);
-  if (failed) records::DeleteSortTicket(h.k.dataDir);
+  // A ticket that cannot be removed either is read by the next start of
+  // RPTHUB, which deletes it and resumes the chain where it names.
+  if (failed) static_cast<void>(records::DeleteSortTicket(h.k.dataDir));
   return failed;
 }
 
@@ -229,7 +189,9 @@ bool ReadyForNext(Hub& h, OnFailure onFailure, std::string_view cannot,
 
 std::string DeleteHandOverAndLeave(Hub& h) {
   h.k.CloseAll();
-  platform::DeleteFile(h.k.dataDir, kernel::kHandOverName);
+  // A hand-over record left behind is rewritten by ENTRYCHK at the next
+  // start of entry.
+  static_cast<void>(platform::DeleteFile(h.k.dataDir, platform::kHandOverName));
   h.k.con.Clear();
   return std::string(kAppMenu);
 }
@@ -251,7 +213,7 @@ std::optional<std::string> Leave(Hub& h, int from, OnFailure onFailure,
   if (countsFirst && h.handOver.sortPending != 1) {
     // Nothing to sort: a control record that cannot be written loses
     // nothing, ENTRYCHK counts the data files at the next start of entry.
-    WriteCounts(h);
+    static_cast<void>(WriteCounts(h));
     return DeleteHandOverAndLeave(h);
   }
   const auto& pairs = SortedPairs();
@@ -265,10 +227,10 @@ std::optional<std::string> Leave(Hub& h, int from, OnFailure onFailure,
     if (!ReadyForNext(h, onFailure, kCannotLeave, ticket, false, countsFirst)) {
       return std::nullopt;
     }
-    if (flagsFromFiles && last) WriteCounts(h);
+    if (flagsFromFiles && last) static_cast<void>(WriteCounts(h));
     return StartProgram(h, kKvsort);
   }
-  if (countsFirst || flagsFromFiles) WriteCounts(h);
+  if (countsFirst || flagsFromFiles) static_cast<void>(WriteCounts(h));
   return DeleteHandOverAndLeave(h);
 }
 
@@ -288,7 +250,8 @@ std::optional<std::string> PrintChain(Hub& h, int from, OnFailure onFailure) {
       // Back on the function menu the index still needs sorting, in the
       // hand-over record as in memory.
       h.handOver.*p.needsSorting = 1;
-      h.WriteHandOver();
+      // One that cannot be written keeps the flag the file had: set too.
+      static_cast<void>(records::WriteHandOver(h));
       return std::nullopt;
     }
     return StartProgram(h, kKvsort);
@@ -343,7 +306,7 @@ std::string MissingHandOver(Hub& h, int from) {
   }
   rebuilt.countsCurrent = 1;
   h.handOver = rebuilt;
-  if (from == 1 && h.WriteHandOver()) return *Leave(h, 1, OnFailure::kTryAgain);
+  if (from == 1 && records::WriteHandOver(h)) return *Leave(h, 1, OnFailure::kTryAgain);
   // INCSTAT.DAT cannot be written: the chain goes on by its resume codes,
   // each pass finding the same flags in the files, and ends after the
   // fourth index however the files disagree.
@@ -365,21 +328,14 @@ std::string MissingIncident(Hub& h) {
 // The warning of functions 2 and 3. Returns true to go on with the report
 // number (Enter), false to choose again (F5).
 bool StatisticsWarning(Hub& h) {
-  PrintAt(h, 17, 11, kernel::PadRight("W A R N I N G - The function selected will create a report", 62));
-  PrintAt(h, 18, 11, kernel::PadRight("which will NOT be included in this month's statistics...", 56));
-  PrintAt(h, 19, 11, std::string(62, ' '));
-  PrintAt(h, 20, 16, kernel::PadRight("Press 'F5' if you wish to make another selection", 57));
-  PrintAt(h, 21, 11, std::string(62, ' '));
-  PrintAt(h, 22, 16, kernel::PadRight("Press 'ENTER' if you wish to continue", 57));
-  const bool go = AnswerContinue(h);
-  PrintAt(h, 17, 11, std::string(62, ' '));
-  PrintAt(h, 21, 11, std::string(62, ' '));
-  PrintAt(h, 18, 11, std::string(57, ' '));
-  PrintAt(h, 22, 16, std::string(57, ' '));
-  // Rows 19 and 20 get their screen texts back, and nothing of the warning
-  // stays beside them.
-  PrintAt(h, 19, 11, std::string(62, ' '));
-  PrintAt(h, 20, 11, std::string(62, ' '));
+  constexpr int kFirstRow = 17;
+  kernel::ShowWarning(h.k, kFirstRow,
+                      {"W A R N I N G - The function selected will create a report",
+                       "which will NOT be included in this month's statistics...",
+                       "Press 'F5' if you wish to make another selection"});
+  const bool go = kernel::AnswerF5OrEnter(h.k);
+  kernel::ClearWarning(h.k, kFirstRow);
+  // Rows 19 and 20 get their screen texts back.
   PrintAt(h, 19, 30, "ENTER REPORT NO ______");
   PrintAt(h, 20, 36, "EXPOSURE NO   __");
   return go;
@@ -453,9 +409,9 @@ Step FunctionMenu(Hub& h) {
       value = kernel::InputNumber(k, 20, 50, 2, 0, 99, static_cast<float>(exposure));
     }
     const int exit = k.ExitCode;
-    if (exit == kExitF1) return Go(Where::kLeave);
-    if (exit == kExitBack) continue;
-    if (exit != kExitEnter) {
+    if (exit == kernel::kExitF1) return Go(Where::kLeave);
+    if (exit == kernel::kExitBack) continue;
+    if (exit != kernel::kExitEnter) {
       // Another function key, or the minus key (no field of this menu is
       // negative): the same field again.
       k.FieldNo = static_cast<std::int16_t>(field - 1);
@@ -509,11 +465,11 @@ Step SectionMenu(Hub& h) {
   for (;;) {
     k.FieldNo = 1;
     int section = static_cast<int>(kernel::InputNumber(k, 18, 30, 1, 0, 6, 0));
-    if (k.ExitCode == kExitF1) return Go(Where::kFunctionMenu);
-    if (k.ExitCode != kExitEnter) section = 0;
+    if (k.ExitCode == kernel::kExitF1) return Go(Where::kFunctionMenu);
+    if (k.ExitCode != kernel::kExitEnter) section = 0;
     k.con.Clear();
     const std::optional<WriteFailure> failed =
-        Attempt(kernel::kHandOverName, [&] { return h.WriteHandOver(); });
+        Failed(platform::kHandOverName, records::WriteHandOver(h));
     const bool given = h.incident.mutualAid == "G";
     std::string refusal;
     std::string_view program;
@@ -579,49 +535,26 @@ std::string Flow(Hub& h, Where where) {
 std::string Run(platform::Session& session) {
   Hub h(session);
   kernel::Kernel& k = h.k;
-  kernel::SetFunctionKeys(k);
+  const bool haveHandOver = records::StartEntry(h, Files()) == records::EntryStart::kReady;
   k.con.Locate(1, 1, false);
-  OpenFiles(h);
-  kernel::ReadControlRecord(k, h.control);
-  const std::int32_t masterCount = kernel::CountOf(h.control.C[5]);
-  const std::int32_t incidentCount = kernel::CountOf(h.control.C[0]);
-  k.RecordCount[kernel::kMasterFile] = masterCount;
-  k.RecordCount[kernel::kMasterIndex] = masterCount;
-  k.RecordCount[kernel::kIncidentFile] = incidentCount;
-  k.RecordCount[kernel::kIncidentIndex] = incidentCount;
-
-  const bool haveHandOver = records::ReadHandOver(k.File(kernel::kHandOverFile), h.handOver) == 0;
 
   records::SortTicket ticket;
   const bool resumed = records::ReadSortTicket(k.dataDir, ticket) == 0;
-  records::DeleteSortTicket(k.dataDir);
+  // A ticket that cannot be removed is read again at the next start, which
+  // resumes where it names: the step it resumes now, done again.
+  static_cast<void>(records::DeleteSortTicket(k.dataDir));
 
   const char code = resumed ? ticket.resumeCode : ' ';
   if (!haveHandOver) return MissingHandOver(h, code >= '1' && code <= '3' ? code - '0' + 1 : 1);
   if (code >= '1' && code <= '3') return *Leave(h, code - '0' + 1, OnFailure::kTryAgain);
   if (code >= '4' && code <= '7') return *PrintChain(h, code - '4' + 2, OnFailure::kTryAgain);
 
-  // Counts newer than the control record stay in the hand-over record, and
-  // so does the mark that says so, until RPTHUB writes them into the control
-  // record: a section program that adds nothing leaves the mark as it finds
-  // it, and the counts of this run must not fall back to the control
-  // record's when it hands back.
-  if (h.handOver.countsCurrent != 1) {
-    const auto& pairs = SortedPairs();
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-      h.handOver.*pairs[i].count = kernel::CountOf(h.control.C[i]);
-    }
-  }
-
-  if (h.handOver.returnCode != 0) {
-    h.handOver.returnCode = 0;
+  if (h.handOver.returnCode != records::kReturnNone) {
+    h.handOver.returnCode = records::kReturnNone;
     h.function = kChange;
-    h.key = records::codec::PadText(h.handOver.key, records::kReportKeyLength);
-    h.recordNo = h.handOver.recordNo;
+    const bool haveIncident = records::ReadCurrentIncident(h);
     if (h.recordNo < 1) return Flow(h, Where::kFunctionMenu);
-    if (records::ReadIncident(k.File(kernel::kIncidentFile), h.recordNo, h.incident) != 0) {
-      return MissingIncident(h);
-    }
+    if (!haveIncident) return MissingIncident(h);
     return Flow(h, Where::kSectionMenu);
   }
   return Flow(h, Where::kFunctionMenu);

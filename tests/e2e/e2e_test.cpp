@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "tests/e2e/pty_screen.h"
@@ -199,3 +202,51 @@ TEST_F(EndToEndTest, SecurityMasterMaintenanceStartsOnItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file of a directory with its bytes.
+std::map<std::string, std::string> Contents(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    out[entry.path().filename().string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return out;
+}
+
+}  // namespace
+
+// While one terminal works on the data directory, from the title through
+// entry and back to the main menu, a start at a second terminal (INCIDENT,
+// ACCMNT04 or any program of the chain) says that the data directory is in
+// use and changes nothing; after sign-off the directory is free.
+TEST_F(EndToEndTest, OneTerminalAtATime) {
+  auto first = StartAtMenu();
+  const auto turnedAway = [&](const char* when) {
+    const auto before = Contents(data_.path());
+    for (const char* program : {"INCIDENT", "ACCMNT04", "ENTRYCHK"}) {
+      auto second = Start(program);
+      EXPECT_TRUE(second->WaitForText("is in use at another terminal")) << when << " " << program;
+      ASSERT_TRUE(second->WaitForExit()) << when << " " << program;
+      EXPECT_EQ(second->ExitStatus(), 1) << when << " " << program;
+      EXPECT_EQ(Contents(data_.path()), before) << when << " " << program;
+    }
+  };
+  turnedAway("at the main menu");
+  first->Send("1");
+  ASSERT_TRUE(first->WaitFor(1, 2, "KVS04007"));
+  turnedAway("in entry, three program changes later");
+
+  first->Send(kF1);
+  ASSERT_TRUE(first->WaitFor(1, 1, "KVS040"));
+  first->Send(kF1);
+  ASSERT_TRUE(first->WaitForExit());
+  EXPECT_EQ(first->ExitStatus(), 0);
+
+  auto next = StartAtMenu();
+  next->Send(kF1);
+  ASSERT_TRUE(next->WaitForExit());
+  EXPECT_EQ(next->ExitStatus(), 0);
+}

@@ -71,11 +71,16 @@ std::string Exerciser(Session& s) {
 }
 
 // The program started by the exerciser: shows which descriptors beyond
-// 0, 1 and 2 it found open.
+// 0, 1 and 2 it found open, "LOCK" for the one holding the lock of the data
+// directory.
 std::string Second(Session& s) {
   std::string open;
   for (int fd = 3; fd < 1024; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1) open += " " + std::to_string(fd);
+    if (::fcntl(fd, F_GETFD) == -1) continue;
+    std::error_code ec;
+    const std::filesystem::path target =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    open += " " + (target.filename() == "EMBERLNK.LCK" ? std::string("LOCK") : std::to_string(fd));
   }
   Console& c = s.console;
   c.Clear();

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "tests/e2e/pty_screen.h"
@@ -211,9 +214,9 @@ TEST_F(TerminalTest, NextProgramContinuesOnTheSameScreen) {
   ASSERT_TRUE(pty->WaitFor(6, 1, "#1 104 0"));
   pty->Send("n");
   ASSERT_TRUE(pty->WaitFor(1, 1, "SECOND PROGRAM"));
-  // Only the terminal passes to the next program: no data file, no
-  // descriptor of the first program.
-  EXPECT_TRUE(pty->WaitFor(2, 1, "FDS:. "));
+  // Only the terminal and the lock of the data directory pass to the next
+  // program: no data file, no other descriptor of the first program.
+  EXPECT_TRUE(pty->WaitFor(2, 1, "FDS: LOCK. "));
   // The shell's screen never showed in between, and the first program's
   // screen is gone.
   EXPECT_EQ(pty->AltScreenExits(), 0);
@@ -410,3 +413,57 @@ TEST_F(TerminalTest, EndsWhenTheTerminalIsGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the data directory holds: every file's name and bytes.
+std::map<std::string, std::string> Contents(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    out[entry.path().filename().string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return out;
+}
+
+}  // namespace
+
+// One terminal at a time: while a session runs on a data directory, through
+// every program change, a second start there says so and touches nothing;
+// once the session is gone, however it ended, a start works again.
+TEST_F(TerminalTest, ASecondTerminalOnTheSameDataDirectoryIsTurnedAway) {
+  Install("INCIDENT");
+  Install("APPMENU");
+  data_.Write("KVR04001.DAT", "REPORT");
+  auto first = StartShown();
+  const auto before = Contents(data_.path());
+
+  const auto turnedAway = [&](const char* when) {
+    auto second = Start();
+    EXPECT_TRUE(second->WaitForText("is in use at another terminal")) << when;
+    EXPECT_TRUE(second->WaitForText("only one terminal at a time can work on it")) << when;
+    ASSERT_TRUE(second->WaitForExit()) << when;
+    EXPECT_EQ(second->ExitStatus(), 1) << when;
+    EXPECT_FALSE(second->AltScreen()) << when;  // the system's screen was never opened
+    EXPECT_EQ(Contents(data_.path()), before) << when;
+  };
+  turnedAway("while the first program runs");
+  // Handed on to the program the first one starts.
+  first->Send("n");
+  ASSERT_TRUE(first->WaitFor(1, 1, "SECOND PROGRAM"));
+  turnedAway("after the program change");
+
+  // The session's terminal is closed: its lock goes with it.
+  first->HangUp();
+  ASSERT_TRUE(first->WaitForExit());
+  auto again = StartShown();
+  again->Send("q");
+  ASSERT_TRUE(again->WaitForExit());
+  EXPECT_EQ(again->ExitStatus(), 0);
+  // Signed off: free again.
+  auto last = StartShown();
+  last->Send("q");
+  ASSERT_TRUE(last->WaitForExit());
+  EXPECT_EQ(last->ExitStatus(), 0);
+}

@@ -119,7 +119,7 @@ TEST(EntryChk, ShowsTheProgressLine) {
   Build(r.dir, {});
   // Stop the chain in RPTHUB's place to look at the screen before it clears:
   // a resumed start that finishes at once.
-  records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", '3', "KVR04003.IDX", 19));
+  EXPECT_TRUE(records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", '3', "KVR04003.IDX", 19)));
   r.dir.Write("KVR04004.DAT", std::string(100, 'x'));  // check 4 rebuilds its index
   EXPECT_EQ(entrychk::Run(r.session), "KVSORT");
   EXPECT_TRUE(TextAt(r.vc, 12, 25, entrychk::kProgressLine));
@@ -206,7 +206,7 @@ TEST(EntryChk, ResumeCodes) {
     Start r;
     // Every file is wrong, so only the finish step leaves them as they are.
     Build(r.dir, {{2, 2, 2, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}});
-    records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", c.code, "X", 16));
+    EXPECT_TRUE(records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", c.code, "X", 16)));
     const std::string next = entrychk::Run(r.session);
     EXPECT_EQ(next, c.code == '4' ? "RPTHUB" : "KVSORT") << c.code;
     EXPECT_EQ(r.vc.Paused().count() > 0, c.notice) << c.code;
@@ -365,6 +365,26 @@ TEST(EntryChkPass, DuplicateKeysAreListedBeforeEntryStarts) {
   again.vc.AddKeys("<ENTER>");
   EXPECT_EQ(entrychk::Run(again.session), "RPTHUB");
   EXPECT_TRUE(again.dir.Exists("INCSTAT.DAT"));
+}
+
+// A sort that fails sends the user to the main menu with the index still
+// out of order; the next entry start finds it so and has it sorted.
+TEST(EntryChkPass, ASortThatFailedIsDoneAtTheNextStart) {
+  Start r;
+  BuildIncidents(r.dir, {10, 20, 30, 15}, Entries({{10, 1}, {20, 2}, {30, 3}, {15, 4}}), 4);
+  std::filesystem::create_directory(r.dir.path() / "WSORT.$$$");
+  r.vc.AddKeys("<ENTER>");
+  auto result = testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK");
+  EXPECT_EQ(result.visited, (std::vector<std::string>{"ENTRYCHK", "KVSORT"}));
+  EXPECT_EQ(result.missing, "APPMENU");
+  EXPECT_FALSE(r.dir.Exists("INCSTAT.DAT"));  // entry did not start
+
+  std::filesystem::remove(r.dir.path() / "WSORT.$$$");
+  EXPECT_TRUE(records::DeleteSortTicket(r.dir.path()));  // as the main menu does
+  result = testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK");
+  EXPECT_EQ(result.visited, (std::vector<std::string>{"ENTRYCHK", "KVSORT", "ENTRYCHK"}));
+  EXPECT_EQ(result.missing, "RPTHUB");
+  ExpectIncidentsInOrder(r.dir, {10, 20, 30, 15});
 }
 
 // Counts past 32,767 and 65,535: a count held as the old programs' 16-bit

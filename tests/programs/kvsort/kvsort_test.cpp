@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <random>
 #include <string>
@@ -119,19 +122,84 @@ TEST(Kvsort, EmptyFileShowsZeroAndStartsTheProgram) {
   EXPECT_FALSE(dir.Exists("WSORT.$$$"));
 }
 
-TEST(Kvsort, UnwritableWorkFileShowsTooManyWorkFilesAndStartsNobody) {
-  testsupport::TempDir dir;
-  const std::string input = kvsorttest::IncidentIndex(Range(100900, 100001));
-  dir.Write("KVR04001.IDX", input);
-  WriteTicket(dir, "ENTRYCHK", '4', "KVR04001.IDX", 16);
-  std::filesystem::create_directory(dir.path() / "WSORT.$$$");
-  platform::VirtualConsole vc;
-  EXPECT_EQ(RunKvsort(dir, vc), platform::kSignOff);
-  EXPECT_TRUE(RowIs(vc, 3, "INPUT PHASE"));
-  EXPECT_TRUE(RowIs(vc, 4, "TOO MANY WORK FILES"));
-  EXPECT_EQ(dir.Read("KVR04001.IDX"), input);
-  EXPECT_FALSE(dir.Exists("SORT.WRK"));
-  EXPECT_GT(vc.Paused().count(), 0);  // the message stays readable
+// Points every descriptor of this process that names path at /dev/full, so
+// that writes to it end with ENOSPC as on a full disk.
+void FillTheDisk(const std::filesystem::path& path) {
+  const int full = ::open("/dev/full", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(fd.path(), ec) == path) {
+      ASSERT_GE(::dup3(full, std::stoi(fd.path().filename().string()), O_CLOEXEC), 0);
+    }
+  }
+  ::close(full);
+}
+
+// A console on which the disk fills up the moment the output phase begins:
+// the runs written so far are still in the sort's buffer.
+class DiskFullAtOutput : public platform::VirtualConsole {
+ public:
+  explicit DiskFullAtOutput(std::filesystem::path workFile) : workFile_(std::move(workFile)) {}
+  void PrintLine(std::string_view text) override {
+    if (text == "OUTPUT PHASE") FillTheDisk(workFile_);
+    platform::VirtualConsole::PrintLine(text);
+  }
+
+ private:
+  std::filesystem::path workFile_;
+};
+
+// Whatever stops the sort, the file stays exactly as it was, the work files
+// are removed, the screen says why in plain words, and Enter leads to the
+// main menu, not to the program of the ticket (which would go on as if the
+// file were sorted).
+TEST(Kvsort, AFailedSortSaysWhyLeavesTheFileAndGoesToTheMainMenu) {
+  struct Case {
+    const char* name;
+    const char* blocked;  // made a directory in the data directory
+    bool diskFull;        // the disk fills up at the output phase
+    std::size_t memory;   // small: many runs, merged into SORT.WRK
+    const char* message;
+    int row;
+  };
+  const Case cases[] = {
+      {"the run file cannot be created", "WSORT.$$$", false, platform::kDefaultSortMemory,
+       "CANNOT SORT KVR04001.IDX - A WORK FILE CANNOT BE WRITTEN - PRESS ENTER", 4},
+      {"the merge file cannot be created", "SORT.WRK", false, 2000,
+       "CANNOT SORT KVR04001.IDX - A WORK FILE CANNOT BE WRITTEN - PRESS ENTER", 6},
+      {"the disk is full", nullptr, true, platform::kDefaultSortMemory,
+       "CANNOT SORT KVR04001.IDX - THE DISK IS FULL - PRESS ENTER", 6},
+      {"the file to sort cannot be read", "KVR04001.IDX", false, platform::kDefaultSortMemory,
+       "CANNOT SORT KVR04001.IDX - THE FILE CANNOT BE READ - PRESS ENTER", 3},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    const std::string input = kvsorttest::IncidentIndex(Range(100900, 100001));
+    dir.Write("KVR04001.IDX", input);
+    if (c.blocked != nullptr) {
+      std::filesystem::remove(dir.path() / c.blocked);
+      std::filesystem::create_directory(dir.path() / c.blocked);
+    }
+    WriteTicket(dir, "RPTHUB", '1', "KVR04001.IDX", 16);
+    DiskFullAtOutput vc(c.diskFull ? dir.path() / "WSORT.$$$" : std::filesystem::path());
+    vc.AddKeys("X<F1><ENTER>");  // only Enter goes on
+    EXPECT_EQ(RunKvsort(dir, vc, c.memory), "APPMENU") << c.name;
+    EXPECT_EQ(vc.KeysLeft(), 0u) << c.name;
+    EXPECT_TRUE(RowIs(vc, c.row, c.message)) << c.name << "\n" << vc.Dump();
+    if (c.blocked == nullptr || std::string(c.blocked) != "KVR04001.IDX") {
+      EXPECT_EQ(dir.Read("KVR04001.IDX"), input) << c.name;
+    }
+    for (const char* work : {"WSORT.$$$", "SORT.WRK"}) {
+      if (c.blocked == nullptr || std::string(c.blocked) != work) {
+        EXPECT_FALSE(dir.Exists(work)) << c.name << " " << work;
+      }
+    }
+    // No "RECORDS SORTED": nothing claims the file is sorted.
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_FALSE(RowIs(vc, row, "RECORDS SORTED = " + kvsort::FormatCount(900))) << c.name;
+    }
+  }
 }
 
 // Tickets that must not be followed: a message, no file touched, nobody
@@ -175,16 +243,6 @@ TEST(Kvsort, RefusesTicketsNamingForeignProgramsPathsOrLengths) {
               2)
         << c.message << ": a file was created";
   }
-}
-
-TEST(Kvsort, FileThatCannotBeReadIsSaidAndNobodyStarted) {
-  testsupport::TempDir dir;
-  std::filesystem::create_directory(dir.path() / "KVR04001.IDX");
-  WriteTicket(dir, "RPTHUB", '1', "KVR04001.IDX", 16);
-  platform::VirtualConsole vc;
-  EXPECT_EQ(RunKvsort(dir, vc), platform::kSignOff);
-  EXPECT_TRUE(RowIs(vc, 3, "FILE CANNOT BE READ: KVR04001.IDX"));
-  EXPECT_FALSE(dir.Exists("WSORT.$$$"));
 }
 
 TEST(Kvsort, MissingTicketIsSaidAndNobodyStarted) {

@@ -41,8 +41,8 @@ struct Bench {
     testsupport::WriteMasterFile(dir, tables);
     k = std::make_unique<kernel::Kernel>(session, kNoScreens, kernel::Variant::A);
     kernel::SetFunctionKeys(*k);
-    k->OpenFile(kernel::kMasterFile, kernel::kMasterPair.data, kernel::kMasterPair.dataLength);
-    k->OpenFile(kernel::kMasterIndex, kernel::kMasterPair.index, kernel::kMasterPair.indexLength);
+    EXPECT_TRUE(k->OpenFile(kernel::kMasterFile, kernel::kMasterPair.data, kernel::kMasterPair.dataLength));
+    EXPECT_TRUE(k->OpenFile(kernel::kMasterIndex, kernel::kMasterPair.index, kernel::kMasterPair.indexLength));
     k->RecordCount[kernel::kMasterFile] = static_cast<std::int32_t>(tables.size());
     k->RecordCount[kernel::kMasterIndex] = static_cast<std::int32_t>(tables.size());
     codes = std::make_unique<records::CodeFields>(*k, layout);

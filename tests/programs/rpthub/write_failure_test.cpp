@@ -74,7 +74,7 @@ TEST(WriteFailure, ANewReportThatDoesNotLandIsNotSavedAndYSavesItOnceMended) {
     std::optional<WriteFault> fault;
     e.vc.AddKeys(AddKeys(42, 0) + r.All());
     e.vc.Then([&] {
-      fault.emplace(e.dir.path() / c.file, c.kind);
+      fault.emplace(e.faults, c.file, c.kind);
       e.vc.AddKeys("Y");
     });
     e.vc.Then([&] {
@@ -122,7 +122,7 @@ TEST(WriteFailure, AReportLeftUnsavedLeavesFilesTheNextReportOrEntrychkPutsRight
     rescue.situation = "31";
     e.vc.AddKeys(AddKeys(42, 0) + r.All());
     e.vc.Then([&] {
-      fault.emplace(e.dir.path() / "KVR04001.DAT", WriteFault::Kind::kDiskFull);
+      fault.emplace(e.faults, "KVR04001.DAT", WriteFault::Kind::kDiskFull);
       e.vc.AddKeys("Y");
     });
     e.vc.Then([&] {
@@ -157,7 +157,7 @@ TEST(WriteFailure, F1LeavesADeleteTransactionThatCannotBeSaved) {
   std::optional<WriteFault> fault;
   e.vc.AddKeys("3<ENTER>42<ENTER><ENTER>");
   e.vc.Then([&] {
-    fault.emplace(e.dir.path() / "KVR04001.IDX", WriteFault::Kind::kReadOnly);
+    fault.emplace(e.faults, "KVR04001.IDX", WriteFault::Kind::kReadOnly);
     e.vc.AddKeys("<F1>Y");  // F1 is refused until a save has failed
   });
   e.vc.Then([&] {
@@ -180,7 +180,7 @@ TEST(WriteFailure, AChangeThatDoesNotLandKeepsTheRecordAsItWas) {
   e.vc.AddKeys(AddKeys(42, 0) + rescue.All() + "1" "08<F2>");
   e.vc.Then([&] {
     saved = e.IncidentBytes(1);
-    fault.emplace(e.dir.path() / "KVR04001.DAT", WriteFault::Kind::kDiskFull);
+    fault.emplace(e.faults, "KVR04001.DAT", WriteFault::Kind::kDiskFull);
     e.vc.AddKeys("Y");
   });
   e.vc.Then([&] {
@@ -208,7 +208,7 @@ TEST(WriteFailure, ASavedReportWaitsOnTheSectionMenuUntilTheHandOverRecordLands)
   r.confirm = "";
   e.vc.AddKeys(AddKeys(42, 0) + r.All());
   e.vc.Then([&] {
-    fault.emplace(e.dir.path() / "INCSTAT.DAT", WriteFault::Kind::kDiskFull);
+    fault.emplace(e.faults, "INCSTAT.DAT", WriteFault::Kind::kDiskFull);
     e.vc.AddKeys("Y");
   });
   e.vc.Then([&] {
@@ -270,7 +270,7 @@ TEST(WriteFailure, LeavingOrPrintingStaysOnTheFunctionMenuUntilTheSortCanStart) 
       if (ticket) {
         std::filesystem::create_directory(path);
       } else {
-        fault.emplace(path, c.kind);
+        fault.emplace(e.faults, c.file, c.kind);
       }
       e.vc.AddKeys(c.keys);
     });

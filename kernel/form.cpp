@@ -1,0 +1,65 @@
+#include "kernel/form.h"
+
+namespace kernel {
+
+std::string_view NotSavedText(platform::WriteResult failed) {
+  return failed.DiskFull() ? kNotSavedDiskFull : kNotSavedCannotWrite;
+}
+
+std::string CannotWriteText(std::string_view file, platform::WriteResult failed) {
+  return std::string(file) + " CANNOT BE WRITTEN" + (failed.DiskFull() ? " - THE DISK IS FULL" : "");
+}
+
+void WaitForEnter(Kernel& k, int row, int col) {
+  for (;;) {
+    int width = 1;
+    const std::string typed = InputHidden(k, row, col, width, "");
+    if (k.ExitCode != kExitEnter || typed.empty()) return;
+  }
+}
+
+namespace {
+
+constexpr int kLineCol = 11;
+constexpr int kLineWidth = 62;
+constexpr int kPressCol = 16;
+constexpr int kPressWidth = 57;
+
+void PrintAt(Kernel& k, int row, int col, std::string_view text) {
+  Position(k, row, col);
+  k.con.Print(text);
+}
+
+}  // namespace
+
+void ShowWarning(Kernel& k, int firstRow, const Warning& w) {
+  PrintAt(k, firstRow, kLineCol, PadRight(w.line1, kLineWidth));
+  PrintAt(k, firstRow + 1, kLineCol, PadRight(w.line2, kLineWidth));
+  PrintAt(k, firstRow + 2, kLineCol, std::string(kLineWidth, ' '));
+  PrintAt(k, firstRow + 3, kPressCol, PadRight(w.f5Line, kPressWidth));
+  PrintAt(k, firstRow + 4, kLineCol, std::string(kLineWidth, ' '));
+  PrintAt(k, firstRow + 5, kPressCol, PadRight(kPressEnterToContinue, kPressWidth));
+}
+
+bool AnswerF5OrEnter(Kernel& k) {
+  for (;;) {
+    int width = 1;
+    const std::string typed = InputHidden(k, 23, 1, width, "");
+    if (k.ExitCode == kExitF5) return false;
+    if (k.ExitCode == kExitEnter && typed.empty()) return true;
+  }
+}
+
+void ClearWarning(Kernel& k, int firstRow) {
+  for (int row : {0, 1, 2, 4}) PrintAt(k, firstRow + row, kLineCol, std::string(kLineWidth, ' '));
+  for (int row : {3, 5}) PrintAt(k, firstRow + row, kPressCol, std::string(kPressWidth, ' '));
+}
+
+bool Warn(Kernel& k, int firstRow, const Warning& w) {
+  ShowWarning(k, firstRow, w);
+  const bool go = AnswerF5OrEnter(k);
+  ClearWarning(k, firstRow);
+  return go;
+}
+
+}  // namespace kernel

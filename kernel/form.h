@@ -1,0 +1,544 @@
+// The field form of an entry screen: each field declared once, as data (its
+// position, width, kind, range, how it is shown and which record member it
+// fills), so that showing the stored values and taking the fields both come
+// from one table. Also the pieces every entry screen shares: the exit codes
+// of the field routines, the screen keys as a policy of the form (entry
+// programs differ in what F1, F2, F4 do when adding and when changing), DATA
+// CORRECT (Y/N), the "NOT SAVED" message beside it, and the two-line warning
+// answered with F5 or ENTER.
+//
+// A screen over the form (see programs/rpthub/basic_screen.cpp):
+//
+//   using R = records::IncidentRecord;
+//   constexpr kernel::FormField<R> kFields[] = {
+//       //  no row col width kind             min max   shown            member
+//       {1,  3,  6, 2, kernel::FieldKind::kNumber, 1, 12, kernel::Shown::kZeroPadded,
+//        &R::incidentMonth, /*back*/ 1},
+//       ...
+//       {46, 24, 50, 1, kernel::FieldKind::kConfirm},
+//   };
+//   kernel::Form<R> form(k, kFields, rec, adding ? kAdding : kChanging);
+//   if (!adding) form.ShowAll();
+//   const int end = form.Run(1, [&](int no) {
+//     switch (no) {
+//       case 3: return IncidentYear(form);   // a field with rules of its own
+//       default: return kernel::kStandardField;  // the form takes it
+//     }
+//   });
+//   // end is kernel::kSaveForm ("Y") or kernel::kLeaveForm (F1)
+//
+// A field's own rules run when it ends (Enter, or a key whose action is not
+// kAgain); where a rule refuses the value the handler asks the field again
+// (returns its own number). A coded field is taken through
+// records::TakeCodeDigit (records/code_field.h).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "kernel/input.h"
+#include "kernel/kernel.h"
+#include "kernel/screen.h"
+#include "kernel/text.h"
+
+namespace kernel {
+
+// --- exit codes of the field routines (k.ExitCode) ------------------------
+inline constexpr int kExitEnter = 0;   // Enter, or the field filled
+inline constexpr int kExitMinus = -1;  // numeric fields: "-" ended the entry
+inline constexpr int kExitBack = 8;    // Backspace at the first position
+inline constexpr int kExitF1 = 11;
+inline constexpr int kExitF2 = 12;
+inline constexpr int kExitF3 = 13;
+inline constexpr int kExitF4 = 14;
+inline constexpr int kExitF5 = 15;
+inline constexpr int kExitF6 = 16;
+inline constexpr int kExitF7 = 17;
+inline constexpr int kExitF8 = 18;
+inline constexpr int kExitF9 = 19;
+inline constexpr int kExitF10 = 20;
+inline constexpr int kExitCtrlW = 21;
+
+// --- messages ------------------------------------------------------------------
+
+// A save that did not land, on the message line beside DATA CORRECT.
+inline constexpr std::string_view kNotSavedDiskFull = "NOT SAVED - THE DISK IS FULL";
+inline constexpr std::string_view kNotSavedCannotWrite = "NOT SAVED - CANNOT WRITE FILE";
+std::string_view NotSavedText(platform::WriteResult failed);
+// "INCSTAT.DAT CANNOT BE WRITTEN - THE DISK IS FULL", or without the reason
+// when the disk is not full.
+std::string CannotWriteText(std::string_view file, platform::WriteResult failed);
+
+// Takes an invisible one-character entry at (row, col) until Enter on an
+// empty entry or a function key.
+void WaitForEnter(Kernel& k, int row, int col);
+
+// --- the two-line warning answered with F5 or ENTER -------------------------
+//
+//   row r     col 11  line1, padded to 62
+//   row r+1   col 11  line2, padded to 62
+//   row r+2   col 11  62 blanks
+//   row r+3   col 16  f5Line, padded to 57
+//   row r+4   col 11  62 blanks
+//   row r+5   col 16  "Press 'ENTER' if you wish to continue", padded to 57
+struct Warning {
+  std::string_view line1;
+  std::string_view line2;
+  std::string_view f5Line;  // "Press 'F5' if you wish to ..."
+};
+
+inline constexpr std::string_view kPressEnterToContinue = "Press 'ENTER' if you wish to continue";
+
+void ShowWarning(Kernel& k, int firstRow, const Warning& w);
+// The answer, an invisible entry at row 23, column 1: true for ENTER on an
+// empty entry (continue), false for F5; anything else waits again.
+bool AnswerF5OrEnter(Kernel& k);
+// Blanks the six rows of the warning.
+void ClearWarning(Kernel& k, int firstRow);
+// ShowWarning, AnswerF5OrEnter, ClearWarning: true for ENTER.
+bool Warn(Kernel& k, int firstRow, const Warning& w);
+
+// --- the screen keys as a policy --------------------------------------------
+
+// What a function key (or Ctrl+W) does when it ends the entry of a field.
+enum class KeyAction {
+  kAgain,       // the cursor stays on the field (its rules do not run)
+  kCheckAgain,  // its rules run on the value kept, then the same field again
+  kNext,        // ends the field with its value kept: its rules, then the next field
+  kLeave,       // its rules, then the screen is left without saving
+  kConfirm,     // its rules, then DATA CORRECT
+};
+
+// The action of each key: F1 to F10 and Ctrl+W (exit codes 11 to 21).
+struct KeyRules {
+  std::array<KeyAction, 11> keys{};
+  KeyAction For(int exit) const {
+    return exit >= kExitF1 && exit <= kExitCtrlW ? keys[static_cast<std::size_t>(exit - kExitF1)]
+                                                 : KeyAction::kNext;
+  }
+};
+
+// Rules for F1 to F4; every other key (F5 to F10, Ctrl+W) does `others`.
+constexpr KeyRules Keys(KeyAction f1, KeyAction f2, KeyAction f3, KeyAction f4,
+                        KeyAction others) {
+  KeyRules r;
+  r.keys.fill(others);
+  r.keys[0] = f1;
+  r.keys[1] = f2;
+  r.keys[2] = f3;
+  r.keys[3] = f4;
+  return r;
+}
+
+// --- the field table -----------------------------------------------------------
+
+enum class FieldKind {
+  kNumber,   // InputNumber, min..max
+  kText,     // InputText
+  kCode,     // one digit of a coded field (records::TakeCodeDigit)
+  kConfirm,  // DATA CORRECT (Y/N): "Y" or "N"
+};
+
+// How a value is shown.
+enum class Shown {
+  kNone,        // not shown (DATA CORRECT)
+  kNumber,      // right-justified without leading zeros
+  kZeroPadded,  // every digit of the width, leading zeros
+  kDigit,       // one digit
+  kText,        // the text, blank-filled to the width
+};
+
+// The record member a field fills: a text, or a number held as int or long.
+// A number field on a text member keeps its value as the zero-padded digits
+// (a date part "07"); while that text is blank it is not shown, so the
+// underscores stay.
+template <class R>
+using FormMember = std::variant<std::monostate, std::string R::*, int R::*, long R::*>;
+
+template <class R>
+struct FormField {
+  int no = 0;  // the field's number in the loop
+  int row = 0;
+  int col = 0;
+  int width = 1;
+  FieldKind kind = FieldKind::kNumber;
+  long min = 0;
+  long max = 0;
+  Shown shown = Shown::kNone;  // after its entry
+  FormMember<R> member{};
+  // Where Backspace at its first position leads (most often no - 1).
+  int back = 0;
+  // How ShowAll shows the stored value, when not as after its entry.
+  Shown stored = Shown::kNone;
+  // Part of a number member (a field in two parts, like a census tract and
+  // its suffix): this field holds (value / divisor) % modulus; 0 = all.
+  long divisor = 1;
+  long modulus = 0;
+  // A coded field: its base table key, its number of digits, the digit this
+  // field is (1 to 3), and where F4 leads when it skips the code.
+  std::string_view codeKey{};
+  int codeDigits = 0;
+  int digit = 0;
+  int skipTo = 0;
+  // Names shown beside the value at (row, nameCol) for values 1..size (the
+  // day of the week).
+  std::span<const std::string_view> names{};
+  int nameCol = 0;
+  // The minus key may end the entry with a negative value.
+  bool negative = false;
+};
+
+// Table entries of the common kinds; back is where Backspace at the first
+// position leads.
+template <class R, class M>
+constexpr FormField<R> NumberField(int no, int row, int col, int width, long min, long max,
+                                   Shown shown, M R::*member, int back,
+                                   Shown stored = Shown::kNone) {
+  FormField<R> f;
+  f.no = no;
+  f.row = row;
+  f.col = col;
+  f.width = width;
+  f.kind = FieldKind::kNumber;
+  f.min = min;
+  f.max = max;
+  f.shown = shown;
+  f.member = member;
+  f.back = back;
+  f.stored = stored;
+  return f;
+}
+
+template <class R>
+constexpr FormField<R> TextField(int no, int row, int col, int width, std::string R::*member,
+                                 int back) {
+  FormField<R> f;
+  f.no = no;
+  f.row = row;
+  f.col = col;
+  f.width = width;
+  f.kind = FieldKind::kText;
+  f.shown = Shown::kText;
+  f.member = member;
+  f.back = back;
+  return f;
+}
+
+// Digit `digit` of a coded field of `digits` digits with base table key.
+template <class R, class M>
+constexpr FormField<R> CodeDigitField(int no, int row, int col, std::string_view key, int digits,
+                                      int digit, M R::*member, int back, int skipTo) {
+  FormField<R> f;
+  f.no = no;
+  f.row = row;
+  f.col = col;
+  f.width = 1;
+  f.kind = FieldKind::kCode;
+  f.min = 0;
+  f.max = 9;
+  f.shown = Shown::kDigit;
+  f.member = member;
+  f.back = back;
+  f.codeKey = key;
+  f.codeDigits = digits;
+  f.digit = digit;
+  f.skipTo = skipTo;
+  return f;
+}
+
+// DATA CORRECT (Y/N): the answer at (row, col).
+template <class R>
+constexpr FormField<R> ConfirmField(int no, int row, int col) {
+  FormField<R> f;
+  f.no = no;
+  f.row = row;
+  f.col = col;
+  f.width = 1;
+  f.kind = FieldKind::kConfirm;
+  return f;
+}
+
+// Field numbers for the two ways a screen ends, and the handler's "let the
+// form take this field".
+inline constexpr int kLeaveForm = -1;
+inline constexpr int kSaveForm = -2;
+inline constexpr int kStandardField = -3;
+
+// The message line left of "DATA CORRECT (Y/N)" at row 24, column 31.
+inline constexpr int kNotSavedWidth = 29;
+
+template <class R>
+class Form {
+ public:
+  Form(Kernel& k, std::span<const FormField<R>> fields, R& rec, KeyRules keys)
+      : k_(k), fields_(fields), rec_(rec), keys_(keys) {
+    for (const FormField<R>& f : fields_) {
+      if (f.kind == FieldKind::kConfirm) confirm_ = f.no;
+    }
+  }
+
+  Kernel& k() { return k_; }
+  R& rec() { return rec_; }
+  const KeyRules& keys() const { return keys_; }
+  int ConfirmField() const { return confirm_; }
+  // Where "N" at DATA CORRECT leads (field 1 unless set).
+  void SetFirstOnNo(int no) { firstOnNo_ = no; }
+
+  // The first table entry of field no (a field in two parts has two).
+  const FormField<R>& Field(int no) const {
+    for (const FormField<R>& f : fields_) {
+      if (f.no == no) return f;
+    }
+    return fields_.front();
+  }
+  std::span<const FormField<R>> Fields() const { return fields_; }
+  // Table entry `part` (from 0) of field no: the parts of a field in two
+  // parts stand one after the other in the table.
+  const FormField<R>& Part(int no, int part) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (fields_[i].no == no) return fields_[std::min(i + static_cast<std::size_t>(part), fields_.size() - 1)];
+    }
+    return fields_.front();
+  }
+
+  // --- values ---------------------------------------------------------------
+
+  long Value(const FormField<R>& f) const {
+    long v = 0;
+    if (auto* n = std::get_if<int R::*>(&f.member)) v = rec_.*(*n);
+    if (auto* l = std::get_if<long R::*>(&f.member)) v = rec_.*(*l);
+    if (auto* t = std::get_if<std::string R::*>(&f.member)) v = DigitsOf(rec_.*(*t));
+    v /= f.divisor;
+    if (f.modulus > 0) v %= f.modulus;
+    return v;
+  }
+
+  void SetValue(const FormField<R>& f, long v) {
+    if (auto* t = std::get_if<std::string R::*>(&f.member)) {
+      rec_.*(*t) = ZeroPad(static_cast<float>(v), f.width);
+      return;
+    }
+    long whole = 0;
+    if (auto* n = std::get_if<int R::*>(&f.member)) whole = rec_.*(*n);
+    if (auto* l = std::get_if<long R::*>(&f.member)) whole = rec_.*(*l);
+    const long part = f.modulus > 0 ? (whole / f.divisor) % f.modulus : whole / f.divisor;
+    whole += (v - part) * f.divisor;
+    if (auto* n = std::get_if<int R::*>(&f.member)) rec_.*(*n) = static_cast<int>(whole);
+    if (auto* l = std::get_if<long R::*>(&f.member)) rec_.*(*l) = whole;
+  }
+
+  std::string& Text(const FormField<R>& f) { return rec_.*std::get<std::string R::*>(f.member); }
+
+  // --- showing -------------------------------------------------------------------
+
+  // Every stored value in its place (an existing record).
+  void ShowAll() {
+    for (const FormField<R>& f : fields_) ShowStored(f);
+  }
+
+  void ShowStored(const FormField<R>& f) {
+    // A number kept as text: nothing while it was never entered.
+    if (auto* t = std::get_if<std::string R::*>(&f.member);
+        t != nullptr && f.shown != Shown::kText && TrimmedLength(rec_.*(*t)) == 0) {
+      return;
+    }
+    Show(f, f.stored == Shown::kNone ? f.shown : f.stored);
+    ShowName(f);
+  }
+
+  // The value as shown after its entry.
+  void ShowEntered(const FormField<R>& f) { Show(f, f.shown); }
+
+  void Show(const FormField<R>& f, Shown how) {
+    if (how == Shown::kNone) return;
+    if (auto* t = std::get_if<std::string R::*>(&f.member)) {
+      const std::string& text = rec_.*(*t);
+      if (how == Shown::kText) {
+        At(f.row, f.col, PadRight(text, f.width));
+        return;
+      }
+    }
+    const long v = Value(f);
+    switch (how) {
+      case Shown::kZeroPadded: At(f.row, f.col, ZeroPad(static_cast<float>(v), f.width)); break;
+      case Shown::kDigit: At(f.row, f.col, ZeroPad(static_cast<float>(v), 1)); break;
+      case Shown::kNumber:
+        At(f.row, f.col,
+           FormatUsing(static_cast<double>(v), std::string(static_cast<std::size_t>(f.width), '#')));
+        break;
+      case Shown::kText:
+      case Shown::kNone: break;
+    }
+  }
+
+  // The name beside a value (the day of the week), when it has one.
+  void ShowName(const FormField<R>& f) {
+    const long v = Value(f);
+    if (f.names.empty() || v < 1 || v > static_cast<long>(f.names.size())) return;
+    At(f.row, f.nameCol, f.names[static_cast<std::size_t>(v - 1)]);
+  }
+
+  void At(int row, int col, std::string_view text) {
+    Position(k_, row, col);
+    k_.con.Print(text);
+  }
+
+  // --- taking a field ----------------------------------------------------------
+
+  // Whether exit ends the field, so that its rules apply: Enter, and every
+  // key whose action is not kAgain.
+  bool Ends(int exit) const {
+    return exit == kExitEnter || (exit >= kExitF1 && keys_.For(exit) != KeyAction::kAgain);
+  }
+
+  // One entry of a number or text field. Returns how it ended: 0 (the value
+  // entered, or kept by Enter: stored and shown), 8 (Backspace at its
+  // start), or a key that ends it (Ends). The keys that keep the cursor on
+  // the field, and the minus key on a field that is never negative, ask it
+  // again.
+  int Take(const FormField<R>& f, bool f3Ends = false) {
+    if (f.kind == FieldKind::kText) return TakeText(f, f3Ends);
+    for (;;) {
+      const float typed = InputNumber(k_, f.row, f.col, f.width, static_cast<float>(f.min),
+                                      static_cast<float>(f.max), static_cast<float>(Value(f)));
+      const int exit = k_.ExitCode;
+      if (exit == kExitMinus && !f.negative) {
+        ShowEntered(f);
+        continue;
+      }
+      if (exit == kExitEnter || exit == kExitMinus) {
+        SetValue(f, static_cast<long>(typed));
+        ShowEntered(f);
+        ShowName(f);
+        return exit;
+      }
+      if (exit == kExitBack || Ends(exit)) return exit;
+    }
+  }
+
+  // Where the loop goes after field f ended with exit (and its rules let
+  // it go): Backspace to f.back, Enter to the next field, a key as the
+  // policy says.
+  int Next(const FormField<R>& f, int exit) const {
+    if (exit == kExitBack) return f.back;
+    if (exit == kExitEnter || exit == kExitMinus) return f.no + 1;
+    switch (keys_.For(exit)) {
+      case KeyAction::kNext: return f.no + 1;
+      case KeyAction::kLeave: return kLeaveForm;
+      case KeyAction::kConfirm: return confirm_;
+      case KeyAction::kAgain:
+      case KeyAction::kCheckAgain: return f.no;
+    }
+    return f.no;
+  }
+
+  // A field without rules of its own: taken, then where it leads. A field
+  // in parts takes them in turn: Enter (or a key that moves on) goes to the
+  // next part, Backspace at the start of a part back to the one before.
+  int Standard(int no) {
+    const FormField<R>& f = Field(no);
+    if (f.kind == FieldKind::kConfirm) return DataCorrect();
+    int part = 0;
+    for (;;) {
+      const FormField<R>& p = Part(no, part);
+      const int exit = Take(p);
+      if (exit == kExitBack) {
+        if (part == 0) return p.back;
+        --part;
+        continue;
+      }
+      const bool forward = exit == kExitEnter || exit == kExitMinus ||
+                           keys_.For(exit) == KeyAction::kNext;
+      if (!forward || !HasPart(no, part + 1)) return Next(p, exit);
+      ++part;
+    }
+  }
+
+  bool HasPart(int no, int part) const {
+    int seen = 0;
+    for (const FormField<R>& f : fields_) {
+      if (f.no == no && seen++ == part) return true;
+    }
+    return false;
+  }
+
+  // DATA CORRECT (Y/N) at the confirm field: "Y" saves (kSaveForm), "N"
+  // goes to the first field (SetFirstOnNo); function keys and every other
+  // answer ask again, except F1 once a save has failed (the report is then
+  // left unsaved: a screen that asks only DATA CORRECT has no other field
+  // to leave from).
+  int DataCorrect() {
+    const FormField<R>& f = Field(confirm_);
+    for (;;) {
+      int width = 1;
+      const std::string answer = InputText(k_, f.row, f.col, width, "");
+      if (k_.ExitCode == kExitF1 && saveFailed_) return kLeaveForm;
+      if (k_.ExitCode != kExitEnter) continue;
+      if (answer != "Y" && answer != "N") continue;
+      if (saveFailed_) At(24, 1, std::string(kNotSavedWidth, ' '));
+      if (answer == "Y") return kSaveForm;
+      return firstOnNo_;
+    }
+  }
+
+  // Says beside DATA CORRECT that the record was not saved, and why; the
+  // loop goes on at DATA CORRECT.
+  int NotSaved(platform::WriteResult failed) {
+    At(24, 1, PadRight(NotSavedText(failed), kNotSavedWidth));
+    saveFailed_ = true;
+    return confirm_;
+  }
+
+  // The field loop from field first: own(no) takes field no and returns
+  // the field that comes next, or kStandardField to let the form take it.
+  // Ends with kSaveForm or kLeaveForm.
+  template <class Own>
+  int Run(int first, Own&& own) {
+    int field = first;
+    for (;;) {
+      k_.FieldNo = static_cast<std::int16_t>(field);
+      int next = own(field);
+      if (next == kStandardField) next = Standard(field);
+      if (next == kSaveForm || next == kLeaveForm) return next;
+      field = next;
+    }
+  }
+
+ private:
+  static long DigitsOf(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    long v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
+    return v;
+  }
+
+  int TakeText(const FormField<R>& f, bool f3Ends) {
+    std::string& value = Text(f);
+    for (;;) {
+      int w = f.width;
+      const std::string typed = InputText(k_, f.row, f.col, w, value);
+      const int exit = k_.ExitCode;
+      if (exit == kExitEnter) {
+        value = typed;
+        return exit;
+      }
+      if (exit == kExitBack || Ends(exit) || (exit == kExitF3 && f3Ends)) return exit;
+    }
+  }
+
+  Kernel& k_;
+  std::span<const FormField<R>> fields_;
+  R& rec_;
+  KeyRules keys_;
+  int confirm_ = 0;
+  int firstOnNo_ = 1;
+  bool saveFailed_ = false;
+};
+
+}  // namespace kernel

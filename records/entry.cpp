@@ -1,0 +1,161 @@
+#include "records/entry.h"
+
+#include "kernel/form.h"
+#include "kernel/index.h"
+#include "kernel/screen.h"
+#include "records/codec.h"
+
+namespace records {
+
+const std::array<CountedFile, 4>& CountedFiles() {
+  using H = HandOverRecord;
+  static const std::array<CountedFile, 4> files = {{
+      {platform::kIncidentPair, 0, &H::incidentCount, &H::sortIncidentIndex},
+      {platform::kCivilianPair, 1, &H::civilianCount, &H::sortCivilianIndex},
+      {platform::kCommentPair, 2, &H::commentCount, &H::sortCommentIndex},
+      {platform::kFireServicePair, 3, &H::fireServiceCount, &H::sortFireServiceIndex},
+  }};
+  return files;
+}
+
+const CountedFile& CountedFileOf(const platform::FilePair& pair) {
+  for (const CountedFile& f : CountedFiles()) {
+    if (f.pair.data == pair.data) return f;
+  }
+  return CountedFiles()[0];
+}
+
+namespace {
+
+// Counter C6 of the control record counts the code tables.
+constexpr int kMasterCounter = 5;
+
+struct NumberedFile {
+  std::string_view name;
+  int length;
+  int counter;  // the control record's counter of its count, -1 none
+};
+
+// The file a program opens under number n.
+NumberedFile FileOf(int n, const platform::FilePair* section) {
+  using namespace platform;
+  switch (n) {
+    case kMasterFile: return {kMasterPair.data, kMasterPair.dataLength, kMasterCounter};
+    case kMasterIndex: return {kMasterPair.index, kMasterPair.indexLength, kMasterCounter};
+    case kIncidentFile: return {kIncidentPair.data, kIncidentPair.dataLength, 0};
+    case kIncidentIndex: return {kIncidentPair.index, kIncidentPair.indexLength, 0};
+    case kControlFile: return {kControlName, kControlLength, -1};
+    case kHandOverFile: return {kHandOverName, kHandOverLength, -1};
+    default: break;
+  }
+  if (section != nullptr && (n == kSectionFile || n == kSectionIndex)) {
+    const int counter = CountedFileOf(*section).counter;
+    return n == kSectionFile ? NumberedFile{section->data, section->dataLength, counter}
+                             : NumberedFile{section->index, section->indexLength, counter};
+  }
+  return {{}, 0, -1};
+}
+
+}  // namespace
+
+EntryStart StartEntry(Entry& e, const EntryFiles& files) {
+  kernel::Kernel& k = e.k;
+  kernel::SetFunctionKeys(k);
+  e.section = files.section;
+  for (int n : files.numbers) {
+    const NumberedFile f = FileOf(n, files.section);
+    // A file that cannot be opened reads as empty and fails on writing,
+    // where its program says so.
+    if (f.length > 0) static_cast<void>(k.OpenFile(n, f.name, f.length));
+  }
+  kernel::ReadControlRecord(k, e.control);
+  for (int n : files.numbers) {
+    const NumberedFile f = FileOf(n, files.section);
+    if (f.counter < 0) continue;
+    k.RecordCount[static_cast<std::size_t>(n)] =
+        kernel::CountOf(e.control.C[static_cast<std::size_t>(f.counter)]);
+  }
+  if (ReadHandOver(k.File(platform::kHandOverFile), e.handOver) != 0) return EntryStart::kNoHandOver;
+  // Counts newer than the control record stay in the hand-over record, and
+  // so does the mark that says so, until RPTHUB writes them into the control
+  // record: a program that adds nothing leaves the mark as it finds it.
+  if (e.handOver.countsCurrent != 1) {
+    for (const CountedFile& f : CountedFiles()) {
+      e.handOver.*f.count = kernel::CountOf(e.control.C[static_cast<std::size_t>(f.counter)]);
+    }
+  }
+  return EntryStart::kReady;
+}
+
+bool ReadCurrentIncident(Entry& e) {
+  e.key = codec::PadText(e.handOver.key, kReportKeyLength);
+  e.recordNo = e.handOver.recordNo;
+  if (e.recordNo < 1) return false;
+  return ReadIncident(e.k.File(platform::kIncidentFile), e.recordNo, e.incident) == 0;
+}
+
+platform::WriteResult SaveIncident(Entry& e) {
+  platform::RandomFile& file = e.k.File(platform::kIncidentFile);
+  if (platform::WriteResult written = WriteIncident(file, e.recordNo, e.incident); !written) {
+    return written;
+  }
+  return file.Sync();
+}
+
+long NextRecordNo(Entry& e, int dataFile) { return e.k.File(dataFile).Count() + 1; }
+
+platform::WriteResult AppendWithIndex(Entry& e, int dataFile, int indexFile, long recordNo,
+                                      std::string_view key, std::string_view record) {
+  platform::RandomFile& data = e.k.File(dataFile);
+  platform::RandomFile& index = e.k.File(indexFile);
+  platform::WriteResult r = index.Write(recordNo, kernel::IndexEntry(key, recordNo));
+  if (r) r = index.Sync();
+  if (r) r = data.Write(recordNo, record);
+  if (r) r = data.Sync();
+  return r;
+}
+
+void CountAdded(Entry& e, const platform::FilePair& pair) {
+  const CountedFile& f = CountedFileOf(pair);
+  e.handOver.*f.count += 1;
+  e.handOver.countsCurrent = 1;
+  e.handOver.sortPending = 1;
+  e.handOver.*f.needsSorting = 1;
+}
+
+platform::WriteResult WriteHandOver(Entry& e) {
+  platform::RandomFile& file = e.k.File(platform::kHandOverFile);
+  if (platform::WriteResult written = records::WriteHandOver(file, e.handOver); !written) {
+    return written;
+  }
+  return file.Sync();
+}
+
+std::string HandBack(Entry& e, const HandBackTo& to) {
+  e.handOver.returnCode = to.returnCode;
+  if (to.addBecomesChange && e.handOver.function == kAdd) e.handOver.function = kChange;
+  for (;;) {
+    const platform::WriteResult written = WriteHandOver(e);
+    if (written) break;
+    e.k.con.Clear();
+    kernel::ShowMessage(e.k, kernel::CannotWriteText(platform::kHandOverName, written) +
+                                 std::string(kPressEnterToTryAgain));
+    kernel::WaitForEnter(e.k, 24, 80);
+  }
+  e.k.con.Clear();
+  e.k.CloseAll();
+  return std::string(to.program);
+}
+
+std::string HandBackMissing(Entry& e, bool handOverPresent) {
+  if (handOverPresent) {
+    e.handOver.returnCode = kReturnFromSection;
+    // Not written: RPTHUB finds no hand-over record either and says so.
+    static_cast<void>(WriteHandOver(e));
+  }
+  e.k.con.Clear();
+  e.k.CloseAll();
+  return std::string(platform::kRptHub);
+}
+
+}  // namespace records

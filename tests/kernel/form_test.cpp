@@ -1,0 +1,196 @@
+// The field form: one table shows the stored values and drives the field
+// loop; the screen keys as a policy; DATA CORRECT; the F5/ENTER warning.
+#include "kernel/form.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "tests/kernel/kernel_fixture.h"
+#include "tests/support/screen_match.h"
+
+namespace {
+
+using kerneltest::KernelFixture;
+using kernel::KeyAction;
+using kernel::Shown;
+using testsupport::RowIs;
+using testsupport::TextAt;
+
+struct Rec {
+  std::string month;  // a number kept as its digits ("07"), blank until entered
+  int count = 0;
+  long tract = 0;     // entered in two parts: value / 100 and value % 100
+  std::string name;
+  int day = 0;
+};
+
+using F = kernel::FormField<Rec>;
+
+constexpr std::array<std::string_view, 2> kNames = {"ONE", "TWO"};
+
+constexpr F Day() {
+  F f = kernel::NumberField(6, 3, 1, 1, 1, 2, Shown::kNumber, &Rec::day, 5);
+  f.names = kNames;
+  f.nameCol = 3;
+  return f;
+}
+constexpr F Part(int col, int width, long max, long divisor, long modulus, int back) {
+  F f = kernel::NumberField(3, 2, col, width, 0, max, Shown::kZeroPadded, &Rec::tract, back);
+  f.divisor = divisor;
+  f.modulus = modulus;
+  return f;
+}
+
+constexpr F kFields[] = {
+    kernel::NumberField(1, 1, 10, 2, 1, 12, Shown::kZeroPadded, &Rec::month, 1),
+    kernel::NumberField(2, 1, 20, 3, 0, 999, Shown::kZeroPadded, &Rec::count, 1, Shown::kNumber),
+    Part(30, 4, 9999, 100, 0, 2),
+    Part(35, 2, 99, 1, 100, 3),
+    kernel::TextField(4, 1, 40, 5, &Rec::name, 3),
+    kernel::NumberField(5, 2, 50, 1, 0, 9, Shown::kNumber, &Rec::count, 4),
+    Day(),
+    kernel::ConfirmField<Rec>(7, 24, 50),
+};
+
+constexpr kernel::KeyRules kAdding =
+    kernel::Keys(KeyAction::kLeave, KeyAction::kAgain, KeyAction::kAgain, KeyAction::kNext,
+                 KeyAction::kAgain);
+constexpr kernel::KeyRules kChanging =
+    kernel::Keys(KeyAction::kLeave, KeyAction::kConfirm, KeyAction::kAgain, KeyAction::kNext,
+                 KeyAction::kAgain);
+
+// Runs the loop from field 1 with every field standard; records the order
+// in which fields were asked.
+int RunAll(kernel::Form<Rec>& form, std::string& asked, int first = 1) {
+  return form.Run(first, [&](int no) {
+    asked += std::to_string(no) + " ";
+    return kernel::kStandardField;
+  });
+}
+
+TEST(Form, ShowAllShowsEveryStoredValueAsItsFieldSays) {
+  KernelFixture f;
+  Rec rec{"", 7, 123456, "AB", 2};
+  kernel::Form<Rec> form(f.k, kFields, rec, kChanging);
+  form.ShowAll();
+  // The month was never entered: its place stays as it was.
+  //                          col 10    20        30        40        50
+  EXPECT_TRUE(RowIs(f.vc, 1, "                     7                 AB"));
+  EXPECT_TRUE(RowIs(f.vc, 2, "                             1234 56             7"));
+  EXPECT_TRUE(RowIs(f.vc, 3, "2 TWO"));
+  rec.month = "03";
+  form.ShowAll();
+  EXPECT_TRUE(TextAt(f.vc, 1, 10, "03"));
+}
+
+TEST(Form, FieldsFillTheirMembersAndYSaves) {
+  KernelFixture f;
+  Rec rec;
+  kernel::Form<Rec> form(f.k, kFields, rec, kAdding);
+  f.Keys("7<ENTER>" "42<ENTER>" "0012" "50" "JONES" "5" "1" "Y<ENTER>");
+  std::string asked;
+  EXPECT_EQ(RunAll(form, asked), kernel::kSaveForm);
+  EXPECT_EQ(asked, "1 2 3 4 5 6 7 ");
+  EXPECT_EQ(rec.month, "07");  // a number kept as text: its zero-padded digits
+  EXPECT_EQ(rec.count, 5);
+  EXPECT_EQ(rec.tract, 1250);  // tract 12, suffix 50
+  EXPECT_EQ(rec.name, "JONES");
+  EXPECT_EQ(rec.day, 1);
+  EXPECT_TRUE(TextAt(f.vc, 1, 10, "07"));
+  EXPECT_TRUE(TextAt(f.vc, 1, 20, "042"));  // zero-padded after its entry
+  EXPECT_TRUE(TextAt(f.vc, 2, 30, "0012 50"));
+  EXPECT_TRUE(TextAt(f.vc, 3, 1, "1 ONE"));  // the name beside the value
+}
+
+// The same keys on field 2 under the two policies.
+TEST(Form, ScreenKeysActAsThePolicySays) {
+  struct Case {
+    const char* name;
+    kernel::KeyRules keys;
+    std::string keysOnField2;
+    std::string asked;  // fields asked until DATA CORRECT says Y
+    int result;
+  };
+  for (const Case& c : {
+           Case{"F1 leaves", kAdding, "<F1>", "1 2 ", kernel::kLeaveForm},
+           Case{"F2 when adding stays on the field", kAdding, "<F2>5<ENTER>", "1 2 3 ",
+                kernel::kSaveForm},
+           Case{"F2 when changing goes to DATA CORRECT", kChanging, "<F2>", "1 2 7 ",
+                kernel::kSaveForm},
+           Case{"F4 ends the field with its value", kAdding, "<F4>", "1 2 3 ", kernel::kSaveForm},
+           Case{"F5 stays on the field", kAdding, "<F5>5<ENTER>", "1 2 3 ", kernel::kSaveForm},
+           Case{"minus on a field that is never negative asks again", kAdding, "-5<ENTER>",
+                "1 2 3 ", kernel::kSaveForm},
+           Case{"Backspace at its start goes back", kAdding, "<BS>1<ENTER><ENTER>", "1 2 1 2 3 ",
+                kernel::kSaveForm},
+       }) {
+    KernelFixture f;
+    Rec rec{"01", 0, 0, "", 1};
+    kernel::Form<Rec> form(f.k, kFields, rec, c.keys);
+    std::string asked;
+    f.Keys("<ENTER>" + c.keysOnField2 + "Y<ENTER>");
+    // The run ends when it reaches field 3.
+    int result = 0;
+    try {
+      result = form.Run(1, [&](int no) {
+        asked += std::to_string(no) + " ";
+        if (no == 3) return kernel::kSaveForm;
+        return kernel::kStandardField;
+      });
+    } catch (const platform::ScriptExhausted&) {
+      ADD_FAILURE() << c.name << ": script ran out";
+    }
+    EXPECT_EQ(asked, c.asked) << c.name;
+    EXPECT_EQ(result, c.result) << c.name;
+    if (c.keysOnField2.find('5') != std::string::npos) {
+      EXPECT_EQ(rec.count, 5) << c.name;
+    }
+  }
+}
+
+TEST(Form, DataCorrectTakesOnlyYOrNAndFOneLeavesOnlyAfterAFailedSave) {
+  KernelFixture f;
+  Rec rec;
+  kernel::Form<Rec> form(f.k, kFields, rec, kAdding);
+  form.SetFirstOnNo(4);
+  f.Keys("y<ENTER><F1>X<ENTER>N<ENTER>");
+  EXPECT_EQ(form.DataCorrect(), 4);
+  EXPECT_EQ(form.NotSaved(platform::WriteResult{platform::WriteStatus::kDiskFull}), 7);
+  EXPECT_TRUE(TextAt(f.vc, 24, 1, "NOT SAVED - THE DISK IS FULL "));
+  f.Keys("<F1>");
+  EXPECT_EQ(form.DataCorrect(), kernel::kLeaveForm);
+  f.Keys("Y<ENTER>");
+  EXPECT_EQ(form.DataCorrect(), kernel::kSaveForm);
+  // The answer takes the message away.
+  EXPECT_TRUE(TextAt(f.vc, 24, 1, std::string(kernel::kNotSavedWidth, ' ')));
+}
+
+TEST(Warn, DrawsSixRowsAndEnterContinuesWhileF5ReEnters) {
+  const kernel::Warning w{"W A R N I N G - first line", "second line",
+                          "Press 'F5' if you wish to re-enter it"};
+  for (const auto& [keys, expected] : {std::pair{"x<ENTER><ENTER>", true}, {"<F5>", false}}) {
+    KernelFixture f;
+    f.Keys(keys);
+    kernel::ShowWarning(f.k, 16, w);
+    EXPECT_TRUE(RowIs(f.vc, 16, "          W A R N I N G - first line"));
+    EXPECT_TRUE(RowIs(f.vc, 17, "          second line"));
+    EXPECT_TRUE(RowIs(f.vc, 18, ""));
+    EXPECT_TRUE(RowIs(f.vc, 19, "               Press 'F5' if you wish to re-enter it"));
+    EXPECT_TRUE(RowIs(f.vc, 20, ""));
+    EXPECT_TRUE(RowIs(f.vc, 21, "               Press 'ENTER' if you wish to continue"));
+    EXPECT_EQ(kernel::AnswerF5OrEnter(f.k), expected) << keys;
+    kernel::ClearWarning(f.k, 16);
+    for (int row = 16; row <= 21; ++row) EXPECT_TRUE(RowIs(f.vc, row, "")) << row;
+  }
+}
+
+TEST(CannotWriteText, NamesTheFileAndAFullDisk) {
+  EXPECT_EQ(kernel::CannotWriteText("INCSTAT.DAT", {platform::WriteStatus::kDiskFull}),
+            "INCSTAT.DAT CANNOT BE WRITTEN - THE DISK IS FULL");
+  EXPECT_EQ(kernel::CannotWriteText("KVSORTK.DAT", platform::WriteResult::Failed()),
+            "KVSORTK.DAT CANNOT BE WRITTEN");
+}
+
+}  // namespace
