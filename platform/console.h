@@ -35,6 +35,8 @@ inline constexpr int kScanRight = 77;
 inline constexpr int kScanDown = 80;
 inline constexpr int kScanIns = 82;
 inline constexpr int kScanDel = 83;
+inline constexpr int kScanPgUp = 73;
+inline constexpr int kScanPgDn = 81;
 
 // Character codes the keyboard layer delivers for keys with a meaning of
 // their own.

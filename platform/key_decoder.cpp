@@ -37,6 +37,8 @@ constexpr std::array kTranslations = {
     Translation{KEY_DOWN, {0, kScanDown}},
     Translation{KEY_IC, {0, kScanIns}},
     Translation{KEY_DC, {0, kScanDel}},
+    Translation{KEY_PPAGE, {0, kScanPgUp}},
+    Translation{KEY_NPAGE, {0, kScanPgDn}},
 };
 
 constexpr std::array kExtraSequences = {
@@ -74,6 +76,8 @@ constexpr std::array kExtraSequences = {
     KeySequence{"\033OD", KEY_LEFT},
     KeySequence{"\033[2~", KEY_IC},
     KeySequence{"\033[3~", KEY_DC},
+    KeySequence{"\033[5~", KEY_PPAGE},
+    KeySequence{"\033[6~", KEY_NPAGE},
 };
 
 }  // namespace
@@ -85,7 +89,7 @@ std::optional<Key> DecodeKey(int code) {
   // Printable ASCII and the control characters 1..31 stand for themselves.
   if (code >= 1 && code <= 126) return Key{code, 0};
   // 0, bytes above 127 (parts of characters outside ASCII) and keys such as
-  // Home, End or the page keys.
+  // Home and End.
   return std::nullopt;
 }
 

@@ -15,6 +15,7 @@ const std::map<std::string, Key, std::less<>>& NamedKeys() {
       {"F8", {17, 0}},        {"F9", {20, 0}},          {"F10", {21, 0}},
       {"UP", {0, kScanUp}},   {"DOWN", {0, kScanDown}}, {"LEFT", {0, kScanLeft}},
       {"RIGHT", {0, kScanRight}}, {"INS", {0, kScanIns}}, {"DEL", {0, kScanDel}},
+      {"PGUP", {0, kScanPgUp}},   {"PGDN", {0, kScanPgDn}},
   };
   return keys;
 }

@@ -3,7 +3,7 @@
 //
 // Key script notation: printable characters stand for themselves; named keys
 // are written in angle brackets: <ENTER> <BS> <TAB> <ESC> <F1>..<F10>
-// <UP> <DOWN> <LEFT> <RIGHT> <INS> <DEL>, <^A>..<^Z> for control characters,
+// <UP> <DOWN> <LEFT> <RIGHT> <INS> <DEL> <PGUP> <PGDN>, <^A>..<^Z> for control characters,
 // <LT> for a literal "<", and <#n> for the character with code n (1 to 255).
 #pragma once
 

@@ -5,7 +5,7 @@
 //   kvexport DIR --from YYYY-MM-DD --to YYYY-MM-DD
 //
 // Writes the incident reports dated in the month or range, with their
-// casualties, to DIR/EXPORT (the same files as "create monthly report file"
+// casualties and comments, to DIR/EXPORT (the same files as "create monthly report file"
 // of RPTMENU) and prints the path of each file written. The data files are
 // only read. Exit status 0 when every file was written, 1 when the export
 // failed, 2 for bad arguments.
@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvexport: %s: %s\n", dirArg, r.error.c_str());
     return 1;
   }
-  std::printf("%ld incident records, %ld civilian casualties, %ld fire-service casualties\n",
-              r.incidents, r.civilianCasualties, r.fireServiceCasualties);
+  std::printf("%ld incident records, %ld civilian casualties, %ld fire-service casualties, "
+              "%ld comment sections\n",
+              r.incidents, r.civilianCasualties, r.fireServiceCasualties, r.commentSections);
   for (const auto& path : r.files) std::printf("%s\n", path.string().c_str());
   return 0;
 }

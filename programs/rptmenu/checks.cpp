@@ -7,6 +7,7 @@
 
 #include "kernel/text.h"
 #include "records/civilian_casualty.h"
+#include "records/comment.h"
 #include "records/fire_service_casualty.h"
 #include "records/incident.h"
 
@@ -164,8 +165,9 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
   }
   for (const CommentFacts& c : facts.comments) {
     if (onFile(c.reportKey)) continue;
-    char no[8];
-    std::snprintf(no, sizeof no, "%03d", c.sectionNo);
+    char no[16];
+    std::snprintf(no, sizeof no, "%02d-%d", records::PageOf(c.sectionNo) % 100,
+                  records::SectionOf(c.sectionNo));
     out.push_back({reports::ReportLabel(c.reportKey) + " PAGE " + no, "",
                    "COMMENTS WITHOUT THEIR INCIDENT"});
   }
@@ -244,6 +246,10 @@ FileFacts ReadFacts(const std::filesystem::path& dir, const reports::DateRange& 
                    const records::FireServiceCasualty c = records::UnpackFireServiceCasualty(image);
                    facts.casualties.push_back(
                        {c.reportKey, c.casualtyNo, true, c.severity == 5 || c.severity == 6});
+                 }) && facts.readOk;
+  facts.readOk = reports::ForEachImage(dir, platform::kCommentPair, [&](long, std::string_view image) {
+                   const records::CommentRecord c = records::UnpackComment(image);
+                   facts.comments.push_back({c.reportKey, c.pageSection});
                  }) && facts.readOk;
   return facts;
 }

@@ -26,7 +26,7 @@ struct CasualtyFacts {
 // What the checks need of a comment page-section.
 struct CommentFacts {
   std::string reportKey;
-  int sectionNo = 0;
+  int sectionNo = 0;  // page-section number: page x 10 + section (21 = page 2, section 1)
 };
 
 // What the checks need of every incident record on file: its key and

@@ -12,14 +12,6 @@ const kernel::ScreenTable& Screens() {
   static const kernel::ScreenTable table = {
       {0,
        {
-           {1, 1, "RPTMENU"},
-           {1, 35, "R E P O R T S"},
-           {10, 17, "THE REPORTS APPLICATION IS NOT INSTALLED ON THIS"},
-           {11, 17, "STATION."},
-           {14, 17, "PRESS ANY KEY TO RETURN TO THE MAIN MENU"},
-       }},
-      {0,
-       {
            {1, 1, "UTLMENU"},
            {1, 33, "U T I L I T I E S"},
            {10, 17, "THE UTILITIES APPLICATION IS NOT INSTALLED ON THIS"},
@@ -42,7 +34,6 @@ std::string Run(platform::Session& session, int screen) {
 
 }  // namespace
 
-std::string RunReports(platform::Session& session) { return Run(session, 1); }
-std::string RunUtilities(platform::Session& session) { return Run(session, 2); }
+std::string RunUtilities(platform::Session& session) { return Run(session, 1); }
 
 }  // namespace standin

@@ -1,6 +1,6 @@
-// Stand-ins for the report (RPTMENU) and utility (UTLMENU) applications,
-// which are not installed on this station: one screen that says so; any key
-// returns to the main menu.
+// The stand-in for the utility application (UTLMENU), which is not installed
+// on this station: one screen that says so; any key returns to the main
+// menu.
 #pragma once
 
 #include <string>
@@ -9,7 +9,6 @@
 
 namespace standin {
 
-std::string RunReports(platform::Session& session);
 std::string RunUtilities(platform::Session& session);
 
 }  // namespace standin

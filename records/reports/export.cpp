@@ -12,6 +12,7 @@
 #include "kernel/text.h"
 #include "platform/output_file.h"
 #include "records/civilian_casualty.h"
+#include "records/comment.h"
 #include "records/fire_service_casualty.h"
 #include "records/incident.h"
 #include "records/reports/incident_scan.h"
@@ -401,6 +402,36 @@ const Columns<Casualty<FireServiceCasualty>>& FireServiceTable() {
   return cols;
 }
 
+using records::CommentRecord;
+
+const Columns<CommentRecord>& CommentTable() {
+  static const Columns<CommentRecord> cols = [] {
+    using R = CommentRecord;
+    Columns<R> c;
+    c.push_back({"report_number", "report number",
+                 [](const R& r, const CodeBook&) { return Number(records::KeyReportNo(r.reportKey)); }});
+    c.push_back({"exposure", "exposure number",
+                 [](const R& r, const CodeBook&) { return Number(records::KeyExposure(r.reportKey)); }});
+    c.push_back({"page", "comment page (1 to 99)",
+                 [](const R& r, const CodeBook&) { return Number(records::PageOf(r.pageSection)); }});
+    c.push_back({"section", "section of the page (1 to 3)",
+                 [](const R& r, const CodeBook&) { return Number(records::SectionOf(r.pageSection)); }});
+    c.push_back({"transaction_type", "the report's transaction type at the last save", FIELD_TEXT(R, transactionType)});
+    c.push_back({"text", "the section's 20 lines of 70 characters, each without trailing blanks, joined by line feeds; "
+                         "blank lines at the end left out",
+                 [](const R& r, const CodeBook&) {
+                   std::vector<std::string> lines;
+                   for (const std::string& l : r.lines) lines.push_back(Clean(l));
+                   while (!lines.empty() && lines.back().empty()) lines.pop_back();
+                   std::string text;
+                   for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+                   return Value{text, false};
+                 }});
+    return c;
+  }();
+  return cols;
+}
+
 template <class R>
 std::vector<ExportColumn> Describe(const Columns<R>& cols) {
   std::vector<ExportColumn> out;
@@ -416,19 +447,7 @@ class CsvFile {
   bool Start(const std::filesystem::path& dir, const std::string& name) {
     return file_.Start(dir, kExportFolder, name);
   }
-  void Row(const std::vector<std::string>& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (i) line += ',';
-      const std::string& f = fields[i];
-      // Every quote doubled plus the two around it.
-      std::string quoted(f.size() * 2 + 2, '\0');
-      quoted.resize(csv_write2(quoted.data(), quoted.size(), f.data(), f.size(), '"'));
-      line += quoted;
-    }
-    line += "\r\n";
-    ok_ = file_.Write(line) && ok_;
-  }
+  void Row(const std::vector<std::string>& fields) { ok_ = file_.Write(CsvRow(fields)) && ok_; }
   template <class R>
   void Header(const Columns<R>& cols) {
     std::vector<std::string> names;
@@ -469,6 +488,21 @@ json Object(const Columns<R>& cols, const R& rec, const CodeBook& book) {
 std::vector<ExportColumn> IncidentColumns() { return Describe(IncidentTable()); }
 std::vector<ExportColumn> CivilianColumns() { return Describe(CivilianTable()); }
 std::vector<ExportColumn> FireServiceColumns() { return Describe(FireServiceTable()); }
+std::vector<ExportColumn> CommentColumns() { return Describe(CommentTable()); }
+
+std::string CsvRow(const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) line += ',';
+    const std::string& f = fields[i];
+    // Every quote doubled plus the two around it.
+    std::string quoted(f.size() * 2 + 2, '\0');
+    quoted.resize(csv_write2(quoted.data(), quoted.size(), f.data(), f.size(), '"'));
+    line += quoted;
+  }
+  line += "\r\n";
+  return line;
+}
 
 int BirthYear(int twoDigitYear, int incidentYear) {
   const int century = incidentYear - incidentYear % 100;
@@ -502,6 +536,11 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
            FireServiceCasualty c = records::UnpackFireServiceCasualty(image);
            if (years.count(c.reportKey)) fireService[c.reportKey].push_back(std::move(c));
          }) && read;
+  std::map<std::string, std::vector<CommentRecord>, std::less<>> comments;
+  read = ForEachImage(dir, platform::kCommentPair, [&](long, std::string_view image) {
+           CommentRecord c = records::UnpackComment(image);
+           if (years.count(c.reportKey)) comments[c.reportKey].push_back(std::move(c));
+         }) && read;
   if (!read) {
     result.error = "THE DATA FILES CANNOT BE READ";
     return result;
@@ -509,16 +548,20 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   for (auto& [key, list] : civilians) {
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.casualtyNo < b.casualtyNo; });
   }
+  for (auto& [key, list] : comments) {
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.pageSection < b.pageSection; });
+  }
   for (auto& [key, list] : fireService) {
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.casualtyNo < b.casualtyNo; });
   }
 
   const std::string stem = ExportStem(range);
-  CsvFile incidentCsv, civilianCsv, fireServiceCsv;
+  CsvFile incidentCsv, civilianCsv, fireServiceCsv, commentCsv;
   platform::OutputFile jsonl;
   if (!incidentCsv.Start(dir, stem + "-incidents.csv") ||
       !civilianCsv.Start(dir, stem + "-civilian-casualties.csv") ||
       !fireServiceCsv.Start(dir, stem + "-fire-service-casualties.csv") ||
+      !commentCsv.Start(dir, stem + "-comments.csv") ||
       !jsonl.Start(dir, kExportFolder, stem + ".jsonl")) {
     result.error = "EXPORT FOLDER CANNOT BE WRITTEN";
     return result;
@@ -526,6 +569,8 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   incidentCsv.Header(IncidentTable());
   civilianCsv.Header(CivilianTable());
   fireServiceCsv.Header(FireServiceTable());
+  commentCsv.Header(CommentTable());
+  static const std::vector<CommentRecord> kNoComments;
 
   bool jsonOk = true;
   std::set<std::string, std::less<>> given;
@@ -552,17 +597,26 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
       fs.push_back(Object(FireServiceTable(), x, book));
       ++result.fireServiceCasualties;
     }
+    json notes = json::array();
+    const auto ni = comments.find(f.rec.reportKey);
+    for (const CommentRecord& c : first && ni != comments.end() ? ni->second : kNoComments) {
+      commentCsv.Record(CommentTable(), c, book);
+      notes.push_back(Object(CommentTable(), c, book));
+      ++result.commentSections;
+    }
     line["civilian_casualties"] = std::move(civ);
     line["fire_service_casualties"] = std::move(fs);
+    line["comments"] = std::move(notes);
     jsonOk = jsonl.Write(line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n") && jsonOk;
     ++result.incidents;
   }
 
-  if (!incidentCsv.Ok() || !civilianCsv.Ok() || !fireServiceCsv.Ok() || !jsonOk) {
+  if (!incidentCsv.Ok() || !civilianCsv.Ok() || !fireServiceCsv.Ok() || !commentCsv.Ok() || !jsonOk) {
     result.error = "EXPORT FILES CANNOT BE WRITTEN";
     return result;
   }
-  for (platform::OutputFile* file : {&incidentCsv.File(), &civilianCsv.File(), &fireServiceCsv.File(), &jsonl}) {
+  for (platform::OutputFile* file :
+       {&incidentCsv.File(), &civilianCsv.File(), &fireServiceCsv.File(), &commentCsv.File(), &jsonl}) {
     if (!file->Commit()) {
       result.error = "EXPORT FILES CANNOT BE WRITTEN";
       return result;

@@ -39,6 +39,7 @@ struct ExportColumn {
 std::vector<ExportColumn> IncidentColumns();
 std::vector<ExportColumn> CivilianColumns();
 std::vector<ExportColumn> FireServiceColumns();
+std::vector<ExportColumn> CommentColumns();
 
 struct ExportResult {
   bool ok = false;
@@ -52,6 +53,9 @@ struct ExportResult {
 
 // "2026-03" for a whole month, otherwise "2026-03-01_2026-03-15".
 std::string ExportStem(const DateRange& range);
+
+// One CSV row: every field quoted, quotes doubled, ended by CRLF.
+std::string CsvRow(const std::vector<std::string>& fields);
 
 // Writes the export of the incident records dated in range (reports, change
 // and delete transactions) and of the casualty and comment records of their

@@ -1,5 +1,6 @@
 // The programs of build/bin on a real pseudo-terminal: the title, the main
-// menu and its access check, the report and utility stand-ins, the keys as a
+// menu and its access check, the reports application and the utility
+// stand-in, the keys as a
 // terminal sends them, the chaining by exec and sign-off.
 #include <gtest/gtest.h>
 
@@ -114,20 +115,18 @@ TEST_F(EndToEndTest, TitleThenMainMenu) {
   SignOff(*pty);
 }
 
-TEST_F(EndToEndTest, ReportAndUtilityStandInsReturnToTheMenu) {
+TEST_F(EndToEndTest, ReportsAndTheUtilityStandInReturnToTheMenu) {
   auto pty = StartAtMenu();
-  struct StandIn {
-    const char* key;
-    const char* name;
-  };
-  for (const StandIn& s : {StandIn{"2", "RPTMENU"}, StandIn{"3", "UTLMENU"}}) {
-    SCOPED_TRACE(s.name);
-    pty->Send(s.key);
-    ASSERT_TRUE(pty->WaitFor(1, 1, s.name));
-    EXPECT_TRUE(pty->WaitForText("NOT INSTALLED"));
-    pty->Send("x");
-    ASSERT_TRUE(WaitForMenu(*pty));
-  }
+  pty->Send("2");
+  ASSERT_TRUE(pty->WaitFor(1, 2, "KVS04020"));
+  ASSERT_TRUE(WaitForCursor(*pty, 15, 30));
+  pty->Send(kF1);
+  ASSERT_TRUE(WaitForMenu(*pty));
+  pty->Send("3");
+  ASSERT_TRUE(pty->WaitFor(1, 1, "UTLMENU"));
+  EXPECT_TRUE(pty->WaitForText("NOT INSTALLED"));
+  pty->Send("x");
+  ASSERT_TRUE(WaitForMenu(*pty));
   SignOff(*pty);
 }
 
@@ -172,8 +171,9 @@ TEST_F(EndToEndTest, WrongAccessCodeIsRefused) {
   ASSERT_TRUE(WaitForCursor(*pty, 3, 56, false));
   EXPECT_EQ(pty->Text(5, 29, 23), std::string(23, ' '));
   pty->Send("4321");
-  ASSERT_TRUE(pty->WaitFor(1, 1, "RPTMENU"));
-  pty->Send(kEnter);
+  ASSERT_TRUE(pty->WaitFor(1, 2, "KVS04020"));
+  ASSERT_TRUE(WaitForCursor(*pty, 15, 30));
+  pty->Send(kF1);
   ASSERT_TRUE(WaitForMenu(*pty));
   SignOff(*pty);
 }

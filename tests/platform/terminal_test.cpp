@@ -118,6 +118,7 @@ const TypedKey kTypedKeys[] = {
     {"Right", "\x1bOC", 0, 77},            {"Right normal", "\x1b[C", 0, 77},
     {"Down", "\x1bOB", 0, 80},             {"Down normal", "\x1b[B", 0, 80},
     {"Ins", "\x1b[2~", 0, 82},             {"Del", "\x1b[3~", 0, 83},
+    {"Page Up", "\x1b[5~", 0, 73},         {"Page Down", "\x1b[6~", 0, 81},
     {"Ctrl+A is F1", "\x01", 1, 0},        {"Ctrl+C is a key", "\x03", 3, 0},
     {"Ctrl+Q is a key", "\x11", 17, 0},    {"Ctrl+S is a key", "\x13", 19, 0},
     {"Ctrl+Z is a key", "\x1a", 26, 0},    {"Ctrl+\\ is a key", "\x1c", 28, 0},
@@ -138,9 +139,9 @@ TEST_F(TerminalTest, DeliversKeysAsTheOldKeyboardDid) {
         " ";
     ASSERT_TRUE(pty->WaitFor(6, 1, shown)) << key.name;
   }
-  // Keys the system has no use for deliver nothing: Home, End, Page Down,
-  // F11, a character outside ASCII. The next key is the next one counted.
-  pty->Send("\x1bOH\x1bOF\x1b[6~\x1b[23~\xc3\xa9" "a");
+  // Keys the system has no use for deliver nothing: Home, End, F11, a
+  // character outside ASCII. The next key is the next one counted.
+  pty->Send("\x1bOH\x1bOF\x1b[23~\xc3\xa9" "a");
   ++n;
   EXPECT_TRUE(pty->WaitFor(6, 1, "#" + std::to_string(n) + " 97 0 "));
 }

@@ -103,12 +103,12 @@ class TwoMonths : public ::testing::Test {
     testsupport::WriteIncidents(dir_, testsupport::TwoMonthIncidents());
     testsupport::WriteReportTables(dir_);
     testsupport::WriteCasualties(dir_);
+    testsupport::WriteComments(dir_);
   }
 
   rptmenu::FileFacts Facts(const DateRange& range) {
     rptmenu::FileFacts f = rptmenu::ReadFacts(dir_.path(), range);
     EXPECT_TRUE(f.readOk);
-    f.comments = {{Key(100), 1}, {Key(901), 1}};
     return f;
   }
 
@@ -156,7 +156,7 @@ TEST_F(TwoMonths, TheMarchEditListNamesEveryPlantedProblem) {
       {"   108-00", "03-25-26", "ADDRESS NOT ENTERED"},
       {"   108-00", "03-25-26", "OFFICER IN CHARGE NOT ENTERED"},
       {"   900-00 CAS 001", "", "CIVILIAN CASUALTY WITHOUT ITS INCIDENT"},
-      {"   901-00 PAGE 001", "", "COMMENTS WITHOUT THEIR INCIDENT"},
+      {"   901-00 PAGE 01-1", "", "COMMENTS WITHOUT THEIR INCIDENT"},
   };
   EXPECT_EQ(rptmenu::EditList(Facts(reports::MonthRange(2026, 3))), expected);
 }
@@ -166,7 +166,7 @@ TEST_F(TwoMonths, TheAprilEditList) {
       {"   107-00", "04-02-26", "REPORT KEY ALSO ON RECORD 8"},
       {"   112-00", "04-11-26", "CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORTS ON FILE"},
       {"   900-00 CAS 001", "", "CIVILIAN CASUALTY WITHOUT ITS INCIDENT"},
-      {"   901-00 PAGE 001", "", "COMMENTS WITHOUT THEIR INCIDENT"},
+      {"   901-00 PAGE 01-1", "", "COMMENTS WITHOUT THEIR INCIDENT"},
   };
   EXPECT_EQ(rptmenu::EditList(Facts(reports::MonthRange(2026, 4))), expected);
 }

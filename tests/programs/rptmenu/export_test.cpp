@@ -26,6 +26,7 @@ class MonthExport : public ::testing::Test {
     testsupport::WriteIncidents(dir_, testsupport::TwoMonthIncidents());
     testsupport::WriteReportTables(dir_);
     testsupport::WriteCasualties(dir_);
+    testsupport::WriteComments(dir_);
   }
 
   std::string ReadExport(const std::string& name) { return dir_.Read("EXPORT/" + name); }
@@ -62,10 +63,12 @@ TEST_F(MonthExport, WritesEveryKindOfRecordAsCsvAndJsonLines) {
   EXPECT_EQ(r.incidents, 10);
   EXPECT_EQ(r.civilianCasualties, 1);
   EXPECT_EQ(r.fireServiceCasualties, 1);
+  EXPECT_EQ(r.commentSections, 1);  // report 901 is not on file
   std::vector<std::string> names;
   for (const fs::path& p : r.files) names.push_back(p.filename().string());
   EXPECT_EQ(names, (std::vector<std::string>{"2026-03-incidents.csv", "2026-03-civilian-casualties.csv",
-                                             "2026-03-fire-service-casualties.csv", "2026-03.jsonl"}));
+                                             "2026-03-fire-service-casualties.csv", "2026-03-comments.csv",
+                                             "2026-03.jsonl"}));
   // Nothing else in the folder: no temporary file is left.
   std::vector<std::string> onDisk;
   for (const auto& e : fs::directory_iterator(dir_.path() / "EXPORT")) onDisk.push_back(e.path().filename());
@@ -110,6 +113,12 @@ TEST_F(MonthExport, WritesEveryKindOfRecordAsCsvAndJsonLines) {
   EXPECT_EQ(firefighters[0].at("time_of_injury"), "14:20");
   EXPECT_EQ(firefighters[0].at("name"), "FF E FROST");
 
+  const auto comments = Rows("2026-03-comments.csv", reports::CommentColumns());
+  ASSERT_EQ(comments.size(), 1u);
+  EXPECT_EQ(comments[0].at("page"), "1");
+  EXPECT_EQ(comments[0].at("section"), "1");
+  EXPECT_EQ(comments[0].at("text"), "SMOKE SHOWING ON ARRIVAL, \"HEAVY\"\nKNOCKDOWN AT 0850");
+
   // The raw bytes: every field quoted, quotes doubled, CRLF row ends.
   const std::string raw = ReadExport("2026-03-incidents.csv");
   EXPECT_NE(raw.find("\"J \"\"JACK\"\" SMITH, JR\""), std::string::npos);
@@ -130,6 +139,8 @@ TEST_F(MonthExport, WritesEveryKindOfRecordAsCsvAndJsonLines) {
   EXPECT_EQ(j.at("civilian_casualties")[0].at("last_name"), "O'HARA, \"R");
   EXPECT_EQ(j.at("civilian_casualties")[0].at("age"), 84);
   EXPECT_TRUE(j.at("fire_service_casualties").empty());
+  ASSERT_EQ(j.at("comments").size(), 1u);
+  EXPECT_EQ(j.at("comments")[0].at("text"), "SMOKE SHOWING ON ARRIVAL, \"HEAVY\"\nKNOCKDOWN AT 0850");
   EXPECT_TRUE(objects[2].at("estimated_loss").is_null());
   EXPECT_EQ(objects[4].at("fire_service_casualties")[0].at("name"), "FF E FROST");
   // Every CSV column is in every object.

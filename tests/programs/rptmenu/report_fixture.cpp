@@ -2,6 +2,7 @@
 
 #include "records/casualty.h"
 #include "records/civilian_casualty.h"
+#include "records/comment.h"
 #include "records/fire_service_casualty.h"
 #include "tests/support/master_fixture.h"
 
@@ -140,6 +141,19 @@ void WriteCasualties(const TempDir& dir) {
   f.severity = 2;
   f.transactionType = " ";
   dir.Write("KVR04004.DAT", records::PackFireServiceCasualty(f));
+}
+
+void WriteComments(const TempDir& dir) {
+  std::string bytes;
+  for (long report : {100L, 901L}) {
+    records::CommentRecord c =
+        records::NewComment(records::CommentKey(records::ReportKey(report, 0), 11));
+    c.lines[0] = "SMOKE SHOWING ON ARRIVAL, \"HEAVY\"";
+    c.lines[1] = "KNOCKDOWN AT 0850";
+    c.transactionType = " ";
+    bytes += records::PackComment(c);
+  }
+  dir.Write("KVR04003.DAT", bytes);
 }
 
 void WriteReportTables(const TempDir& dir) {

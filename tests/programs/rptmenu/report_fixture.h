@@ -48,6 +48,10 @@ void WriteIncidents(const TempDir& dir, const std::vector<FixtureIncident>& inci
 // fire-service casualty 1 of report 104 (an injury).
 void WriteCasualties(const TempDir& dir);
 
+// Comment page 1, section 1 of report 100 (two lines, with quotes and a
+// comma) and of report 901, which is not on file.
+void WriteComments(const TempDir& dir);
+
 // The code tables of the situation found, action taken and property use
 // (first digits and the second digits the fixture uses).
 void WriteReportTables(const TempDir& dir);

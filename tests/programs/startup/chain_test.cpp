@@ -6,6 +6,7 @@
 #include "programs/accmnt04/accmnt04.h"
 #include "programs/appmenu/appmenu.h"
 #include "programs/incident/incident.h"
+#include "programs/rptmenu/rptmenu.h"
 #include "programs/standins/standin.h"
 #include "tests/programs/startup/security_fixture.h"
 #include "tests/support/chain.h"
@@ -17,14 +18,14 @@ namespace {
 const testsupport::Registry kStartup = {
     {"INCIDENT", incident::Run},
     {"APPMENU", appmenu::Run},
-    {"RPTMENU", standin::RunReports},
+    {"RPTMENU", rptmenu::Run},
     {"UTLMENU", standin::RunUtilities},
 };
 
 TEST(StartupChain, ReportsAndUtilitiesComeBackToTheMenuAndF1SignsOff) {
   testsupport::TempDir dir;
   ASSERT_TRUE(setup::EnsureSecurityMaster(dir.path()).ok);
-  platform::VirtualConsole vc("2<ENTER>3x<F1>");
+  platform::VirtualConsole vc("2<F1>3x<F1>");
   platform::Session s{vc, dir.path()};
   const auto result = testsupport::RunChain(s, kStartup, "INCIDENT");
   EXPECT_TRUE(result.signedOff);

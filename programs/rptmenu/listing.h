@@ -1,0 +1,66 @@
+// What RPTMENU shows and prints: each function makes a Listing, lines of at
+// most 80 columns under a title, which the screen shows a page at a time and
+// the printer prints with a heading on every page.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/printer.h"
+#include "programs/rptmenu/checks.h"
+#include "records/department.h"
+#include "records/reports/code_book.h"
+
+namespace rptmenu {
+
+struct Listing {
+  std::string kind;     // the print job's kind: "INCLIST", "EDITLIST", "SUMMARY", "YEARSUM"
+  std::string title;    // "INCIDENT LIST BY DATES"
+  std::string subject;  // "03-01-26 TO 03-07-26", "MONTH 03-26", "YEAR 2026"
+  std::string heading;  // the column heading, or ""
+  std::vector<std::string> lines;
+};
+
+// The column heading and the line of one incident of the list:
+//   col 1 "C"/"D" for a transaction, 2-10 report and exposure, 12-19 date,
+//   21-25 alarm time, 27-28 situation found, 31-45 its description,
+//   47-68 address, 70-80 estimated loss (blank when the fire/casualty
+//   section was never saved).
+extern const std::string kListHeading;
+std::string ListLine(const reports::FiledIncident& f, const reports::CodeBook& book);
+Listing IncidentList(const std::vector<reports::FiledIncident>& incidents,
+                     const reports::DateRange& range, const reports::CodeBook& book);
+
+// col 2 the record, col 12 its date, col 22 the problem.
+extern const std::string kEditHeading;
+Listing EditListing(const std::vector<EditFinding>& findings, const reports::DateRange& month);
+
+// The monthly summary, ending with the bar chart of the incidents by
+// situation found group.
+Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book);
+
+// The twelve months of a year, one line each.
+extern const std::string kYearHeading;
+Listing YearListing(int year, const std::vector<MonthSummary>& months);
+
+// "03-01-26 TO 03-07-26", "MONTH 03-26".
+std::string RangeText(const reports::DateRange& range);
+std::string MonthText(const reports::DateRange& month);
+
+// The bytes of the listing as the printer gets them: pages of at most
+// kPrintedLines body lines, each under the heading (the title, the
+// department's name and identifier, the subject, the page number and the
+// column heading), a form feed after every page.
+inline constexpr int kPrintedLines = 54;
+std::string PrintedListing(const Listing& listing, const records::DepartmentRecord& department);
+
+// Prints the listing as one print job in PRINTOUT/ of dir (the department
+// read from FDMAST.DAT of dir, the print command from the setting).
+platform::JobResult PrintListing(const std::filesystem::path& dir, const Listing& listing);
+
+// The message of a print job on the screen's message line:
+// "PRINTED AS PRINTOUT/20261222-073512-001-SUMMARY" or why not.
+std::string PrintMessage(const platform::JobResult& r);
+
+}  // namespace rptmenu

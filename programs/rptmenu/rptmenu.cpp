@@ -1,0 +1,364 @@
+#include "programs/rptmenu/rptmenu.h"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kernel/input.h"
+#include "kernel/screen.h"
+#include "kernel/text.h"
+#include "platform/output_file.h"
+#include "platform/programs.h"
+#include "programs/rptmenu/checks.h"
+#include "programs/rptmenu/listing.h"
+#include "records/reports/code_book.h"
+#include "records/reports/export.h"
+#include "records/reports/report_date.h"
+
+namespace rptmenu {
+
+namespace {
+
+constexpr std::string_view kRule =
+    "================================================================================";
+static_assert(kRule.size() == 80);
+
+constexpr std::string_view kListKeys = "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F6 PRINT   F1 MENU";
+constexpr std::string_view kViewKeys = "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F1 MENU";
+
+}  // namespace
+
+const kernel::ScreenTable& Screens() {
+  static const kernel::ScreenTable table = {
+      {1,
+       {
+           {1, 2, "KVS04020"},
+           {1, 33, "INCIDENT REPORTS"},
+           {1, 71, "F1 = MENU"},
+           {5, 30, "1 - INCIDENT LIST BY DATES"},
+           {7, 30, "2 - MONTHLY INCIDENT EDIT LIST"},
+           {9, 30, "3 - CREATE MONTHLY REPORT FILE"},
+           {11, 30, "4 - PRINT MONTHLY REPORTS"},
+           {13, 30, "5 - UPDATE REPORT SUMMARIES"},
+           {15, 30, "_ - SELECT FUNCTION"},
+       }},
+      {6,
+       {
+           {1, 2, "KVS04021"},
+           {1, 30, "INCIDENT LIST BY DATES"},
+           {1, 71, "F1 = MENU"},
+           {3, 2, "FROM DATE __-__-__   TO DATE __-__-__"},
+           {5, 1, kListHeading},
+           {6, 1, kRule},
+       }},
+      {2,
+       {
+           {1, 2, "KVS04022"},
+           {1, 28, "MONTHLY INCIDENT EDIT LIST"},
+           {1, 71, "F1 = MENU"},
+           {3, 2, "MONTH __-__"},
+           {5, 1, kEditHeading},
+           {6, 1, kRule},
+       }},
+      {2,
+       {
+           {1, 2, "KVS04023"},
+           {1, 28, "CREATE MONTHLY REPORT FILE"},
+           {1, 71, "F1 = MENU"},
+           {3, 2, "MONTH __-__"},
+           {6, 1, kRule},
+       }},
+      {2,
+       {
+           {1, 2, "KVS04024"},
+           {1, 30, "PRINT MONTHLY REPORTS"},
+           {1, 71, "F1 = MENU"},
+           {3, 2, "MONTH __-__"},
+           {6, 1, kRule},
+       }},
+      {1,
+       {
+           {1, 2, "KVS04025"},
+           {1, 29, "UPDATE REPORT SUMMARIES"},
+           {1, 71, "F1 = MENU"},
+           {3, 2, "YEAR __"},
+           {5, 1, kYearHeading},
+           {6, 1, kRule},
+       }},
+  };
+  return table;
+}
+
+namespace {
+
+constexpr int kMenuScreen = 1;
+constexpr int kListScreen = 2;
+constexpr int kEditScreen = 3;
+constexpr int kExportScreen = 4;
+constexpr int kPrintScreen = 5;
+constexpr int kYearScreen = 6;
+
+constexpr int kExitEnter = 0;
+constexpr int kExitF1 = 11;
+
+// The page of a listing: rows 7 to 22; row 23 the page number and a
+// message, row 24 the keys.
+constexpr int kFirstRow = 7;
+constexpr int kPageRows = 16;
+constexpr int kStatusRow = 23;
+constexpr int kKeysRow = 24;
+
+// The date fields on row 3: FROM at columns 12, 15, 18 and TO at 31, 34, 37;
+// a month at 8 and 11; a year at 7.
+constexpr int kFieldRow = 3;
+
+void At(kernel::Kernel& k, int row, int col, std::string_view text) {
+  kernel::Position(k, row, col);
+  k.con.Print(text);
+}
+
+// A two-digit number field; its value shown with a leading zero. Returns
+// the exit code.
+int TakeTwoDigits(kernel::Kernel& k, int col, int min, int max, int& value) {
+  for (;;) {
+    const float v = kernel::InputNumber(k, kFieldRow, col, 2, static_cast<float>(min),
+                                        static_cast<float>(max), static_cast<float>(value));
+    if (k.ExitCode == kExitEnter) {
+      value = static_cast<int>(v);
+      At(k, kFieldRow, col, kernel::ZeroPad(static_cast<float>(value), 2));
+      return kExitEnter;
+    }
+    // Backspace at the first position and F1 end the field; the minus key
+    // and the other function keys ask it again.
+    if (k.ExitCode == 8 || k.ExitCode == kExitF1) return k.ExitCode;
+    At(k, kFieldRow, col, value ? kernel::ZeroPad(static_cast<float>(value), 2) : "__");
+  }
+}
+
+// One field of a date entry: its column, range and value.
+struct DateField {
+  int col;
+  int min;
+  int max;
+  int* value;
+};
+
+// The field loop of a date entry over fields (month, day, year of one or two
+// dates, or month and year, or a year): Backspace at the first position goes
+// back a field, F1 leaves (false). valid(n) is asked when field n ends and
+// returns the field to ask again, or 0 to go on.
+template <class Valid>
+bool TakeDates(kernel::Kernel& k, std::vector<DateField> fields, Valid&& valid) {
+  const int n = static_cast<int>(fields.size());
+  for (k.FieldNo = 1; k.FieldNo <= n; ++k.FieldNo) {
+    DateField& f = fields[static_cast<std::size_t>(k.FieldNo - 1)];
+    const int exit = TakeTwoDigits(k, f.col, f.min, f.max, *f.value);
+    if (exit == kExitF1) return false;
+    if (exit != kExitEnter) continue;  // the routine stepped FieldNo back
+    if (const int again = valid(k.FieldNo); again != 0) k.FieldNo = static_cast<std::int16_t>(again - 1);
+  }
+  return true;
+}
+
+// What the user typed last in this run, offered again.
+struct Typed {
+  int fromMonth = 0, fromDay = 0, fromYear = 0;
+  int toMonth = 0, toDay = 0, toYear = 0;
+  int month = 0, monthYear = 0;
+  int year = 0;
+};
+
+// FROM and TO dates; none on F1. A date that cannot be is asked again from
+// its day, a TO before the FROM from its month.
+std::optional<reports::DateRange> TakeRange(kernel::Kernel& k, Typed& t) {
+  std::optional<reports::Date> from, to;
+  const bool taken = TakeDates(
+      k,
+      {{12, 1, 12, &t.fromMonth}, {15, 1, 31, &t.fromDay}, {18, 0, 99, &t.fromYear},
+       {31, 1, 12, &t.toMonth}, {34, 1, 31, &t.toDay}, {37, 0, 99, &t.toYear}},
+      [&](int no) {
+        if (no == 3) {
+          from = reports::TypedDate(t.fromMonth, t.fromDay, t.fromYear);
+          return from ? 0 : 2;
+        }
+        if (no == 6) {
+          to = reports::TypedDate(t.toMonth, t.toDay, t.toYear);
+          if (!to) return 5;
+          if (to->Number() < from->Number()) return 4;
+        }
+        return 0;
+      });
+  if (!taken) return std::nullopt;
+  return reports::DateRange{*from, *to};
+}
+
+// A month MM-YY; none on F1.
+std::optional<reports::DateRange> TakeMonth(kernel::Kernel& k, Typed& t) {
+  if (!TakeDates(k, {{8, 1, 12, &t.month}, {11, 0, 99, &t.monthYear}}, [](int) { return 0; })) {
+    return std::nullopt;
+  }
+  return reports::MonthRange(reports::FullYear(t.monthYear), t.month);
+}
+
+// A year YY; none on F1.
+std::optional<int> TakeYear(kernel::Kernel& k, Typed& t) {
+  if (!TakeDates(k, {{7, 0, 99, &t.year}}, [](int) { return 0; })) return std::nullopt;
+  return reports::FullYear(t.year);
+}
+
+// Shows the listing a page at a time until F1. PgDn, Down or Enter show the
+// next page, PgUp or Up the one before; F6 prints the listing when it is
+// printable. message stands on the status row until a print replaces it.
+void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::string message = {}) {
+  const int lines = static_cast<int>(listing.lines.size());
+  const int pages = lines == 0 ? 1 : (lines + kPageRows - 1) / kPageRows;
+  int page = 0;
+  for (;;) {
+    for (int r = 0; r < kPageRows; ++r) {
+      const int i = page * kPageRows + r;
+      At(k, kFirstRow + r, 1, kernel::PadRight(i < lines ? listing.lines[static_cast<std::size_t>(i)] : "", 80));
+    }
+    char status[32];
+    std::snprintf(status, sizeof status, "PAGE %d OF %d", page + 1, pages);
+    At(k, kStatusRow, 1, kernel::PadRight(std::string(" ") + status, 18) + kernel::PadRight(message, 62));
+    At(k, kKeysRow, 1, kernel::PadRight(printable ? kListKeys : kViewKeys, 79));
+    k.con.Locate(kKeysRow, 80, false);
+    for (;;) {
+      const platform::Key key = k.con.ReadKey();
+      if (key.code == k.functionKeys[0]) return;
+      const bool next = key.code == platform::kEnter ||
+                        (key.Extended() && (key.scan == platform::kScanPgDn || key.scan == platform::kScanDown));
+      const bool back = key.Extended() && (key.scan == platform::kScanPgUp || key.scan == platform::kScanUp);
+      if (next && page + 1 < pages) { ++page; break; }
+      if (back && page > 0) { --page; break; }
+      if (printable && key.code == k.functionKeys[5]) {
+        message = PrintMessage(PrintListing(k.dataDir, listing));
+        At(k, kStatusRow, 19, kernel::PadRight(message, 62));
+        k.con.Locate(kKeysRow, 80, false);
+      }
+    }
+  }
+}
+
+void IncidentListFunction(kernel::Kernel& k, Typed& t) {
+  kernel::LoadScreen(k, kListScreen);
+  const auto range = TakeRange(k, t);
+  if (!range) return;
+  bool ok = true;
+  const auto incidents = reports::IncidentsIn(k.dataDir, *range, &ok);
+  Pager(k, IncidentList(incidents, *range, reports::CodeBook::Load(k.dataDir)), true,
+        ok ? "" : "KVR04001.DAT CANNOT BE READ TO ITS END");
+}
+
+void EditListFunction(kernel::Kernel& k, Typed& t) {
+  kernel::LoadScreen(k, kEditScreen);
+  const auto month = TakeMonth(k, t);
+  if (!month) return;
+  const FileFacts facts = ReadFacts(k.dataDir, *month);
+  Pager(k, EditListing(EditList(facts), *month), true,
+        facts.readOk ? "" : "THE DATA FILES CANNOT BE READ TO THEIR END");
+}
+
+void ExportFunction(kernel::Kernel& k, Typed& t) {
+  kernel::LoadScreen(k, kExportScreen);
+  const auto month = TakeMonth(k, t);
+  if (!month) return;
+  At(k, kStatusRow, 2, "WRITING THE EXPORT FILES");
+  const reports::ExportResult r = reports::ExportRange(k.dataDir, *month);
+  Listing l{"EXPORT", "CREATE MONTHLY REPORT FILE", MonthText(*month), "", {}};
+  if (!r.ok) {
+    l.lines.push_back(" EXPORT NOT WRITTEN - " + r.error);
+  } else {
+    l.lines.push_back(" WRITTEN TO THE FOLDER EXPORT OF THE DATA DIRECTORY:");
+    l.lines.push_back("");
+    for (const auto& path : r.files) l.lines.push_back("   EXPORT/" + path.filename().string());
+    l.lines.push_back("");
+    l.lines.push_back(" " + std::to_string(r.incidents) + " INCIDENT RECORDS");
+    l.lines.push_back(" " + std::to_string(r.civilianCasualties) + " CIVILIAN AND " +
+                      std::to_string(r.fireServiceCasualties) + " FIRE SERVICE CASUALTIES, " +
+                      std::to_string(r.commentSections) + " COMMENT SECTIONS");
+  }
+  Pager(k, l, false);
+}
+
+void PrintFunction(kernel::Kernel& k, Typed& t) {
+  kernel::LoadScreen(k, kPrintScreen);
+  const auto month = TakeMonth(k, t);
+  if (!month) return;
+  const FileFacts facts = ReadFacts(k.dataDir, *month);
+  const Listing l = SummaryListing(Summarize(facts, *month), reports::CodeBook::Load(k.dataDir));
+  Pager(k, l, true, PrintMessage(PrintListing(k.dataDir, l)));
+}
+
+// The stored summary of a year: EXPORT/YYYY-summary.csv, one row per month.
+bool StoreYear(kernel::Kernel& k, int year, const std::vector<MonthSummary>& months, std::string& name) {
+  name = std::to_string(year) + "-summary.csv";
+  platform::OutputFile file;
+  if (!file.Start(k.dataDir, reports::kExportFolder, name)) return false;
+  bool ok = file.Write(reports::CsvRow(
+      {"month", "reports", "fires", "change_transactions", "delete_transactions", "dollar_loss",
+       "mutual_aid_given", "mutual_aid_received", "civilian_injuries", "civilian_deaths",
+       "fire_service_injuries", "fire_service_deaths", "timed_responses", "median_minutes",
+       "percentile90_minutes"}));
+  for (const MonthSummary& m : months) {
+    char median[16] = "";
+    if (m.medianResponse) std::snprintf(median, sizeof median, "%g", *m.medianResponse);
+    ok = file.Write(reports::CsvRow(
+             {reports::IsoDate(m.range.from).substr(0, 7), std::to_string(m.incidents),
+              std::to_string(m.fires), std::to_string(m.changeTransactions),
+              std::to_string(m.deleteTransactions), std::to_string(static_cast<long>(m.dollarLoss)),
+              std::to_string(m.mutualAidGiven), std::to_string(m.mutualAidReceived),
+              std::to_string(m.civilianInjuries), std::to_string(m.civilianDeaths),
+              std::to_string(m.fireServiceInjuries), std::to_string(m.fireServiceDeaths),
+              std::to_string(m.timedResponses), median,
+              m.percentile90Response ? std::to_string(*m.percentile90Response) : ""})) &&
+         ok;
+  }
+  return ok && file.Commit();
+}
+
+void YearFunction(kernel::Kernel& k, Typed& t) {
+  kernel::LoadScreen(k, kYearScreen);
+  const auto year = TakeYear(k, t);
+  if (!year) return;
+  const reports::DateRange whole{{*year, 1, 1}, {*year, 12, 31}};
+  const FileFacts facts = ReadFacts(k.dataDir, whole);
+  std::vector<MonthSummary> months;
+  for (int m = 1; m <= 12; ++m) months.push_back(Summarize(facts, reports::MonthRange(*year, m)));
+  std::string name;
+  const bool stored = StoreYear(k, *year, months, name);
+  Pager(k, YearListing(*year, months), true,
+        stored ? "STORED AS EXPORT/" + name : "NOT STORED - EXPORT/" + name + " CANNOT BE WRITTEN");
+}
+
+}  // namespace
+
+std::string Run(platform::Session& session) {
+  kernel::Kernel k(session, Screens(), kernel::Variant::A);
+  kernel::SetFunctionKeys(k);
+  Typed typed;
+  int function = 0;
+  for (;;) {
+    kernel::LoadScreen(k, kMenuScreen);
+    for (;;) {
+      function = static_cast<int>(kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function)));
+      if (k.ExitCode == kExitF1) {
+        k.con.Clear();
+        k.CloseAll();
+        return std::string(platform::kAppMenu);
+      }
+      if (k.ExitCode == kExitEnter) break;
+    }
+    switch (function) {
+      case 1: IncidentListFunction(k, typed); break;
+      case 2: EditListFunction(k, typed); break;
+      case 3: ExportFunction(k, typed); break;
+      case 4: PrintFunction(k, typed); break;
+      default: YearFunction(k, typed); break;
+    }
+  }
+}
+
+}  // namespace rptmenu

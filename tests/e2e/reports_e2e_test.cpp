@@ -1,0 +1,98 @@
+// The reports application through the real programs on a pseudo-terminal:
+// the main menu starts RPTMENU for application 2, the incidents of a week are
+// listed and printed, the month's export is written, and F1 leads back to the
+// main menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "records/incident.h"
+#include "tests/e2e/pty_screen.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::PtyScreen;
+
+constexpr const char* kF1 = "\x1bOP";
+constexpr const char* kF6 = "\x1b[17~";
+constexpr const char* kPageDown = "\x1b[6~";
+
+class ReportsEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(e2e::BinDir().empty()) << "EMBERLINK_BIN is not set";
+    ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data_.path().string()}, data_.path()),
+              0);
+    // Two rescue calls in the first week of March 2026, one in April.
+    std::string file;
+    for (auto [report, date, alarm] : {std::tuple{21L, "030326", 1405}, {20L, "030226", 930},
+                                       {22L, "040126", 1200}}) {
+      records::IncidentRecord r = records::NewIncident(records::ReportKey(report, 0), ' ');
+      r.incidentMonth = std::string(date).substr(0, 2);
+      r.incidentDay = std::string(date).substr(2, 2);
+      r.incidentYear = std::string(date).substr(4, 2);
+      r.alarmTime = alarm;
+      r.arrivalTime = alarm + 6;
+      r.situationFound1 = 3;
+      r.situationFound2 = 2;
+      r.address = "12 ELM ST";
+      file += records::PackIncident(r);
+    }
+    data_.Write("KVR04001.DAT", file);
+  }
+
+  testsupport::TempDir data_;
+};
+
+TEST_F(ReportsEndToEnd, FromTheMainMenuThroughTheReportsAndBack) {
+  PtyScreen pty(e2e::BinDir() / "INCIDENT", data_.path());
+  ASSERT_TRUE(pty.Started());
+  ASSERT_TRUE(pty.WaitFor(3, 30, "ENTER APPLICATION NO _"));
+  ASSERT_TRUE(pty.WaitForCursor(3, 51));
+  pty.Send("2");
+  ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04020"));
+  ASSERT_TRUE(pty.WaitForCursor(15, 30));
+
+  // The incidents of the week 03-01-26 to 03-07-26, in date order.
+  pty.Send("1");
+  ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04021"));
+  pty.Send("030126" "030726");
+  ASSERT_TRUE(pty.WaitFor(23, 1, " PAGE 1 OF 1"));
+  // From column 2: libvterm's repeat of the "=" rule above ends a column
+  // late, on row 7 column 1.
+  EXPECT_EQ(pty.Text(7, 2, 24), "    20-00 03-02-26 09:30");
+  EXPECT_EQ(pty.Text(8, 1, 25), "     21-00 03-03-26 14:05");
+  EXPECT_EQ(pty.Text(9, 1, 19), " 2 INCIDENT RECORDS");
+  pty.Send(kPageDown);  // one page only: it stays
+  pty.Send(kF6);
+  ASSERT_TRUE(pty.WaitForText("PRINTED AS PRINTOUT/"));
+  pty.Send(kF1);
+  ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04020"));
+  ASSERT_TRUE(pty.WaitForCursor(15, 30));
+
+  // The export of March.
+  pty.Send("3" "0326");
+  ASSERT_TRUE(pty.WaitForText("EXPORT/2026-03.jsonl"));
+  EXPECT_TRUE(data_.Exists("EXPORT/2026-03-incidents.csv"));
+  pty.Send(kF1);
+  ASSERT_TRUE(pty.WaitForCursor(15, 30));
+
+  pty.Send(kF1);
+  ASSERT_TRUE(pty.WaitFor(1, 1, "KVS040"));
+  ASSERT_TRUE(pty.WaitForCursor(3, 51));
+  pty.Send(kF1);
+  ASSERT_TRUE(pty.WaitForExit());
+  EXPECT_EQ(pty.ExitStatus(), 0);
+  EXPECT_TRUE(pty.TerminalRestored());
+
+  bool printed = false;
+  for (const auto& e : fs::directory_iterator(data_.path() / "PRINTOUT")) {
+    printed = printed || e.path().filename().string().find("INCLIST") != std::string::npos;
+  }
+  EXPECT_TRUE(printed);
+}
+
+}  // namespace

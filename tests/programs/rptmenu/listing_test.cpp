@@ -1,0 +1,155 @@
+// What RPTMENU shows and prints: the lines of the incident list and the edit
+// list as 80-column rows, and the printed monthly summary with its bar chart
+// as a golden printout.
+#include "programs/rptmenu/listing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/programs/rptmenu/report_fixture.h"
+
+namespace {
+
+class Listings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::WriteIncidents(dir_, testsupport::TwoMonthIncidents());
+    testsupport::WriteReportTables(dir_);
+    testsupport::WriteCasualties(dir_);
+    testsupport::WriteComments(dir_);
+    book_ = reports::CodeBook::Load(dir_.path());
+  }
+  testsupport::TempDir dir_;
+  reports::CodeBook book_;
+  records::DepartmentRecord dept_ = records::MakeDepartment("12345", "METRO FIRE DEPARTMENT");
+};
+
+// The printed summary of March, line by line: the figures, the groups with
+// their descriptions, and the bar chart of the situation found groups.
+TEST_F(Listings, TheMonthlySummaryPrintsAsItsGoldenPrintout) {
+  const auto march = reports::MonthRange(2026, 3);
+  const auto facts = rptmenu::ReadFacts(dir_.path(), march);
+  const std::vector<std::string> golden = {
+      "",
+      " MONTHLY INCIDENT SUMMARY:    METRO FIRE DEPARTMENT          FDID: 12345",
+      " MONTH 03-26                                                         PAGE 1",
+      "",
+      " INCIDENT REPORTS                              8",
+      "   OF WHICH FIRES                              5",
+      " CHANGE TRANSACTIONS                           1",
+      " DELETE TRANSACTIONS                           1",
+      "",
+      " INCIDENTS BY SITUATION FOUND",
+      "   0 NOT CODED                                 1",
+      "   1 FIRE, EXPLOSION                           5",
+      "   3 RESCUE CALL                               1",
+      "   4 HAZARDOUS CONDITION                       1",
+      "",
+      " INCIDENTS BY FIXED PROPERTY USE",
+      "   4 RESIDENTIAL                               7",
+      "   5 STORES, OFFICES                           1",
+      "",
+      " ACTIONS TAKEN",
+      "   1 EXTINGUISHMENT BY FIRE DEPT               7",
+      "   2 RESCUE, EMERGENCY MEDICAL CARE            1",
+      "",
+      " MUTUAL AID GIVEN                              1",
+      " MUTUAL AID RECEIVED                           0",
+      " ESTIMATED DOLLAR LOSS          $          130,000",
+      "",
+      " CIVILIAN INJURIES                             1",
+      " CIVILIAN DEATHS                               0",
+      " FIRE SERVICE INJURIES                         1",
+      " FIRE SERVICE DEATHS                           0",
+      "",
+      " ALARM TO ARRIVAL, REPORTS TIMED               7",
+      "   MEDIAN, MINUTES                             8",
+      "   90TH PERCENTILE, MINUTES                   22",
+      "",
+      " INCIDENTS BY SITUATION FOUND GROUP",
+      "   0 NOT CODED                    1  ********",
+      "   1 FIRE, EXPLOSION              5  ****************************************",
+      "   3 RESCUE CALL                  1  ********",
+      "   4 HAZARDOUS CONDITION          1  ********",
+  };
+  std::string expected;
+  for (const std::string& line : golden) expected += line + "\n";
+  expected += "\f";
+  EXPECT_EQ(rptmenu::PrintedListing(rptmenu::SummaryListing(rptmenu::Summarize(facts, march), book_),
+                                    dept_),
+            expected);
+}
+
+TEST_F(Listings, TheIncidentListHasOneEightyColumnRowPerIncident) {
+  const reports::DateRange range{{2026, 3, 1}, {2026, 3, 25}};
+  const auto facts = rptmenu::ReadFacts(dir_.path(), range);
+  const rptmenu::Listing l = rptmenu::IncidentList(facts.incidents, range, book_);
+  EXPECT_EQ(rptmenu::kListHeading,
+            " REPORT NO DATE     ALARM SIT SITUATION FOUND ADDRESS                   EST LOSS");
+  const std::vector<std::string> rows = {
+      "    101-00 03-02-26 07:15 32  EMERGENCY MEDIC 100 MAIN ST",
+      "    100-00 03-02-26 08:30 11  STRUCTURE FIRE  100 MAIN ST                  5,000",
+      "    102-00 03-05-26 23:55 13  VEHICLE FIRE    100 MAIN ST",
+      "    103-00 03-09-26 12:00 11  STRUCTURE FIRE  100 MAIN ST                      0",
+      "    104-00 03-12-26 14:00 11  STRUCTURE FIRE  100 MAIN ST                125,000",
+      "C   105-01 03-15-26 09:00 52  SMOKE, ODOR REM 100 MAIN ST",
+      "D   106-00 03-16-26 10:00 74  SYSTEM MALFUNCT 100 MAIN ST",
+      "    107-00 03-20-26 11:00 41  SPILL, LEAK WIT 100 MAIN ST",
+      "    108-00 03-25-26       00",
+      " 9 INCIDENT RECORDS",
+  };
+  ASSERT_EQ(l.lines.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string& line = l.lines[i];
+    EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1), rows[i]) << i;
+    EXPECT_LE(line.size(), 80u);
+  }
+  EXPECT_EQ(rptmenu::IncidentList({}, range, book_).lines,
+            std::vector<std::string>{" NO INCIDENTS IN THESE DATES"});
+}
+
+TEST_F(Listings, ALongListPrintsOnPagesWithTheHeadingOnEach) {
+  rptmenu::Listing l{"INCLIST", "INCIDENT LIST BY DATES", "03-01-26 TO 03-31-26", rptmenu::kListHeading, {}};
+  for (int i = 1; i <= rptmenu::kPrintedLines + 1; ++i) l.lines.push_back(" LINE " + std::to_string(i));
+  const std::string printed = rptmenu::PrintedListing(l, dept_);
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 2);
+  const std::size_t second = printed.find('\f');
+  EXPECT_NE(printed.find(" LINE 54\n\f"), std::string::npos);
+  EXPECT_NE(printed.find("PAGE 2", second), std::string::npos);
+  EXPECT_NE(printed.find(rptmenu::kListHeading, second), std::string::npos);
+  EXPECT_NE(printed.find(" LINE 55\n\f", second), std::string::npos);
+
+  // Through the printer layer: a text file and a PDF in PRINTOUT/.
+  dir_.Write("FDMAST.DAT", records::PackDepartment(dept_));
+  const platform::JobResult r = rptmenu::PrintListing(dir_.path(), l);
+  ASSERT_TRUE(r.Written());
+  EXPECT_EQ(dir_.Read("PRINTOUT/" + r.name + ".txt"), printed);
+  EXPECT_TRUE(dir_.Exists("PRINTOUT/" + r.name + ".pdf"));
+  EXPECT_NE(r.name.find("INCLIST"), std::string::npos);
+  EXPECT_EQ(rptmenu::PrintMessage(r), "PRINTED AS PRINTOUT/" + r.name);
+}
+
+TEST_F(Listings, TheEditListAndTheYearAreRowsOfEightyColumns) {
+  const auto april = reports::MonthRange(2026, 4);
+  const auto facts = rptmenu::ReadFacts(dir_.path(), april);
+  const rptmenu::Listing e = rptmenu::EditListing(rptmenu::EditList(facts), april);
+  EXPECT_EQ(e.subject, "MONTH 04-26");
+  EXPECT_EQ(e.lines, (std::vector<std::string>{
+                         "    107-00 04-02-26  REPORT KEY ALSO ON RECORD 8",
+                         "    112-00 04-11-26  CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORTS ON FILE",
+                         "    900-00 CAS 001   CIVILIAN CASUALTY WITHOUT ITS INCIDENT",
+                         "    901-00 PAGE 01-1 COMMENTS WITHOUT THEIR INCIDENT",
+                         " 4 PROBLEMS FOUND",
+                     }));
+  std::vector<rptmenu::MonthSummary> months;
+  for (int m = 1; m <= 12; ++m) months.push_back(rptmenu::Summarize(facts, reports::MonthRange(2026, m)));
+  const rptmenu::Listing y = rptmenu::YearListing(2026, months);
+  EXPECT_EQ(rptmenu::kYearHeading,
+            " MONTH  REPORTS FIRES DOLLAR LOSS  CIV-INJ CIV-DTH FS-INJ FS-DTH MEDIAN 90TH");
+  ASSERT_EQ(y.lines.size(), 13u);
+  EXPECT_EQ(y.lines[3], " APR          3     1         800        1       0      0      0      6   11");
+  EXPECT_EQ(y.lines[12], " YEAR         3     1         800        1       0      0      0");
+}
+
+}  // namespace

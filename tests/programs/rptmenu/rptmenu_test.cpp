@@ -1,0 +1,219 @@
+// RPTMENU on the virtual console: the menu, the date entries, the pages of a
+// listing and their keys, printing, the export, the stored year summary, and
+// that the data files are only read.
+#include "programs/rptmenu/rptmenu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "platform/virtual_console.h"
+#include "tests/programs/rptmenu/csv_reader.h"
+#include "tests/programs/rptmenu/report_fixture.h"
+#include "tests/support/screen_match.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::RowIs;
+using testsupport::TextAt;
+
+class ReportsMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::WriteIncidents(dir_, testsupport::TwoMonthIncidents());
+    testsupport::WriteReportTables(dir_);
+    testsupport::WriteCasualties(dir_);
+    testsupport::WriteComments(dir_);
+  }
+
+  // Runs RPTMENU on keys; the keys must end it (F1 on the menu).
+  std::string Run(std::string_view keys) {
+    vc_.AddKeys(keys);
+    return rptmenu::Run(session_);
+  }
+  // Runs RPTMENU until the keys run out, for a look at the screen.
+  void RunUntilKeysEnd(std::string_view keys) {
+    vc_.AddKeys(keys);
+    EXPECT_THROW(rptmenu::Run(session_), platform::ScriptExhausted);
+  }
+  int CursorRow() const { return vc_.Screen().CursorRow(); }
+  int CursorCol() const { return vc_.Screen().CursorCol(); }
+
+  // Every file of the data directory with its bytes, outputs left out.
+  std::map<std::string, std::string> DataFiles() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir_.path())) {
+      if (e.is_regular_file()) files[e.path().filename()] = dir_.Read(e.path().filename().string());
+    }
+    return files;
+  }
+
+  testsupport::TempDir dir_;
+  platform::VirtualConsole vc_;
+  platform::Session session_{vc_, dir_.path()};
+};
+
+TEST_F(ReportsMenu, TheMenuOffersTheFiveFunctionsAndF1ReturnsToTheMainMenu) {
+  RunUntilKeysEnd("");
+  EXPECT_TRUE(RowIs(vc_, 1, " KVS04020                       INCIDENT REPORTS                      F1 = MENU"));
+  EXPECT_TRUE(RowIs(vc_, 5, "                             1 - INCIDENT LIST BY DATES"));
+  EXPECT_TRUE(RowIs(vc_, 7, "                             2 - MONTHLY INCIDENT EDIT LIST"));
+  EXPECT_TRUE(RowIs(vc_, 9, "                             3 - CREATE MONTHLY REPORT FILE"));
+  EXPECT_TRUE(RowIs(vc_, 11, "                             4 - PRINT MONTHLY REPORTS"));
+  EXPECT_TRUE(RowIs(vc_, 13, "                             5 - UPDATE REPORT SUMMARIES"));
+  EXPECT_TRUE(RowIs(vc_, 15, "                             _ - SELECT FUNCTION"));
+  EXPECT_EQ(CursorRow(), 15);
+  EXPECT_EQ(CursorCol(), 30);
+  EXPECT_EQ(Run("<F1>"), "APPMENU");
+}
+
+TEST_F(ReportsMenu, AFunctionOutsideOneToFiveIsAskedAgain) {
+  RunUntilKeysEnd("<ENTER>0<F5>6<BS>");
+  EXPECT_TRUE(TextAt(vc_, 1, 2, "KVS04020"));
+  EXPECT_EQ(CursorRow(), 15);
+  EXPECT_EQ(CursorCol(), 30);
+}
+
+TEST_F(ReportsMenu, TheIncidentsOfAWeekInDateAndAlarmTimeOrder) {
+  RunUntilKeysEnd("1030126030726");
+  EXPECT_TRUE(RowIs(vc_, 1, " KVS04021                    INCIDENT LIST BY DATES                   F1 = MENU"));
+  EXPECT_TRUE(RowIs(vc_, 3, " FROM DATE 03-01-26   TO DATE 03-07-26"));
+  EXPECT_TRUE(RowIs(vc_, 5, " REPORT NO DATE     ALARM SIT SITUATION FOUND ADDRESS                   EST LOSS"));
+  EXPECT_TRUE(RowIs(vc_, 7, "    101-00 03-02-26 07:15 32  EMERGENCY MEDIC 100 MAIN ST"));
+  EXPECT_TRUE(RowIs(vc_, 8, "    100-00 03-02-26 08:30 11  STRUCTURE FIRE  100 MAIN ST                  5,000"));
+  EXPECT_TRUE(RowIs(vc_, 9, "    102-00 03-05-26 23:55 13  VEHICLE FIRE    100 MAIN ST"));
+  EXPECT_TRUE(RowIs(vc_, 10, " 3 INCIDENT RECORDS"));
+  EXPECT_TRUE(RowIs(vc_, 23, " PAGE 1 OF 1"));
+  EXPECT_TRUE(RowIs(vc_, 24, "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F6 PRINT   F1 MENU"));
+  // F1 goes back to the menu, F1 there to the main menu.
+  EXPECT_EQ(Run("<F1><F1>"), "APPMENU");
+}
+
+TEST_F(ReportsMenu, ADateThatCannotBeOrAnEndBeforeTheStartIsAskedAgain) {
+  // 02-30-26: the day is asked again.
+  RunUntilKeysEnd("1023026");
+  EXPECT_EQ(CursorRow(), 3);
+  EXPECT_EQ(CursorCol(), 15);
+  // A TO date before the FROM date: its month is asked again.
+  RunUntilKeysEnd("1030526030126");
+  EXPECT_EQ(CursorRow(), 3);
+  EXPECT_EQ(CursorCol(), 31);
+  // Backspace at the start of a field goes back one field; F1 leaves.
+  RunUntilKeysEnd("10301<BS>");
+  EXPECT_EQ(CursorCol(), 15);
+  EXPECT_EQ(Run("103<F1><F1>"), "APPMENU");
+}
+
+TEST_F(ReportsMenu, PagingKeysMoveThroughALongList) {
+  std::vector<testsupport::FixtureIncident> many;
+  for (int i = 1; i <= 40; ++i) {
+    many.push_back({.reportNo = 1000 + i, .date = "060126", .alarm = 100 + i, .arrival = 200 + i,
+                    .situation = 32});
+  }
+  testsupport::WriteIncidents(dir_, many);
+  const std::string first = "1060126063026";
+  RunUntilKeysEnd(first);
+  EXPECT_TRUE(TextAt(vc_, 7, 1, "   1001-00"));
+  EXPECT_TRUE(RowIs(vc_, 23, " PAGE 1 OF 3"));
+  struct Case {
+    std::string keys;
+    std::string row7;
+    std::string page;
+  };
+  for (const Case& c : {Case{"<PGDN>", "   1017-00", " PAGE 2 OF 3"},
+                        Case{"<PGDN><ENTER>", "   1033-00", " PAGE 3 OF 3"},
+                        Case{"<PGDN><PGDN><PGDN>", "   1033-00", " PAGE 3 OF 3"},  // no page 4
+                        Case{"<DOWN><PGUP>", "   1001-00", " PAGE 1 OF 3"},
+                        Case{"<PGUP>", "   1001-00", " PAGE 1 OF 3"}}) {
+    RunUntilKeysEnd(first + c.keys);
+    EXPECT_TRUE(TextAt(vc_, 7, 1, c.row7)) << c.keys;
+    EXPECT_TRUE(RowIs(vc_, 23, c.page)) << c.keys;
+  }
+  // The last page: the 40th line and the count, the other rows blank.
+  RunUntilKeysEnd(first + "<PGDN><PGDN>");
+  EXPECT_TRUE(TextAt(vc_, 14, 1, "   1040-00"));
+  EXPECT_TRUE(RowIs(vc_, 15, " 40 INCIDENT RECORDS"));
+  EXPECT_TRUE(RowIs(vc_, 16, ""));
+}
+
+TEST_F(ReportsMenu, F6PrintsTheListThroughThePrinter) {
+  RunUntilKeysEnd("1030126030726<F6>");
+  const std::string status = vc_.Row(23);
+  const std::size_t at = status.find("PRINTED AS PRINTOUT/");
+  ASSERT_NE(at, std::string::npos) << status;
+  const std::string name = status.substr(at + 20, status.find(' ', at + 20) - at - 20);
+  const std::string text = dir_.Read("PRINTOUT/" + name + ".txt");
+  EXPECT_NE(text.find(" INCIDENT LIST BY DATES:"), std::string::npos);
+  EXPECT_NE(text.find("    102-00 03-05-26 23:55 13  VEHICLE FIRE"), std::string::npos);
+  EXPECT_TRUE(dir_.Exists("PRINTOUT/" + name + ".pdf"));
+}
+
+TEST_F(ReportsMenu, TheEditListOfAMonthNamesEachProblem) {
+  RunUntilKeysEnd("20426");
+  EXPECT_TRUE(RowIs(vc_, 1, " KVS04022                  MONTHLY INCIDENT EDIT LIST                 F1 = MENU"));
+  EXPECT_TRUE(RowIs(vc_, 3, " MONTH 04-26"));
+  EXPECT_TRUE(RowIs(vc_, 7, "    107-00 04-02-26  REPORT KEY ALSO ON RECORD 8"));
+  EXPECT_TRUE(RowIs(vc_, 8, "    112-00 04-11-26  CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORTS ON FILE"));
+  EXPECT_TRUE(RowIs(vc_, 9, "    900-00 CAS 001   CIVILIAN CASUALTY WITHOUT ITS INCIDENT"));
+  EXPECT_TRUE(RowIs(vc_, 10, "    901-00 PAGE 01-1 COMMENTS WITHOUT THEIR INCIDENT"));
+  EXPECT_TRUE(RowIs(vc_, 11, " 4 PROBLEMS FOUND"));
+}
+
+TEST_F(ReportsMenu, EveryFunctionOnlyReadsTheDataFiles) {
+  const auto before = DataFiles();
+  EXPECT_EQ(Run("1030126033126<F6><F1>"
+                "20326<F6><F1>"
+                "30326<F1>"
+                "40326<F1>"
+                "526<F1>"
+                "<F1>"),
+            "APPMENU");
+  EXPECT_EQ(DataFiles(), before);
+  std::vector<std::string> folders;
+  for (const auto& e : fs::directory_iterator(dir_.path())) {
+    if (e.is_directory()) folders.push_back(e.path().filename());
+  }
+  std::sort(folders.begin(), folders.end());
+  EXPECT_EQ(folders, (std::vector<std::string>{"EXPORT", "PRINTOUT"}));
+}
+
+TEST_F(ReportsMenu, CreateMonthlyReportFileShowsWhereTheFilesWent) {
+  RunUntilKeysEnd("30326");
+  EXPECT_TRUE(RowIs(vc_, 7, " WRITTEN TO THE FOLDER EXPORT OF THE DATA DIRECTORY:"));
+  EXPECT_TRUE(RowIs(vc_, 9, "   EXPORT/2026-03-incidents.csv"));
+  EXPECT_TRUE(RowIs(vc_, 13, "   EXPORT/2026-03.jsonl"));
+  EXPECT_TRUE(RowIs(vc_, 15, " 10 INCIDENT RECORDS"));
+  EXPECT_TRUE(RowIs(vc_, 16, " 1 CIVILIAN AND 1 FIRE SERVICE CASUALTIES, 1 COMMENT SECTIONS"));
+  EXPECT_TRUE(RowIs(vc_, 24, "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F1 MENU"));
+  EXPECT_TRUE(dir_.Exists("EXPORT/2026-03-comments.csv"));
+}
+
+TEST_F(ReportsMenu, PrintMonthlyReportsPrintsTheSummaryWithItsChart) {
+  RunUntilKeysEnd("40326");
+  EXPECT_TRUE(RowIs(vc_, 7, " INCIDENT REPORTS                              8"));
+  EXPECT_NE(vc_.Row(23).find("PRINTED AS PRINTOUT/"), std::string::npos) << vc_.Row(23);
+  std::string printed;
+  for (const auto& e : fs::directory_iterator(dir_.path() / "PRINTOUT")) {
+    if (e.path().extension() == ".txt") printed = dir_.Read("PRINTOUT/" + e.path().filename().string());
+  }
+  EXPECT_NE(printed.find("   1 FIRE, EXPLOSION              5  ****************************************"),
+            std::string::npos);
+}
+
+TEST_F(ReportsMenu, UpdateReportSummariesShowsAndStoresTheMonthsOfAYear) {
+  RunUntilKeysEnd("526");
+  EXPECT_TRUE(RowIs(vc_, 3, " YEAR 26"));
+  EXPECT_TRUE(RowIs(vc_, 9, " MAR          8     5     130,000        1       0      1      0      8   22"));
+  EXPECT_TRUE(RowIs(vc_, 10, " APR          3     1         800        1       0      0      0      6   11"));
+  EXPECT_NE(vc_.Row(23).find("STORED AS EXPORT/2026-summary.csv"), std::string::npos) << vc_.Row(23);
+  const auto rows = testsupport::ParseCsv(dir_.Read("EXPORT/2026-summary.csv"));
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 13u);
+  EXPECT_EQ((*rows)[0][0], "month");
+  EXPECT_EQ((*rows)[3], (std::vector<std::string>{"2026-03", "8", "5", "1", "1", "130000", "1", "0", "1",
+                                                  "0", "1", "0", "7", "8", "22"}));
+}
+
+}  // namespace
