@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/session.h"
+#include "platform/write_faults.h"
 #include "records/civilian_casualty.h"
 #include "records/fire_service_casualty.h"
 #include "records/handover.h"
@@ -25,7 +26,8 @@ struct CasualtyData {
 
   testsupport::TempDir dir;
   rpthubtest::SteppedConsole vc;
-  platform::Session session{vc, dir.path()};
+  platform::WriteFaults faults;
+  platform::Session session{.console = vc, .dataDir = dir.path(), .writeFaults = &faults};
 
   // Runs CIVSECT or FSVCSECT with the keys added; returns the program it
   // starts (the script must not run out).

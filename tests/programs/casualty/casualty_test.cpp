@@ -263,7 +263,7 @@ TEST(Casualties, ASaveThatDoesNotLandIsNeverReportedSaved) {
   std::unique_ptr<rpthubtest::WriteFault> fault;
   d.vc.AddKeys("1" + keys.All());
   d.vc.Then([&] {
-    fault = std::make_unique<rpthubtest::WriteFault>(d.dir.path() / "KVR04002.DAT",
+    fault = std::make_unique<rpthubtest::WriteFault>(d.faults, "KVR04002.DAT",
                                                      rpthubtest::WriteFault::Kind::kDiskFull);
     d.vc.AddKeys("Y");
   });

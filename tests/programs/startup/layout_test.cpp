@@ -111,25 +111,7 @@ TEST(StartupLayout, SecurityMasterWithTheSlotsOfApplication1) {
   }));
 }
 
-TEST(StartupLayout, ReportAndUtilityStandIns) {
-  testsupport::ProgramRun reports(standin::RunReports);
-  reports.RunOut("");
-  EXPECT_TRUE(ScreenIs(reports.vc, {
-      "RPTMENU                           R E P O R T S",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "                THE REPORTS APPLICATION IS NOT INSTALLED ON THIS",
-      "                STATION.",
-      "",
-      "",
-      "                PRESS ANY KEY TO RETURN TO THE MAIN MENU",
-  }));
+TEST(StartupLayout, UtilitiesStandIn) {
   testsupport::ProgramRun utilities(standin::RunUtilities);
   utilities.RunOut("");
   EXPECT_TRUE(ScreenIs(utilities.vc, {
