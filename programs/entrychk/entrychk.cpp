@@ -13,6 +13,7 @@
 #include "kernel/screen.h"
 #include "kernel/text.h"
 #include "platform/data_dir.h"
+#include "platform/programs.h"
 #include "records/handover.h"
 #include "records/sort_ticket.h"
 
@@ -165,7 +166,7 @@ std::string CannotWrite(kernel::Kernel& k, std::string_view file) {
                              " - CHECK THE DISK. PRESS ENTER FOR THE MENU");
   WaitForEnter(k);
   k.con.Clear();
-  return "APPMENU";
+  return std::string(platform::kAppMenu);
 }
 
 // "7851-00" for the key "7851  00": the report number without its blanks,
@@ -230,7 +231,7 @@ std::string Finish(kernel::Kernel& k, const Duplicates& duplicates) {
   if (!written) return CannotWrite(k, kernel::kHandOverName);
   k.CloseAll();
   k.con.Clear();
-  return "RPTHUB";
+  return std::string(platform::kRptHub);
 }
 
 }  // namespace
@@ -271,12 +272,12 @@ std::string Run(platform::Session& session) {
       const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
       k.CloseAll();
       if (!records::WriteSortTicket(
-              k.dataDir, records::MakeSortTicket("ENTRYCHK", static_cast<char>('1' + check),
+              k.dataDir, records::MakeSortTicket(platform::kEntryChk, static_cast<char>('1' + check),
                                                  pair.index, pair.indexLength))) {
         static_cast<void>(records::DeleteSortTicket(k.dataDir));
         return CannotWrite(k, kernel::kSortTicketName);
       }
-      return "KVSORT";
+      return std::string(platform::kKvsort);
     }
   }
   return Finish(k, duplicates);

@@ -53,6 +53,9 @@ struct SortOptions {
   // Room for the buffers of reading and writing (merge buffers included).
   std::size_t bufferBytes = 1 << 20;
   int runTableSize = kRunTableSize;
+  // The writes the session's file system refuses (platform/write_faults.h):
+  // none for the real program.
+  const platform::WriteFaults* faults = nullptr;
 };
 
 enum class Phase { kInput, kOutput };
