@@ -122,7 +122,7 @@ Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check, bool
     fail(k.File(kDataFile).IsOpen() ? pair.index : pair.data);
   } else if (count != static_cast<float>(records)) {
     count = static_cast<float>(records);
-    if (!kernel::WriteControlRecord(k, control)) fail(kernel::kControlName);
+    if (!kernel::WriteControlRecord(k.File(kernel::kControlFile), control)) fail(kernel::kControlName);
   }
 
   if (outcome == Outcome::kInOrder && records == 0) {
@@ -243,7 +243,7 @@ std::string Run(platform::Session& session) {
   // A control record that cannot be opened reads as missing.
   static_cast<void>(k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength));
   kernel::ControlRecord control;
-  kernel::ReadControlRecord(k, control);
+  kernel::ReadControlRecord(k.File(kernel::kControlFile), control);
 
   // Started again by KVSORT: the checks up to the one whose index it sorted
   // are done, and are only read again for their duplicate keys.
