@@ -341,16 +341,18 @@ TEST(EntryChkPass, DuplicateKeysAreListedBeforeEntryStarts) {
   r.dir.Write("EOD04.DAT", control);
 
   EXPECT_THROW(testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK"), platform::ScriptExhausted);
-  EXPECT_TRUE(testsupport::RowIs(r.vc, 1, " REPORTS ON FILE MORE THAN ONCE"));
-  EXPECT_TRUE(testsupport::RowIs(
-      r.vc, 3, " THE SAME KEY STANDS IN MORE THAN ONE RECORD OF THESE FILES."));
-  EXPECT_TRUE(testsupport::RowIs(
-      r.vc, 4, " NOTHING HAS BEEN DELETED: DECIDE WHICH REPORT IS WRONG AND CORRECT IT."));
-  EXPECT_TRUE(testsupport::RowIs(r.vc, 6, " FILE                  REPORT    NO.  RECORDS"));
-  EXPECT_TRUE(testsupport::RowIs(r.vc, 7, " INCIDENT REPORT       30-00          3, 5"));
-  EXPECT_TRUE(testsupport::RowIs(r.vc, 8, " CIVILIAN CASUALTY     20-00     001  1, 2"));
-  EXPECT_TRUE(testsupport::RowIs(r.vc, 9, ""));
-  EXPECT_TRUE(testsupport::RowIs(r.vc, 24, "PRESS ENTER TO BEGIN ENTRY"));
+  EXPECT_TRUE(testsupport::ScreenIs(r.vc, {
+      " REPORTS ON FILE MORE THAN ONCE",
+      "",
+      " THE SAME KEY STANDS IN MORE THAN ONE RECORD OF THESE FILES.",
+      " NOTHING HAS BEEN DELETED: DECIDE WHICH REPORT IS WRONG AND CORRECT IT.",
+      "",
+      " FILE                  REPORT    NO.  RECORDS",
+      " INCIDENT REPORT       30-00          3, 5",
+      " CIVILIAN CASUALTY     20-00     001  1, 2",
+      "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+      "PRESS ENTER TO BEGIN ENTRY",
+  }));
   // Nothing was deleted; Enter goes on to entry.
   ExpectIncidentsInOrder(r.dir, {10, 20, 30, 15, 30});
   EXPECT_EQ(r.dir.Read("KVR04002.DAT"), casualties);

@@ -52,13 +52,14 @@ TEST(Kvsort, SortedIndexShowsBothPhasesTheCountAndStartsTheTicketsProgram) {
 
   platform::VirtualConsole vc;
   EXPECT_EQ(RunKvsort(dir, vc), "ENTRYCHK");
-  EXPECT_TRUE(RowIs(vc, 1, "** KVSORT **"));
-  EXPECT_TRUE(RowIs(vc, 2, ""));
-  EXPECT_TRUE(RowIs(vc, 3, "INPUT PHASE"));
-  EXPECT_TRUE(RowIs(vc, 4, "OUTPUT PHASE"));
-  EXPECT_TRUE(RowIs(vc, 5, ""));
-  EXPECT_TRUE(RowIs(vc, 6, "RECORDS SORTED =     20"));
-  EXPECT_TRUE(RowIs(vc, 7, ""));
+  EXPECT_TRUE(testsupport::ScreenIs(vc, {
+      "** KVSORT **",
+      "",
+      "INPUT PHASE",
+      "OUTPUT PHASE",
+      "",
+      "RECORDS SORTED =     20",
+  }));
   EXPECT_EQ(vc.Screen().CursorRow(), 8);
   EXPECT_EQ(dir.Read("KVR04001.IDX"), kvsorttest::Sorted(input, 16));
   // The ticket, resume code "3" included, is still there for the caller.
@@ -114,10 +115,7 @@ TEST(Kvsort, EmptyFileShowsZeroAndStartsTheProgram) {
   WriteTicket(dir, "APPMENU", ' ', "KVR04004.IDX", 19);
   platform::VirtualConsole vc;
   EXPECT_EQ(RunKvsort(dir, vc), "APPMENU");
-  EXPECT_TRUE(RowIs(vc, 1, "** KVSORT **"));
-  EXPECT_TRUE(RowIs(vc, 2, ""));
-  EXPECT_TRUE(RowIs(vc, 3, "RECORDS SORTED = 0"));
-  EXPECT_TRUE(RowIs(vc, 4, ""));
+  EXPECT_TRUE(testsupport::ScreenIs(vc, {"** KVSORT **", "", "RECORDS SORTED = 0"}));
   EXPECT_EQ(dir.Read("KVR04004.IDX"), "");
   EXPECT_FALSE(dir.Exists("WSORT.$$$"));
 }
