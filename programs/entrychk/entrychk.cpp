@@ -122,7 +122,9 @@ Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check, bool
     fail(k.File(kDataFile).IsOpen() ? pair.index : pair.data);
   } else if (count != static_cast<float>(records)) {
     count = static_cast<float>(records);
-    if (!kernel::WriteControlRecord(k.File(kernel::kControlFile), control)) fail(kernel::kControlName);
+    if (!kernel::WriteControlRecord(k.File(kernel::kControlFile), control)) {
+      fail(kernel::kControlName);
+    }
   }
 
   if (outcome == Outcome::kInOrder && records == 0) {
