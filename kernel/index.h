@@ -41,8 +41,8 @@ struct SearchResult {
 SearchResult SearchIndex(Kernel& k, int indexFile, std::string_view key);
 
 // Compares the key of every data record from k.RecordCount[dataFile] (1 when
-// it is 0) to the end of the file with key. Returns the first record number
-// that matches, or 0.
+// it is 0) to the end of the file with key, reading the records in blocks.
+// Returns the first record number that matches, or 0.
 long ScanTail(Kernel& k, int dataFile, std::string_view key);
 
 // SearchIndex, then ScanTail when the sorted part does not hold the key.

@@ -231,6 +231,23 @@ TEST(ScanTail, ScansFromTheCountedRecordToTheEnd) {
   }
 }
 
+// The scan reads the records in blocks: keys at both ends of a block and in
+// the last record of a tail several blocks long are found, from wherever the
+// count starts it.
+TEST(ScanTail, FindsKeysAcrossTheBlocksOfALongTail) {
+  std::vector<std::string> keys;
+  for (int i = 1; i <= 700; ++i) keys.push_back(ReportKey(i, 0));
+  for (int count : {1, 144, 146, 300}) {
+    IndexFixture f;
+    f.Build({}, count, keys);
+    for (int n : {count, count + 1, 145, 146, 290, 291, 699, 700}) {
+      const long expected = n >= count ? n : 0;
+      EXPECT_EQ(kernel::ScanTail(f.k, kIncidentFile, ReportKey(n, 0)), expected) << count << " " << n;
+    }
+    EXPECT_EQ(kernel::ScanTail(f.k, kIncidentFile, ReportKey(701, 0)), 0) << count;
+  }
+}
+
 TEST(ScanTail, ToleratesAShortLastRecord) {
   KernelFixture f;
   f.dir.Write(kIncidentPair.data, Incident(ReportKey(1, 0)) + "2     0");

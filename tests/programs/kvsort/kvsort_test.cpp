@@ -92,10 +92,10 @@ TEST(Kvsort, AppendedMiddleKeysDescendingAndFallingFilesComeOutAscending) {
   }
 }
 
-// 5000 falling entries make 625 runs of 8: more than the run table holds,
-// whatever the memory. The sort merges and goes on.
+// Memory for 10 or 2 records: 600 or 3000 runs of 6000 random records, more
+// than the run table holds. The sort merges and goes on.
 TEST(Kvsort, MoreRunsThanTheTableHoldsStillSortsAndStartsTheProgram) {
-  for (std::size_t memory : {platform::kDefaultSortMemory, std::size_t{19 * 6 + 42} * 40}) {
+  for (std::size_t memory : {std::size_t{19 * 6 + 42} * 20, std::size_t{19 * 6 + 42} * 12}) {
     testsupport::TempDir dir;
     std::mt19937 rng(static_cast<unsigned>(memory));
     const std::string input = kvsorttest::RandomRecords(rng, 6000, 19, 43);
