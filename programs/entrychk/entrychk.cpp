@@ -13,6 +13,7 @@
 #include "kernel/screen.h"
 #include "kernel/text.h"
 #include "platform/data_dir.h"
+#include "platform/programs.h"
 #include "records/handover.h"
 #include "records/sort_ticket.h"
 
@@ -122,7 +123,9 @@ Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check, bool
     fail(k.File(kDataFile).IsOpen() ? pair.index : pair.data, opened);
   } else if (count != static_cast<float>(records)) {
     count = static_cast<float>(records);
-    if (platform::WriteResult written = kernel::WriteControlRecord(k, control); !written) {
+    if (platform::WriteResult written =
+            kernel::WriteControlRecord(k.File(kernel::kControlFile), control);
+        !written) {
       fail(kernel::kControlName, written);
     }
   }
@@ -171,7 +174,7 @@ std::string CannotWrite(kernel::Kernel& k, std::string_view file,
                                             " - CHECK THE DISK. PRESS ENTER FOR THE MENU");
   WaitForEnter(k);
   k.con.Clear();
-  return "APPMENU";
+  return std::string(platform::kAppMenu);
 }
 
 // "7851-00" for the key "7851  00": the report number without its blanks,
@@ -236,7 +239,7 @@ std::string Finish(kernel::Kernel& k, const Duplicates& duplicates) {
   if (!written) return CannotWrite(k, kernel::kHandOverName, written);
   k.CloseAll();
   k.con.Clear();
-  return "RPTHUB";
+  return std::string(platform::kRptHub);
 }
 
 }  // namespace
@@ -251,7 +254,7 @@ std::string Run(platform::Session& session) {
       k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength);
   if (controlOpened.Linked()) return CannotWrite(k, kernel::kControlName, controlOpened);
   kernel::ControlRecord control;
-  kernel::ReadControlRecord(k, control);
+  kernel::ReadControlRecord(k.File(kernel::kControlFile), control);
 
   // Started again by KVSORT: the checks up to the one whose index it sorted
   // are done, and are only read again for their duplicate keys.
@@ -282,12 +285,12 @@ std::string Run(platform::Session& session) {
       const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
       k.CloseAll();
       if (!records::WriteSortTicket(
-              k.dataDir, records::MakeSortTicket("ENTRYCHK", static_cast<char>('1' + check),
+              k.dataDir, records::MakeSortTicket(platform::kEntryChk, static_cast<char>('1' + check),
                                                  pair.index, pair.indexLength))) {
         static_cast<void>(records::DeleteSortTicket(k.dataDir));
         return CannotWrite(k, kernel::kSortTicketName);
       }
-      return "KVSORT";
+      return std::string(platform::kKvsort);
     }
   }
   return Finish(k, duplicates);

@@ -40,7 +40,7 @@ std::string Failed(platform::Console& con, std::string_view fileName, const Sort
     const platform::Key key = con.ReadKey();
     if (key.code == platform::kEnter) break;
   }
-  return "APPMENU";
+  return std::string(platform::kAppMenu);
 }
 
 }  // namespace
@@ -121,6 +121,7 @@ std::string Run(platform::Session& session) {
   SortOptions options;
   options.memoryLoad = MemoryLoad(session.sortMemory, ticket.recordLength);
   options.bufferBytes = std::max(session.sortMemory / kBufferShare, kLeastBufferBytes);
+  options.faults = session.writeFaults;
   const SortResult result =
       SortFile(session.dataDir, ticket.fileName, ticket.recordLength, options, [&](Phase phase) {
         if (phase == Phase::kInput) {

@@ -606,7 +606,7 @@ class Sorter {
 
   SortResult Sort(const std::function<void(Phase)>& phase) {
     errno = 0;
-    if (!error_.Check(source_.Open(dir_, fileName_, static_cast<int>(length_)))) {
+    if (!error_.Check(source_.Open(dir_, fileName_, static_cast<int>(length_), options_.faults))) {
       return Status(SortStatus::kCannotRead);
     }
     const long count = source_.Count();
@@ -619,7 +619,8 @@ class Sorter {
     // it points at), and anything that cannot be removed fails the sort.
     static_cast<void>(platform::DeleteFile(dir_, kMergeFileName));
     static_cast<void>(platform::DeleteFile(dir_, kRunFileName));
-    if (!error_.Check(work_.Create(dir_, kRunFileName, static_cast<int>(length_)))) {
+    if (!error_.Check(
+            work_.Create(dir_, kRunFileName, static_cast<int>(length_), options_.faults))) {
       return Fail();
     }
     writer_.emplace(work_, options_.bufferBytes / 4, error_);
@@ -855,7 +856,8 @@ class Sorter {
       return error_.Check(platform::RenameFile(dir_, kRunFileName, fileName_));
     }
     errno = 0;
-    if (!error_.Check(merged_.Create(dir_, kMergeFileName, static_cast<int>(length_)))) {
+    if (!error_.Check(
+            merged_.Create(dir_, kMergeFileName, static_cast<int>(length_), options_.faults))) {
       return false;
     }
     {
