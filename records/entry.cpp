@@ -72,7 +72,7 @@ EntryStart StartEntry(Entry& e, const EntryFiles& files) {
     static_cast<void>(k.OpenFile(n, pair->data, pair->dataLength));
     static_cast<void>(k.OpenFile(n + 10, pair->index, pair->indexLength));
   }
-  kernel::ReadControlRecord(k, e.control);
+  e.controlRead = kernel::ReadControlRecord(k, e.control) == 0;
   const auto count = [&](int n, int counter) {
     k.RecordCount[static_cast<std::size_t>(n)] =
         kernel::CountOf(e.control.C[static_cast<std::size_t>(counter)]);
@@ -166,6 +166,13 @@ std::string HandBackMissing(Entry& e, bool handOverPresent) {
   e.k.con.Clear();
   e.k.CloseAll();
   return std::string(platform::kRptHub);
+}
+
+std::string HandBackNoControl(Entry& e) {
+  e.k.con.Clear();
+  kernel::ShowMessage(e.k, kControlMissing);
+  kernel::WaitForEnter(e.k, 24, 80);
+  return HandBackMissing(e, true);
 }
 
 }  // namespace records

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/form.h"
+#include "records/entry.h"
 
 #include "tests/programs/firesect/section_fixture.h"
 #include "tests/support/screen_match.h"
@@ -407,6 +408,28 @@ TEST(FireSection, AMissingRecordIsNeverWaitedForAndNothingIsWritten) {
   EXPECT_EQ(t.Run(""), "RPTHUB");
   EXPECT_EQ(t.dir.Read("KVR04001.DAT"), before);
   EXPECT_EQ(t.dir.Read("INCSTAT.DAT"), "");
+}
+
+TEST(FireSection, NoControlRecordIsSaidAndLeadsBackToTheSectionMenu) {
+  // Without the count of the code tables no code could be accepted, and a
+  // new fire report could not leave the section either.
+  for (int function : {kAdd, kChange}) {
+    SCOPED_TRACE(function);
+    Section s(firesect::Run, StructureFire(), function);
+    s.dir.Write("EOD04.DAT", "");
+    const std::string before = s.dir.Read("KVR04001.DAT");
+    s.vc.Then([&] {
+      EXPECT_TRUE(TextAt(s.vc, 24, 1, records::kControlMissing));
+      EXPECT_EQ(s.HandOver().returnCode, 0);
+      s.vc.AddKeys("<ENTER>");
+    });
+    EXPECT_EQ(s.Run(""), "RPTHUB");
+    EXPECT_EQ(s.dir.Read("KVR04001.DAT"), before);
+    EXPECT_EQ(s.dir.Read("EOD04.DAT"), "");
+    // Return code 1: RPTHUB shows the report's section menu.
+    EXPECT_EQ(s.HandOver().returnCode, 1);
+    EXPECT_EQ(s.HandOver().function, function);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kernel/form.h"
+#include "records/entry.h"
 
 #include "tests/programs/firesect/section_fixture.h"
 #include "tests/support/screen_match.h"
@@ -218,6 +219,19 @@ TEST(StructureSection, AMissingRecordIsNeverWaitedForAndNothingIsWritten) {
   const std::string before = s.dir.Read("KVR04001.DAT");
   EXPECT_EQ(s.Run(""), "RPTHUB");
   EXPECT_EQ(s.dir.Read("KVR04001.DAT"), before);
+}
+
+TEST(StructureSection, NoControlRecordIsSaidAndLeadsBackToTheSectionMenu) {
+  Section s(strusect::Run, StructureFire(), kAdd);
+  s.dir.Write("EOD04.DAT", "");
+  const std::string before = s.dir.Read("KVR04001.DAT");
+  s.vc.Then([&] {
+    EXPECT_TRUE(TextAt(s.vc, 24, 1, records::kControlMissing));
+    s.vc.AddKeys("<ENTER>");
+  });
+  EXPECT_EQ(s.Run(""), "RPTHUB");
+  EXPECT_EQ(s.dir.Read("KVR04001.DAT"), before);
+  EXPECT_EQ(s.HandOver().returnCode, 1);
 }
 
 }  // namespace
