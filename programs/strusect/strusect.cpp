@@ -62,9 +62,9 @@ class StructureSection {
                                   platform::kMasterIndex, platform::kControlFile,
                                   platform::kHandOverFile}});
     if (start != records::EntryStart::kReady) return records::HandBackMissing(e_, false);
-    // Without the control record no code table can be found, and a new
-    // fire report could neither accept a code nor leave the section.
-    if (!e_.controlRead) return records::HandBackNoControl(e_);
+    // Without counted code tables no code can be accepted, and a new fire
+    // report could not leave the section.
+    if (!records::CodeTablesCounted(e_)) return records::HandBackNoCodeTables(e_);
     if (!records::ReadCurrentIncident(e_)) return records::HandBackMissing(e_, true);
 
     const bool adding = e_.handOver.function == records::kAdd;

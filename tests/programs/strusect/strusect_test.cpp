@@ -12,6 +12,7 @@
 #include "records/entry.h"
 
 #include "tests/programs/firesect/section_fixture.h"
+#include "tests/support/master_fixture.h"
 #include "tests/support/screen_match.h"
 
 namespace {
@@ -221,12 +222,12 @@ TEST(StructureSection, AMissingRecordIsNeverWaitedForAndNothingIsWritten) {
   EXPECT_EQ(s.dir.Read("KVR04001.DAT"), before);
 }
 
-TEST(StructureSection, NoControlRecordIsSaidAndLeadsBackToTheSectionMenu) {
+TEST(StructureSection, CodeTablesThatCannotBeSearchedAreSaidAndLeadBackToTheSectionMenu) {
   Section s(strusect::Run, StructureFire(), kAdd);
-  s.dir.Write("EOD04.DAT", "");
+  testsupport::SetControlCount(s.dir, 6, 0);
   const std::string before = s.dir.Read("KVR04001.DAT");
   s.vc.Then([&] {
-    EXPECT_TRUE(TextAt(s.vc, 24, 1, records::kControlMissing));
+    EXPECT_TRUE(TextAt(s.vc, 24, 1, records::kNoCodeTables));
     s.vc.AddKeys("<ENTER>");
   });
   EXPECT_EQ(s.Run(""), "RPTHUB");
