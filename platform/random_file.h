@@ -60,6 +60,11 @@ class RandomFile {
   // when anything of that name (a file, a link, a directory) is there.
   WriteResult Create(const std::filesystem::path& dir, std::string_view name, int recordLength,
                      const WriteFaults* faults = nullptr);
+  // Opens name in dir for reading only, for the programs that never change a
+  // data file (the reports): a missing file is not created (false), and
+  // every write to the file fails. name must be a plain file name; a link is
+  // not opened, as for Open.
+  bool OpenForReading(const std::filesystem::path& dir, std::string_view name, int recordLength);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
