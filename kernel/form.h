@@ -462,8 +462,26 @@ class Form {
         ShowName(f);
         return exit;
       }
-      if (exit == kExitBack || Ends(exit)) return exit;
+      if (exit == kExitBack || Ends(exit)) {
+        // Left without a new value: shown as after its entry, whatever the
+        // entry routine left there (the value without its leading zeros,
+        // digits typed and dropped).
+        ShowKept(f);
+        return exit;
+      }
     }
+  }
+
+  // The value a field keeps when it is left without one, as its entry shows
+  // it; a number kept as text that was never entered shows nothing.
+  void ShowKept(const FormField<R>& f) {
+    if (f.shown == Shown::kNone) return;
+    if (auto* t = std::get_if<std::string R::*>(&f.member);
+        t != nullptr && f.shown != Shown::kText && TrimmedLength(rec_.*(*t)) == 0) {
+      At(f.row, f.col, std::string(static_cast<std::size_t>(f.width), ' '));
+      return;
+    }
+    ShowEntered(f);
   }
 
   // Where the loop goes after field f ended with exit (and its rules let
@@ -588,7 +606,10 @@ class Form {
         value = typed;
         return exit;
       }
-      if (exit == kExitBack || Ends(exit) || (exit == kExitF3 && f3Ends)) return exit;
+      if (exit == kExitBack || Ends(exit) || (exit == kExitF3 && f3Ends)) {
+        ShowKept(f);
+        return exit;
+      }
     }
   }
 
