@@ -308,6 +308,9 @@ constexpr float kLeftMargin = 6 * kCharWidth;
 constexpr float kTopMargin = (kPageHeight - kPageLines * kLeading) / 2;
 // Baseline of the first line: the font's ascent below the top margin.
 constexpr float kFirstBaseline = kPageHeight - kTopMargin - 8;
+// The bars of a chart: the longest 300 points, each 14 points high.
+constexpr float kChartBarWidth = 300;
+constexpr float kChartBarHeight = 14;
 
 void RecordPdfError(HPDF_STATUS, HPDF_STATUS, void* user) { *static_cast<bool*>(user) = true; }
 
@@ -339,9 +342,12 @@ class PrintJobFiles {
 
   // Writes the whole PDF into pdf; false when it cannot be made or written
   // (errno says why).
+  void AddChart(const BarChart& chart) { charts_.push_back(chart); }
+
   bool WritePdf() {
     splitter_.Finish();
     if (splitter_.PagesMade() == 0) AddPage({});
+    for (const BarChart& chart : charts_) AddChartPage(chart);
     if (!PdfReady() || HPDF_SaveToStream(pdf_) != HPDF_OK) {
       errno = ENOMEM;
       return false;
@@ -386,10 +392,52 @@ class PrintJobFiles {
     HPDF_Page_EndText(page);
   }
 
+  void Text(HPDF_Page page, float x, float y, float size, const std::string& text) {
+    std::string shown = text;
+    for (char& c : shown) {
+      if (c < 32 || c > 126) c = '?';
+    }
+    HPDF_Page_BeginText(page);
+    HPDF_Page_SetFontAndSize(page, font_, size);
+    HPDF_Page_TextOut(page, x, y, shown.c_str());
+    HPDF_Page_EndText(page);
+  }
+
+  // The chart page: the title on the first line of the page; below it one
+  // row per bar, its label in the first 30 columns, the bar from column 32
+  // (kChartBarWidth points for the largest value) and its figure behind it.
+  void AddChartPage(const BarChart& chart) {
+    if (!PdfReady()) return;
+    HPDF_Page page = HPDF_AddPage(pdf_);
+    if (page == nullptr) return;
+    HPDF_Page_SetWidth(page, kPageWidth);
+    HPDF_Page_SetHeight(page, kPageHeight);
+    HPDF_Page_SetGrayFill(page, 0);
+    Text(page, kLeftMargin, kFirstBaseline, kFontSize, chart.title);
+    long most = 0;
+    for (long v : chart.values) most = std::max(most, v);
+    const float barLeft = kLeftMargin + 31 * kCharWidth;
+    const std::size_t n = std::min(chart.labels.size(), chart.values.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      const float baseline = kFirstBaseline - static_cast<float>(3 + 2 * i) * kLeading;
+      Text(page, kLeftMargin, baseline, kFontSize, chart.labels[i].substr(0, 30));
+      const long v = std::max(0L, chart.values[i]);
+      const float width = most > 0 ? kChartBarWidth * static_cast<float>(v) / static_cast<float>(most) : 0;
+      if (width > 0) {
+        HPDF_Page_SetGrayFill(page, 0.3f);
+        HPDF_Page_Rectangle(page, barLeft, baseline - 3, width, kChartBarHeight);
+        HPDF_Page_Fill(page);
+        HPDF_Page_SetGrayFill(page, 0);
+      }
+      Text(page, barLeft + width + kCharWidth, baseline, kFontSize, std::to_string(v));
+    }
+  }
+
   HPDF_Doc pdf_ = nullptr;
   HPDF_Font font_ = nullptr;
   bool pdfError_ = false;
   PageSplitter splitter_;
+  std::vector<BarChart> charts_;
 };
 
 PrintJob::PrintJob() = default;
@@ -457,6 +505,10 @@ bool PrintJob::Add(LinePrinter& printer) {
     return false;
   }
   return true;
+}
+
+void PrintJob::AddChart(const BarChart& chart) {
+  if (files_) files_->AddChart(chart);
 }
 
 JobResult PrintJob::Finish(const std::vector<std::string>& command) {

@@ -120,6 +120,16 @@ struct JobResult {
   bool Written() const { return failure == JobFailure::kNone; }
 };
 
+// A bar chart that the PDF of a job shows on a page of its own after the
+// pages of the text (the text file, which has no drawing, holds the figures
+// as printed lines). One bar per label, each as long as its value in
+// proportion to the largest; a bar of 0 is its label and figure alone.
+struct BarChart {
+  std::string title;
+  std::vector<std::string> labels;  // at most 30 characters are shown
+  std::vector<long> values;         // one per label, 0 or more
+};
+
 class PrintJobFiles;
 
 // One print job, written while it is composed, under temporary names
@@ -142,6 +152,9 @@ class PrintJob {
   // Adds what printer composed since its last Take. Returns false once the
   // job cannot be written.
   bool Add(LinePrinter& printer);
+
+  // Adds a chart to the PDF, after the pages of the text.
+  void AddChart(const BarChart& chart);
 
   // Writes the rest of the text file and the PDF, and hands the text file to
   // the print command when command is not empty. The job is over.

@@ -56,7 +56,7 @@ TEST_F(Listings, TheMonthlySummaryPrintsAsItsGoldenPrintout) {
       "",
       " MUTUAL AID GIVEN                              1",
       " MUTUAL AID RECEIVED                           0",
-      " ESTIMATED DOLLAR LOSS          $          130,000",
+      " ESTIMATED DOLLAR LOSS                  $130,000",
       "",
       " CIVILIAN INJURIES                             1",
       " CIVILIAN DEATHS                               0",
@@ -110,7 +110,7 @@ TEST_F(Listings, TheIncidentListHasOneEightyColumnRowPerIncident) {
 }
 
 TEST_F(Listings, ALongListPrintsOnPagesWithTheHeadingOnEach) {
-  rptmenu::Listing l{"INCLIST", "INCIDENT LIST BY DATES", "03-01-26 TO 03-31-26", rptmenu::kListHeading, {}};
+  rptmenu::Listing l{"INCLIST", "INCIDENT LIST BY DATES", "03-01-26 TO 03-31-26", rptmenu::kListHeading, {}, {}};
   for (int i = 1; i <= rptmenu::kPrintedLines + 1; ++i) l.lines.push_back(" LINE " + std::to_string(i));
   const std::string printed = rptmenu::PrintedListing(l, dept_);
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 2);
