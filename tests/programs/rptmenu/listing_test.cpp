@@ -138,9 +138,10 @@ TEST_F(Listings, TheEditListAndTheYearAreRowsOfEightyColumns) {
   EXPECT_EQ(e.lines, (std::vector<std::string>{
                          "    107-00 04-02-26  REPORT KEY ALSO ON RECORD 8",
                          "    112-00 04-11-26  CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORTS ON FILE",
+                         "    113-00           RECORD 15: INCIDENT DATE NOT ENTERED",
                          "    900-00 CAS 001   CIVILIAN CASUALTY WITHOUT ITS INCIDENT",
                          "    901-00 PAGE 01-1 COMMENTS WITHOUT THEIR INCIDENT",
-                         " 4 PROBLEMS FOUND",
+                         " 5 PROBLEMS FOUND",
                      }));
   std::vector<rptmenu::MonthSummary> months;
   for (int m = 1; m <= 12; ++m) months.push_back(rptmenu::Summarize(facts, reports::MonthRange(2026, m)));
