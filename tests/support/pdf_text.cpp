@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -71,6 +72,19 @@ std::vector<int> PdfBars(const std::filesystem::path& pdf, int page) {
     inBar = longest >= 20;
   }
   return bars;
+}
+
+int PdfPageCount(const std::filesystem::path& pdf) {
+  const std::string info = CommandOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  const std::size_t at = info.find("\nPages:");
+  if (at == std::string::npos) return -1;
+  return std::atoi(info.c_str() + at + 7);
+}
+
+std::string PdfPageText(const std::filesystem::path& pdf, int n) {
+  const std::string page = std::to_string(n);
+  return CommandOutput("pdftotext -f " + page + " -l " + page + " -layout '" + pdf.string() +
+                       "' - 2>/dev/null");
 }
 
 std::vector<std::string> Trimmed(std::vector<std::string> lines) {
