@@ -47,6 +47,8 @@ constexpr std::array<kernel::FilePair, 4> kChecks = {
 
 constexpr int kDataFile = 1;
 constexpr int kIndexFile = 2;
+// C6, the count of the code tables.
+constexpr std::size_t kMasterCounter = 5;
 
 void ShowProgress(kernel::Kernel& k) {
   k.con.Clear();
@@ -81,6 +83,29 @@ bool IndexInOrder(kernel::Kernel& k, const kernel::FilePair& pair, const kernel:
   return pass.InOrder(records) &&
          platform::FileBytes(k.dataDir, pair.index) ==
              static_cast<long long>(pass.entries) * pair.indexLength;
+}
+
+// Makes C6 count the code tables when the master pair is whole and sound:
+// a control record made again from nothing counts no code table, and then
+// no coded field of any screen could take a code. The count follows the
+// master file only when its index holds one entry per record, in key order,
+// each naming a record; a master pair in any other state is left as it is,
+// for kvsetup --repair.
+bool CountCodeTables(kernel::Kernel& k, kernel::ControlRecord& control) {
+  const kernel::FilePair& pair = kernel::kMasterPair;
+  float& count = control.C[kMasterCounter];
+  if (!platform::FileExists(k.dataDir, pair.data) ||
+      !platform::FileExists(k.dataDir, pair.index) ||
+      !k.OpenFile(kDataFile, pair.data, pair.dataLength) ||
+      !k.OpenFile(kIndexFile, pair.index, pair.indexLength)) {
+    return true;
+  }
+  const long records = k.File(kDataFile).Count();
+  if (records == 0 || count == static_cast<float>(records)) return true;
+  const kernel::IndexCheck pass = kernel::CheckIndex(k.File(kIndexFile), records);
+  if (!IndexInOrder(k, pair, pass, records)) return true;
+  count = static_cast<float>(records);
+  return static_cast<bool>(kernel::WriteControlRecord(k.File(kernel::kControlFile), control));
 }
 
 // Rebuilds the index from the keys of the data records, in record order:
@@ -264,6 +289,8 @@ std::string Run(platform::Session& session) {
     ShowProgress(k);
     done = 0;
   }
+
+  if (!CountCodeTables(k, control)) return CannotWrite(k, kernel::kControlName);
 
   Duplicates duplicates;
   for (int check = 0; check < static_cast<int>(kChecks.size()); ++check) {
