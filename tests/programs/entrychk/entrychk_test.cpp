@@ -493,3 +493,33 @@ TEST(EntryChk, AFileThatCannotBeWrittenStopsTheStartWithAMessage) {
   EXPECT_THROW(entrychk::Run(r.session), platform::ScriptExhausted);
   EXPECT_TRUE(TextAt(r.vc, 24, 1, "CANNOT WRITE INCSTAT.DAT - CHECK THE DISK. PRESS ENTER FOR THE MENU"));
 }
+
+// A data file of the directory that is a symbolic link is never written
+// through: the entry start says so in plain words and goes back to the main
+// menu; the file the link points at stays as it was.
+TEST(EntryChk, ALinkedFileIsNeverWrittenThrough) {
+  struct Case {
+    const char* linked;
+    Files files;  // what makes the start write that file
+  };
+  for (const Case& c : {Case{"INCSTAT.DAT", {}},
+                        Case{"EOD04.DAT", {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+                        Case{"KVR04001.IDX", {{2, 0, 0, 0}, {2, 0, 0, 0}, {0, 0, 0, 0}}},
+                        Case{"KVR04003.DAT", {}}}) {
+    SCOPED_TRACE(c.linked);
+    Start r;
+    testsupport::TempDir elsewhere;
+    Build(r.dir, c.files);
+    const std::string outside = r.dir.Exists(c.linked) ? r.dir.Read(c.linked) : "outside";
+    elsewhere.Write("TARGET", outside);
+    std::filesystem::remove(r.dir.path() / c.linked);
+    std::filesystem::create_symlink(elsewhere.path() / "TARGET", r.dir.path() / c.linked);
+    EXPECT_THROW(entrychk::Run(r.session), platform::ScriptExhausted);
+    EXPECT_TRUE(TextAt(r.vc, 24, 1,
+                       std::string(c.linked) + " IS A LINK TO ANOTHER FILE. PRESS ENTER FOR THE MENU"))
+        << r.vc.Dump();
+    EXPECT_EQ(elsewhere.Read("TARGET"), outside);
+    EXPECT_TRUE(std::filesystem::is_symlink(r.dir.path() / c.linked));
+    EXPECT_FALSE(r.dir.Exists("KVSORTK.DAT"));
+  }
+}
