@@ -24,6 +24,10 @@ class BufferedConsole : public Console {
     screen_.NewLine();
   }
   void SetColor(int fg, int bg) override { screen_.SetColor(fg, bg); }
+  void ShowStatus(std::string_view text) override {
+    screen_.PutRow(kRows, text);
+    Show();
+  }
 
   const ScreenBuffer& Screen() const { return screen_; }
 

@@ -84,6 +84,15 @@ class Console {
   virtual Key ReadKey() = 0;
   // The fixed pauses of the title and notice screens; nothing is read.
   virtual void Pause(std::chrono::milliseconds length) = 0;
+  // Shows what has been drawn on the terminal now, without waiting for a
+  // key: before a step that takes a while, so that what was printed before
+  // it is seen while it works.
+  virtual void Show() {}
+  // Writes text on row 25 (cut or padded to 80 columns; empty clears the
+  // row) in the normal colours, without moving the cursor or changing the
+  // current colours, and shows the screen at once. Row 25 belongs to no
+  // screen: it tells how far a long step has got (platform/progress.h).
+  virtual void ShowStatus(std::string_view text) = 0;
 };
 
 }  // namespace platform

@@ -46,6 +46,14 @@ void ScreenBuffer::ScrollUp() {
   cells_[kRows - 1].fill(Cell{' ', fg_, bg_});
 }
 
+void ScreenBuffer::PutRow(int row, std::string_view text) {
+  if (row < 1 || row > kRows) return;
+  for (int c = 1; c <= kCols; ++c) {
+    const auto i = static_cast<std::size_t>(c - 1);
+    cells_[row - 1][i] = Cell{i < text.size() ? Displayable(text[i]) : ' ', kNormalFg, kNormalBg};
+  }
+}
+
 void ScreenBuffer::SetColor(int fg, int bg) {
   fg_ = fg;
   bg_ = bg;

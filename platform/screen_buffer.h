@@ -21,6 +21,9 @@ class ScreenBuffer {
   void Print(std::string_view text);
   void NewLine();
   void SetColor(int fg, int bg);
+  // Fills row with text, cut or padded with blanks to 80 columns, in the
+  // normal colours; the cursor and the current colours stay as they are.
+  void PutRow(int row, std::string_view text);
 
   // Row 1..25 as 80 characters.
   std::string Row(int row) const;

@@ -200,6 +200,11 @@ void TerminalConsole::Refresh() {
   Paint();
 }
 
+void TerminalConsole::Show() {
+  if (term_ == nullptr || handedOver_ || !LargeEnough()) return;
+  Paint();
+}
+
 Key TerminalConsole::ReadKey() {
   for (;;) {
     Refresh();

@@ -13,6 +13,7 @@
 #include "kernel/screen.h"
 #include "kernel/text.h"
 #include "platform/data_dir.h"
+#include "platform/progress.h"
 #include "records/handover.h"
 #include "records/sort_ticket.h"
 
@@ -51,6 +52,7 @@ void ShowProgress(kernel::Kernel& k) {
   k.con.Clear();
   k.con.Locate(12, 25, false);
   k.con.Print(kProgressLine);
+  k.con.Show();  // seen while the checks work
 }
 
 enum class Outcome { kInOrder, kSort, kCannotWrite };
@@ -83,12 +85,12 @@ bool IndexInOrder(kernel::Kernel& k, const kernel::FilePair& pair, const kernel:
 }
 
 // Rebuilds the index from the keys of the data records, in record order:
-// entry r names record r.
+// entry r names record r. A long rebuild shows on row 25 how far it has got.
 bool Rebuild(kernel::Kernel& k, const kernel::FilePair& pair) {
-  platform::RandomFile& index = k.File(kIndexFile);
-  std::string entries;
-  return kernel::EntriesOf(k.File(kDataFile), pair.keyLength, entries) && index.Truncate() &&
-         (entries.empty() || index.WriteRecords(1, entries)) && index.Sync();
+  const platform::RandomFile& data = k.File(kDataFile);
+  platform::ProgressRow row(k.con, data.Count());
+  return kernel::RebuildIndex(data, k.File(kIndexFile), pair.keyLength,
+                              [&](long done, long) { row.Update(done); });
 }
 
 // Check `check` (0 for C1 .. 3 for C4): makes the count equal to the number

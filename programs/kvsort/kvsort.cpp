@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 
+#include "platform/progress.h"
 #include "platform/random_file.h"
 #include "programs/kvsort/sort.h"
 #include "records/sort_ticket.h"
@@ -99,15 +101,24 @@ std::string Run(platform::Session& session) {
   SortOptions options;
   options.memoryLoad = MemoryLoad(session.sortMemory, ticket.recordLength);
   options.bufferBytes = std::max(session.sortMemory / kBufferShare, kLeastBufferBytes);
+  // Each phase of a long sort shows on row 25 how far it has got.
+  std::optional<platform::ProgressRow> row;
+  options.progress = [&](Phase, long done, long total) {
+    if (!row) row.emplace(con, total);
+    row->Update(done);
+  };
   const SortResult result =
       SortFile(session.dataDir, ticket.fileName, ticket.recordLength, options, [&](Phase phase) {
+        row.reset();
         if (phase == Phase::kInput) {
           con.PrintLine("INPUT PHASE");
         } else {
           con.PrintLine("OUTPUT PHASE");
           con.PrintLine("");
         }
+        con.Show();
       });
+  row.reset();
 
   if (result.status != SortStatus::kSorted) return Failed(con, ticket.fileName, result);
   if (result.records == 0) {

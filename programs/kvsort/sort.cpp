@@ -661,16 +661,17 @@ class Sorter {
   // writes it as a run (WriteLoad).
   InputOutcome InputPhase(long count) {
     const long load = std::max(1L, options_.memoryLoad);
-    std::string records;
+    std::unique_ptr<char[]> records(new char[static_cast<std::size_t>(std::min(load, count)) * length_]);
+    if (options_.progress) options_.progress(Phase::kInput, 0, count);
     for (long next = 1; next <= count;) {
       errno = 0;
-      const long got = source_.ReadRecords(next, std::min(load, count - next + 1), records);
+      const long got = source_.ReadRecords(next, std::min(load, count - next + 1), records.get());
       if (got <= 0) {
         error_.Note();
         return InputOutcome::kReadFailed;
       }
       next += got;
-      if (!WriteLoad(records.data(), static_cast<std::size_t>(got))) {
+      if (!WriteLoad(records.get(), static_cast<std::size_t>(got))) {
         return InputOutcome::kWriteFailed;
       }
       if (options_.progress) options_.progress(Phase::kInput, next - 1, count);
@@ -859,6 +860,7 @@ class Sorter {
       Writer out(merged_, options_.bufferBytes / 4, error_);
       if (options_.progress) {
         const long total = work_.Count();
+        options_.progress(Phase::kOutput, 0, total);
         out.OnWritten([this, total](long written) { options_.progress(Phase::kOutput, written, total); });
       }
       MultiMerge merge(work_, runs_, options_.bufferBytes / 2, error_);
