@@ -423,9 +423,18 @@ long AppendRecord(Kernel& k, int dataFile, int indexFile, std::string_view recor
   const long r = data.Count() + 1;
   // Six digits are all an index entry has for the record number.
   if (r > kLargestRecordNo) return 0;
-  if (!data.Write(r, record)) return 0;
   const std::string key = PadRight(record, KeyLengthOf(k, indexFile));
-  if (!index.Write(r, IndexEntry(key, r))) return 0;
+  if (!WriteEntryThenRecord(data, index, r, key, record)) return 0;
+  return r;
+}
+
+platform::WriteResult WriteEntryThenRecord(platform::RandomFile& data, platform::RandomFile& index,
+                                           long recordNo, std::string_view key,
+                                           std::string_view record) {
+  platform::WriteResult r = index.Write(recordNo, IndexEntry(key, recordNo));
+  if (r) r = index.Sync();
+  if (r) r = data.Write(recordNo, record);
+  if (r) r = data.Sync();
   return r;
 }
 

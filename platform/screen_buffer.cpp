@@ -21,6 +21,7 @@ void ScreenBuffer::Print(std::string_view text) {
   for (char c : text) {
     if (row_ > kRows) return;  // past the last cell: nothing is drawn off-screen
     cells_[row_ - 1][col_ - 1] = Cell{Displayable(c), fg_, bg_};
+    if (row_ == kRows) ++row25Writes_;
     if (++col_ > kCols) {
       if (row_ == kRows) {
         col_ = kCols;  // the cursor stays on the last cell; the screen does not scroll
@@ -35,6 +36,7 @@ void ScreenBuffer::Print(std::string_view text) {
 void ScreenBuffer::NewLine() {
   col_ = 1;
   if (row_ == kRows) {
+    ++row25Writes_;
     ScrollUp();
   } else {
     ++row_;
@@ -44,14 +46,6 @@ void ScreenBuffer::NewLine() {
 void ScreenBuffer::ScrollUp() {
   std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
   cells_[kRows - 1].fill(Cell{' ', fg_, bg_});
-}
-
-void ScreenBuffer::PutRow(int row, std::string_view text) {
-  if (row < 1 || row > kRows) return;
-  for (int c = 1; c <= kCols; ++c) {
-    const auto i = static_cast<std::size_t>(c - 1);
-    cells_[row - 1][i] = Cell{i < text.size() ? Displayable(text[i]) : ' ', kNormalFg, kNormalBg};
-  }
 }
 
 void ScreenBuffer::SetColor(int fg, int bg) {

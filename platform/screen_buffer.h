@@ -21,9 +21,6 @@ class ScreenBuffer {
   void Print(std::string_view text);
   void NewLine();
   void SetColor(int fg, int bg);
-  // Fills row with text, cut or padded with blanks to 80 columns, in the
-  // normal colours; the cursor and the current colours stay as they are.
-  void PutRow(int row, std::string_view text);
 
   // Row 1..25 as 80 characters.
   std::string Row(int row) const;
@@ -35,6 +32,10 @@ class ScreenBuffer {
   bool CursorVisible() const { return cursorVisible_; }
   int Fg() const { return fg_; }
   int Bg() const { return bg_; }
+  // How many cells of row 25 were written since the start (a line end on
+  // row 25, which scrolls the screen, counts as one): the programs draw on
+  // rows 1 to 24 only.
+  int Row25Writes() const { return row25Writes_; }
 
  private:
   void ScrollUp();
@@ -45,6 +46,7 @@ class ScreenBuffer {
   bool cursorVisible_ = true;
   int fg_ = kNormalFg;
   int bg_ = kNormalBg;
+  int row25Writes_ = 0;
 };
 
 }  // namespace platform

@@ -72,7 +72,7 @@ EntryStart StartEntry(Entry& e, const EntryFiles& files) {
     static_cast<void>(k.OpenFile(n, pair->data, pair->dataLength));
     static_cast<void>(k.OpenFile(n + 10, pair->index, pair->indexLength));
   }
-  kernel::ReadControlRecord(k, e.control);
+  e.controlRead = kernel::ReadControlRecord(k.File(platform::kControlFile), e.control) == 0;
   const auto count = [&](int n, int counter) {
     k.RecordCount[static_cast<std::size_t>(n)] =
         kernel::CountOf(e.control.C[static_cast<std::size_t>(counter)]);
@@ -116,13 +116,8 @@ long NextRecordNo(Entry& e, int dataFile) { return e.k.File(dataFile).Count() + 
 
 platform::WriteResult AppendWithIndex(Entry& e, int dataFile, int indexFile, long recordNo,
                                       std::string_view key, std::string_view record) {
-  platform::RandomFile& data = e.k.File(dataFile);
-  platform::RandomFile& index = e.k.File(indexFile);
-  platform::WriteResult r = index.Write(recordNo, kernel::IndexEntry(key, recordNo));
-  if (r) r = index.Sync();
-  if (r) r = data.Write(recordNo, record);
-  if (r) r = data.Sync();
-  return r;
+  return kernel::WriteEntryThenRecord(e.k.File(dataFile), e.k.File(indexFile), recordNo, key,
+                                      record);
 }
 
 void CountAdded(Entry& e, const platform::FilePair& pair) {
@@ -166,6 +161,17 @@ std::string HandBackMissing(Entry& e, bool handOverPresent) {
   e.k.con.Clear();
   e.k.CloseAll();
   return std::string(platform::kRptHub);
+}
+
+bool CodeTablesCounted(const Entry& e) {
+  return e.controlRead && e.k.RecordCount[static_cast<std::size_t>(platform::kMasterIndex)] > 0;
+}
+
+std::string HandBackNoCodeTables(Entry& e) {
+  e.k.con.Clear();
+  kernel::ShowMessage(e.k, kNoCodeTables);
+  kernel::WaitForEnter(e.k, 24, 80);
+  return HandBackMissing(e, true);
 }
 
 }  // namespace records

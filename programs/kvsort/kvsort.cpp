@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/programs.h"
 #include "platform/progress.h"
 #include "platform/random_file.h"
 #include "programs/kvsort/sort.h"
@@ -39,7 +40,7 @@ std::string Failed(platform::Console& con, std::string_view fileName, const Sort
     const platform::Key key = con.ReadKey();
     if (key.code == platform::kEnter) break;
   }
-  return "APPMENU";
+  return std::string(platform::kAppMenu);
 }
 
 bool IsOwnFile(std::string_view name) {
@@ -88,7 +89,7 @@ std::string Run(platform::Session& session) {
   if (records::ReadSortTicket(session.dataDir, ticket) != 0) {
     return Stop(con, "NO SORT TICKET IN KVSORTK.DAT");
   }
-  if (!platform::IsProgramName(ticket.program) || ticket.program == "KVSORT") {
+  if (!platform::IsProgramName(ticket.program) || ticket.program == platform::kKvsort) {
     return Stop(con, "PROGRAM NAME NOT ACCEPTED: " + ticket.program);
   }
   if (!platform::IsPlainFileName(ticket.fileName) || IsOwnFile(ticket.fileName)) {
@@ -107,6 +108,7 @@ std::string Run(platform::Session& session) {
     if (!row) row.emplace(con, total);
     row->Update(done);
   };
+  options.faults = session.writeFaults;
   const SortResult result =
       SortFile(session.dataDir, ticket.fileName, ticket.recordLength, options, [&](Phase phase) {
         row.reset();

@@ -606,7 +606,7 @@ class Sorter {
 
   SortResult Sort(const std::function<void(Phase)>& phase) {
     errno = 0;
-    if (!error_.Check(source_.Open(dir_, fileName_, static_cast<int>(length_)))) {
+    if (!error_.Check(source_.Open(dir_, fileName_, static_cast<int>(length_), options_.faults))) {
       return Status(SortStatus::kCannotRead);
     }
     const long count = source_.Count();
@@ -614,7 +614,7 @@ class Sorter {
 
     if (phase) phase(Phase::kInput);
     errno = 0;
-    if (!error_.Check(work_.Open(dir_, kRunFileName, static_cast<int>(length_)) &&
+    if (!error_.Check(work_.Open(dir_, kRunFileName, static_cast<int>(length_), options_.faults) &&
                       work_.Truncate())) {
       return Fail();
     }
@@ -852,7 +852,7 @@ class Sorter {
       return error_.Check(platform::RenameFile(dir_, kRunFileName, fileName_));
     }
     errno = 0;
-    if (!error_.Check(merged_.Open(dir_, kMergeFileName, static_cast<int>(length_)) &&
+    if (!error_.Check(merged_.Open(dir_, kMergeFileName, static_cast<int>(length_), options_.faults) &&
                       merged_.Truncate())) {
       return false;
     }

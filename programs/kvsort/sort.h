@@ -60,6 +60,9 @@ struct SortOptions {
   // Told how far the sort has got: in the input phase the records read,
   // in the output phase the records merged into SORT.WRK, out of total.
   std::function<void(Phase phase, long done, long total)> progress;
+  // The writes the session's file system refuses (platform/write_faults.h):
+  // none for the real program.
+  const platform::WriteFaults* faults = nullptr;
 };
 
 enum class SortStatus {

@@ -310,6 +310,29 @@ TEST(AppendRecord, StopsAtTheLargestRecordNumberAnEntryHolds) {
   }
 }
 
+// The entry goes first: a record that does not land leaves an entry past the
+// end of the data file, which no search trusts and the next record added
+// overwrites; an entry that does not land leaves the data file untouched.
+TEST(AppendRecord, WritesTheEntryBeforeTheRecord) {
+  for (const bool dataFails : {true, false}) {
+    IndexFixture f;
+    f.Build({{ReportKey(5, 0), 1}}, 1, {ReportKey(5, 0)});
+    const std::string_view failing = dataFails ? kIncidentPair.data : kIncidentPair.index;
+    f.faults.Fail(failing, platform::WriteStatus::kDiskFull);
+    EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, Incident(ReportKey(3, 1))), 0)
+        << failing;
+    EXPECT_EQ(f.k.File(kIncidentFile).Count(), 1) << failing;
+    EXPECT_EQ(f.k.File(kIncidentIndex).Count(), dataFails ? 2 : 1) << failing;
+    EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(3, 1)), 0) << failing;
+    f.faults.MendAll();
+    EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, Incident(ReportKey(4, 1))), 2)
+        << failing;
+    EXPECT_EQ(f.dir.Record(kIncidentPair.index, 16, 2), "4     01000002  ") << failing;
+    EXPECT_EQ(f.dir.Read(kIncidentPair.index).size(), 32u) << failing;
+    EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(4, 1)), 2) << failing;
+  }
+}
+
 TEST(AppendRecord, FailsWithoutOpenFiles) {
   KernelFixture f;
   EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, "X"), 0);
