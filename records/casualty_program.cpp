@@ -112,6 +112,11 @@ std::string Program::Run() {
             platform::kControlFile, platform::kHandOverFile},
            &c_.kind.pair});
   if (start == EntryStart::kNoHandOver) return HandBackMissing(c_, false);
+  if (!c_.controlRead) {
+    kernel::ShowMessage(k_, kCasualtyNoControl);
+    kernel::WaitForEnter(k_, 24, 80);
+    return HandBack(c_, {});
+  }
   for (;;) {
     switch (MenuCycle()) {
       case Next::kMenu: break;

@@ -104,6 +104,9 @@ struct Entry {
 
   kernel::Kernel k;
   kernel::ControlRecord control;
+  // The control record was read (false: EOD04.DAT holds none, and every
+  // count is 0).
+  bool controlRead = false;
   HandOverRecord handOver;
   // The report in hand: its key, record number and unpacked record.
   std::string key;

@@ -252,6 +252,22 @@ TEST(Casualties, AMissingHandOverRecordHandsBackAtOnce) {
   EXPECT_EQ(d.Records("KVR04002.DAT", 110), 0);
 }
 
+TEST(Casualties, WithoutAControlRecordNothingIsTypedOrWritten) {
+  for (const char* control : {"", "SHORT"}) {
+    CasualtyData d;
+    d.dir.Write("EOD04.DAT", control);
+    const std::string incident = d.dir.Read("KVR04001.DAT");
+    d.CivilianUntil("1");
+    EXPECT_TRUE(TextAt(d.vc, 24, 1, "EOD04.DAT HOLDS NO CONTROL RECORD - PRESS ENTER TO GO BACK"))
+        << control;
+    EXPECT_FALSE(TextAt(d.vc, 1, 2, "KVS04005")) << control;
+    EXPECT_EQ(d.FireService("<ENTER>"), "RPTHUB") << control;
+    EXPECT_EQ(d.HandOver().returnCode, 1) << control;
+    EXPECT_EQ(d.dir.Read("KVR04001.DAT"), incident) << control;
+    EXPECT_EQ(d.Records("KVR04004.DAT", 100), 0) << control;
+  }
+}
+
 TEST(Casualties, ASaveThatDoesNotLandIsNeverReportedSaved) {
   CasualtyData d;
   // KVR04002.DAT exists and is held open by the program when the fault
