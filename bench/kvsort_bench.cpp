@@ -1,15 +1,20 @@
 // KVSORT's sort against a million 16-byte entries of the incident index, in
-// process: once in random order, once sorted with a 1% tail of appended
-// entries (what the entry programs leave behind).
+// process: in random order, sorted with a 1% tail of appended entries (what
+// the entry programs leave behind), already sorted and in reverse order.
 //
-//   bench_kvsort make-input DIR COUNT   writes DIR/random.idx, DIR/nearly.idx
-//                                       and the same records as text lines
-//                                       (random.txt, nearly.txt) for sort(1)
+//   bench_kvsort make-input DIR COUNT   writes DIR/random.idx, nearly.idx,
+//                                       sorted.idx, reverse.idx and the same
+//                                       records as text lines (random.txt ...)
+//                                       for sort(1)
+//   bench_kvsort sort DIR FILE LENGTH   sorts DIR/FILE in place as KVSORT does,
+//                                       with KVSORT's default memory: one
+//                                       sort as a whole process, for timing
+//                                       beside sort(1) or cp(1)
 //   bench_kvsort [benchmark flags]      runs the benchmarks on the inputs in
 //                                       $EMBERLINK_SORT_INPUT (made in a
 //                                       temporary directory when unset) and
 //                                       leaves the last sorted files there as
-//                                       random.out / nearly.out
+//                                       random.out, nearly.out ...
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,12 +72,24 @@ void MakeInput(const fs::path& dir, long count) {
   const auto sorted = nearly.begin() + (count - count / 100);
   std::sort(nearly.begin(), sorted);
   WriteFiles(dir, "nearly", nearly);
+  std::vector<std::string> inOrder = RandomEntries(rng, count);
+  std::sort(inOrder.begin(), inOrder.end());
+  WriteFiles(dir, "sorted", inOrder);
+  std::reverse(inOrder.begin(), inOrder.end());
+  WriteFiles(dir, "reverse", inOrder);
+}
+
+kvsort::SortOptions DefaultOptions(int length) {
+  kvsort::SortOptions options;
+  options.memoryLoad = kvsort::MemoryLoad(platform::kDefaultSortMemory, length);
+  options.bufferBytes = platform::kDefaultSortMemory / 8;
+  return options;
 }
 
 fs::path InputDir() {
   if (const char* dir = std::getenv("EMBERLINK_SORT_INPUT")) return dir;
   const fs::path dir = fs::temp_directory_path() / "emberlink-sort-bench";
-  if (!fs::exists(dir / "random.idx") || !fs::exists(dir / "nearly.idx")) MakeInput(dir, kDefaultCount);
+  if (!fs::exists(dir / "reverse.idx")) MakeInput(dir, kDefaultCount);
   return dir;
 }
 
@@ -81,9 +98,7 @@ fs::path InputDir() {
 void SortCopy(benchmark::State& state, const std::string& name) {
   const fs::path dir = InputDir();
   const std::string work = name + ".out";
-  kvsort::SortOptions options;
-  options.memoryLoad = kvsort::MemoryLoad(platform::kDefaultSortMemory, kLength);
-  options.bufferBytes = platform::kDefaultSortMemory / 8;
+  const kvsort::SortOptions options = DefaultOptions(kLength);
   long records = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -106,9 +121,25 @@ void SortCopy(benchmark::State& state, const std::string& name) {
 
 void BM_KvsortRandom(benchmark::State& state) { SortCopy(state, "random"); }
 void BM_KvsortNearlySorted(benchmark::State& state) { SortCopy(state, "nearly"); }
+void BM_KvsortSorted(benchmark::State& state) { SortCopy(state, "sorted"); }
+void BM_KvsortReverse(benchmark::State& state) { SortCopy(state, "reverse"); }
 
 BENCHMARK(BM_KvsortRandom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_KvsortNearlySorted)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_KvsortSorted)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_KvsortReverse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One sort of a file in place, as KVSORT sorts it; 0 when it is sorted.
+int SortInPlace(const char* dir, const char* file, int length) {
+  const kvsort::SortResult r = kvsort::SortFile(dir, file, length, DefaultOptions(length), nullptr);
+  if (r.status != kvsort::SortStatus::kSorted) {
+    std::cerr << "the sort failed\n";
+    return 1;
+  }
+  std::cout << r.records << " records, " << r.runsFormed << " runs, " << r.finalRuns
+            << " merged at the end\n";
+  return 0;
+}
 
 }  // namespace
 
@@ -117,6 +148,7 @@ int main(int argc, char** argv) {
     MakeInput(argv[2], argc >= 4 ? std::atol(argv[3]) : kDefaultCount);
     return 0;
   }
+  if (argc == 5 && std::string(argv[1]) == "sort") return SortInPlace(argv[2], argv[3], std::atoi(argv[4]));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -19,12 +19,10 @@ std::string_view CounterBytes(std::string_view image, std::size_t i) {
 
 }  // namespace
 
-int ReadControlRecord(Kernel& k, ControlRecord& rec, int file, int record) {
+int ReadControlRecord(const platform::RandomFile& file, ControlRecord& rec) {
   rec.C.fill(0.0f);
-  const int length = file >= 1 && file <= kMaxFileNo && k.File(file).IsOpen()
-                         ? k.File(file).RecordLength()
-                         : kControlLength;
-  if (file < 1 || file > kMaxFileNo || k.File(file).Read(record, rec.image) != 0) {
+  const int length = file.IsOpen() ? file.RecordLength() : kControlLength;
+  if (!file.IsOpen() || file.Read(1, rec.image) != 0) {
     rec.image.assign(static_cast<std::size_t>(length), ' ');
     return -1;
   }
@@ -35,10 +33,10 @@ int ReadControlRecord(Kernel& k, ControlRecord& rec, int file, int record) {
   return 0;
 }
 
-platform::WriteResult WriteControlRecord(Kernel& k, const ControlRecord& rec, int file, int record) {
-  if (file < 1 || file > kMaxFileNo || !k.File(file).IsOpen()) return platform::WriteResult::Failed();
+platform::WriteResult WriteControlRecord(platform::RandomFile& file, const ControlRecord& rec) {
+  if (!file.IsOpen()) return platform::WriteResult::Failed();
   std::string image = rec.image;
-  image.resize(static_cast<std::size_t>(k.File(file).RecordLength()), ' ');
+  image.resize(static_cast<std::size_t>(file.RecordLength()), ' ');
   for (std::size_t i = 0; i < rec.C.size(); ++i) {
     const std::string_view stored = CounterBytes(image, i);
     if (stored.empty()) break;
@@ -47,7 +45,7 @@ platform::WriteResult WriteControlRecord(Kernel& k, const ControlRecord& rec, in
     if (platform::DecodeMbf(stored) == rec.C[i]) continue;
     image.replace(i * kCounterBytes, kCounterBytes, platform::MbfString(rec.C[i]));
   }
-  return k.File(file).Write(record, image);
+  return file.Write(1, image);
 }
 
 std::int32_t CountOf(float counter) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kernel/kernel.h"
+#include "platform/random_file.h"
 
 namespace kernel {
 
@@ -18,13 +18,15 @@ struct ControlRecord {
   std::string image;          // the 75 bytes as read (blanks for a new record)
 };
 
-// Reads the control record; returns 0, or -1 when the record is missing (then
-// every counter is 0 and the image blank).
-int ReadControlRecord(Kernel& k, ControlRecord& rec, int file = 17, int record = 1);
+// Record 1 of the open control file (EOD04.DAT, file 17 of the programs), as
+// the hand-over record is read: returns 0, or -1 when the record is missing
+// or the file is not open (then every counter is 0 and the image blank).
+int ReadControlRecord(const platform::RandomFile& file, ControlRecord& rec);
 
-// Writes the ten counters into the first 40 bytes; a counter whose value is
-// unchanged since the read keeps its stored bytes.
-platform::WriteResult WriteControlRecord(Kernel& k, const ControlRecord& rec, int file = 17, int record = 1);
+// Writes the ten counters into the first 40 bytes of record 1; a counter
+// whose value is unchanged since the read keeps its stored bytes.
+[[nodiscard]] platform::WriteResult WriteControlRecord(platform::RandomFile& file,
+                                                       const ControlRecord& rec);
 
 // Rounds a counter to the count the programs keep (32 bits; a value beyond
 // its range is held at the bound, NaN reads as 0).

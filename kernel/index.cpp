@@ -116,10 +116,19 @@ long ScanTail(Kernel& k, int dataFile, std::string_view key) {
   platform::RandomFile& data = k.File(dataFile);
   const long count = data.Count();
   const long first = std::max<long>(k.RecordCount[static_cast<std::size_t>(dataFile)], 1);
-  std::string record;
-  for (long r = first; r <= count; ++r) {
-    if (data.Read(r, record) != 0) break;
-    if (record.compare(0, key.size(), key) == 0) return r;
+  const auto length = static_cast<std::size_t>(data.RecordLength());
+  if (key.size() > length) return 0;  // no record holds a key that long
+  // The records added since the last sort, read in blocks of about 64 KB.
+  const long block = std::max<long>(1, static_cast<long>((64 * 1024) / length));
+  std::string records;
+  for (long r = first; r <= count; r += block) {
+    const long got = data.ReadRecords(r, std::min(block, count - r + 1), records);
+    if (got <= 0) break;
+    for (long i = 0; i < got; ++i) {
+      if (std::memcmp(records.data() + static_cast<std::size_t>(i) * length, key.data(), key.size()) == 0) {
+        return r + i;
+      }
+    }
   }
   return 0;
 }
@@ -343,9 +352,18 @@ long AppendRecord(Kernel& k, int dataFile, int indexFile, std::string_view recor
   const long r = data.Count() + 1;
   // Six digits are all an index entry has for the record number.
   if (r > kLargestRecordNo) return 0;
-  if (!data.Write(r, record)) return 0;
   const std::string key = PadRight(record, KeyLengthOf(k, indexFile));
-  if (!index.Write(r, IndexEntry(key, r))) return 0;
+  if (!WriteEntryThenRecord(data, index, r, key, record)) return 0;
+  return r;
+}
+
+platform::WriteResult WriteEntryThenRecord(platform::RandomFile& data, platform::RandomFile& index,
+                                           long recordNo, std::string_view key,
+                                           std::string_view record) {
+  platform::WriteResult r = index.Write(recordNo, IndexEntry(key, recordNo));
+  if (r) r = index.Sync();
+  if (r) r = data.Write(recordNo, record);
+  if (r) r = data.Sync();
   return r;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "platform/random_file.h"
 
 namespace kernel {
 
@@ -41,18 +42,33 @@ struct SearchResult {
 SearchResult SearchIndex(Kernel& k, int indexFile, std::string_view key);
 
 // Compares the key of every data record from k.RecordCount[dataFile] (1 when
-// it is 0) to the end of the file with key. Returns the first record number
-// that matches, or 0.
+// it is 0) to the end of the file with key, reading the records in blocks.
+// Returns the first record number that matches, or 0.
 long ScanTail(Kernel& k, int dataFile, std::string_view key);
 
 // SearchIndex, then ScanTail when the sorted part does not hold the key.
 // Returns the data record number, or 0 when the key is on neither.
 long FindRecord(Kernel& k, int dataFile, int indexFile, std::string_view key);
 
-// Writes record at data record number (records so far) + 1 and its index
-// entry at the same position of the index. Returns the new record number, or
-// 0 when either write failed or the data file is full (FileFull).
-long AppendRecord(Kernel& k, int dataFile, int indexFile, std::string_view record);
+// Adds a record at recordNo of data and its index entry (key + recordNo as 6
+// digits) at recordNo of index: the entry first, forced to the disk, then the
+// record, forced to the disk. When the record does not land after its entry
+// did, the entry lies past the end of the data file, where no search trusts
+// it; the next record added takes the same number and overwrites it, and the
+// entry check rebuilds an index longer than its data file at the next start
+// of entry. (The other order would leave a record that searches find but no
+// entry or count knows of, and the next record's entry behind a gap in the
+// index.) Returns the first write that failed, or written.
+[[nodiscard]] platform::WriteResult WriteEntryThenRecord(platform::RandomFile& data,
+                                                         platform::RandomFile& index,
+                                                         long recordNo, std::string_view key,
+                                                         std::string_view record);
+
+// Adds record at data record number (records so far) + 1 with its index
+// entry (WriteEntryThenRecord; the key is the record's first key-length
+// characters). Returns the new record number, or 0 when a write failed or the
+// data file is full (FileFull).
+[[nodiscard]] long AppendRecord(Kernel& k, int dataFile, int indexFile, std::string_view record);
 
 // --- rebuilding an index from its data file ------------------------------------
 

@@ -10,9 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace records {
 
-inline constexpr int kCasualtyKeyLength = 11;
+inline constexpr int kCasualtyKeyLength = platform::kCivilianPair.keyLength;
+static_assert(kCasualtyKeyLength == platform::kFireServicePair.keyLength);
 
 // reportKey (blank-filled or cut to 8) followed by number as 3 digits with
 // leading zeros (a number outside 0 to 999 keeps its last 3 digits).

@@ -72,7 +72,11 @@ EntryStart StartEntry(Entry& e, const EntryFiles& files) {
     static_cast<void>(k.OpenFile(n, pair->data, pair->dataLength));
     static_cast<void>(k.OpenFile(n + 10, pair->index, pair->indexLength));
   }
+<<<<<<< HEAD
   e.controlRead = kernel::ReadControlRecord(k, e.control) == 0;
+=======
+  kernel::ReadControlRecord(k.File(platform::kControlFile), e.control);
+>>>>>>> main
   const auto count = [&](int n, int counter) {
     k.RecordCount[static_cast<std::size_t>(n)] =
         kernel::CountOf(e.control.C[static_cast<std::size_t>(counter)]);
@@ -116,13 +120,8 @@ long NextRecordNo(Entry& e, int dataFile) { return e.k.File(dataFile).Count() + 
 
 platform::WriteResult AppendWithIndex(Entry& e, int dataFile, int indexFile, long recordNo,
                                       std::string_view key, std::string_view record) {
-  platform::RandomFile& data = e.k.File(dataFile);
-  platform::RandomFile& index = e.k.File(indexFile);
-  platform::WriteResult r = index.Write(recordNo, kernel::IndexEntry(key, recordNo));
-  if (r) r = index.Sync();
-  if (r) r = data.Write(recordNo, record);
-  if (r) r = data.Sync();
-  return r;
+  return kernel::WriteEntryThenRecord(e.k.File(dataFile), e.k.File(indexFile), recordNo, key,
+                                      record);
 }
 
 void CountAdded(Entry& e, const platform::FilePair& pair) {

@@ -136,14 +136,8 @@ platform::WriteResult SaveIncident(Entry& e);
 long NextRecordNo(Entry& e, int dataFile);
 
 // Adds a record to the open pair dataFile / indexFile at recordNo (from
-// NextRecordNo): the index entry (key + the record number as 6 digits) at
-// recordNo of the index, forced to the disk, then the record, forced to the
-// disk. When the record does not land after its entry did, the entry lies
-// past the end of the data file, where no search trusts it; the next record
-// added takes the same number and overwrites it, and ENTRYCHK rebuilds an
-// index longer than its data file at the next start of entry. (The other
-// order would leave a record that searches find but no entry or count knows
-// of, and the next record's entry behind a gap in the index.)
+// NextRecordNo): the index entry first, then the record, each forced to the
+// disk (kernel::WriteEntryThenRecord says why in this order).
 platform::WriteResult AppendWithIndex(Entry& e, int dataFile, int indexFile, long recordNo,
                                       std::string_view key, std::string_view record);
 

@@ -34,7 +34,7 @@
 
 namespace records {
 
-inline constexpr int kReportKeyLength = 8;
+inline constexpr int kReportKeyLength = platform::kIncidentPair.keyLength;
 
 // Report key: the report number (1 to 999999) left-justified and
 // blank-filled to 6, then the exposure number (0 to 99) as 2 digits. A

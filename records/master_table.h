@@ -14,10 +14,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace records {
 
-inline constexpr int kCodeTableLength = 400;
-inline constexpr int kCodeTableKeyWidth = 7;
+inline constexpr int kCodeTableLength = platform::kMasterPair.dataLength;
+inline constexpr int kCodeTableKeyWidth = platform::kMasterPair.keyLength;
 inline constexpr int kCodeTableSlots = 10;
 inline constexpr int kCodeWidth = 3;
 inline constexpr int kCodeDescriptionWidth = 35;

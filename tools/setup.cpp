@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "kernel/control.h"
 #include "kernel/files.h"
-#include "platform/mbf.h"
 #include "platform/random_file.h"
+#include "records/department.h"
 #include "records/security.h"
 #include "tools/code_tables.h"
 
@@ -33,11 +34,12 @@ Result EnsureControlRecord(const std::filesystem::path& dir) {
   if (!f.Open(dir, kernel::kControlName, kernel::kControlLength)) {
     return Failure("cannot open " + std::string(kernel::kControlName));
   }
-  if (f.Count() >= 1) return {};
-  std::string image;
-  for (int i = 0; i < 10; ++i) image += platform::MbfString(0.0f);
-  image.resize(kernel::kControlLength, ' ');
-  if (!f.Write(1, image)) return Failure("cannot write " + std::string(kernel::kControlName));
+  // A missing record reads as every counter 0 and blanks, and is written so.
+  kernel::ControlRecord rec;
+  if (kernel::ReadControlRecord(f, rec) == 0) return {};
+  if (!kernel::WriteControlRecord(f, rec)) {
+    return Failure("cannot write " + std::string(kernel::kControlName));
+  }
   return {};
 }
 
@@ -48,11 +50,9 @@ Result EnsureDepartment(const std::filesystem::path& dir, const std::string& id,
     return Failure("cannot open " + std::string(kernel::kDepartmentName));
   }
   if (f.Count() >= 1) return {};
-  std::string image = id.substr(0, 5);
-  image.resize(5, ' ');
-  image += name.substr(0, 30);
-  image.resize(kernel::kDepartmentLength, ' ');
-  if (!f.Write(1, image)) return Failure("cannot write " + std::string(kernel::kDepartmentName));
+  if (!f.Write(1, records::PackDepartment(records::MakeDepartment(id, name)))) {
+    return Failure("cannot write " + std::string(kernel::kDepartmentName));
+  }
   return {};
 }
 
@@ -60,15 +60,20 @@ namespace {
 
 // Count 6 of the control record: the number of code tables. The other bytes
 // of the record stay as they are.
+constexpr std::size_t kTableCounter = 5;
+
 Result SetTableCount(const std::filesystem::path& dir, long count) {
   if (Result r = EnsureControlRecord(dir); !r.ok) return r;
   platform::RandomFile f;
-  std::string image;
-  if (!f.Open(dir, kernel::kControlName, kernel::kControlLength) || f.Read(1, image) != 0) {
+  kernel::ControlRecord rec;
+  if (!f.Open(dir, kernel::kControlName, kernel::kControlLength) ||
+      kernel::ReadControlRecord(f, rec) != 0) {
     return Failure("cannot read " + std::string(kernel::kControlName));
   }
-  image.replace(20, 4, platform::MbfString(static_cast<float>(count)));
-  if (!f.Write(1, image)) return Failure("cannot write " + std::string(kernel::kControlName));
+  rec.C[kTableCounter] = static_cast<float>(count);
+  if (!kernel::WriteControlRecord(f, rec)) {
+    return Failure("cannot write " + std::string(kernel::kControlName));
+  }
   return {};
 }
 

@@ -13,6 +13,7 @@
 #include "kernel/screen.h"
 #include "kernel/text.h"
 #include "platform/data_dir.h"
+#include "platform/programs.h"
 #include "records/handover.h"
 #include "records/sort_ticket.h"
 
@@ -121,7 +122,9 @@ Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check, bool
     fail(k.File(kDataFile).IsOpen() ? pair.index : pair.data);
   } else if (count != static_cast<float>(records)) {
     count = static_cast<float>(records);
-    if (!kernel::WriteControlRecord(k, control)) fail(kernel::kControlName);
+    if (!kernel::WriteControlRecord(k.File(kernel::kControlFile), control)) {
+      fail(kernel::kControlName);
+    }
   }
 
   if (outcome == Outcome::kInOrder && records == 0) {
@@ -165,7 +168,7 @@ std::string CannotWrite(kernel::Kernel& k, std::string_view file) {
                              " - CHECK THE DISK. PRESS ENTER FOR THE MENU");
   WaitForEnter(k);
   k.con.Clear();
-  return "APPMENU";
+  return std::string(platform::kAppMenu);
 }
 
 // "7851-00" for the key "7851  00": the report number without its blanks,
@@ -230,7 +233,7 @@ std::string Finish(kernel::Kernel& k, const Duplicates& duplicates) {
   if (!written) return CannotWrite(k, kernel::kHandOverName);
   k.CloseAll();
   k.con.Clear();
-  return "RPTHUB";
+  return std::string(platform::kRptHub);
 }
 
 }  // namespace
@@ -242,7 +245,7 @@ std::string Run(platform::Session& session) {
   // A control record that cannot be opened reads as missing.
   static_cast<void>(k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength));
   kernel::ControlRecord control;
-  kernel::ReadControlRecord(k, control);
+  kernel::ReadControlRecord(k.File(kernel::kControlFile), control);
 
   // Started again by KVSORT: the checks up to the one whose index it sorted
   // are done, and are only read again for their duplicate keys.
@@ -271,12 +274,12 @@ std::string Run(platform::Session& session) {
       const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
       k.CloseAll();
       if (!records::WriteSortTicket(
-              k.dataDir, records::MakeSortTicket("ENTRYCHK", static_cast<char>('1' + check),
+              k.dataDir, records::MakeSortTicket(platform::kEntryChk, static_cast<char>('1' + check),
                                                  pair.index, pair.indexLength))) {
         static_cast<void>(records::DeleteSortTicket(k.dataDir));
         return CannotWrite(k, kernel::kSortTicketName);
       }
-      return "KVSORT";
+      return std::string(platform::kKvsort);
     }
   }
   return Finish(k, duplicates);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/programs.h"
 #include "platform/random_file.h"
 #include "programs/kvsort/sort.h"
 #include "records/sort_ticket.h"
@@ -37,7 +38,7 @@ std::string Failed(platform::Console& con, std::string_view fileName, const Sort
     const platform::Key key = con.ReadKey();
     if (key.code == platform::kEnter) break;
   }
-  return "APPMENU";
+  return std::string(platform::kAppMenu);
 }
 
 bool IsOwnFile(std::string_view name) {
@@ -86,7 +87,7 @@ std::string Run(platform::Session& session) {
   if (records::ReadSortTicket(session.dataDir, ticket) != 0) {
     return Stop(con, "NO SORT TICKET IN KVSORTK.DAT");
   }
-  if (!platform::IsProgramName(ticket.program) || ticket.program == "KVSORT") {
+  if (!platform::IsProgramName(ticket.program) || ticket.program == platform::kKvsort) {
     return Stop(con, "PROGRAM NAME NOT ACCEPTED: " + ticket.program);
   }
   if (!platform::IsPlainFileName(ticket.fileName) || IsOwnFile(ticket.fileName)) {
@@ -99,6 +100,7 @@ std::string Run(platform::Session& session) {
   SortOptions options;
   options.memoryLoad = MemoryLoad(session.sortMemory, ticket.recordLength);
   options.bufferBytes = std::max(session.sortMemory / kBufferShare, kLeastBufferBytes);
+  options.faults = session.writeFaults;
   const SortResult result =
       SortFile(session.dataDir, ticket.fileName, ticket.recordLength, options, [&](Phase phase) {
         if (phase == Phase::kInput) {

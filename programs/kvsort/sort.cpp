@@ -9,6 +9,7 @@
 #include <numeric>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -103,196 +104,141 @@ std::size_t BlockRecords(std::size_t bytes, std::size_t recordLength) {
   return std::max<std::size_t>(1, std::min(bytes, kMaxBlockBytes) / recordLength);
 }
 
-// A sorted list in memory: keys of one width, one after another. Clearing
-// keeps the memory, so the lists of the input phase are allocated once and
-// reused for every pair.
-class Keys {
- public:
-  explicit Keys(std::size_t width) : width_(width) {}
+// A key of up to 8 x Words bytes as Words numbers whose order is the bytes'
+// order: the bytes big-endian, zero bytes behind a shorter key (all keys of
+// one sort have one width, so the zeros never decide).
+template <std::size_t Words>
+struct PackedKey {
+  std::uint64_t w[Words];
 
-  std::size_t Width() const { return width_; }
-  std::size_t Size() const { return size_ / width_; }
-  bool Empty() const { return size_ == 0; }
-  const char* At(std::size_t i) const { return data_.get() + i * width_; }
-  const char* Last() const { return data_.get() + size_ - width_; }
-  void Clear() { size_ = 0; }
-  void Push(const char* key) {
-    if (size_ + width_ > capacity_) Grow(std::max(2 * capacity_, 64 * width_));
-    CopyBytes(data_.get() + size_, key, width_);
-    size_ += width_;
+  friend bool operator<(const PackedKey& x, const PackedKey& y) {
+    for (std::size_t i = 0; i + 1 < Words; ++i) {
+      if (x.w[i] != y.w[i]) return x.w[i] < y.w[i];
+    }
+    return x.w[Words - 1] < y.w[Words - 1];
   }
-  void Append(const Keys& other) {
-    if (size_ + other.size_ > capacity_) Grow(std::max(2 * capacity_, size_ + other.size_));
-    if (other.size_ != 0) std::memcpy(data_.get() + size_, other.data_.get(), other.size_);
-    size_ += other.size_;
-  }
-  // Room for n keys in all, the keys held kept.
-  void Reserve(std::size_t n) {
-    if (n * width_ > capacity_) Grow(n * width_);
-  }
-  // Makes the list n keys long and returns its memory; keys beyond the old
-  // size are the caller's to write. REQUIRES: Reserve(n) before.
-  char* Resize(std::size_t n) {
-    size_ = n * width_;
-    return data_.get();
-  }
-  // Empties the list, makes room for n keys and returns where they go.
-  char* Allocate(std::size_t n) {
-    size_ = 0;
-    if (n * width_ > capacity_) Grow(n * width_);
-    size_ = n * width_;
-    return data_.get();
-  }
-  friend void swap(Keys& x, Keys& y) noexcept {
-    std::swap(x.data_, y.data_);
-    std::swap(x.size_, y.size_);
-    std::swap(x.capacity_, y.capacity_);
-    std::swap(x.width_, y.width_);
-  }
-
- private:
-  void Grow(std::size_t bytes) {
-    std::unique_ptr<char[]> bigger(new char[bytes]);  // not cleared: written before read
-    if (size_ != 0) std::memcpy(bigger.get(), data_.get(), size_);
-    data_ = std::move(bigger);
-    capacity_ = bytes;
-  }
-
-  std::size_t width_;
-  std::unique_ptr<char[]> data_;
-  std::size_t size_ = 0;  // in bytes
-  std::size_t capacity_ = 0;
 };
 
-// Merges the short list into the long one where it stands, from the back:
-// each key of the short list finds its place by binary search and only the
-// keys of the long list behind that place move. longIsA tells which list
-// was a (on equal keys the one from b comes first). The result goes to out;
-// both lists are left empty.
-void MergeInPlace(Keys& longer, Keys& shorter, bool longIsA, Keys& out) {
-  const std::size_t w = longer.Width();
-  const std::size_t nl = longer.Size();
-  const std::size_t ns = shorter.Size();
-  longer.Reserve(nl + ns);
-  char* base = longer.Resize(nl + ns);
-  std::size_t end = nl;  // keys of longer not yet placed: [0, end)
-  for (std::size_t j = ns; j > 0; --j) {
-    const char* key = shorter.At(j - 1);
-    // The keys of longer that go behind key: those not before it. A key of
-    // b goes before an equal key of a.
-    std::size_t lo = 0;
-    std::size_t hi = end;
-    while (lo < hi) {
-      const std::size_t mid = lo + (hi - lo) / 2;
-      const int c = Compare(base + mid * w, key, w);
-      if (longIsA ? c < 0 : c <= 0) {
-        lo = mid + 1;
-      } else {
-        hi = mid;
-      }
-    }
-    std::memmove(base + (lo + j) * w, base + lo * w, (end - lo) * w);
-    std::memcpy(base + (lo + j - 1) * w, key, w);
-    end = lo;
-  }
-  swap(out, longer);
-  longer.Clear();
-  shorter.Clear();
+template <std::size_t Words>
+[[gnu::always_inline]] inline PackedKey<Words> Pack(const char* key, std::size_t width) {
+  char bytes[8 * Words] = {};
+  std::memcpy(bytes, key, width);
+  PackedKey<Words> k;
+  for (std::size_t i = 0; i < Words; ++i) k.w[i] = Load8(bytes + 8 * i);
+  return k;
 }
 
-// Two-way merge of the sorted lists a and b into out, the smaller first; on
-// equal keys the one from b first. a and b are left empty (their memory
-// passes on to other lists). When one list wholly precedes the other the
-// second is appended behind the first; when one is far shorter its keys are
-// placed into the other where it stands, so that a long run with a few keys
-// to let in costs little more than moving its tail.
-void Merge(Keys& a, Keys& b, Keys& out) {
-  if (a.Empty()) swap(a, b);
-  if (b.Empty() || Compare(a.Last(), b.At(0), a.Width()) < 0) {
-    swap(out, a);
-    out.Append(b);
-    a.Clear();
-    b.Clear();
-    return;
+template <std::size_t Words>
+[[gnu::always_inline]] inline void Unpack(const PackedKey<Words>& k, char* key, std::size_t width) {
+  char bytes[8 * Words];
+  for (std::size_t i = 0; i < Words; ++i) {
+    std::uint64_t v = k.w[i];
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    std::memcpy(bytes + 8 * i, &v, 8);
   }
-  if (Compare(b.Last(), a.At(0), a.Width()) <= 0) {
-    swap(out, b);
-    out.Append(a);
-    a.Clear();
-    b.Clear();
-    return;
+  std::memcpy(key, bytes, width);
+}
+
+// Keys of 9 to 16 bytes, the index keys, as one 128-bit number each: the
+// comparison takes no branch.
+using Key128 = unsigned __int128;
+
+template <class Key>
+Key PackAs(const char* key, std::size_t width) {
+  if constexpr (std::is_same_v<Key, Key128>) {
+    const PackedKey<2> k = Pack<2>(key, width);
+    return (static_cast<Key128>(k.w[0]) << 64) | k.w[1];
+  } else {
+    return Pack<sizeof(Key) / 8>(key, width);
   }
-  const std::size_t w = a.Width();
-  const std::size_t na = a.Size();
-  const std::size_t nb = b.Size();
-  if (na >= 8 * nb || nb >= 8 * na) {
-    MergeInPlace(na >= nb ? a : b, na >= nb ? b : a, na >= nb, out);
-    return;
+}
+
+template <class Key>
+void UnpackFrom(const Key& key, char* out, std::size_t width) {
+  if constexpr (std::is_same_v<Key, Key128>) {
+    const PackedKey<2> k = {{static_cast<std::uint64_t>(key >> 64), static_cast<std::uint64_t>(key)}};
+    Unpack<2>(k, out, width);
+  } else {
+    Unpack<sizeof(Key) / 8>(key, out, width);
   }
-  char* dst = out.Allocate(na + nb);
-  auto copy = [&](const Keys& from, std::size_t first, std::size_t count) {
-    if (count == 0) return;
-    std::memcpy(dst, from.At(first), count * w);
-    dst += count * w;
+}
+
+// Sorts n records of length bytes at base by their first width bytes, in
+// place. The keys are packed into numbers, each straight into the bucket of
+// its first two bytes (a bucket sort on them), every bucket is sorted on its
+// own, small enough to stay in the cache, and the keys are written back in
+// order. Only the compared bytes are carried, so records of equal keys are
+// equal and no order among them need be kept.
+template <class Key>
+void SortPacked(char* base, std::size_t n, std::size_t length, std::size_t width) {
+  const unsigned shift = width >= 2 ? 0 : 8;
+  auto bucket = [&](const char* r) {
+    const auto hi = static_cast<unsigned char>(r[0]);
+    const auto lo = width >= 2 ? static_cast<unsigned char>(r[1]) : 0u;
+    return ((hi << 8) | lo) >> shift;
   };
-  std::size_t i = 0;
-  std::size_t j = 0;
-  while (i < na && j < nb) {
-    const bool fromB = Compare(b.At(j), a.At(i), w) <= 0;
-    CopyBytes(dst, fromB ? b.At(j) : a.At(i), w);
-    dst += w;
-    j += fromB;
-    i += !fromB;
+  std::vector<std::uint32_t> start(65536 + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) ++start[bucket(base + i * length) + 1];
+  for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+  std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+  std::vector<Key> keys(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const char* r = base + i * length;
+    keys[fill[bucket(r)]++] = PackAs<Key>(r, width);
   }
-  copy(a, i, na - i);
-  copy(b, j, nb - j);
-  a.Clear();
-  b.Clear();
+  for (std::size_t b = 0; b + 1 < start.size(); ++b) {
+    if (start[b + 1] - start[b] > 1) std::sort(keys.begin() + start[b], keys.begin() + start[b + 1]);
+  }
+  for (std::size_t i = 0; i < n; ++i) UnpackFrom(keys[i], base + i * length, width);
 }
 
-// Reads the file to sort in blocks, one record at a time for the caller.
-class SourceReader {
- public:
-  SourceReader(const platform::RandomFile& file, long count, std::size_t bufferBytes,
-               FirstError& error)
-      : error_(error),
-        file_(file),
-        count_(count),
-        length_(static_cast<std::size_t>(file.RecordLength())),
-        block_(static_cast<long>(BlockRecords(bufferBytes, length_))) {}
+// The same for keys longer than the packed forms take: records sorted
+// through pointers to them.
+void SortWide(char* base, std::size_t n, std::size_t length, std::size_t width) {
+  std::vector<const char*> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = base + i * length;
+  std::sort(order.begin(), order.end(),
+            [width](const char* a, const char* b) { return std::memcmp(a, b, width) < 0; });
+  std::string sorted;
+  sorted.reserve(n * length);
+  for (const char* r : order) sorted.append(r, length);
+  std::memcpy(base, sorted.data(), sorted.size());
+}
 
-  // True when a record is at hand (Peek); false at the end or on a failure.
-  bool Fill() {
-    if (pos_ < have_) return true;
-    if (next_ > count_ || failed_) return false;
-    errno = 0;
-    const long got = file_.ReadRecords(next_, std::min(block_, count_ - next_ + 1), buf_);
-    if (got <= 0) {
-      error_.Note();
-      failed_ = true;
-      return false;
+void SortRecords(char* base, std::size_t n, std::size_t length, std::size_t width) {
+  if (n < 2) return;
+  if (width <= 8) return SortPacked<PackedKey<1>>(base, n, length, width);
+  if (width <= 16) return SortPacked<Key128>(base, n, length, width);
+  if (width <= 24) return SortPacked<PackedKey<3>>(base, n, length, width);
+  SortWide(base, n, length, width);
+}
+
+// The records of base[from, to) that are ahead of key: the first position
+// in [from, to) whose record is greater than key, found by galloping from
+// from (cheap when it is close, as in a long run with few records to let in).
+std::size_t FirstAfter(const char* base, std::size_t from, std::size_t to, const char* key,
+                       std::size_t length, std::size_t width) {
+  auto after = [&](std::size_t p) { return Compare(base + p * length, key, width) > 0; };
+  std::size_t good = from;  // records before good are not after key
+  std::size_t bad = to;
+  for (std::size_t step = 1; good < to; step *= 2) {
+    const std::size_t probe = std::min(good + step - 1, to - 1);
+    if (after(probe)) {
+      bad = probe;
+      break;
     }
-    have_ = static_cast<std::size_t>(got);
-    pos_ = 0;
-    next_ += got;
-    return true;
+    good = probe + 1;
   }
-  const char* Peek() const { return buf_.data() + pos_ * length_; }
-  void Next() { ++pos_; }
-  bool Failed() const { return failed_; }
-
- private:
-  FirstError& error_;
-  const platform::RandomFile& file_;
-  long count_;
-  std::size_t length_;
-  long block_;
-  std::string buf_;
-  std::size_t pos_ = 0;
-  std::size_t have_ = 0;
-  long next_ = 1;
-  bool failed_ = false;
-};
+  while (good < bad) {
+    const std::size_t mid = good + (bad - good) / 2;
+    if (after(mid)) {
+      bad = mid;
+    } else {
+      good = mid + 1;
+    }
+  }
+  return good;
+}
 
 // Appends records to a work file through a buffer. A failed write is kept
 // and reported by Flush.
@@ -308,18 +254,6 @@ class Writer {
   // The record number the next record appended gets.
   long NextRecord() const { return flushedTo_ + static_cast<long>(used_ / length_); }
 
-  // A key of length - 2 bytes; the record's last 2 bytes are blanks.
-  void AppendKey(const char* key) {
-    char* dst = buf_.get() + used_;
-    CopyBytes(dst, key, length_ - 2);
-    dst[length_ - 2] = ' ';
-    dst[length_ - 1] = ' ';
-    used_ += length_;
-    if (used_ == capacity_) Flush();
-  }
-  void AppendKeys(const Keys& keys) {
-    for (std::size_t i = 0; i < keys.Size(); ++i) AppendKey(keys.At(i));
-  }
   // One whole record, as it stands in another work file.
   void AppendRecord(const char* record) {
     CopyBytes(buf_.get() + used_, record, length_);
@@ -327,32 +261,42 @@ class Writer {
     if (used_ == capacity_) Flush();
   }
   // Whole records, as they stand in another work file.
+  // Whole records in one go; as many as the buffer holds or more are
+  // written at once, without a copy.
   void AppendRecords(const char* records, std::size_t count) {
     const std::size_t bytes = count * length_;
-    if (used_ + bytes <= capacity_) {
-      std::memcpy(buf_.get() + used_, records, bytes);
-      used_ += bytes;
-      if (used_ == capacity_) Flush();
+    if (used_ + bytes > capacity_) Flush();
+    if (bytes >= capacity_) {
+      Put(std::string_view(records, bytes));
+      flushedTo_ += static_cast<long>(count);
+      Written();
       return;
     }
-    Flush();
-    Put(std::string_view(records, bytes));
-    flushedTo_ += static_cast<long>(count);
+    std::memcpy(buf_.get() + used_, records, bytes);
+    used_ += bytes;
+    if (used_ == capacity_) Flush();
   }
   bool Flush() {
     if (used_ != 0) {
       Put(std::string_view(buf_.get(), used_));
       flushedTo_ += static_cast<long>(used_ / length_);
       used_ = 0;
+      Written();
     }
     return ok_;
   }
+
+  // Told the number of records written to the file so far, after each write.
+  void OnWritten(std::function<void(long)> written) { onWritten_ = std::move(written); }
 
  private:
   void Put(std::string_view bytes) {
     if (!ok_) return;
     errno = 0;
     ok_ = error_.Check(file_.WriteRecords(flushedTo_, bytes));
+  }
+  void Written() {
+    if (onWritten_) onWritten_(flushedTo_ - 1);
   }
 
   FirstError& error_;
@@ -363,6 +307,7 @@ class Writer {
   std::size_t used_ = 0;
   long flushedTo_ = 1;
   bool ok_ = true;
+  std::function<void(long)> onWritten_;
 };
 
 // A run in WSORT.$$$: its first record number and its number of records.
@@ -661,7 +606,7 @@ class Sorter {
 
   SortResult Sort(const std::function<void(Phase)>& phase) {
     errno = 0;
-    if (!error_.Check(source_.Open(dir_, fileName_, static_cast<int>(length_)))) {
+    if (!error_.Check(source_.Open(dir_, fileName_, static_cast<int>(length_), options_.faults))) {
       return Status(SortStatus::kCannotRead);
     }
     const long count = source_.Count();
@@ -669,13 +614,12 @@ class Sorter {
 
     if (phase) phase(Phase::kInput);
     errno = 0;
-    if (!error_.Check(work_.Open(dir_, kRunFileName, static_cast<int>(length_)) &&
+    if (!error_.Check(work_.Open(dir_, kRunFileName, static_cast<int>(length_), options_.faults) &&
                       work_.Truncate())) {
       return Fail();
     }
     writer_.emplace(work_, options_.bufferBytes / 4, error_);
-    SourceReader reader(source_, count, options_.bufferBytes / 4, error_);
-    const InputOutcome input = InputPhase(reader, count);
+    const InputOutcome input = InputPhase(count);
     if (input == InputOutcome::kReadFailed) {
       Cleanup();
       return Status(SortStatus::kCannotRead);
@@ -713,78 +657,112 @@ class Sorter {
     return Status(SortStatus::kWorkFilesFailed);
   }
 
-  InputOutcome InputPhase(SourceReader& reader, long count) {
+  // Reads the file a memory load at a time, sorts each load in memory and
+  // writes it as a run (WriteLoad).
+  InputOutcome InputPhase(long count) {
     const long load = std::max(1L, options_.memoryLoad);
-    long taken = 0;  // records taken since the last run was written
-    // The lists A to F of the pattern; pair, cd and run hold merge results.
-    Keys a(width_), b(width_), c(width_), e(width_), pair(width_), cd(width_), run(width_);
-    a.Reserve(static_cast<std::size_t>(std::min(load, count)));
-    bool haveC = false;
-    bool haveE = false;
-    while (reader.Fill()) {
-      // One pair of natural runs.
-      bool full = false;
-      while (reader.Fill()) {
-        const char* r = reader.Peek();
-        if (a.Empty() || Compare(r, a.Last(), width_) >= 0) {
-          a.Push(r);
-        } else if (b.Empty() || Compare(r, b.Last(), width_) >= 0) {
-          b.Push(r);
-        } else {
-          break;  // fits neither list: it starts the next pair
-        }
-        reader.Next();
-        if (++taken >= load) {
-          full = true;
-          break;
-        }
+    std::string records;
+    for (long next = 1; next <= count;) {
+      errno = 0;
+      const long got = source_.ReadRecords(next, std::min(load, count - next + 1), records);
+      if (got <= 0) {
+        error_.Note();
+        return InputOutcome::kReadFailed;
       }
-      if (reader.Failed()) return InputOutcome::kReadFailed;
-      Merge(a, b, pair);
-
-      if (full) {
-        // Memory full: the current pair, with a pending C, is written at
-        // once; a pending E waits for a later run.
-        Merge(c, pair, run);
-        haveC = false;
-        if (!WriteRun(run)) return InputOutcome::kWriteFailed;
-        taken = 0;
-        continue;
+      next += got;
+      if (!WriteLoad(records.data(), static_cast<std::size_t>(got))) {
+        return InputOutcome::kWriteFailed;
       }
-      if (!haveC) {
-        swap(c, pair);
-        haveC = true;
-        continue;
-      }
-      // pair is D: C and D make E, or, with E pending, F.
-      Merge(c, pair, cd);
-      haveC = false;
-      if (!haveE) {
-        swap(e, cd);
-        haveE = true;
-        continue;
-      }
-      Merge(e, cd, run);
-      haveE = false;
-      if (!WriteRun(run)) return InputOutcome::kWriteFailed;
-      taken = 0;
+      if (options_.progress) options_.progress(Phase::kInput, next - 1, count);
     }
-    if (reader.Failed()) return InputOutcome::kReadFailed;
-    // End of input: what is pending becomes the last run.
-    Merge(e, c, run);
-    if (!WriteRun(run)) return InputOutcome::kWriteFailed;
     return InputOutcome::kDone;
   }
 
-  bool WriteRun(const Keys& run) {
-    if (run.Empty()) return true;
-    while (runs_.size() >= static_cast<std::size_t>(options_.runTableSize)) {
-      if (!MergeSmallestRuns()) return false;
+  // Sorts the n records of one memory load where they stand and writes them
+  // as a run. What is already in order costs no sort: a load in order as a
+  // whole is written as it is; one in descending order is turned round; one
+  // whose first part is in order (an index with entries appended behind its
+  // sorted part) has only the rest sorted, and the two parts are merged as
+  // they are written. Anything else is sorted as a whole.
+  bool WriteLoad(char* base, std::size_t n) {
+    const std::size_t l = length_;
+    const std::size_t w = width_;
+    for (std::size_t i = 0; i < n; ++i) {
+      base[i * l + w] = ' ';
+      base[i * l + w + 1] = ' ';
+    }
+    auto at = [&](std::size_t i) { return base + i * l; };
+    std::size_t inOrder = 1;  // the records of the first part in order
+    while (inOrder < n && Compare(at(inOrder - 1), at(inOrder), w) <= 0) ++inOrder;
+    if (inOrder < n / 4) {
+      std::size_t falling = 1;
+      while (falling < n && Compare(at(falling - 1), at(falling), w) >= 0) ++falling;
+      if (falling == n) {
+        std::string spare(l, ' ');
+        for (std::size_t i = 0, j = n - 1; i < j; ++i, --j) {
+          std::memcpy(spare.data(), at(i), l);
+          std::memcpy(at(i), at(j), l);
+          std::memcpy(at(j), spare.data(), l);
+        }
+      } else {
+        SortRecords(base, n, l, w);
+      }
+      inOrder = n;
+    } else if (inOrder < n) {
+      SortRecords(at(inOrder), n - inOrder, l, w);
+    }
+    return WriteRun(base, inOrder, n);
+  }
+
+  // Writes the records [0, split) and [split, n) at base, each sorted, as
+  // one run merged from both. A run that begins where the run written last
+  // ends, and whose records all come after that run's, lengthens it: input
+  // in order beyond the memory load stays one run.
+  bool WriteRun(const char* base, std::size_t split, std::size_t n) {
+    if (n == 0) return true;
+    const std::size_t l = length_;
+    const std::size_t w = width_;
+    const char* first = base;
+    const char* last = base + (split - 1) * l;
+    const char* second = base + split * l;
+    if (split < n) {
+      if (Compare(second, first, w) < 0) first = second;
+      if (Compare(base + (n - 1) * l, last, w) > 0) last = base + (n - 1) * l;
+    }
+    const bool lengthens = lastKeyKnown_ && !runs_.empty() &&
+                           runs_.back().start + runs_.back().count == writer_->NextRecord() &&
+                           Compare(first, lastKey_.data(), w) >= 0;
+    if (!lengthens) {
+      while (runs_.size() >= static_cast<std::size_t>(options_.runTableSize)) {
+        if (!MergeSmallestRuns()) return false;
+      }
     }
     const long start = writer_->NextRecord();
-    writer_->AppendKeys(run);
-    runs_.push_back({start, static_cast<long>(run.Size())});
-    ++result_.runsFormed;
+    // The two parts merged: each stretch of one part that comes before the
+    // next record of the other is written in one go.
+    const std::size_t m = n - split;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < split && j < m) {
+      std::size_t k = FirstAfter(base, i, split, second + j * l, l, w);
+      writer_->AppendRecords(base + i * l, k - i);
+      i = k;
+      if (i == split) break;
+      k = FirstAfter(second, j, m, base + i * l, l, w);
+      writer_->AppendRecords(second + j * l, k - j);
+      j = k;
+    }
+    writer_->AppendRecords(base + i * l, split - i);
+    writer_->AppendRecords(second + j * l, m - j);
+
+    if (lengthens) {
+      runs_.back().count += static_cast<long>(n);
+    } else {
+      runs_.push_back({start, static_cast<long>(n)});
+      ++result_.runsFormed;
+    }
+    lastKey_.assign(last, w);
+    lastKeyKnown_ = true;
     return true;
   }
 
@@ -802,6 +780,7 @@ class Sorter {
   // smallest runs.
   bool MergeSmallestRuns() {
     if (!writer_->Flush()) return false;
+    lastKeyKnown_ = false;  // the run written last is now the merged one
     std::vector<std::size_t> order(runs_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
@@ -872,12 +851,16 @@ class Sorter {
       return error_.Check(platform::RenameFile(dir_, kRunFileName, fileName_));
     }
     errno = 0;
-    if (!error_.Check(merged_.Open(dir_, kMergeFileName, static_cast<int>(length_)) &&
+    if (!error_.Check(merged_.Open(dir_, kMergeFileName, static_cast<int>(length_), options_.faults) &&
                       merged_.Truncate())) {
       return false;
     }
     {
       Writer out(merged_, options_.bufferBytes / 4, error_);
+      if (options_.progress) {
+        const long total = work_.Count();
+        out.OnWritten([this, total](long written) { options_.progress(Phase::kOutput, written, total); });
+      }
       MultiMerge merge(work_, runs_, options_.bufferBytes / 2, error_);
       if (!merge.Into(out) || !out.Flush()) return false;
     }
@@ -902,6 +885,9 @@ class Sorter {
   platform::RandomFile merged_;  // SORT.WRK
   std::optional<Writer> writer_;
   std::vector<Run> runs_;
+  // The last key of the run written last, while that run is runs_.back().
+  std::string lastKey_;
+  bool lastKeyKnown_ = false;
   SortResult result_;
   FirstError error_;
 };

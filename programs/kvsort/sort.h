@@ -3,13 +3,15 @@
 // record, compared as unsigned bytes. Only those bytes are carried; the last
 // 2 bytes of every output record are blanks.
 //
-// Input phase: the records are read in record order, a pair of natural runs
-// at a time (lists A and B), each pair merged, and the pairs combined in the
-// fixed pattern C, D -> E; C, D -> F; E, F -> one run written to WSORT.$$$.
-// At most memoryLoad records are taken between two written runs; when that
-// load is reached the current pair (merged with a pending C) is written as a
-// run at once and a pending E waits for a later run. At the end of the input
-// everything pending is merged into a last run.
+// Input phase: the records are read in record order, a memory load
+// (memoryLoad records) at a time; each load is sorted in memory and written
+// to WSORT.$$$ as one run. What is already in order is not sorted again: a
+// load in order is written as it stands, a load in descending order is
+// turned round, and a load whose first part is in order (an index with its
+// appended entries behind the sorted part) has only the rest sorted and
+// merged into the first part as the run is written. A load that begins
+// where the run written last ends, and whose records all come after that
+// run's, lengthens that run: a file in order stays one run, however large.
 //
 // The run table holds 500 runs. When it is full and another run is to be
 // written, runs already written are merged first, smallest first: a group of
@@ -48,14 +50,20 @@ inline constexpr std::string_view kMergeFileName = "SORT.WRK";
 // and at least 1.
 long MemoryLoad(std::size_t freeBytes, int recordLength);
 
+enum class Phase { kInput, kOutput };
+
 struct SortOptions {
   long memoryLoad = 1;
   // Room for the buffers of reading and writing (merge buffers included).
   std::size_t bufferBytes = 1 << 20;
   int runTableSize = kRunTableSize;
+  // Told how far the sort has got: in the input phase the records read,
+  // in the output phase the records merged into SORT.WRK, out of total.
+  std::function<void(Phase phase, long done, long total)> progress;
+  // The writes the session's file system refuses (platform/write_faults.h):
+  // none for the real program.
+  const platform::WriteFaults* faults = nullptr;
 };
-
-enum class Phase { kInput, kOutput };
 
 enum class SortStatus {
   kSorted,           // the file holds its records in order (or was empty)

@@ -157,6 +157,7 @@ std::string LineEdit::Run() {
         // copy can differ only by typing taken back with Backspace; the line
         // is shown as it stays.
         DrawLine(n_, Draw::kUnderscores);
+        ed_.carryColumn = 0;
         return Leave(0);
       }
       copy_ = Fit(copy_.substr(0, static_cast<std::size_t>(pos_ - 1)));

@@ -130,7 +130,8 @@ std::optional<WriteFailure> WriteCounts(Hub& h) {
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     h.control.C[i] = static_cast<float>(h.handOver.*pairs[i].count);
   }
-  return Failed(platform::kControlName, kernel::WriteControlRecord(h.k, h.control));
+  return Failed(platform::kControlName,
+                kernel::WriteControlRecord(h.k.File(platform::kControlFile), h.control));
 }
 
 void WaitForEnter(Hub& h, int row, int col) { kernel::WaitForEnter(h.k, row, col); }

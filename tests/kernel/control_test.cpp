@@ -25,6 +25,7 @@ struct ControlFixture : KernelFixture {
     ASSERT_TRUE(k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength));
   }
   std::string Stored() const { return dir.Read(kernel::kControlName); }
+  platform::RandomFile& File() { return k.File(kernel::kControlFile); }
 };
 
 TEST(ReadControlRecord, ReadsTheTenCounters) {
@@ -33,7 +34,7 @@ TEST(ReadControlRecord, ReadsTheTenCounters) {
       Counters({12, 3, 450, 0, 99, 16, 1, 2, 3, 4}) + std::string(35, 'T');
   f.Open(image);
   kernel::ControlRecord rec;
-  EXPECT_EQ(kernel::ReadControlRecord(f.k, rec), 0);
+  EXPECT_EQ(kernel::ReadControlRecord(f.File(), rec), 0);
   const std::array<float, 10> expected = {12, 3, 450, 0, 99, 16, 1, 2, 3, 4};
   EXPECT_EQ(rec.C, expected);
   EXPECT_EQ(rec.image, image);
@@ -45,17 +46,17 @@ TEST(ReadControlRecord, AMissingRecordReadsAsZeros) {
     f.Open(bytes);
     kernel::ControlRecord rec;
     rec.C.fill(5);
-    EXPECT_EQ(kernel::ReadControlRecord(f.k, rec), -1);
+    EXPECT_EQ(kernel::ReadControlRecord(f.File(), rec), -1);
     EXPECT_EQ(rec.C, (std::array<float, 10>{}));
     EXPECT_EQ(rec.image, std::string(75, ' '));
     // Writing it creates the record: ten zero counters and blanks.
-    EXPECT_TRUE(kernel::WriteControlRecord(f.k, rec));
+    EXPECT_TRUE(kernel::WriteControlRecord(f.File(), rec));
     EXPECT_EQ(f.Stored().substr(0, 75), std::string(40, '\0') + std::string(35, ' '));
   }
   KernelFixture notOpen;
   kernel::ControlRecord rec;
-  EXPECT_EQ(kernel::ReadControlRecord(notOpen.k, rec), -1);
-  EXPECT_FALSE(kernel::WriteControlRecord(notOpen.k, rec));
+  EXPECT_EQ(kernel::ReadControlRecord(notOpen.k.File(kernel::kControlFile), rec), -1);
+  EXPECT_FALSE(kernel::WriteControlRecord(notOpen.k.File(kernel::kControlFile), rec));
 }
 
 // The counters of other applications and the bytes behind the counters are
@@ -76,10 +77,10 @@ TEST(WriteControlRecord, KeepsTheBytesOfUnchangedCounters) {
   f.Open(image);
 
   kernel::ControlRecord rec;
-  ASSERT_EQ(kernel::ReadControlRecord(f.k, rec), 0);
+  ASSERT_EQ(kernel::ReadControlRecord(f.File(), rec), 0);
   rec.C[0] += 1;  // one more incident
   rec.C[3] = 0;   // no fire-service casualties
-  ASSERT_TRUE(kernel::WriteControlRecord(f.k, rec));
+  ASSERT_TRUE(kernel::WriteControlRecord(f.File(), rec));
 
   std::string expected = image;
   expected.replace(0, 4, platform::MbfString(13));
@@ -87,8 +88,8 @@ TEST(WriteControlRecord, KeepsTheBytesOfUnchangedCounters) {
   EXPECT_EQ(f.Stored(), expected);
 
   // A read and a write without a change leave the file as it was.
-  ASSERT_EQ(kernel::ReadControlRecord(f.k, rec), 0);
-  ASSERT_TRUE(kernel::WriteControlRecord(f.k, rec));
+  ASSERT_EQ(kernel::ReadControlRecord(f.File(), rec), 0);
+  ASSERT_TRUE(kernel::WriteControlRecord(f.File(), rec));
   EXPECT_EQ(f.Stored(), expected);
 }
 
@@ -98,9 +99,9 @@ TEST(WriteControlRecord, OnlyTouchesRecord1) {
   const std::string second(75, 'S');
   f.Open(first + second);
   kernel::ControlRecord rec;
-  ASSERT_EQ(kernel::ReadControlRecord(f.k, rec), 0);
+  ASSERT_EQ(kernel::ReadControlRecord(f.File(), rec), 0);
   rec.C[1] = 32767;
-  ASSERT_TRUE(kernel::WriteControlRecord(f.k, rec));
+  ASSERT_TRUE(kernel::WriteControlRecord(f.File(), rec));
   EXPECT_EQ(f.Stored().substr(75), second);
   EXPECT_EQ(f.Stored().substr(4, 4), platform::MbfString(32767));
 }

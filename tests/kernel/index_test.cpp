@@ -231,6 +231,23 @@ TEST(ScanTail, ScansFromTheCountedRecordToTheEnd) {
   }
 }
 
+// The scan reads the records in blocks: keys at both ends of a block and in
+// the last record of a tail several blocks long are found, from wherever the
+// count starts it.
+TEST(ScanTail, FindsKeysAcrossTheBlocksOfALongTail) {
+  std::vector<std::string> keys;
+  for (int i = 1; i <= 700; ++i) keys.push_back(ReportKey(i, 0));
+  for (int count : {1, 144, 146, 300}) {
+    IndexFixture f;
+    f.Build({}, count, keys);
+    for (int n : {count, count + 1, 145, 146, 290, 291, 699, 700}) {
+      const long expected = n >= count ? n : 0;
+      EXPECT_EQ(kernel::ScanTail(f.k, kIncidentFile, ReportKey(n, 0)), expected) << count << " " << n;
+    }
+    EXPECT_EQ(kernel::ScanTail(f.k, kIncidentFile, ReportKey(701, 0)), 0) << count;
+  }
+}
+
 TEST(ScanTail, ToleratesAShortLastRecord) {
   KernelFixture f;
   f.dir.Write(kIncidentPair.data, Incident(ReportKey(1, 0)) + "2     0");
@@ -290,6 +307,29 @@ TEST(AppendRecord, StopsAtTheLargestRecordNumberAnEntryHolds) {
       EXPECT_EQ(f.k.File(kernel::kSectionFile).Count(), recordsSoFar);
       EXPECT_EQ(f.k.File(kernel::kSectionIndex).Count(), 0);
     }
+  }
+}
+
+// The entry goes first: a record that does not land leaves an entry past the
+// end of the data file, which no search trusts and the next record added
+// overwrites; an entry that does not land leaves the data file untouched.
+TEST(AppendRecord, WritesTheEntryBeforeTheRecord) {
+  for (const bool dataFails : {true, false}) {
+    IndexFixture f;
+    f.Build({{ReportKey(5, 0), 1}}, 1, {ReportKey(5, 0)});
+    const std::string_view failing = dataFails ? kIncidentPair.data : kIncidentPair.index;
+    f.faults.Fail(failing, platform::WriteStatus::kDiskFull);
+    EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, Incident(ReportKey(3, 1))), 0)
+        << failing;
+    EXPECT_EQ(f.k.File(kIncidentFile).Count(), 1) << failing;
+    EXPECT_EQ(f.k.File(kIncidentIndex).Count(), dataFails ? 2 : 1) << failing;
+    EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(3, 1)), 0) << failing;
+    f.faults.MendAll();
+    EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, Incident(ReportKey(4, 1))), 2)
+        << failing;
+    EXPECT_EQ(f.dir.Record(kIncidentPair.index, 16, 2), "4     01000002  ") << failing;
+    EXPECT_EQ(f.dir.Read(kIncidentPair.index).size(), 32u) << failing;
+    EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(4, 1)), 2) << failing;
   }
 }
 

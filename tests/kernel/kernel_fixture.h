@@ -8,6 +8,7 @@
 #include "kernel/screen.h"
 #include "platform/session.h"
 #include "platform/virtual_console.h"
+#include "platform/write_faults.h"
 #include "tests/support/temp_dir.h"
 
 namespace kerneltest {
@@ -29,7 +30,9 @@ struct KernelFixture {
 
   testsupport::TempDir dir;
   platform::VirtualConsole vc;
-  platform::Session session{vc, dir.path()};
+  // The writes the session's file system refuses (none until a test says).
+  platform::WriteFaults faults;
+  platform::Session session{.console = vc, .dataDir = dir.path(), .writeFaults = &faults};
   kernel::ScreenTable table;
   kernel::Kernel k;
 };

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pdf_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -22,7 +23,9 @@ using platform::CommandResult;
 using platform::JobFailure;
 using platform::LinePrinter;
 using platform::PrintJob;
+using testsupport::PdfPages;
 using testsupport::TempDir;
+using testsupport::Trimmed;
 
 // --- the print head ---------------------------------------------------------------
 
@@ -139,49 +142,6 @@ std::string ReadFile(const fs::path& path) {
     std::fclose(f);
   }
   return out;
-}
-
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
-// The lines of each page as pdftotext reads them from the PDF, laid out in
-// fixed columns of the PDF's character width (6.6 points), with the six
-// columns of the left margin taken off. pdftotext cannot see blank lines
-// before the first and after the last text of a page; those are dropped on
-// both sides of a comparison.
-std::vector<std::vector<std::string>> PdfPages(const fs::path& pdf) {
-  const std::string text =
-      CommandOutput("pdftotext -layout -fixed 6.6 '" + pdf.string() + "' - 2>/dev/null");
-  std::vector<std::vector<std::string>> pages;
-  std::vector<std::string> page;
-  std::string line;
-  for (char c : text) {
-    if (c == '\f') {
-      pages.push_back(page);
-      page.clear();
-    } else if (c == '\n') {
-      page.push_back(line.size() >= 6 ? line.substr(6) : std::string());
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  return pages;
-}
-
-std::vector<std::string> Trimmed(std::vector<std::string> lines) {
-  for (std::string& l : lines) l.erase(l.find_last_not_of(' ') + 1);
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  while (!lines.empty() && lines.front().empty()) lines.erase(lines.begin());
-  return lines;
 }
 
 // A job of three pages: a report with a line of 80 columns, blank lines and

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/files.h"
 #include "platform/mbf.h"
 
 namespace testsupport {
 
 namespace {
 
-constexpr std::size_t kTableLength = 400;
-constexpr std::size_t kControlLength = 75;
+constexpr auto kTableLength = static_cast<std::size_t>(platform::kMasterPair.dataLength);
+constexpr auto kControlLength = static_cast<std::size_t>(platform::kControlLength);
 
 std::string Padded(std::string text, std::size_t width) {
   text.resize(width, ' ');

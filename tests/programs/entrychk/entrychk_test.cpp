@@ -12,11 +12,11 @@
 #include "kernel/index.h"
 #include "kernel/kernel.h"
 #include "platform/mbf.h"
-#include "platform/virtual_console.h"
 #include "programs/kvsort/kvsort.h"
 #include "records/handover.h"
 #include "records/sort_ticket.h"
 #include "tests/support/chain.h"
+#include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
 #include "tests/support/temp_dir.h"
 
@@ -87,10 +87,9 @@ float Count(const testsupport::TempDir& dir, int i) {
   return platform::DecodeMbf(dir.Read("EOD04.DAT").substr(static_cast<std::size_t>(4 * i), 4));
 }
 
-struct Start {
-  testsupport::TempDir dir;
-  platform::VirtualConsole vc;
-  platform::Session session{vc, dir.path()};
+// ENTRYCHK on a fresh data directory (the shared program harness).
+struct Start : testsupport::ProgramRun {
+  Start() : ProgramRun(entrychk::Run) {}
 };
 
 const testsupport::Registry kEntryStart = {
@@ -276,9 +275,7 @@ TEST(EntryChkPass, ARaisedCountHasItsIndexSorted) {
   ExpectIncidentsInOrder(r.dir, {10, 20, 30, 15});
 
   // What RPTHUB's search sees with C1 entries sorted.
-  platform::VirtualConsole vc;
-  platform::Session session{vc, r.dir.path()};
-  kernel::Kernel k(session, entrychk::Screens(), kernel::Variant::B);
+  kernel::Kernel k(r.session, entrychk::Screens(), kernel::Variant::B);
   ASSERT_TRUE(k.OpenFile(2, "KVR04001.DAT", 450));
   ASSERT_TRUE(k.OpenFile(12, "KVR04001.IDX", 16));
   k.RecordCount[2] = k.RecordCount[12] = 4;
@@ -344,16 +341,18 @@ TEST(EntryChkPass, DuplicateKeysAreListedBeforeEntryStarts) {
   r.dir.Write("EOD04.DAT", control);
 
   EXPECT_THROW(testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK"), platform::ScriptExhausted);
-  EXPECT_TRUE(testsupport::RowIs(r.vc, 1, " REPORTS ON FILE MORE THAN ONCE"));
-  EXPECT_TRUE(testsupport::RowIs(
-      r.vc, 3, " THE SAME KEY STANDS IN MORE THAN ONE RECORD OF THESE FILES."));
-  EXPECT_TRUE(testsupport::RowIs(
-      r.vc, 4, " NOTHING HAS BEEN DELETED: DECIDE WHICH REPORT IS WRONG AND CORRECT IT."));
-  EXPECT_TRUE(testsupport::RowIs(r.vc, 6, " FILE                  REPORT    NO.  RECORDS"));
-  EXPECT_TRUE(testsupport::RowIs(r.vc, 7, " INCIDENT REPORT       30-00          3, 5"));
-  EXPECT_TRUE(testsupport::RowIs(r.vc, 8, " CIVILIAN CASUALTY     20-00     001  1, 2"));
-  EXPECT_TRUE(testsupport::RowIs(r.vc, 9, ""));
-  EXPECT_TRUE(testsupport::RowIs(r.vc, 24, "PRESS ENTER TO BEGIN ENTRY"));
+  EXPECT_TRUE(testsupport::ScreenIs(r.vc, {
+      " REPORTS ON FILE MORE THAN ONCE",
+      "",
+      " THE SAME KEY STANDS IN MORE THAN ONE RECORD OF THESE FILES.",
+      " NOTHING HAS BEEN DELETED: DECIDE WHICH REPORT IS WRONG AND CORRECT IT.",
+      "",
+      " FILE                  REPORT    NO.  RECORDS",
+      " INCIDENT REPORT       30-00          3, 5",
+      " CIVILIAN CASUALTY     20-00     001  1, 2",
+      "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+      "PRESS ENTER TO BEGIN ENTRY",
+  }));
   // Nothing was deleted; Enter goes on to entry.
   ExpectIncidentsInOrder(r.dir, {10, 20, 30, 15, 30});
   EXPECT_EQ(r.dir.Read("KVR04002.DAT"), casualties);

@@ -23,6 +23,7 @@
 #include "records/sort_ticket.h"
 #include "tests/programs/kva04007/print_fixture.h"
 #include "tests/support/master_fixture.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/screen_match.h"
 
 namespace {
@@ -314,6 +315,33 @@ TEST(PrintAll, IncidentReportsInKeyOrderSeparatedByFormFeedsAndEndedByOne) {
   EXPECT_TRUE(names[1].ends_with("-001-INCIDENT.txt")) << names[1];
 }
 
+// The PDF beside the text file of "all incident reports": one page per
+// report, each line of the report on its own line of the page at the
+// columns the text file gives it.
+TEST(PrintAll, ThePdfShowsEveryReportOnAPageOfItsOwnWithTheSameLines) {
+  PrintData d;
+  const auto reports = ThreeReports();
+  d.Incidents(reports);
+  EXPECT_THROW(d.Run("11Y"), ScriptExhausted);
+  const auto names = d.Printouts();
+  ASSERT_EQ(names.size(), 2u);
+  ASSERT_TRUE(names[0].ends_with(".pdf")) << names[0];
+  const auto pages = testsupport::PdfPages(d.dir.path() / "PRINTOUT" / names[0]);
+  const std::vector<std::string> expected = {IncidentText(reports[0]), IncidentText(reports[2]),
+                                             IncidentText(reports[1])};
+  ASSERT_EQ(pages.size(), expected.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const auto report = platform::Pages(expected[i]);
+    ASSERT_EQ(report.size(), 1u) << "page " << i + 1;
+    EXPECT_EQ(testsupport::Trimmed(pages[i]), testsupport::Trimmed(report[0])) << "page " << i + 1;
+  }
+  // Line 4 of the first report: the report number at column 9, the
+  // in-service time at column 76.
+  ASSERT_GE(pages[0].size(), 3u);
+  EXPECT_EQ(testsupport::Trimmed(pages[0])[2].substr(0, 15), " INC NO 4711   ");
+  EXPECT_EQ(testsupport::Trimmed(pages[0])[2].substr(75), "11:30");
+}
+
 TEST(PrintAll, EachRunIsAJobOfItsOwnStartingWithoutAFormFeed) {
   PrintData d;
   const auto reports = ThreeReports();
@@ -378,6 +406,7 @@ TEST(PrintAll, CommentHeadingsBeforeTheFirstFourthAndSeventhPageSection) {
       S(kReport4711, 7) + kFF + HeadingText(&r4712, kReport4712, 'C') + S(kReport4712, 1) +
       S(kReport4712, 2) + kFF;
   EXPECT_EQ(jobs[0], expected);
+  printtest::ExpectGolden("comments_seven_sections.txt", jobs[0]);
 }
 
 TEST(PrintSelected, OneReportOfEachKindThenAFormFeed) {

@@ -22,30 +22,12 @@
 
 namespace {
 
+using printtest::ExpectGolden;
 using printtest::FixtureCodeTables;
+using printtest::Golden;
 using platform::LinePrinter;
 using testsupport::FixtureTable;
 
-
-std::string Golden(const std::string& name) {
-  const std::string path = std::string(KVA04007_GOLDEN_DIR) + "/" + name;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// Compares with the golden printout; EMBERLINK_WRITE_GOLDEN=1 writes the
-// printout instead, for a new fixture (to be checked line by line against
-// the layout before it is kept).
-void ExpectGolden(const std::string& name, const std::string& printed) {
-  if (const char* w = std::getenv("EMBERLINK_WRITE_GOLDEN"); w != nullptr && std::string(w) == "1") {
-    std::ofstream(std::string(KVA04007_GOLDEN_DIR) + "/" + name, std::ios::binary) << printed;
-  }
-  const std::string golden = Golden(name);
-  ASSERT_FALSE(golden.empty()) << name << " is missing";
-  EXPECT_EQ(printed, golden) << name;
-}
 
 // The casualties of report 4711: civilian 1, fire service 2.
 records::CivilianCasualty Casualty1() { return printtest::Civilian(records::ReportKey(4711, 0), 1); }

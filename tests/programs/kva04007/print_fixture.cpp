@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "kernel/index.h"
 #include "platform/files.h"
@@ -330,6 +333,22 @@ void PrintData::Comments(const std::vector<records::CommentRecord>& recs) const 
 
 void PrintData::Ticket(char code) const {
   ASSERT_TRUE(records::WriteSortTicket(dir.path(), records::MakeSortTicket("", code, "", 0)));
+}
+
+std::string Golden(const std::string& name) {
+  std::ifstream in(std::string(KVA04007_GOLDEN_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void ExpectGolden(const std::string& name, const std::string& printed) {
+  if (const char* w = std::getenv("EMBERLINK_WRITE_GOLDEN"); w != nullptr && std::string(w) == "1") {
+    std::ofstream(std::string(KVA04007_GOLDEN_DIR) + "/" + name, std::ios::binary) << printed;
+  }
+  const std::string golden = Golden(name);
+  ASSERT_FALSE(golden.empty()) << name << " is missing";
+  EXPECT_EQ(printed, golden) << name;
 }
 
 std::string PrintData::Run(std::string_view keys) {

@@ -52,6 +52,14 @@ records::FireServiceCasualty FireFighter(std::string_view reportKey, int number)
 // Page-section pageSection of reportKey, its lines saying which it is.
 records::CommentRecord Comment(std::string_view reportKey, int pageSection, char type = ' ');
 
+// The golden printout name (tests/programs/kva04007/golden/): the bytes a
+// line printer receives, lines ended by LF, trailing blanks kept.
+std::string Golden(const std::string& name);
+// Compares printed with the golden printout name; EMBERLINK_WRITE_GOLDEN=1
+// writes the printout instead, for a new fixture (to be checked line by
+// line against the layout before it is kept).
+void ExpectGolden(const std::string& name, const std::string& printed);
+
 struct PrintData {
   PrintData();
 

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <random>
 #include <string>
@@ -12,6 +9,8 @@
 
 #include "platform/mbf.h"
 #include "platform/virtual_console.h"
+#include "platform/write_faults.h"
+#include "programs/kvsort/sort.h"
 #include "records/sort_ticket.h"
 #include "tests/programs/kvsort/kvsort_fixture.h"
 #include "tests/support/screen_match.h"
@@ -32,8 +31,9 @@ void WriteTicket(const testsupport::TempDir& dir, const std::string& program, ch
 }
 
 std::string RunKvsort(const testsupport::TempDir& dir, platform::VirtualConsole& vc,
-                      std::size_t memory = platform::kDefaultSortMemory) {
-  platform::Session s{vc, dir.path(), memory};
+                      std::size_t memory = platform::kDefaultSortMemory,
+                      const platform::WriteFaults* faults = nullptr) {
+  platform::Session s{.console = vc, .dataDir = dir.path(), .sortMemory = memory, .writeFaults = faults};
   return kvsort::Run(s);
 }
 
@@ -52,13 +52,14 @@ TEST(Kvsort, SortedIndexShowsBothPhasesTheCountAndStartsTheTicketsProgram) {
 
   platform::VirtualConsole vc;
   EXPECT_EQ(RunKvsort(dir, vc), "ENTRYCHK");
-  EXPECT_TRUE(RowIs(vc, 1, "** KVSORT **"));
-  EXPECT_TRUE(RowIs(vc, 2, ""));
-  EXPECT_TRUE(RowIs(vc, 3, "INPUT PHASE"));
-  EXPECT_TRUE(RowIs(vc, 4, "OUTPUT PHASE"));
-  EXPECT_TRUE(RowIs(vc, 5, ""));
-  EXPECT_TRUE(RowIs(vc, 6, "RECORDS SORTED =     20"));
-  EXPECT_TRUE(RowIs(vc, 7, ""));
+  EXPECT_TRUE(testsupport::ScreenIs(vc, {
+      "** KVSORT **",
+      "",
+      "INPUT PHASE",
+      "OUTPUT PHASE",
+      "",
+      "RECORDS SORTED =     20",
+  }));
   EXPECT_EQ(vc.Screen().CursorRow(), 8);
   EXPECT_EQ(dir.Read("KVR04001.IDX"), kvsorttest::Sorted(input, 16));
   // The ticket, resume code "3" included, is still there for the caller.
@@ -92,10 +93,10 @@ TEST(Kvsort, AppendedMiddleKeysDescendingAndFallingFilesComeOutAscending) {
   }
 }
 
-// 5000 falling entries make 625 runs of 8: more than the run table holds,
-// whatever the memory. The sort merges and goes on.
+// Memory for 10 or 2 records: 600 or 3000 runs of 6000 random records, more
+// than the run table holds. The sort merges and goes on.
 TEST(Kvsort, MoreRunsThanTheTableHoldsStillSortsAndStartsTheProgram) {
-  for (std::size_t memory : {platform::kDefaultSortMemory, std::size_t{19 * 6 + 42} * 40}) {
+  for (std::size_t memory : {std::size_t{19 * 6 + 42} * 20, std::size_t{19 * 6 + 42} * 12}) {
     testsupport::TempDir dir;
     std::mt19937 rng(static_cast<unsigned>(memory));
     const std::string input = kvsorttest::RandomRecords(rng, 6000, 19, 43);
@@ -114,40 +115,28 @@ TEST(Kvsort, EmptyFileShowsZeroAndStartsTheProgram) {
   WriteTicket(dir, "APPMENU", ' ', "KVR04004.IDX", 19);
   platform::VirtualConsole vc;
   EXPECT_EQ(RunKvsort(dir, vc), "APPMENU");
-  EXPECT_TRUE(RowIs(vc, 1, "** KVSORT **"));
-  EXPECT_TRUE(RowIs(vc, 2, ""));
-  EXPECT_TRUE(RowIs(vc, 3, "RECORDS SORTED = 0"));
-  EXPECT_TRUE(RowIs(vc, 4, ""));
+  EXPECT_TRUE(testsupport::ScreenIs(vc, {"** KVSORT **", "", "RECORDS SORTED = 0"}));
   EXPECT_EQ(dir.Read("KVR04004.IDX"), "");
   EXPECT_FALSE(dir.Exists("WSORT.$$$"));
 }
 
-// Points every descriptor of this process that names path at /dev/full, so
-// that writes to it end with ENOSPC as on a full disk.
-void FillTheDisk(const std::filesystem::path& path) {
-  const int full = ::open("/dev/full", O_RDWR | O_CLOEXEC);
-  ASSERT_GE(full, 0);
-  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code ec;
-    if (std::filesystem::read_symlink(fd.path(), ec) == path) {
-      ASSERT_GE(::dup3(full, std::stoi(fd.path().filename().string()), O_CLOEXEC), 0);
-    }
-  }
-  ::close(full);
-}
-
-// A console on which the disk fills up the moment the output phase begins:
-// the runs written so far are still in the sort's buffer.
+// A console on which the disk fills up under the run file the moment the
+// output phase begins: the runs written so far are still in the sort's
+// buffer.
 class DiskFullAtOutput : public platform::VirtualConsole {
  public:
-  explicit DiskFullAtOutput(std::filesystem::path workFile) : workFile_(std::move(workFile)) {}
+  explicit DiskFullAtOutput(bool diskFull) : diskFull_(diskFull) {}
   void PrintLine(std::string_view text) override {
-    if (text == "OUTPUT PHASE") FillTheDisk(workFile_);
+    if (diskFull_ && text == "OUTPUT PHASE") {
+      faults.Fail(kvsort::kRunFileName, platform::WriteStatus::kDiskFull);
+    }
     platform::VirtualConsole::PrintLine(text);
   }
 
+  platform::WriteFaults faults;
+
  private:
-  std::filesystem::path workFile_;
+  bool diskFull_;
 };
 
 // Whatever stops the sort, the file stays exactly as it was, the work files
@@ -182,9 +171,9 @@ TEST(Kvsort, AFailedSortSaysWhyLeavesTheFileAndGoesToTheMainMenu) {
       std::filesystem::create_directory(dir.path() / c.blocked);
     }
     WriteTicket(dir, "RPTHUB", '1', "KVR04001.IDX", 16);
-    DiskFullAtOutput vc(c.diskFull ? dir.path() / "WSORT.$$$" : std::filesystem::path());
+    DiskFullAtOutput vc(c.diskFull);
     vc.AddKeys("X<F1><ENTER>");  // only Enter goes on
-    EXPECT_EQ(RunKvsort(dir, vc, c.memory), "APPMENU") << c.name;
+    EXPECT_EQ(RunKvsort(dir, vc, c.memory, &vc.faults), "APPMENU") << c.name;
     EXPECT_EQ(vc.KeysLeft(), 0u) << c.name;
     EXPECT_TRUE(RowIs(vc, c.row, c.message)) << c.name << "\n" << vc.Dump();
     if (c.blocked == nullptr || std::string(c.blocked) != "KVR04001.IDX") {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <numeric>
 #include <random>
@@ -44,9 +45,10 @@ TEST(MemoryLoad, FreeMemoryOverSixTimesTheLengthPlus42LessTen) {
   EXPECT_EQ(kvsort::MemoryLoad(0, 19), 1);
 }
 
-// The runs the input phase forms: what "pairs of natural runs, four to a
-// run" and the memory load give for inputs whose shape is known.
-TEST(InputPhase, RunsFollowTheNaturalRunsTheFourPairPatternAndTheMemoryLoad) {
+// The runs the input phase forms: a run per memory load, unless the load
+// goes on where the run written last ends; input in order is one run
+// however small the memory.
+TEST(InputPhase, ARunPerMemoryLoadAndInputInOrderIsOneRun) {
   struct Case {
     const char* name;
     std::vector<long> reports;
@@ -58,18 +60,24 @@ TEST(InputPhase, RunsFollowTheNaturalRunsTheFourPairPatternAndTheMemoryLoad) {
   std::vector<long> descending(ascending.rbegin(), ascending.rend());
   std::vector<long> appended = ascending;
   for (long r : {150L, 120L, 131L}) appended.push_back(r);  // keys in the middle
-  std::vector<long> highFirst = {900};  // A holds one record, B all the others
+  std::vector<long> highFirst = {900};
   highFirst.insert(highFirst.end(), ascending.begin(), ascending.end());
+  std::vector<long> shuffled = ascending;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
   const Case cases[] = {
-      // All in one list A: one pair, a lone C, one run.
       {"sorted", ascending, 1000, 1},
-      // Sorted part in A, the three appended keys in B and the next pairs.
       {"sorted + 3 appended", appended, 1000, 1},
       {"one high record, then sorted", highFirst, 1000, 1},
-      // Falling: every pair holds 2 records, a run 4 pairs = 8 records.
-      {"descending", descending, 1000, 5},
-      // Memory load 15: a run every 15 records taken.
-      {"sorted, load 15", ascending, 15, 3},
+      {"descending", descending, 1000, 1},
+      {"shuffled", shuffled, 1000, 1},
+      // Loads of 15 in order go on from one another: still one run.
+      {"sorted, load 15", ascending, 15, 1},
+      {"sorted, load 1", ascending, 1, 1},
+      // The 3 appended keys fall inside the run before: a run of their own.
+      {"sorted + 3 appended, load 40", appended, 40, 2},
+      // Every load of a falling file comes before the one ahead of it.
+      {"descending, load 15", descending, 15, 3},
+      {"shuffled, load 15", shuffled, 15, 3},
   };
   for (const Case& c : cases) {
     testsupport::TempDir dir;
@@ -105,6 +113,9 @@ TEST(SortFile, RandomInputsComeOutAsAStableSortOfTheComparedBytes) {
       {4000, 16, 43, 50, 1024, 4},     // a table of 4 runs: merges all the time
       {2500, 16, 1, 13, 512, 3},       // every record equal
       {20000, 16, 43, 200, 8192, 500},
+      {3000, 6, 10, 1000, 4096, 500},  // keys of 4 bytes
+      {3000, 30, 3, 1000, 4096, 500},  // keys of 28 bytes, longer than packed keys
+      {3000, 3, 43, 500, 4096, 500},   // keys of one byte
   };
   std::mt19937 rng(1901);
   for (const Case& c : cases) {
@@ -153,9 +164,9 @@ TEST(SortFile, MoreThan500RunsMergeSmallestFirstAndStillSort) {
   for (long r = 108000; r > 100000; --r) descending.push_back(r);
   const std::string input = kvsorttest::IncidentIndex(descending);
   dir.Write(kFile, input);
-  const SortResult r = Sort(dir, 16, 100000);
+  const SortResult r = Sort(dir, 16, 8);
   ASSERT_EQ(r.status, SortStatus::kSorted);
-  EXPECT_EQ(r.runsFormed, 1000);  // 8 records a run
+  EXPECT_EQ(r.runsFormed, 1000);  // a run per load of 8
   EXPECT_GT(r.tableMerges, 0);
   EXPECT_LE(r.finalRuns, 500);
   EXPECT_EQ(dir.Read(kFile), Sorted(input, 16));
@@ -207,7 +218,7 @@ TEST(SortFile, UnwritableWorkFileLeavesTheFileAsItWas) {
     const std::string input = kvsorttest::IncidentIndex(descending) + "PARTIAL";
     dir.Write(kFile, input);
     std::filesystem::create_directory(dir.path() / blocked);
-    const SortResult r = Sort(dir, 16, 1000);
+    const SortResult r = Sort(dir, 16, 100);  // three runs: SORT.WRK is needed
     EXPECT_EQ(r.status, SortStatus::kWorkFilesFailed) << blocked;
     EXPECT_EQ(dir.Read(kFile), input) << blocked;
     // The work file that could be written is removed again.

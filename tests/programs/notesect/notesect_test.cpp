@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "kernel/index.h"
@@ -15,6 +16,7 @@
 #include "records/comment.h"
 #include "records/handover.h"
 #include "records/incident.h"
+#include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
 #include "tests/support/temp_dir.h"
 
@@ -93,8 +95,9 @@ struct Notes {
   long Comments() const { return static_cast<long>(dir.Read("KVR04003.DAT").size() / 1430); }
 
   testsupport::TempDir dir;
-  platform::VirtualConsole vc;
-  platform::Session session{vc, dir.path()};
+  testsupport::SteppedConsole vc;
+  platform::WriteFaults faults;
+  platform::Session session{.console = vc, .dataDir = dir.path(), .writeFaults = &faults};
 };
 
 TEST(Notesect, AReportWithoutCommentsGetsPageSection011) {
@@ -301,6 +304,65 @@ TEST(Notesect, ANewNumberFollowsTheCountWhenTheLastCountedIsMissing) {
   ASSERT_EQ(n.Comments(), 3);
   EXPECT_EQ(n.Comment(3).substr(0, 11), kKey + "021");
   EXPECT_EQ(n.CountByte(), '4');
+}
+
+// A save that does not land says so beside DATA CORRECT and counts nothing;
+// "Y" saves once the cause is mended, without a second record or entry.
+TEST(Notesect, ASaveThatDoesNotLandIsNotCounted) {
+  using testsupport::WriteFault;
+  {
+    SCOPED_TRACE("the comments file is full");
+    Notes n;
+    auto fault = std::make_unique<WriteFault>(n.faults, "KVR04003.DAT", WriteFault::Kind::kDiskFull);
+    n.vc.Then([&] {
+      EXPECT_TRUE(TextAt(n.vc, 24, 1, "NOT SAVED - THE DISK IS FULL"));
+      EXPECT_EQ(n.Comments(), 0);
+      EXPECT_EQ(n.CountByte(), '0');
+      fault.reset();
+      n.vc.AddKeys("Y<F1>");
+    });
+    EXPECT_EQ(n.Run("1TYPED<TAB><F2>Y"), "RPTHUB");
+    ASSERT_EQ(n.Comments(), 1);
+    EXPECT_EQ(n.Comment(1).substr(22, 70), Line("TYPED"));
+    EXPECT_EQ(n.dir.Read("KVR04003.IDX"), "42    00011000001  ");
+    EXPECT_EQ(n.CountByte(), '1');
+    EXPECT_EQ(n.HandOver().commentCount, 1);
+  }
+  {
+    SCOPED_TRACE("the incident record cannot be written after the page-section landed");
+    Notes n;
+    auto fault = std::make_unique<WriteFault>(n.faults, "KVR04001.DAT", WriteFault::Kind::kReadOnly);
+    n.vc.Then([&] {
+      EXPECT_TRUE(TextAt(n.vc, 24, 1, "NOT SAVED - CANNOT WRITE FILE"));
+      EXPECT_EQ(n.CountByte(), '0');
+      fault.reset();
+      n.vc.AddKeys("Y<F1>");
+    });
+    EXPECT_EQ(n.Run("1TYPED<TAB><F2>Y"), "RPTHUB");
+    EXPECT_EQ(n.Comments(), 1) << "written again in place";
+    EXPECT_EQ(n.dir.Read("KVR04003.IDX").size(), 19u);
+    EXPECT_EQ(n.CountByte(), '1');
+    EXPECT_EQ(n.HandOver().commentCount, 1) << "counted once";
+  }
+  {
+    SCOPED_TRACE("a change that cannot be written, then left");
+    Notes n(1);
+    n.AddComment(11, "FIRST SECTION");
+    const std::string before = n.Comment(1);
+    WriteFault fault(n.faults, "KVR04003.DAT", WriteFault::Kind::kReadOnly);
+    n.vc.Then([&] {
+      EXPECT_TRUE(TextAt(n.vc, 24, 1, "NOT SAVED - CANNOT WRITE FILE"));
+      n.vc.AddKeys("<F1>");
+    });
+    n.vc.Then([&] {
+      EXPECT_TRUE(TextAt(n.vc, 1, 2, "KVS04009")) << "back on the menu";
+      EXPECT_TRUE(RowIs(n.vc, 5, "  01-1  FIRST SECTION"));
+      n.vc.AddKeys("<F1>");
+    });
+    EXPECT_EQ(n.Run("211<ENTER>CHANGED<TAB><F2>Y"), "RPTHUB");
+    EXPECT_EQ(n.Comment(1), before);
+    EXPECT_EQ(n.CountByte(), '1');
+  }
 }
 
 TEST(Notesect, MissingRecordsGoStraightBackToRpthub) {

@@ -316,6 +316,8 @@ TEST(PageEditor, TabEnterAndRightLeaveTheLineForward) {
        "<INS>X<TAB>", {{1, B("X" + k64A)}, {2, U("BBBBB")}}, "1:0", 2, 1},
       {"after a wrap, Enter does too", {{1, full}}, 1, "<INS>X<ENTER>",
        {{1, B("X")}, {2, U("BBBBB")}}, "1:0", 2, 1},
+      {"after a wrap, Enter at the first position does too", {{1, full}}, 1,
+       "<INS>X<LEFT><ENTER>", {{1, U("X" + k64A)}, {2, U("BBBBB")}}, "1:0", 2, 1},
       {"the last line left forward ends the page", {{20, "END"}}, 20, "<TAB>",
        {{20, U("END")}}, "20:0"},
   });

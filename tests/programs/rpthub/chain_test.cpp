@@ -4,7 +4,7 @@
 // on leaving and found again.
 #include <gtest/gtest.h>
 
-#include "platform/virtual_console.h"
+#include "platform/programs.h"
 #include "programs/appmenu/appmenu.h"
 #include "programs/civsect/civsect.h"
 #include "programs/entrychk/entrychk.h"
@@ -19,9 +19,9 @@
 #include "tests/programs/firesect/section_tables.h"
 #include "tests/programs/rpthub/entry_fixture.h"
 #include "tests/support/chain.h"
+#include "tests/support/program_run.h"
 #include "tests/support/master_fixture.h"
 #include "tests/support/screen_match.h"
-#include "tests/support/temp_dir.h"
 #include "tools/setup.h"
 
 namespace {
@@ -49,7 +49,8 @@ std::string Shown(long report) {
 }
 
 TEST(EntryChain, TwoReportsAddedAreSortedCountedAndFoundAtTheNextStart) {
-  testsupport::TempDir dir;
+  testsupport::ProgramRun run(incident::Run);
+  const testsupport::TempDir& dir = run.dir;
   ASSERT_TRUE(setup::EnsureSecurityMaster(dir.path()).ok);
   ASSERT_TRUE(setup::EnsureControlRecord(dir.path()).ok);
   const auto tables = firesecttest::EntryTables();
@@ -59,14 +60,13 @@ TEST(EntryChain, TwoReportsAddedAreSortedCountedAndFoundAtTheNextStart) {
   ReportKeys rescue;
   rescue.situation = "31";
   rescue.address = "2 ELM ST<ENTER>";
-  platform::VirtualConsole vc("1" + AddKeys(42, 0) + fire.All() +  // -> FIRESECT, STRUSECT
-                              firesecttest::FireKeys().All() +
-                              std::string(firesecttest::kStructureKeys) + "<F1>" +
-                              AddKeys(100, 0) + rescue.All() + "<F1><F1>");
-  platform::Session s{vc, dir.path()};
-  EXPECT_THROW(testsupport::RunChain(s, kEntry, "INCIDENT"), platform::ScriptExhausted);
+  const std::string keys = "1" + AddKeys(42, 0) + fire.All() +  // -> FIRESECT, STRUSECT
+                           firesecttest::FireKeys().All() +
+                           std::string(firesecttest::kStructureKeys) + "<F1>" +
+                           AddKeys(100, 0) + rescue.All() + "<F1><F1>";
+  EXPECT_THROW(run.Chain(kEntry, "INCIDENT", keys), platform::ScriptExhausted);
   // Back on the main menu.
-  EXPECT_TRUE(testsupport::TextAt(vc, 1, 1, "KVS040"));
+  EXPECT_TRUE(testsupport::TextAt(run.vc, 1, 1, "KVS040"));
 
   EXPECT_EQ(dir.Read("KVR04001.IDX"), "100   00000002  42    00000001  ");
   EXPECT_FALSE(dir.Exists("INCSTAT.DAT"));
@@ -79,16 +79,18 @@ TEST(EntryChain, TwoReportsAddedAreSortedCountedAndFoundAtTheNextStart) {
 
   // The next entry start: each report is found through the sorted index.
   for (long report : {100L, 42L}) {
-    vc.AddKeys("1" "4" + std::to_string(report) + "<ENTER><ENTER>");
     const std::string what = std::to_string(report);
-    EXPECT_THROW(testsupport::RunChain(s, kEntry, "APPMENU"), platform::ScriptExhausted) << what;
-    EXPECT_TRUE(testsupport::TextAt(vc, 1, 2, "KVS04000")) << what;
-    EXPECT_TRUE(testsupport::TextAt(vc, 3, 41, Shown(report) + "-00")) << what;
+    EXPECT_THROW(run.Chain(kEntry, "APPMENU", "1" "4" + what + "<ENTER><ENTER>"),
+                 platform::ScriptExhausted)
+        << what;
+    EXPECT_TRUE(testsupport::TextAt(run.vc, 1, 2, "KVS04000")) << what;
+    EXPECT_TRUE(testsupport::TextAt(run.vc, 3, 41, Shown(report) + "-00")) << what;
   }
 }
 
 TEST(EntryChain, CommentsAddedAreSortedCountedAndFoundAgain) {
-  testsupport::TempDir dir;
+  testsupport::ProgramRun run(incident::Run);
+  const testsupport::TempDir& dir = run.dir;
   ASSERT_TRUE(setup::EnsureSecurityMaster(dir.path()).ok);
   ASSERT_TRUE(setup::EnsureControlRecord(dir.path()).ok);
   testsupport::WriteMasterFile(dir, testsupport::IncidentTables());
@@ -99,13 +101,12 @@ TEST(EntryChain, CommentsAddedAreSortedCountedAndFoundAgain) {
   // back to the section menu and the function menu; a second report with
   // one page-section, whose index entry is appended behind the first
   // report's but sorts before them; and out.
-  platform::VirtualConsole vc("1" + AddKeys(42, 0) + rescue.All() + "6" +
-                              "1SMOKE FROM THE ROOF<TAB><F2>Y" + "1SECOND PAGE-SECTION<TAB><F2>Y" +
-                              "<F1>" + "<F1>" + AddKeys(100, 0) + rescue.All() + "6" +
-                              "1ANOTHER REPORT<TAB><F2>Y<F1>" + "<F1><F1>");
-  platform::Session s{vc, dir.path()};
-  EXPECT_THROW(testsupport::RunChain(s, kEntry, "INCIDENT"), platform::ScriptExhausted);
-  EXPECT_TRUE(testsupport::TextAt(vc, 1, 1, "KVS040"));
+  const std::string keys = "1" + AddKeys(42, 0) + rescue.All() + "6" +
+                           "1SMOKE FROM THE ROOF<TAB><F2>Y" + "1SECOND PAGE-SECTION<TAB><F2>Y" +
+                           "<F1>" + "<F1>" + AddKeys(100, 0) + rescue.All() + "6" +
+                           "1ANOTHER REPORT<TAB><F2>Y<F1>" + "<F1><F1>";
+  EXPECT_THROW(run.Chain(kEntry, "INCIDENT", keys), platform::ScriptExhausted);
+  EXPECT_TRUE(testsupport::TextAt(run.vc, 1, 1, "KVS040"));
 
   // The page-sections, their index sorted on leaving, and counted.
   EXPECT_EQ(dir.Read("KVR04003.IDX"),
@@ -119,11 +120,11 @@ TEST(EntryChain, CommentsAddedAreSortedCountedAndFoundAgain) {
   EXPECT_FALSE(dir.Exists("KVSORTK.DAT"));
 
   // The next entry start: the report changed, its comments listed.
-  vc.AddKeys("1" "4" "42<ENTER><ENTER>" "6");
-  EXPECT_THROW(testsupport::RunChain(s, kEntry, "APPMENU"), platform::ScriptExhausted);
-  EXPECT_TRUE(testsupport::TextAt(vc, 1, 2, "KVS04009   NO     42-00"));
-  EXPECT_TRUE(testsupport::RowIs(vc, 5, "  01-1  SMOKE FROM THE ROOF"));
-  EXPECT_TRUE(testsupport::RowIs(vc, 6, "  01-2  SECOND PAGE-SECTION"));
+  EXPECT_THROW(run.Chain(kEntry, "APPMENU", "1" "4" "42<ENTER><ENTER>" "6"),
+               platform::ScriptExhausted);
+  EXPECT_TRUE(testsupport::TextAt(run.vc, 1, 2, "KVS04009   NO     42-00"));
+  EXPECT_TRUE(testsupport::RowIs(run.vc, 5, "  01-1  SMOKE FROM THE ROOF"));
+  EXPECT_TRUE(testsupport::RowIs(run.vc, 6, "  01-2  SECOND PAGE-SECTION"));
 }
 
 }  // namespace

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "kernel/screen.h"
-#include "platform/virtual_console.h"
+#include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -14,10 +13,9 @@ using testsupport::TextAt;
 // The program clears the screen before it hands over, so the title is
 // painted here from the program's own screen table.
 TEST(Incident, TitleScreenTextsStandWhereUsersExpectThem) {
-  testsupport::TempDir dir;
-  platform::VirtualConsole vc;
-  platform::Session s{vc, dir.path()};
-  kernel::Kernel k(s, incident::Screens(), kernel::Variant::B);
+  testsupport::ProgramRun run(incident::Run);
+  const platform::VirtualConsole& vc = run.vc;
+  kernel::Kernel k(run.session, incident::Screens(), kernel::Variant::B);
   kernel::LoadScreen(k, 1);
   EXPECT_EQ(k.nfields, 0);
   EXPECT_EQ(k.ntext, 11);
@@ -32,23 +30,19 @@ TEST(Incident, TitleScreenTextsStandWhereUsersExpectThem) {
 }
 
 TEST(Incident, PausesRemovesALeftoverSortTicketAndStartsTheMenu) {
-  testsupport::TempDir dir;
-  dir.Write("KVSORTK.DAT", std::string(50, 'X'));
-  platform::VirtualConsole vc;
-  platform::Session s{vc, dir.path()};
-  EXPECT_EQ(incident::Run(s), "APPMENU");
-  EXPECT_FALSE(dir.Exists("KVSORTK.DAT"));
-  EXPECT_GE(vc.Paused().count(), 1000);
-  EXPECT_EQ(vc.Dump(), std::string(25, '\n'));  // cleared before the hand-over
-  EXPECT_FALSE(vc.Screen().CursorVisible());
+  testsupport::ProgramRun run(incident::Run);
+  run.dir.Write("KVSORTK.DAT", std::string(50, 'X'));
+  EXPECT_EQ(run.Run(), "APPMENU");
+  EXPECT_FALSE(run.dir.Exists("KVSORTK.DAT"));
+  EXPECT_GE(run.vc.Paused().count(), 1000);
+  EXPECT_EQ(run.vc.Dump(), std::string(25, '\n'));  // cleared before the hand-over
+  EXPECT_FALSE(run.vc.Screen().CursorVisible());
 }
 
 TEST(Incident, StartsWithoutASortTicket) {
-  testsupport::TempDir dir;
-  platform::VirtualConsole vc;
-  platform::Session s{vc, dir.path()};
-  EXPECT_EQ(incident::Run(s), "APPMENU");
-  EXPECT_FALSE(dir.Exists("KVSORTK.DAT"));
+  testsupport::ProgramRun run(incident::Run);
+  EXPECT_EQ(run.Run(), "APPMENU");
+  EXPECT_FALSE(run.dir.Exists("KVSORTK.DAT"));
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// A PDF print job read back as text with pdftotext (Debian's poppler-utils),
+// to check that each page shows the lines of the job where the text file has
+// them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The lines of each page of the PDF of a print job, as `pdftotext -layout`
+// lays them out in fixed columns of the job's character width, with the
+// columns of the left margin taken off. Empty when pdftotext cannot read it.
+std::vector<std::vector<std::string>> PdfPages(const std::filesystem::path& pdf);
+
+// The lines without trailing blanks and without the blank lines before the
+// first and after the last line of text: pdftotext cannot see those, so
+// both sides of a comparison are trimmed.
+std::vector<std::string> Trimmed(std::vector<std::string> lines);
+
+}  // namespace testsupport
