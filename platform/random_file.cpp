@@ -61,6 +61,23 @@ WriteResult RandomFile::Open(const std::filesystem::path& dir, std::string_view 
   return WriteResult::Written();
 }
 
+bool RandomFile::OpenForReading(const std::filesystem::path& dir, std::string_view name,
+                                int recordLength) {
+  Close();
+  if (!IsPlainFileName(name) || recordLength <= 0) return false;
+  const std::filesystem::path path = dir / std::string(name);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  fd_ = fd;
+  recordLength_ = recordLength;
+  name_ = std::string(name);
+  faults_ = nullptr;
+  return true;
+}
+
 void RandomFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -49,6 +49,10 @@ class RandomFile {
   // file system refuses (platform/write_faults.h), none when null.
   WriteResult Open(const std::filesystem::path& dir, std::string_view name, int recordLength,
                    const WriteFaults* faults = nullptr);
+  // Opens name in dir for reading only, for the programs that never change a
+  // data file (the reports): a missing file is not created (false), and
+  // every write to the file fails. name must be a plain file name.
+  bool OpenForReading(const std::filesystem::path& dir, std::string_view name, int recordLength);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 

@@ -278,8 +278,7 @@ std::string PrintedListing(const Listing& listing, const records::DepartmentReco
 platform::JobResult PrintListing(const std::filesystem::path& dir, const Listing& listing) {
   records::DepartmentRecord department = records::MakeDepartment("", "");
   platform::RandomFile file;
-  if (platform::FileExists(dir, platform::kDepartmentName) &&
-      file.Open(dir, platform::kDepartmentName, platform::kDepartmentLength)) {
+  if (file.OpenForReading(dir, platform::kDepartmentName, platform::kDepartmentLength)) {
     records::ReadDepartment(file, department);
   }
   file.Close();

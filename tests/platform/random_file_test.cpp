@@ -30,6 +30,28 @@ TEST(RandomFileTest, OpenCreatesAMissingFileEmpty) {
   EXPECT_EQ(f.Read(1, out), -1);
 }
 
+TEST(RandomFileTest, OpenForReadingNeitherCreatesNorWrites) {
+  TempDir dir;
+  RandomFile f;
+  EXPECT_FALSE(f.OpenForReading(dir.path(), "KVR04001.DAT", 5));
+  EXPECT_FALSE(dir.Exists("KVR04001.DAT"));
+  EXPECT_FALSE(f.IsOpen());
+  EXPECT_FALSE(f.OpenForReading(dir.path(), "../KVR04001.DAT", 5));
+
+  dir.Write("KVR04001.DAT", "AAAAABBBBB");
+  ASSERT_TRUE(f.OpenForReading(dir.path(), "KVR04001.DAT", 5));
+  EXPECT_EQ(f.Count(), 2);
+  std::string out;
+  EXPECT_EQ(f.Read(2, out), 0);
+  EXPECT_EQ(out, "BBBBB");
+  // Even where the user may write the file (root may write any file), the
+  // file opened for reading takes no write.
+  EXPECT_FALSE(f.Write(1, "XXXXX"));
+  EXPECT_FALSE(f.Write(3, "CCCCC"));
+  EXPECT_FALSE(f.Truncate());
+  EXPECT_EQ(dir.Read("KVR04001.DAT"), "AAAAABBBBB");
+}
+
 TEST(RandomFileTest, WritesAndReadsRecordsByNumber) {
   TempDir dir;
   RandomFile f;

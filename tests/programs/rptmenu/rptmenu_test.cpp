@@ -92,18 +92,33 @@ TEST_F(ReportsMenu, TheIncidentsOfAWeekInDateAndAlarmTimeOrder) {
 }
 
 TEST_F(ReportsMenu, ADateThatCannotBeOrAnEndBeforeTheStartIsAskedAgain) {
-  // 02-30-26: the day is asked again.
-  RunUntilKeysEnd("1023026");
-  EXPECT_EQ(CursorRow(), 3);
-  EXPECT_EQ(CursorCol(), 15);
-  // A TO date before the FROM date: its month is asked again.
-  RunUntilKeysEnd("1030526030126");
-  EXPECT_EQ(CursorRow(), 3);
-  EXPECT_EQ(CursorCol(), 31);
-  // Backspace at the start of a field goes back one field; F1 leaves.
-  RunUntilKeysEnd("10301<BS>");
-  EXPECT_EQ(CursorCol(), 15);
+  struct Case {
+    std::string keys;
+    int col;  // where the cursor waits on row 3
+  };
+  for (const Case& c : {
+           Case{"1023026", 15},                  // 02-30-26: the day again
+           Case{"1030526030126", 31},            // TO before FROM: the TO month again
+           Case{"10301<BS>", 15},                // Backspace at a field's start: one field back
+           Case{"1<BS>", 12},                    // ... but not before the first
+           Case{"1<ENTER>", 12},                 // a month never typed is asked again
+           Case{"10301<ENTER>", 31},             // a year never typed is 00 (2000): on to TO
+           Case{"103<F5><F3>-", 15},             // other keys keep the cursor on the field
+           Case{"2<ENTER>", 8},                  // the month of the edit list
+           Case{"5<F6>", 7},                     // the year of the summaries
+       }) {
+    RunUntilKeysEnd(c.keys);
+    EXPECT_EQ(CursorRow(), 3) << c.keys;
+    EXPECT_EQ(CursorCol(), c.col) << c.keys;
+  }
   EXPECT_EQ(Run("103<F1><F1>"), "APPMENU");
+}
+
+TEST_F(ReportsMenu, WhatWasTypedIsOfferedAgain) {
+  // The week typed once; the second time Enter keeps each field.
+  RunUntilKeysEnd("1030126030726<F1>1<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER>");
+  EXPECT_TRUE(RowIs(vc_, 3, " FROM DATE 03-01-26   TO DATE 03-07-26"));
+  EXPECT_TRUE(RowIs(vc_, 10, " 3 INCIDENT RECORDS"));
 }
 
 TEST_F(ReportsMenu, PagingKeysMoveThroughALongList) {
