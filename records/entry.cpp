@@ -72,11 +72,7 @@ EntryStart StartEntry(Entry& e, const EntryFiles& files) {
     static_cast<void>(k.OpenFile(n, pair->data, pair->dataLength));
     static_cast<void>(k.OpenFile(n + 10, pair->index, pair->indexLength));
   }
-<<<<<<< HEAD
-  e.controlRead = kernel::ReadControlRecord(k, e.control) == 0;
-=======
-  kernel::ReadControlRecord(k.File(platform::kControlFile), e.control);
->>>>>>> main
+  e.controlRead = kernel::ReadControlRecord(k.File(platform::kControlFile), e.control) == 0;
   const auto count = [&](int n, int counter) {
     k.RecordCount[static_cast<std::size_t>(n)] =
         kernel::CountOf(e.control.C[static_cast<std::size_t>(counter)]);
