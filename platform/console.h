@@ -84,6 +84,14 @@ class Console {
   virtual Key ReadKey() = 0;
   // The fixed pauses of the title and notice screens; nothing is read.
   virtual void Pause(std::chrono::milliseconds length) = 0;
+
+  // The key line: one line that says which keys work on the screen in hand,
+  // shown dimmed on row 25 of a terminal that has a 25th row. It is not part
+  // of the 80x25 screen the programs draw, which never use row 25 (the
+  // system also runs on 80x24 terminals). "" shows no key line.
+  virtual void ShowKeyLine(std::string_view text) = 0;
+  // Rings the terminal's bell once: an entry was refused and is asked again.
+  virtual void Bell() = 0;
 };
 
 }  // namespace platform

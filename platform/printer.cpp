@@ -292,7 +292,7 @@ CommandResult RunPrintCommand(const std::vector<std::string>& command,
   return result;
 }
 
-// --- the job ------------------------------------------------------------------
+// --- pages on paper ------------------------------------------------------------
 
 namespace {
 
@@ -308,6 +308,7 @@ constexpr float kLeftMargin = 6 * kCharWidth;
 constexpr float kTopMargin = (kPageHeight - kPageLines * kLeading) / 2;
 // Baseline of the first line: the font's ascent below the top margin.
 constexpr float kFirstBaseline = kPageHeight - kTopMargin - 8;
+constexpr HPDF_UINT kPagesPerNode = 1000;
 
 void RecordPdfError(HPDF_STATUS, HPDF_STATUS, void* user) { *static_cast<bool*>(user) = true; }
 
@@ -319,62 +320,33 @@ bool ValidKind(std::string_view kind) {
 
 }  // namespace
 
-// The two files of a job and the PDF document built beside the text.
-class PrintJobFiles {
- public:
-  PrintJobFiles() : splitter_([this](const std::vector<std::string>& lines) { AddPage(lines); }) {
-    pdf_ = HPDF_New(RecordPdfError, &pdfError_);
-    if (pdf_ != nullptr) {
-      HPDF_SetCompressionMode(pdf_, HPDF_COMP_ALL);
-      font_ = HPDF_GetFont(pdf_, "Courier", nullptr);
+// --- the PDF -------------------------------------------------------------------
+
+struct PdfDocument::State {
+  State() : splitter([this](const std::vector<std::string>& lines) { AddPage(lines); }) {
+    pdf = HPDF_New(RecordPdfError, &failed);
+    if (pdf != nullptr) {
+      HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
+      // Pages in a tree of nodes of kPagesPerNode: a PDF array holds at
+      // most 32,767 entries, fewer than the pages of a large "all" job.
+      HPDF_SetPagesConfiguration(pdf, kPagesPerNode);
+      font = HPDF_GetFont(pdf, "Courier", nullptr);
     }
   }
-  ~PrintJobFiles() {
-    if (pdf_ != nullptr) HPDF_Free(pdf_);
+  ~State() {
+    if (pdf != nullptr) HPDF_Free(pdf);
   }
 
-  bool PdfReady() const { return pdf_ != nullptr && font_ != nullptr && !pdfError_; }
+  bool Ready() const { return pdf != nullptr && font != nullptr && !failed; }
 
-  void FeedPdf(std::string_view bytes) { splitter_.Feed(bytes); }
-
-  // Writes the whole PDF into pdf; false when it cannot be made or written
-  // (errno says why).
-  bool WritePdf() {
-    splitter_.Finish();
-    if (splitter_.PagesMade() == 0) AddPage({});
-    if (!PdfReady() || HPDF_SaveToStream(pdf_) != HPDF_OK) {
-      errno = ENOMEM;
-      return false;
-    }
-    std::array<HPDF_BYTE, 1 << 16> chunk{};
-    for (;;) {
-      HPDF_UINT32 size = static_cast<HPDF_UINT32>(chunk.size());
-      const HPDF_STATUS st = HPDF_ReadFromStream(pdf_, chunk.data(), &size);
-      if (size > 0 &&
-          !pdf.Write(std::string_view(reinterpret_cast<const char*>(chunk.data()), size))) {
-        return false;
-      }
-      if (st == HPDF_STREAM_EOF) return true;
-      if (st != HPDF_OK) {
-        errno = ENOMEM;
-        return false;
-      }
-    }
-  }
-
-  std::string name;
-  OutputFile text;
-  OutputFile pdf;
-
- private:
   void AddPage(const std::vector<std::string>& lines) {
-    if (!PdfReady()) return;
-    HPDF_Page page = HPDF_AddPage(pdf_);
+    if (!Ready()) return;
+    HPDF_Page page = HPDF_AddPage(pdf);
     if (page == nullptr) return;
     HPDF_Page_SetWidth(page, kPageWidth);
     HPDF_Page_SetHeight(page, kPageHeight);
     HPDF_Page_BeginText(page);
-    HPDF_Page_SetFontAndSize(page, font_, kFontSize);
+    HPDF_Page_SetFontAndSize(page, font, kFontSize);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
       const std::size_t end = line.find_last_not_of(' ');
@@ -386,10 +358,67 @@ class PrintJobFiles {
     HPDF_Page_EndText(page);
   }
 
-  HPDF_Doc pdf_ = nullptr;
-  HPDF_Font font_ = nullptr;
-  bool pdfError_ = false;
-  PageSplitter splitter_;
+  HPDF_Doc pdf = nullptr;
+  HPDF_Font font = nullptr;
+  bool failed = false;
+  PageSplitter splitter;
+};
+
+PdfDocument::PdfDocument() : state_(std::make_unique<State>()) {}
+PdfDocument::~PdfDocument() = default;
+
+bool PdfDocument::Ready() const { return state_ && state_->Ready(); }
+
+void PdfDocument::Feed(std::string_view bytes) {
+  if (state_) state_->splitter.Feed(bytes);
+}
+
+bool PdfDocument::Save(const std::function<bool(std::string_view)>& write) {
+  if (!state_) return false;
+  const std::unique_ptr<State> s = std::move(state_);
+  s->splitter.Finish();
+  if (s->splitter.PagesMade() == 0) s->AddPage({});
+  if (!s->Ready() || HPDF_SaveToStream(s->pdf) != HPDF_OK) return false;
+  std::vector<HPDF_BYTE> chunk(1 << 16);
+  for (;;) {
+    HPDF_UINT32 size = static_cast<HPDF_UINT32>(chunk.size());
+    const HPDF_STATUS st = HPDF_ReadFromStream(s->pdf, chunk.data(), &size);
+    if (size > 0 &&
+        !write(std::string_view(reinterpret_cast<const char*>(chunk.data()), size))) {
+      return false;
+    }
+    if (st == HPDF_STREAM_EOF) return true;
+    if (st != HPDF_OK) return false;
+  }
+}
+
+// --- the job ------------------------------------------------------------------
+
+// The two files of a job and the PDF document built beside the text.
+class PrintJobFiles {
+ public:
+  bool PdfReady() const { return pdf_.Ready(); }
+
+  void FeedPdf(std::string_view bytes) { pdf_.Feed(bytes); }
+
+  // Writes the whole PDF into pdf; false when it cannot be made or written
+  // (errno says why: ENOMEM when the PDF library failed).
+  bool WritePdf() {
+    bool writeFailed = false;
+    const bool saved = pdf_.Save([&](std::string_view chunk) {
+      writeFailed = !pdf.Write(chunk);
+      return !writeFailed;
+    });
+    if (!saved && !writeFailed) errno = ENOMEM;
+    return saved;
+  }
+
+  std::string name;
+  OutputFile text;
+  OutputFile pdf;
+
+ private:
+  PdfDocument pdf_;
 };
 
 PrintJob::PrintJob() = default;

@@ -25,6 +25,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,6 +102,29 @@ struct CommandResult {
 // processes it started are stopped).
 CommandResult RunPrintCommand(const std::vector<std::string>& command,
                               const std::filesystem::path& file, int timeoutSeconds = 60);
+
+// The PDF of a job's bytes: its pages (Pages above), each line at its place
+// in 80 columns of Courier on a US Letter page. Built a page at a time as
+// the bytes come; the PDF library keeps the document in memory until Save.
+class PdfDocument {
+ public:
+  PdfDocument();
+  ~PdfDocument();
+  PdfDocument(const PdfDocument&) = delete;
+  PdfDocument& operator=(const PdfDocument&) = delete;
+
+  // False when the PDF library cannot be started or has failed.
+  bool Ready() const;
+  void Feed(std::string_view bytes);
+  // Ends the last page (a job without pages gets one blank page) and hands
+  // the document to write, a chunk at a time. False when it cannot be made
+  // or write returns false. The document is over.
+  bool Save(const std::function<bool(std::string_view)>& write);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // Why a job could not be written.
 enum class JobFailure {

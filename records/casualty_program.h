@@ -26,10 +26,6 @@ inline constexpr std::string_view kCasualtyAlreadyOnFile = "CASUALTY ALREADY ON 
 inline constexpr std::string_view kCasualtyNotOnFile = "CASUALTY NOT ON FILE";
 inline constexpr std::string_view kCasualtyListHeading = "CASUALTY REPORTS ALREADY EXIST FOR:";
 inline constexpr std::string_view kEnterCasualtyNo = "___ - ENTER CASUALTY NO";
-// Without the control record no code table can be searched, so no casualty
-// could be coded: the program says so and goes back.
-inline constexpr std::string_view kCasualtyNoControl =
-    "EOD04.DAT HOLDS NO CONTROL RECORD - PRESS ENTER TO GO BACK";
 
 // The screens of a casualty program: 1 the menu, 2 its entry screen.
 inline constexpr int kCasualtyMenuScreen = 1;

@@ -163,4 +163,15 @@ std::string HandBackMissing(Entry& e, bool handOverPresent) {
   return std::string(platform::kRptHub);
 }
 
+bool CodeTablesCounted(const Entry& e) {
+  return e.controlRead && e.k.RecordCount[static_cast<std::size_t>(platform::kMasterIndex)] > 0;
+}
+
+std::string HandBackNoCodeTables(Entry& e) {
+  e.k.con.Clear();
+  kernel::ShowMessage(e.k, kNoCodeTables);
+  kernel::WaitForEnter(e.k, 24, 80);
+  return HandBackMissing(e, true);
+}
+
 }  // namespace records

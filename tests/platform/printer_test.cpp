@@ -215,6 +215,27 @@ TEST(PrintJobTest, KeepsTheBytesAndAPdfOfTheSameLinesOnePagePerFormFeed) {
             }));
 }
 
+// A PDF array holds at most 32,767 entries: a job of more pages than that
+// (all reports of a large file) is still written, every page in it.
+TEST(PrintJobTest, AJobOfMorePagesThanAPdfArrayHoldsIsWritten) {
+  TempDir dir;
+  constexpr int kPages = 33'000;
+  std::string bytes;
+  for (int i = 1; i <= kPages; ++i) bytes += "PAGE " + std::to_string(i) + "\n\f";
+  platform::PdfDocument pdf;
+  ASSERT_TRUE(pdf.Ready());
+  pdf.Feed(bytes);
+  std::string out;
+  ASSERT_TRUE(pdf.Save([&](std::string_view chunk) {
+    out += chunk;
+    return true;
+  }));
+  dir.Write("big.pdf", out);
+  EXPECT_EQ(testsupport::PdfPageCount(dir.path() / "big.pdf"), kPages);
+  EXPECT_NE(testsupport::PdfPageText(dir.path() / "big.pdf", kPages).find("PAGE 33000"),
+            std::string::npos);
+}
+
 TEST(PrintJobTest, JobNamesSortInTheOrderTheyWerePrinted) {
   TempDir dir;
   const std::time_t t = 1'800'000'000;

@@ -2,6 +2,8 @@
 // tests read back.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ TEST(ScreenTest, PrintsAtTheCursorInTheCurrentColours) {
 
 TEST(ScreenTest, WrapsAtColumn80AndNeverScrollsOnPrint) {
   VirtualConsole vc;
+  vc.AllowRow25();
   vc.Locate(1, 1, false);
   vc.Print("TOP");
   vc.Locate(10, 79, false);
@@ -55,6 +58,7 @@ TEST(ScreenTest, WrapsAtColumn80AndNeverScrollsOnPrint) {
 
 TEST(ScreenTest, PrintLineOnTheLastRowScrollsUp) {
   VirtualConsole vc;
+  vc.AllowRow25();
   vc.Locate(1, 1, false);
   vc.PrintLine("FIRST");
   vc.PrintLine("SECOND");
@@ -93,6 +97,7 @@ TEST(ScreenTest, ClearBlanksInTheCurrentColoursAndHomesTheCursor) {
 
 TEST(ScreenTest, LocateOutsideTheScreenStaysOnIt) {
   VirtualConsole vc;
+  vc.AllowRow25();
   vc.Locate(0, 99, true);
   vc.Print("X");
   EXPECT_EQ(vc.At(1, 80).ch, 'X');
@@ -105,6 +110,52 @@ struct ScriptCase {
   const char* script;
   std::vector<Key> keys;
 };
+
+// The programs draw on rows 1 to 24: the virtual console of every program
+// test fails the test when anything reaches row 25, by Print (also wrapped
+// from the end of row 24) or by a line end there.
+TEST(ScreenTest, DrawingOnRow25FailsTheTest) {
+  const auto draw = [](const std::function<void(VirtualConsole&)>& what) {
+    VirtualConsole vc;
+    what(vc);
+  };
+  EXPECT_NO_THROW(draw([](VirtualConsole& vc) {
+    vc.Locate(24, 1, false);
+    vc.Print(std::string(80, 'A'));  // the cursor goes on to row 25, nothing is drawn there
+    vc.Locate(25, 1, false);
+    vc.Print("");
+    vc.Clear();
+  }));
+  EXPECT_THROW(draw([](VirtualConsole& vc) {
+                 vc.Locate(25, 1, false);
+                 vc.Print("X");
+               }),
+               platform::Row25Written);
+  EXPECT_THROW(draw([](VirtualConsole& vc) {
+                 vc.Locate(24, 80, false);
+                 vc.Print("XY");
+               }),
+               platform::Row25Written);
+  EXPECT_THROW(draw([](VirtualConsole& vc) {
+                 vc.Locate(25, 1, false);
+                 vc.PrintLine("");
+               }),
+               platform::Row25Written);
+}
+
+// The key line and the bell are kept beside the screen, never on it.
+TEST(ScreenTest, KeepsTheKeyLineAndCountsTheBell) {
+  VirtualConsole vc;
+  vc.ShowKeyLine("F1 LEAVE\x1b[2J  " + std::string(80, 'X'));
+  EXPECT_EQ(vc.KeyLine(), "F1 LEAVE?[2J  " + std::string(66, 'X'));
+  EXPECT_EQ(vc.Row(25), std::string(80, ' '));
+  vc.ShowKeyLine("");
+  EXPECT_EQ(vc.KeyLine(), "");
+  EXPECT_EQ(vc.Bells(), 0);
+  vc.Bell();
+  vc.Bell();
+  EXPECT_EQ(vc.Bells(), 2);
+}
 
 TEST(KeyScriptTest, ParsesTheNotation) {
   const ScriptCase cases[] = {

@@ -1,6 +1,7 @@
 #include "tests/support/pdf_text.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -42,6 +43,19 @@ std::vector<std::vector<std::string>> PdfPages(const std::filesystem::path& pdf)
     }
   }
   return pages;
+}
+
+int PdfPageCount(const std::filesystem::path& pdf) {
+  const std::string info = CommandOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  const std::size_t at = info.find("\nPages:");
+  if (at == std::string::npos) return -1;
+  return std::atoi(info.c_str() + at + 7);
+}
+
+std::string PdfPageText(const std::filesystem::path& pdf, int n) {
+  const std::string page = std::to_string(n);
+  return CommandOutput("pdftotext -f " + page + " -l " + page + " -layout '" + pdf.string() +
+                       "' - 2>/dev/null");
 }
 
 std::vector<std::string> Trimmed(std::vector<std::string> lines) {

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "kernel/form.h"
+#include "records/entry.h"
 
 #include "tests/programs/firesect/section_fixture.h"
+#include "tests/support/master_fixture.h"
 #include "tests/support/screen_match.h"
 
 namespace {
@@ -407,6 +410,40 @@ TEST(FireSection, AMissingRecordIsNeverWaitedForAndNothingIsWritten) {
   EXPECT_EQ(t.Run(""), "RPTHUB");
   EXPECT_EQ(t.dir.Read("KVR04001.DAT"), before);
   EXPECT_EQ(t.dir.Read("INCSTAT.DAT"), "");
+}
+
+TEST(FireSection, CodeTablesThatCannotBeSearchedAreSaidAndLeadBackToTheSectionMenu) {
+  // Without the count of the code tables no code could be accepted, and a
+  // new fire report could not leave the section either.
+  struct Case {
+    const char* name;
+    std::function<void(const testsupport::TempDir&)> damage;
+  };
+  const Case cases[] = {
+      {"no control record", [](const testsupport::TempDir& d) { d.Write("EOD04.DAT", ""); }},
+      {"no code table counted",
+       [](const testsupport::TempDir& d) { testsupport::SetControlCount(d, 6, 0); }},
+  };
+  for (const Case& c : cases) {
+    for (int function : {kAdd, kChange}) {
+      SCOPED_TRACE(std::string(c.name) + ", function " + std::to_string(function));
+      Section s(firesect::Run, StructureFire(), function);
+      c.damage(s.dir);
+      const std::string before = s.dir.Read("KVR04001.DAT");
+      const std::string control = s.dir.Read("EOD04.DAT");
+      s.vc.Then([&] {
+        EXPECT_TRUE(TextAt(s.vc, 24, 1, records::kNoCodeTables));
+        EXPECT_EQ(s.HandOver().returnCode, 0);
+        s.vc.AddKeys("<ENTER>");
+      });
+      EXPECT_EQ(s.Run(""), "RPTHUB");
+      EXPECT_EQ(s.dir.Read("KVR04001.DAT"), before);
+      EXPECT_EQ(s.dir.Read("EOD04.DAT"), control);
+      // Return code 1: RPTHUB shows the report's section menu.
+      EXPECT_EQ(s.HandOver().returnCode, 1);
+      EXPECT_EQ(s.HandOver().function, function);
+    }
+  }
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "kernel/form.h"
+#include "records/entry.h"
 
 #include "tests/programs/firesect/section_fixture.h"
+#include "tests/support/master_fixture.h"
 #include "tests/support/screen_match.h"
 
 namespace {
@@ -218,6 +220,19 @@ TEST(StructureSection, AMissingRecordIsNeverWaitedForAndNothingIsWritten) {
   const std::string before = s.dir.Read("KVR04001.DAT");
   EXPECT_EQ(s.Run(""), "RPTHUB");
   EXPECT_EQ(s.dir.Read("KVR04001.DAT"), before);
+}
+
+TEST(StructureSection, CodeTablesThatCannotBeSearchedAreSaidAndLeadBackToTheSectionMenu) {
+  Section s(strusect::Run, StructureFire(), kAdd);
+  testsupport::SetControlCount(s.dir, 6, 0);
+  const std::string before = s.dir.Read("KVR04001.DAT");
+  s.vc.Then([&] {
+    EXPECT_TRUE(TextAt(s.vc, 24, 1, records::kNoCodeTables));
+    s.vc.AddKeys("<ENTER>");
+  });
+  EXPECT_EQ(s.Run(""), "RPTHUB");
+  EXPECT_EQ(s.dir.Read("KVR04001.DAT"), before);
+  EXPECT_EQ(s.HandOver().returnCode, 1);
 }
 
 }  // namespace
