@@ -69,6 +69,8 @@ inline constexpr int kExitCtrlW = 21;
 // A save that did not land, on the message line beside DATA CORRECT.
 inline constexpr std::string_view kNotSavedDiskFull = "NOT SAVED - THE DISK IS FULL";
 inline constexpr std::string_view kNotSavedCannotWrite = "NOT SAVED - CANNOT WRITE FILE";
+// A data file of the directory is a symbolic link, which is never written.
+inline constexpr std::string_view kNotSavedLinked = "NOT SAVED - A FILE IS A LINK";
 std::string_view NotSavedText(platform::WriteResult failed);
 // "INCSTAT.DAT CANNOT BE WRITTEN - THE DISK IS FULL", or without the reason
 // when the disk is not full.

@@ -37,7 +37,9 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 WriteResult WriteResult::FromErrno(int error) {
-  return {error == ENOSPC || error == EDQUOT ? WriteStatus::kDiskFull : WriteStatus::kFailed};
+  if (error == ENOSPC || error == EDQUOT) return {WriteStatus::kDiskFull};
+  if (error == ELOOP) return {WriteStatus::kLinked};
+  return {WriteStatus::kFailed};
 }
 
 WriteResult RandomFile::Refused() const {
@@ -46,12 +48,24 @@ WriteResult RandomFile::Refused() const {
 
 WriteResult RandomFile::Open(const std::filesystem::path& dir, std::string_view name,
                              int recordLength, const WriteFaults* faults) {
+  return OpenWith(dir, name, recordLength, faults, O_CREAT);
+}
+
+WriteResult RandomFile::Create(const std::filesystem::path& dir, std::string_view name,
+                               int recordLength, const WriteFaults* faults) {
+  return OpenWith(dir, name, recordLength, faults, O_CREAT | O_EXCL);
+}
+
+WriteResult RandomFile::OpenWith(const std::filesystem::path& dir, std::string_view name,
+                                 int recordLength, const WriteFaults* faults, int how) {
   Close();
   if (!IsPlainFileName(name) || recordLength <= 0) return WriteResult::Failed();
   const std::filesystem::path path = dir / std::string(name);
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // O_NOFOLLOW: a link as the last component fails with ELOOP, also where
+    // it points at nothing yet (O_CREAT would create its target).
+    fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | how, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return WriteResult::FromErrno(errno);
   fd_ = fd;
@@ -68,7 +82,7 @@ bool RandomFile::OpenForReading(const std::filesystem::path& dir, std::string_vi
   const std::filesystem::path path = dir / std::string(name);
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
   fd_ = fd;

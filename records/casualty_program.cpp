@@ -112,6 +112,8 @@ std::string Program::Run() {
             platform::kControlFile, platform::kHandOverFile},
            &c_.kind.pair});
   if (start == EntryStart::kNoHandOver) return HandBackMissing(c_, false);
+  // Without searchable code tables no casualty could be coded.
+  if (!CodeTablesCounted(c_)) return HandBackNoCodeTables(c_);
   for (;;) {
     switch (MenuCycle()) {
       case Next::kMenu: break;

@@ -1,9 +1,11 @@
 #include "programs/kvsort/kvsort.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 
+#include "platform/files.h"
 #include "platform/programs.h"
 #include "platform/random_file.h"
 #include "programs/kvsort/sort.h"
@@ -42,17 +44,42 @@ std::string Failed(platform::Console& con, std::string_view fileName, const Sort
   return std::string(platform::kAppMenu);
 }
 
-bool IsOwnFile(std::string_view name) {
-  return name == records::kSortTicketName || name == kRunFileName || name == kMergeFileName;
-}
-
 }  // namespace
 
-bool IsIndexRecordLength(int recordLength) {
-  return recordLength == 15 || recordLength == 16 || recordLength == 19;
+bool IsTicketProgram(std::string_view program) {
+  return program == platform::kEntryChk || program == platform::kRptHub ||
+         program == platform::kAppMenu;
+}
+
+const std::array<platform::FilePair, 5>& SortedIndexes() {
+  static constexpr std::array<platform::FilePair, 5> kIndexes = {
+      platform::kMasterPair, platform::kIncidentPair, platform::kCivilianPair,
+      platform::kCommentPair, platform::kFireServicePair};
+  return kIndexes;
+}
+
+std::string TicketRefusal(const records::SortTicket& ticket) {
+  if (!IsTicketProgram(ticket.program)) {
+    return "SORT NOT DONE - THE TICKET NAMES " + ticket.program +
+           ", WHICH DOES NOT ASK FOR SORTS";
+  }
+  const auto& indexes = SortedIndexes();
+  const auto index = std::find_if(indexes.begin(), indexes.end(), [&](const platform::FilePair& p) {
+    return p.index == ticket.fileName;
+  });
+  if (index == indexes.end()) {
+    return "SORT NOT DONE - " + ticket.fileName + " IS NOT AN INDEX FILE";
+  }
+  if (ticket.recordLength != index->indexLength) {
+    return "SORT NOT DONE - " + std::string(index->index) + " HAS RECORDS OF " +
+           std::to_string(index->indexLength) + " BYTES, NOT " +
+           std::to_string(ticket.recordLength);
+  }
+  return "";
 }
 
 std::string FailureCause(const SortResult& result) {
+  if (result.written.Linked()) return "IT IS A LINK TO ANOTHER FILE";
   if (result.status == SortStatus::kCannotRead && result.error != EIO) {
     return "THE FILE CANNOT BE READ";
   }
@@ -88,14 +115,8 @@ std::string Run(platform::Session& session) {
   if (records::ReadSortTicket(session.dataDir, ticket) != 0) {
     return Stop(con, "NO SORT TICKET IN KVSORTK.DAT");
   }
-  if (!platform::IsProgramName(ticket.program) || ticket.program == platform::kKvsort) {
-    return Stop(con, "PROGRAM NAME NOT ACCEPTED: " + ticket.program);
-  }
-  if (!platform::IsPlainFileName(ticket.fileName) || IsOwnFile(ticket.fileName)) {
-    return Stop(con, "FILE NAME NOT ACCEPTED: " + ticket.fileName);
-  }
-  if (!IsIndexRecordLength(ticket.recordLength)) {
-    return Stop(con, "RECORD LENGTH NOT ACCEPTED: " + std::to_string(ticket.recordLength));
+  if (const std::string refused = TicketRefusal(ticket); !refused.empty()) {
+    return Stop(con, refused);
   }
 
   SortOptions options;

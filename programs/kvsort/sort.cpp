@@ -614,8 +614,13 @@ class Sorter {
 
     if (phase) phase(Phase::kInput);
     errno = 0;
-    if (!error_.Check(work_.Open(dir_, kRunFileName, static_cast<int>(length_), options_.faults) &&
-                      work_.Truncate())) {
+    // The work files are always new files of this sort: one left by a sort
+    // that was stopped is removed first (a link in its place too, never what
+    // it points at), and anything that cannot be removed fails the sort.
+    static_cast<void>(platform::DeleteFile(dir_, kMergeFileName));
+    static_cast<void>(platform::DeleteFile(dir_, kRunFileName));
+    if (!error_.Check(
+            work_.Create(dir_, kRunFileName, static_cast<int>(length_), options_.faults))) {
       return Fail();
     }
     writer_.emplace(work_, options_.bufferBytes / 4, error_);
@@ -851,8 +856,8 @@ class Sorter {
       return error_.Check(platform::RenameFile(dir_, kRunFileName, fileName_));
     }
     errno = 0;
-    if (!error_.Check(merged_.Open(dir_, kMergeFileName, static_cast<int>(length_), options_.faults) &&
-                      merged_.Truncate())) {
+    if (!error_.Check(
+            merged_.Create(dir_, kMergeFileName, static_cast<int>(length_), options_.faults))) {
       return false;
     }
     {
