@@ -182,6 +182,7 @@ Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check, bool
 
 // Waits for Enter (or a function key) on the message line.
 void WaitForEnter(kernel::Kernel& k) {
+  kernel::ShowKeyLine(k, "ENTER GOES ON");
   for (;;) {
     int width = 1;
     const std::string typed = kernel::InputHidden(k, 24, 80, width, "");

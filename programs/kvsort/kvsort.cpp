@@ -38,6 +38,7 @@ std::string Stop(platform::Console& con, std::string_view message) {
 // next start of entry finds the index out of order and has it sorted again.
 std::string Failed(platform::Console& con, std::string_view fileName, const SortResult& result) {
   con.PrintLine(FailureText(fileName, result));
+  con.ShowKeyLine("ENTER GOES ON TO THE MAIN MENU");
   for (;;) {
     const platform::Key key = con.ReadKey();
     if (key.code == platform::kEnter) break;
