@@ -49,7 +49,7 @@ WriteResult RandomFile::Open(const std::filesystem::path& dir, std::string_view 
   Close();
   if (!IsPlainFileName(name) || recordLength <= 0) return WriteResult::Failed();
   const std::filesystem::path path = dir / std::string(name);
-  int fd;
+  int fd = -1;
   do {
     fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   } while (fd < 0 && errno == EINTR);
