@@ -252,6 +252,31 @@ TEST(Casualties, AMissingHandOverRecordHandsBackAtOnce) {
   EXPECT_EQ(d.Records("KVR04002.DAT", 110), 0);
 }
 
+TEST(Casualties, WithoutCodeTablesToSearchNothingIsTypedOrWritten) {
+  struct Case {
+    const char* name;
+    void (*damage)(const CasualtyData&);
+  };
+  const Case cases[] = {
+      {"no control record", [](const CasualtyData& d) { d.dir.Write("EOD04.DAT", ""); }},
+      {"a control record cut short", [](const CasualtyData& d) { d.dir.Write("EOD04.DAT", "SHORT"); }},
+      {"no code table counted", [](const CasualtyData& d) { testsupport::SetControlCount(d.dir, 6, 0); }},
+  };
+  for (const Case& c : cases) {
+    CasualtyData d;
+    c.damage(d);
+    const std::string incident = d.dir.Read("KVR04001.DAT");
+    d.CivilianUntil("1");
+    EXPECT_TRUE(TextAt(d.vc, 24, 1, "NO CODE TABLES COUNTED IN EOD04.DAT - PRESS ENTER TO GO BACK"))
+        << c.name;
+    EXPECT_FALSE(TextAt(d.vc, 1, 2, "KVS04005")) << c.name;
+    EXPECT_EQ(d.FireService("<ENTER>"), "RPTHUB") << c.name;
+    EXPECT_EQ(d.HandOver().returnCode, 1) << c.name;
+    EXPECT_EQ(d.dir.Read("KVR04001.DAT"), incident) << c.name;
+    EXPECT_EQ(d.Records("KVR04004.DAT", 100), 0) << c.name;
+  }
+}
+
 TEST(Casualties, ASaveThatDoesNotLandIsNeverReportedSaved) {
   CasualtyData d;
   // KVR04002.DAT exists and is held open by the program when the fault
