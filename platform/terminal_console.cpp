@@ -187,16 +187,18 @@ void TerminalConsole::Paint() {
     fullRepaint_ = false;
   }
   std::array<chtype, kCols> line{};
-  // Row 25 holds the key line where the terminal has it; the screens
-  // never draw there. On a terminal of 24 rows it is not shown.
+  // Row 25 holds the progress line of a long step, or else the key line,
+  // where the terminal has it; the screens never draw there. On a terminal
+  // of 24 rows it is not shown.
   const bool keyLine = settings_.keyLine && !keyLine_.empty();
   const int rows = std::min(kRows, LINES);
   for (int r = 1; r <= rows; ++r) {
-    if (r == kRows && keyLine) {
-      line.fill(static_cast<chtype>(' ') | A_DIM | CellAttributes(Cell{}));
-      for (std::size_t c = 0; c < keyLine_.size() && c < line.size(); ++c) {
-        line[c] = static_cast<chtype>(static_cast<unsigned char>(keyLine_[c])) | A_DIM |
-                  CellAttributes(Cell{});
+    if (r == kRows && (!status_.empty() || keyLine)) {
+      const std::string& text = status_.empty() ? keyLine_ : status_;
+      const chtype dim = status_.empty() ? A_DIM : A_NORMAL;
+      line.fill(static_cast<chtype>(' ') | dim | CellAttributes(Cell{}));
+      for (std::size_t c = 0; c < text.size() && c < line.size(); ++c) {
+        line[c] = static_cast<chtype>(static_cast<unsigned char>(text[c])) | dim | CellAttributes(Cell{});
       }
       mvaddchnstr(r - 1, 0, line.data(), kCols);
       continue;
@@ -247,6 +249,11 @@ void TerminalConsole::WaitUntilLargeEnough() {
 void TerminalConsole::Refresh() {
   if (term_ == nullptr || handedOver_) return;
   WaitUntilLargeEnough();
+  Paint();
+}
+
+void TerminalConsole::Show() {
+  if (term_ == nullptr || handedOver_ || !LargeEnough()) return;
   Paint();
 }
 
