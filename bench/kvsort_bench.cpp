@@ -17,6 +17,8 @@
 //                                       random.out, nearly.out ...
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -136,8 +138,10 @@ int SortInPlace(const char* dir, const char* file, int length) {
     std::cerr << "the sort failed\n";
     return 1;
   }
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
   std::cout << r.records << " records, " << r.runsFormed << " runs, " << r.finalRuns
-            << " merged at the end\n";
+            << " merged at the end, peak memory " << usage.ru_maxrss << " KB\n";
   return 0;
 }
 

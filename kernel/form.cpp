@@ -3,10 +3,12 @@
 namespace kernel {
 
 std::string_view NotSavedText(platform::WriteResult failed) {
+  if (failed.Linked()) return kNotSavedLinked;
   return failed.DiskFull() ? kNotSavedDiskFull : kNotSavedCannotWrite;
 }
 
 std::string CannotWriteText(std::string_view file, platform::WriteResult failed) {
+  if (failed.Linked()) return std::string(file) + " IS A LINK TO ANOTHER FILE - NOT WRITTEN";
   return std::string(file) + " CANNOT BE WRITTEN" + (failed.DiskFull() ? " - THE DISK IS FULL" : "");
 }
 

@@ -69,6 +69,8 @@ inline constexpr int kExitCtrlW = 21;
 // A save that did not land, on the message line beside DATA CORRECT.
 inline constexpr std::string_view kNotSavedDiskFull = "NOT SAVED - THE DISK IS FULL";
 inline constexpr std::string_view kNotSavedCannotWrite = "NOT SAVED - CANNOT WRITE FILE";
+// A data file of the directory is a symbolic link, which is never written.
+inline constexpr std::string_view kNotSavedLinked = "NOT SAVED - A FILE IS A LINK";
 std::string_view NotSavedText(platform::WriteResult failed);
 // "INCSTAT.DAT CANNOT BE WRITTEN - THE DISK IS FULL", or without the reason
 // when the disk is not full.
@@ -191,7 +193,21 @@ struct FormField {
   int nameCol = 0;
   // The minus key may end the entry with a negative value.
   bool negative = false;
+  // What the field's own keys do, for the key line, before the screen keys
+  // ("R RECEIVED  G GIVEN  SPACE NONE").
+  std::string_view keys{};
 };
+
+// Field f with the words its key line starts with.
+template <class R>
+constexpr FormField<R> WithKeys(FormField<R> f, std::string_view keys) {
+  f.keys = keys;
+  return f;
+}
+
+// The key line of DATA CORRECT (Y/N), and what it adds once a save failed.
+inline constexpr std::string_view kConfirmKeys = "Y SAVES  N GOES BACK TO THE FIRST FIELD";
+inline constexpr std::string_view kConfirmAfterFailedSave = "F1 LEAVES WITHOUT SAVING";
 
 // Table entries of the common kinds; back is where Backspace at the first
 // position leads.
@@ -391,6 +407,34 @@ class Form {
     k_.con.Print(text);
   }
 
+  // --- the key line ------------------------------------------------------------
+
+  // The key line of field f: its own keys, what F1 and F2 do under the
+  // screen's keys in this mode, extra (a code field's F3 and F4), and
+  // Backspace where it leads to another field.
+  std::string KeyLineOf(const FormField<R>& f, std::string_view extra = {}) const {
+    std::string line;
+    const auto add = [&line](std::string_view part) {
+      if (part.empty()) return;
+      if (!line.empty()) line += "  ";
+      line += part;
+    };
+    if (f.kind == FieldKind::kConfirm) {
+      add(kConfirmKeys);
+      if (saveFailed_) add(kConfirmAfterFailedSave);
+      return line;
+    }
+    add(f.keys);
+    if (keys_.For(kExitF1) == KeyAction::kLeave) add("F1 LEAVE");
+    if (keys_.For(kExitF2) == KeyAction::kConfirm) add("F2 CONFIRM");
+    add(extra);
+    if (f.back >= 1 && f.back != f.no) add("BACKSPACE PREVIOUS FIELD");
+    return line;
+  }
+  void ShowKeyLine(const FormField<R>& f, std::string_view extra = {}) {
+    k_.con.ShowKeyLine(KeyLineOf(f, extra));
+  }
+
   // --- taking a field ----------------------------------------------------------
 
   // Whether exit ends the field, so that its rules apply: Enter, and every
@@ -405,6 +449,7 @@ class Form {
   // the field, and the minus key on a field that is never negative, ask it
   // again.
   int Take(const FormField<R>& f, bool f3Ends = false) {
+    ShowKeyLine(f);
     if (f.kind == FieldKind::kText) return TakeText(f, f3Ends);
     for (;;) {
       const float typed = InputNumber(k_, f.row, f.col, f.width, static_cast<float>(f.min),
@@ -478,6 +523,7 @@ class Form {
   int DataCorrect() {
     const FormField<R>& f = Field(confirm_);
     for (;;) {
+      ShowKeyLine(f);
       int width = 1;
       const std::string offered = lastAnswer_ != nullptr ? *lastAnswer_ : std::string();
       const std::string answer = InputText(k_, f.row, f.col, width, offered);
@@ -485,7 +531,11 @@ class Form {
       // A key on the untouched field gives the answer offered, when there
       // is one.
       if (k_.ExitCode != kExitEnter && offered.empty()) continue;
-      if (answer != "Y" && answer != "N") continue;
+      if (answer != "Y" && answer != "N") {
+        // An answer that is neither: asked again, with the bell.
+        if (k_.ExitCode == kExitEnter) k_.con.Bell();
+        continue;
+      }
       if (lastAnswer_ != nullptr) *lastAnswer_ = answer;
       if (saveFailed_) At(24, 1, std::string(kNotSavedWidth, ' '));
       if (answer == "Y") return kSaveForm;

@@ -123,6 +123,7 @@ T InputNumeric(Kernel& k, int row, int col, int width, double min, double max, T
       }
     }
     if (!inRange) {
+      k.con.Bell();
       // Start the entry again at the first position; the screen keeps what
       // was typed until the next keys overwrite it. The key that ended the
       // rejected entry ("-" or Backspace) does not carry over into the new

@@ -56,6 +56,7 @@ void Position(Kernel& k, int row, int col) { k.con.Locate(row, col, k.variant ==
 
 void LoadScreen(Kernel& k, int screenNo) {
   k.con.Clear();
+  k.con.ShowKeyLine("");
   k.shownTexts.clear();
   k.ntext = 0;
   k.nfields = 0;
@@ -72,6 +73,8 @@ void LoadScreen(Kernel& k, int screenNo) {
     k.con.Print(t.text);
   }
 }
+
+void ShowKeyLine(Kernel& k, std::string_view keys) { k.con.ShowKeyLine(keys); }
 
 void ShowMessage(Kernel& k, std::string_view msg) {
   Position(k, kMessageRow, 1);

@@ -17,8 +17,14 @@ void SetFunctionKeys(Kernel& k);
 void Position(Kernel& k, int row, int col);
 
 // Clears the screen and paints screen screenNo (1 = first) of the program's
-// table; afterwards k.ntext and k.nfields describe it.
+// table; afterwards k.ntext and k.nfields describe it. The key line is taken
+// away: each field of the new screen says its own (ShowKeyLine).
 void LoadScreen(Kernel& k, int screenNo);
+
+// The key line of the field or choice in hand: the keys that work there, in
+// the system's words, shown below the screen where the terminal has room
+// (platform::Console::ShowKeyLine). "" for none.
+void ShowKeyLine(Kernel& k, std::string_view keys);
 
 // Prints msg at row 24, column 1; nothing is cleared first.
 void ShowMessage(Kernel& k, std::string_view msg);

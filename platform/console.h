@@ -84,6 +84,23 @@ class Console {
   virtual Key ReadKey() = 0;
   // The fixed pauses of the title and notice screens; nothing is read.
   virtual void Pause(std::chrono::milliseconds length) = 0;
+
+  // The key line: one line that says which keys work on the screen in hand,
+  // shown dimmed on row 25 of a terminal that has a 25th row. It is not part
+  // of the 80x25 screen the programs draw, which never use row 25 (the
+  // system also runs on 80x24 terminals). "" shows no key line.
+  virtual void ShowKeyLine(std::string_view text) = 0;
+  // Rings the terminal's bell once: an entry was refused and is asked again.
+  virtual void Bell() = 0;
+  // Shows what has been drawn on the terminal now, without waiting for a
+  // key: before a step that takes a while, so that what was printed before
+  // it is seen while it works.
+  virtual void Show() {}
+  // How far a long step has got (platform/progress.h): one line shown on
+  // row 25 in place of the key line, in normal brightness, at once (Show).
+  // Like the key line it is not part of the 80x25 screen the programs draw,
+  // and a terminal of 24 rows does not show it. "" takes it away again.
+  virtual void ShowStatus(std::string_view text) = 0;
 };
 
 }  // namespace platform

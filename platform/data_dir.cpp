@@ -117,7 +117,7 @@ DataDirLock DataDirLock::Take(const std::filesystem::path& dir, bool createFile)
 
   int fd = -1;
   do {
-    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (createFile ? O_CREAT : 0), 0644);
+    fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | (createFile ? O_CREAT : 0), 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0 && !createFile && errno == ENOENT) return lock;
   if (fd < 0) {

@@ -72,7 +72,8 @@ int Launch(ProgramFn run, int argc, char** argv) {
   if (!lock.Held()) return Fail(self, lock.Error());
 
   std::string error;
-  std::unique_ptr<TerminalConsole> console = TerminalConsole::Open(error);
+  std::unique_ptr<TerminalConsole> console =
+      TerminalConsole::Open(error, TerminalSettingsFromEnvironment());
   if (!console) return Fail(self, "cannot use the terminal: " + error);
 
   std::string next;
@@ -82,6 +83,11 @@ int Launch(ProgramFn run, int argc, char** argv) {
     // Every data file the program opened is closed when it returns: files
     // belong to the program's own objects.
     next = run(session);
+  } catch (const EndedOnSizeNotice&) {
+    // The user chose to end instead of making the window larger: the
+    // terminal is given back as on signing off.
+    console->Close();
+    return 0;
   } catch (const std::exception& e) {
     console->Close();
     return Fail(self, std::string("stopped: ") + e.what());

@@ -63,7 +63,7 @@ bool OutputFile::Start(const std::filesystem::path& dir, std::string_view folder
   temp_ = where / ("." + std::string(name) + ".part");
   int fd = -1;
   do {
-    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
   fd_ = fd;

@@ -295,7 +295,7 @@ CommandResult RunPrintCommand(const std::vector<std::string>& command,
   return result;
 }
 
-// --- the job ------------------------------------------------------------------
+// --- pages on paper ------------------------------------------------------------
 
 namespace {
 
@@ -311,6 +311,10 @@ constexpr float kLeftMargin = 6 * kCharWidth;
 constexpr float kTopMargin = (kPageHeight - kPageLines * kLeading) / 2;
 // Baseline of the first line: the font's ascent below the top margin.
 constexpr float kFirstBaseline = kPageHeight - kTopMargin - 8;
+constexpr HPDF_UINT kPagesPerNode = 1000;
+// The bars of a chart: the longest 300 points, each 14 points high.
+constexpr float kChartBarWidth = 300;
+constexpr float kChartBarHeight = 14;
 
 void RecordPdfError(HPDF_STATUS, HPDF_STATUS, void* user) { *static_cast<bool*>(user) = true; }
 
@@ -322,62 +326,33 @@ bool ValidKind(std::string_view kind) {
 
 }  // namespace
 
-// The two files of a job and the PDF document built beside the text.
-class PrintJobFiles {
- public:
-  PrintJobFiles() : splitter_([this](const std::vector<std::string>& lines) { AddPage(lines); }) {
-    pdf_ = HPDF_New(RecordPdfError, &pdfError_);
-    if (pdf_ != nullptr) {
-      HPDF_SetCompressionMode(pdf_, HPDF_COMP_ALL);
-      font_ = HPDF_GetFont(pdf_, "Courier", nullptr);
+// --- the PDF -------------------------------------------------------------------
+
+struct PdfDocument::State {
+  State() : splitter([this](const std::vector<std::string>& lines) { AddPage(lines); }) {
+    pdf = HPDF_New(RecordPdfError, &failed);
+    if (pdf != nullptr) {
+      HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
+      // Pages in a tree of nodes of kPagesPerNode: a PDF array holds at
+      // most 32,767 entries, fewer than the pages of a large "all" job.
+      HPDF_SetPagesConfiguration(pdf, kPagesPerNode);
+      font = HPDF_GetFont(pdf, "Courier", nullptr);
     }
   }
-  ~PrintJobFiles() {
-    if (pdf_ != nullptr) HPDF_Free(pdf_);
+  ~State() {
+    if (pdf != nullptr) HPDF_Free(pdf);
   }
 
-  bool PdfReady() const { return pdf_ != nullptr && font_ != nullptr && !pdfError_; }
+  bool Ready() const { return pdf != nullptr && font != nullptr && !failed; }
 
-  void FeedPdf(std::string_view bytes) { splitter_.Feed(bytes); }
-
-  // Writes the whole PDF into pdf; false when it cannot be made or written
-  // (errno says why).
-  bool WritePdf() {
-    splitter_.Finish();
-    if (splitter_.PagesMade() == 0) AddPage({});
-    if (!PdfReady() || HPDF_SaveToStream(pdf_) != HPDF_OK) {
-      errno = ENOMEM;
-      return false;
-    }
-    std::array<HPDF_BYTE, 1 << 16> chunk{};
-    for (;;) {
-      HPDF_UINT32 size = static_cast<HPDF_UINT32>(chunk.size());
-      const HPDF_STATUS st = HPDF_ReadFromStream(pdf_, chunk.data(), &size);
-      if (size > 0 &&
-          !pdf.Write(std::string_view(reinterpret_cast<const char*>(chunk.data()), size))) {
-        return false;
-      }
-      if (st == HPDF_STREAM_EOF) return true;
-      if (st != HPDF_OK) {
-        errno = ENOMEM;
-        return false;
-      }
-    }
-  }
-
-  std::string name;
-  OutputFile text;
-  OutputFile pdf;
-
- private:
   void AddPage(const std::vector<std::string>& lines) {
-    if (!PdfReady()) return;
-    HPDF_Page page = HPDF_AddPage(pdf_);
+    if (!Ready()) return;
+    HPDF_Page page = HPDF_AddPage(pdf);
     if (page == nullptr) return;
     HPDF_Page_SetWidth(page, kPageWidth);
     HPDF_Page_SetHeight(page, kPageHeight);
     HPDF_Page_BeginText(page);
-    HPDF_Page_SetFontAndSize(page, font_, kFontSize);
+    HPDF_Page_SetFontAndSize(page, font, kFontSize);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
       const std::size_t end = line.find_last_not_of(' ');
@@ -389,10 +364,116 @@ class PrintJobFiles {
     HPDF_Page_EndText(page);
   }
 
-  HPDF_Doc pdf_ = nullptr;
-  HPDF_Font font_ = nullptr;
-  bool pdfError_ = false;
-  PageSplitter splitter_;
+  void Text(HPDF_Page page, float x, float y, const std::string& text) {
+    std::string shown = text;
+    for (char& c : shown) {
+      if (c < 32 || c > 126) c = '?';
+    }
+    HPDF_Page_BeginText(page);
+    HPDF_Page_SetFontAndSize(page, font, kFontSize);
+    HPDF_Page_TextOut(page, x, y, shown.c_str());
+    HPDF_Page_EndText(page);
+  }
+
+  // The chart page: the title on the first line of the page; below it one
+  // row per bar, its label in the first 30 columns, the bar from column 32
+  // (kChartBarWidth points for the largest value) and its figure behind it.
+  void AddChartPage(const BarChart& chart) {
+    if (!Ready()) return;
+    HPDF_Page page = HPDF_AddPage(pdf);
+    if (page == nullptr) return;
+    HPDF_Page_SetWidth(page, kPageWidth);
+    HPDF_Page_SetHeight(page, kPageHeight);
+    HPDF_Page_SetGrayFill(page, 0);
+    Text(page, kLeftMargin, kFirstBaseline, chart.title);
+    long most = 0;
+    for (long v : chart.values) most = std::max(most, v);
+    const float barLeft = kLeftMargin + 31 * kCharWidth;
+    const std::size_t n = std::min(chart.labels.size(), chart.values.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      const float baseline = kFirstBaseline - static_cast<float>(3 + 2 * i) * kLeading;
+      Text(page, kLeftMargin, baseline, chart.labels[i].substr(0, 30));
+      const long v = std::max(0L, chart.values[i]);
+      const float width =
+          most > 0 ? kChartBarWidth * static_cast<float>(v) / static_cast<float>(most) : 0;
+      if (width > 0) {
+        HPDF_Page_SetGrayFill(page, 0.3f);
+        HPDF_Page_Rectangle(page, barLeft, baseline - 3, width, kChartBarHeight);
+        HPDF_Page_Fill(page);
+        HPDF_Page_SetGrayFill(page, 0);
+      }
+      Text(page, barLeft + width + kCharWidth, baseline, std::to_string(v));
+    }
+  }
+
+  HPDF_Doc pdf = nullptr;
+  HPDF_Font font = nullptr;
+  bool failed = false;
+  PageSplitter splitter;
+  std::vector<BarChart> charts;
+};
+
+PdfDocument::PdfDocument() : state_(std::make_unique<State>()) {}
+PdfDocument::~PdfDocument() = default;
+
+bool PdfDocument::Ready() const { return state_ && state_->Ready(); }
+
+void PdfDocument::Feed(std::string_view bytes) {
+  if (state_) state_->splitter.Feed(bytes);
+}
+
+void PdfDocument::AddChart(const BarChart& chart) {
+  if (state_) state_->charts.push_back(chart);
+}
+
+bool PdfDocument::Save(const std::function<bool(std::string_view)>& write) {
+  if (!state_) return false;
+  const std::unique_ptr<State> s = std::move(state_);
+  s->splitter.Finish();
+  if (s->splitter.PagesMade() == 0) s->AddPage({});
+  for (const BarChart& chart : s->charts) s->AddChartPage(chart);
+  if (!s->Ready() || HPDF_SaveToStream(s->pdf) != HPDF_OK) return false;
+  std::vector<HPDF_BYTE> chunk(1 << 16);
+  for (;;) {
+    HPDF_UINT32 size = static_cast<HPDF_UINT32>(chunk.size());
+    const HPDF_STATUS st = HPDF_ReadFromStream(s->pdf, chunk.data(), &size);
+    if (size > 0 &&
+        !write(std::string_view(reinterpret_cast<const char*>(chunk.data()), size))) {
+      return false;
+    }
+    if (st == HPDF_STREAM_EOF) return true;
+    if (st != HPDF_OK) return false;
+  }
+}
+
+// --- the job ------------------------------------------------------------------
+
+// The two files of a job and the PDF document built beside the text.
+class PrintJobFiles {
+ public:
+  bool PdfReady() const { return pdf_.Ready(); }
+
+  void FeedPdf(std::string_view bytes) { pdf_.Feed(bytes); }
+  void AddChart(const BarChart& chart) { pdf_.AddChart(chart); }
+
+  // Writes the whole PDF into pdf; false when it cannot be made or written
+  // (errno says why: ENOMEM when the PDF library failed).
+  bool WritePdf() {
+    bool writeFailed = false;
+    const bool saved = pdf_.Save([&](std::string_view chunk) {
+      writeFailed = !pdf.Write(chunk);
+      return !writeFailed;
+    });
+    if (!saved && !writeFailed) errno = ENOMEM;
+    return saved;
+  }
+
+  std::string name;
+  OutputFile text;
+  OutputFile pdf;
+
+ private:
+  PdfDocument pdf_;
 };
 
 PrintJob::PrintJob() = default;
@@ -460,6 +541,10 @@ bool PrintJob::Add(LinePrinter& printer) {
     return false;
   }
   return true;
+}
+
+void PrintJob::AddChart(const BarChart& chart) {
+  if (files_) files_->AddChart(chart);
 }
 
 JobResult PrintJob::Finish(const std::vector<std::string>& command) {

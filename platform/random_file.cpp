@@ -37,7 +37,9 @@ bool IsPlainFileName(std::string_view name) {
 }
 
 WriteResult WriteResult::FromErrno(int error) {
-  return {error == ENOSPC || error == EDQUOT ? WriteStatus::kDiskFull : WriteStatus::kFailed};
+  if (error == ENOSPC || error == EDQUOT) return {WriteStatus::kDiskFull};
+  if (error == ELOOP) return {WriteStatus::kLinked};
+  return {WriteStatus::kFailed};
 }
 
 WriteResult RandomFile::Refused() const {
@@ -46,12 +48,24 @@ WriteResult RandomFile::Refused() const {
 
 WriteResult RandomFile::Open(const std::filesystem::path& dir, std::string_view name,
                              int recordLength, const WriteFaults* faults) {
+  return OpenWith(dir, name, recordLength, faults, O_CREAT);
+}
+
+WriteResult RandomFile::Create(const std::filesystem::path& dir, std::string_view name,
+                               int recordLength, const WriteFaults* faults) {
+  return OpenWith(dir, name, recordLength, faults, O_CREAT | O_EXCL);
+}
+
+WriteResult RandomFile::OpenWith(const std::filesystem::path& dir, std::string_view name,
+                                 int recordLength, const WriteFaults* faults, int how) {
   Close();
   if (!IsPlainFileName(name) || recordLength <= 0) return WriteResult::Failed();
   const std::filesystem::path path = dir / std::string(name);
   int fd = -1;
   do {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // O_NOFOLLOW: a link as the last component fails with ELOOP, also where
+    // it points at nothing yet (O_CREAT would create its target).
+    fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | how, 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return WriteResult::FromErrno(errno);
   fd_ = fd;
@@ -59,6 +73,23 @@ WriteResult RandomFile::Open(const std::filesystem::path& dir, std::string_view 
   name_ = std::string(name);
   faults_ = faults;
   return WriteResult::Written();
+}
+
+bool RandomFile::OpenForReading(const std::filesystem::path& dir, std::string_view name,
+                                int recordLength) {
+  Close();
+  if (!IsPlainFileName(name) || recordLength <= 0) return false;
+  const std::filesystem::path path = dir / std::string(name);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  fd_ = fd;
+  recordLength_ = recordLength;
+  name_ = std::string(name);
+  faults_ = nullptr;
+  return true;
 }
 
 void RandomFile::Close() {
@@ -120,11 +151,18 @@ long RandomFile::ReadRecords(long n, long count, std::string& out) const {
   if (available <= 0 || count == 0) return 0;
   const long records = count < available ? count : available;
   out.resize(static_cast<std::size_t>(records) * static_cast<std::size_t>(recordLength_));
-  if (!ReadAt((n - 1) * recordLength_, out.data(), out.size())) {
-    out.clear();
-    return -1;
-  }
-  return records;
+  const long got = ReadRecords(n, records, out.data());
+  if (got != records) out.clear();
+  return got == records ? records : -1;
+}
+
+long RandomFile::ReadRecords(long n, long count, char* out) const {
+  if (fd_ < 0 || n < 1 || count < 0) return -1;
+  const long available = Count() - (n - 1);
+  if (available <= 0 || count == 0) return 0;
+  const long records = count < available ? count : available;
+  const std::size_t bytes = static_cast<std::size_t>(records) * static_cast<std::size_t>(recordLength_);
+  return ReadAt((n - 1) * recordLength_, out, bytes) ? records : -1;
 }
 
 WriteResult RandomFile::WriteRecords(long n, std::string_view bytes) {
@@ -134,10 +172,16 @@ WriteResult RandomFile::WriteRecords(long n, std::string_view bytes) {
   return WriteAt((n - 1) * recordLength_, bytes.data(), bytes.size());
 }
 
-WriteResult RandomFile::Truncate() {
-  if (fd_ < 0) return WriteResult::Failed();
+WriteResult RandomFile::Truncate() { return CutTo(0); }
+
+WriteResult RandomFile::CutTo(long records) {
+  if (fd_ < 0 || records < 0) return WriteResult::Failed();
   if (WriteResult refused = Refused(); !refused) return refused;
-  return ::ftruncate(fd_, 0) == 0 ? WriteResult::Written() : WriteResult::FromErrno(errno);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return WriteResult::FromErrno(errno);
+  const off_t length = static_cast<off_t>(records) * recordLength_;
+  if (st.st_size <= length) return WriteResult::Written();
+  return ::ftruncate(fd_, length) == 0 ? WriteResult::Written() : WriteResult::FromErrno(errno);
 }
 
 WriteResult RandomFile::Sync() {

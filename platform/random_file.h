@@ -14,6 +14,8 @@ enum class WriteStatus {
   kWritten,   // done (for Open: the file is open for reading and writing)
   kDiskFull,  // the disk (or the user's quota) is full
   kFailed,    // any other failure: a file that cannot be written, an I/O error
+  kLinked,    // the name is a symbolic link: no file of the data directory is
+              // written through one, wherever it points
 };
 
 struct [[nodiscard]] WriteResult {
@@ -22,9 +24,11 @@ struct [[nodiscard]] WriteResult {
   // True when it was written.
   explicit operator bool() const { return status == WriteStatus::kWritten; }
   bool DiskFull() const { return status == WriteStatus::kDiskFull; }
+  bool Linked() const { return status == WriteStatus::kLinked; }
 
   static WriteResult Written() { return {}; }
-  // The failure errno tells of (ENOSPC and EDQUOT: the disk is full).
+  // The failure errno tells of (ENOSPC and EDQUOT: the disk is full; ELOOP,
+  // from an open that does not follow links: a link).
   static WriteResult FromErrno(int error);
   static WriteResult Failed() { return {WriteStatus::kFailed}; }
 };
@@ -44,11 +48,23 @@ class RandomFile {
   ~RandomFile();
 
   // Opens name in dir for reading and writing, creating an empty file when it
-  // is missing. name must be a plain file name (no directory part). Returns
-  // why not when the file cannot be opened. faults: the writes the session's
-  // file system refuses (platform/write_faults.h), none when null.
+  // is missing. name must be a plain file name (no directory part). A name
+  // that is a symbolic link is not opened (kLinked), so nothing is ever read
+  // or written outside the data directory through a link in it; the data
+  // directory itself may be reached through links. Returns why not when the
+  // file cannot be opened. faults: the writes the session's file system
+  // refuses (platform/write_faults.h), none when null.
   WriteResult Open(const std::filesystem::path& dir, std::string_view name, int recordLength,
                    const WriteFaults* faults = nullptr);
+  // Creates name in dir as a new, empty file and opens it, as Open; fails
+  // when anything of that name (a file, a link, a directory) is there.
+  WriteResult Create(const std::filesystem::path& dir, std::string_view name, int recordLength,
+                     const WriteFaults* faults = nullptr);
+  // Opens name in dir for reading only, for the programs that never change a
+  // data file (the reports): a missing file is not created (false), and
+  // every write to the file fails. name must be a plain file name; a link is
+  // not opened, as for Open.
+  bool OpenForReading(const std::filesystem::path& dir, std::string_view name, int recordLength);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -64,6 +80,9 @@ class RandomFile {
   // most). Returns the number of records read, or -1 when n < 1 or reading
   // fails.
   long ReadRecords(long n, long count, std::string& out) const;
+  // The same into out, which has room for count records: no buffer to
+  // clear or grow on every call.
+  long ReadRecords(long n, long count, char* out) const;
   // Writes bytes, a whole number of records, as records n, n + 1, ... in one
   // go. Fails when bytes is not a whole number of records.
   WriteResult WriteRecords(long n, std::string_view bytes);
@@ -71,6 +90,9 @@ class RandomFile {
   long Count() const;
   // Cuts the file to zero length.
   WriteResult Truncate();
+  // Cuts the file behind its first records records (a shorter file stays
+  // as it is).
+  WriteResult CutTo(long records);
   // Forces the written records to the disk.
   WriteResult Sync();
 
@@ -78,6 +100,8 @@ class RandomFile {
   const std::string& Name() const { return name_; }
 
  private:
+  WriteResult OpenWith(const std::filesystem::path& dir, std::string_view name, int recordLength,
+                       const WriteFaults* faults, int how);
   // Whole transfers at byte offset, retried after interruptions and short
   // transfers; false when the file ends or fails first.
   bool ReadAt(long offset, char* data, std::size_t size) const;

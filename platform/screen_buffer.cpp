@@ -21,6 +21,7 @@ void ScreenBuffer::Print(std::string_view text) {
   for (char c : text) {
     if (row_ > kRows) return;  // past the last cell: nothing is drawn off-screen
     cells_[row_ - 1][col_ - 1] = Cell{Displayable(c), fg_, bg_};
+    if (row_ == kRows) ++row25Writes_;
     if (++col_ > kCols) {
       if (row_ == kRows) {
         col_ = kCols;  // the cursor stays on the last cell; the screen does not scroll
@@ -35,6 +36,7 @@ void ScreenBuffer::Print(std::string_view text) {
 void ScreenBuffer::NewLine() {
   col_ = 1;
   if (row_ == kRows) {
+    ++row25Writes_;
     ScrollUp();
   } else {
     ++row_;

@@ -32,6 +32,10 @@ class ScreenBuffer {
   bool CursorVisible() const { return cursorVisible_; }
   int Fg() const { return fg_; }
   int Bg() const { return bg_; }
+  // How many cells of row 25 were written since the start (a line end on
+  // row 25, which scrolls the screen, counts as one): the programs draw on
+  // rows 1 to 24 only.
+  int Row25Writes() const { return row25Writes_; }
 
  private:
   void ScrollUp();
@@ -42,6 +46,7 @@ class ScreenBuffer {
   bool cursorVisible_ = true;
   int fg_ = kNormalFg;
   int bg_ = kNormalBg;
+  int row25Writes_ = 0;
 };
 
 }  // namespace platform

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "platform/key_decoder.h"
@@ -29,13 +31,22 @@ constexpr std::array<short, 8> kCursesColour = {
     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
 };
 
-constexpr std::array<std::string_view, 3> kTooSmallNotice = {
-    "EMBERLINK II needs a screen of at least",
-    "80 columns by 25 rows.",
-    "Please make the window larger.",
-};
+// The notice shown on a terminal that is too small for the screens.
+std::array<std::string, 4> TooSmallNotice(const TerminalSettings& settings) {
+  return {
+      "EMBERLINK II needs a screen of at least",
+      "80 columns by " + std::to_string(settings.MinRows()) + " rows.",
+      "Please make the window larger.",
+      settings.noticeF1 ? "Press F1 (or Ctrl+A) to end EMBERLINK II." : "",
+  };
+}
 
-bool LargeEnough() { return LINES >= kRows && COLS >= kCols; }
+bool SettingOn(const char* value) {
+  if (value == nullptr) return true;
+  std::string v(value);
+  for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return !(v == "0" || v == "no" || v == "off" || v == "false");
+}
 
 // One key from ncurses, or KEY_RESIZE when the window changed its size.
 //
@@ -83,7 +94,21 @@ int NextCode() {
 
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
+TerminalSettings ReadTerminalSettings(const char* (*get)(const char*)) {
+  TerminalSettings settings;
+  settings.rows24 = SettingOn(get("EMBERLINK_24ROWS"));
+  settings.noticeF1 = SettingOn(get("EMBERLINK_NOTICE_F1"));
+  settings.keyLine = SettingOn(get("EMBERLINK_KEYLINE"));
+  settings.bell = SettingOn(get("EMBERLINK_BELL"));
+  return settings;
+}
+
+TerminalSettings TerminalSettingsFromEnvironment() {
+  return ReadTerminalSettings([](const char* name) -> const char* { return std::getenv(name); });
+}
+
+std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
+                                                       TerminalSettings settings) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "standard input and output must be a terminal";
     return nullptr;
@@ -100,6 +125,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error) {
     return nullptr;
   }
   std::unique_ptr<TerminalConsole> console(new TerminalConsole);
+  console->settings_ = settings;
   console->term_ = term;
   set_term(term);
   const char* cup = tigetstr("cup");
@@ -162,7 +188,22 @@ void TerminalConsole::Paint() {
     fullRepaint_ = false;
   }
   std::array<chtype, kCols> line{};
-  for (int r = 1; r <= kRows; ++r) {
+  // Row 25 holds the progress line of a long step, or else the key line,
+  // where the terminal has it; the screens never draw there. On a terminal
+  // of 24 rows it is not shown.
+  const bool keyLine = settings_.keyLine && !keyLine_.empty();
+  const int rows = std::min(kRows, LINES);
+  for (int r = 1; r <= rows; ++r) {
+    if (r == kRows && (!status_.empty() || keyLine)) {
+      const std::string& text = status_.empty() ? keyLine_ : status_;
+      const chtype dim = status_.empty() ? A_DIM : A_NORMAL;
+      line.fill(static_cast<chtype>(' ') | dim | CellAttributes(Cell{}));
+      for (std::size_t c = 0; c < text.size() && c < line.size(); ++c) {
+        line[c] = static_cast<chtype>(static_cast<unsigned char>(text[c])) | dim | CellAttributes(Cell{});
+      }
+      mvaddchnstr(r - 1, 0, line.data(), kCols);
+      continue;
+    }
     for (int c = 1; c <= kCols; ++c) {
       const Cell& cell = screen_.At(r, c);
       // Text in its own background colour (the hidden echo of access codes)
@@ -177,27 +218,43 @@ void TerminalConsole::Paint() {
     // screen does not scroll it.
     mvaddchnstr(r - 1, 0, line.data(), kCols);
   }
-  move(screen_.CursorRow() - 1, screen_.CursorCol() - 1);
+  move(std::min(screen_.CursorRow(), rows) - 1, screen_.CursorCol() - 1);
   curs_set(screen_.CursorVisible() ? 1 : 0);
   refresh();
 }
 
+bool TerminalConsole::LargeEnough() const { return LINES >= settings_.MinRows() && COLS >= kCols; }
+
 void TerminalConsole::WaitUntilLargeEnough() {
+  const auto notice = TooSmallNotice(settings_);
   while (!LargeEnough()) {
     erase();
     curs_set(0);
-    for (int i = 0; i < static_cast<int>(kTooSmallNotice.size()) && i < LINES; ++i) {
-      const std::string_view text = kTooSmallNotice[static_cast<std::size_t>(i)];
+    for (int i = 0; i < static_cast<int>(notice.size()) && i < LINES; ++i) {
+      const std::string& text = notice[static_cast<std::size_t>(i)];
       mvaddnstr(i, 0, text.data(), std::min(static_cast<int>(text.size()), COLS));
     }
     refresh();
-    if (NextCode() == KEY_RESIZE) fullRepaint_ = true;
+    const int code = NextCode();
+    if (code == KEY_RESIZE) {
+      fullRepaint_ = true;
+      continue;
+    }
+    if (settings_.noticeF1) {
+      const auto key = DecodeKey(code);
+      if (key && *key == Key{1, 0}) throw EndedOnSizeNotice();
+    }
   }
 }
 
 void TerminalConsole::Refresh() {
   if (term_ == nullptr || handedOver_) return;
   WaitUntilLargeEnough();
+  Paint();
+}
+
+void TerminalConsole::Show() {
+  if (term_ == nullptr || handedOver_ || !LargeEnough()) return;
   Paint();
 }
 
@@ -216,6 +273,12 @@ Key TerminalConsole::ReadKey() {
 void TerminalConsole::Pause(std::chrono::milliseconds length) {
   Refresh();
   std::this_thread::sleep_for(length);
+}
+
+void TerminalConsole::Bell() {
+  BufferedConsole::Bell();
+  if (term_ == nullptr || handedOver_ || !settings_.bell) return;
+  beep();
 }
 
 void TerminalConsole::HandOver() {

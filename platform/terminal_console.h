@@ -5,13 +5,16 @@
 // from a data file.
 //
 // The terminal runs in raw mode: Ctrl+C, Ctrl+Q and Ctrl+S are keys, not
-// signals or flow control. A terminal smaller than 80x25 shows a notice
-// instead of the screen until it is made large enough.
+// signals or flow control. The screens use rows 1 to 24, so a terminal of
+// 80x24 shows them whole; on a terminal with a 25th row the key line stands
+// there, dimmed. A smaller terminal shows a notice instead of the screen
+// until it is made large enough, or F1 ends the system.
 #pragma once
 
 #include <array>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -23,11 +26,40 @@ struct screen;  // ncurses' SCREEN
 
 namespace platform {
 
+// The settings of the terminal, from the environment. Each is on unless its
+// variable is "0", "no", "off" or "false".
+//   EMBERLINK_24ROWS     run on 80x24 terminals (off: at least 80x25)
+//   EMBERLINK_NOTICE_F1  F1 on the size notice ends the system
+//   EMBERLINK_KEYLINE    the key line on row 25
+//   EMBERLINK_BELL       the bell on a refused entry
+struct TerminalSettings {
+  bool rows24 = true;
+  bool noticeF1 = true;
+  bool keyLine = true;
+  bool bell = true;
+
+  // The smallest terminal the screens are shown on.
+  int MinRows() const { return rows24 ? kRows - 1 : kRows; }
+};
+
+// The settings, with get looking up one environment variable (nullptr when
+// it is not set).
+TerminalSettings ReadTerminalSettings(const char* (*get)(const char*));
+TerminalSettings TerminalSettingsFromEnvironment();
+
+// Thrown by ReadKey and Pause when the user ends the system with F1 on the
+// size notice; the launcher gives the terminal back and ends.
+class EndedOnSizeNotice : public std::runtime_error {
+ public:
+  EndedOnSizeNotice() : std::runtime_error("ended on the size notice: the terminal is too small") {}
+};
+
 class TerminalConsole : public BufferedConsole {
  public:
   // Takes over the terminal on standard input and output. Returns nullptr
   // and sets error when there is no usable terminal.
-  static std::unique_ptr<TerminalConsole> Open(std::string& error);
+  static std::unique_ptr<TerminalConsole> Open(std::string& error,
+                                               TerminalSettings settings = {});
 
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -36,9 +68,13 @@ class TerminalConsole : public BufferedConsole {
 
   Key ReadKey() override;
   void Pause(std::chrono::milliseconds length) override;
+  void Bell() override;
 
   // Shows the screen buffer on the terminal now.
   void Refresh();
+  // The same, but never waits: on a terminal smaller than 80x25 nothing is
+  // shown until the program next waits for a key.
+  void Show() override;
   // Prepares the terminal for the next program of the system, which
   // continues on the same screen: the screen is shown, the terminal modes of
   // the shell are restored, but the screen stays as it is (no return to the
@@ -51,12 +87,15 @@ class TerminalConsole : public BufferedConsole {
  private:
   TerminalConsole() = default;
 
-  // Blocks while the terminal is smaller than 80x25, showing a notice; keys
-  // typed meanwhile are dropped, since the screen they answer is not visible.
+  // Blocks while the terminal is smaller than the screens need, showing a
+  // notice; keys typed meanwhile are dropped, since the screen they answer
+  // is not visible, except F1, which ends the system (EndedOnSizeNotice).
   void WaitUntilLargeEnough();
+  bool LargeEnough() const;
   void Paint();
   unsigned long CellAttributes(const Cell& cell);
 
+  TerminalSettings settings_;
   struct screen* term_ = nullptr;
   bool handedOver_ = false;
   bool colour_ = false;

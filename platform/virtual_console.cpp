@@ -65,6 +65,18 @@ Key VirtualConsole::ReadKey() {
   return k;
 }
 
+void VirtualConsole::Print(std::string_view text) {
+  const int before = screen_.Row25Writes();
+  BufferedConsole::Print(text);
+  if (!allowRow25_ && screen_.Row25Writes() != before) throw Row25Written(Dump());
+}
+
+void VirtualConsole::PrintLine(std::string_view text) {
+  const int before = screen_.Row25Writes();
+  BufferedConsole::PrintLine(text);
+  if (!allowRow25_ && screen_.Row25Writes() != before) throw Row25Written(Dump());
+}
+
 std::string VirtualConsole::Dump() const {
   std::string out;
   for (int r = 1; r <= kRows; ++r) {

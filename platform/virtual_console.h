@@ -27,6 +27,15 @@ class ScriptExhausted : public std::runtime_error {
       : std::runtime_error("the key script ran out; the screen was:\n" + screen) {}
 };
 
+// Thrown when a program draws on row 25: the screens use rows 1 to 24, so that
+// the system runs on 80x24 terminals and row 25 is free for the key line.
+// Every program test is thereby a test that no screen writes row 25.
+class Row25Written : public std::logic_error {
+ public:
+  explicit Row25Written(const std::string& screen)
+      : std::logic_error("a program drew on row 25; the screen was:\n" + screen) {}
+};
+
 // Parses the notation above; throws std::invalid_argument on an unknown name.
 std::vector<Key> ParseKeyScript(std::string_view script);
 
@@ -38,6 +47,11 @@ class VirtualConsole : public BufferedConsole {
   std::size_t KeysLeft() const { return keys_.size(); }
 
   Key ReadKey() override;
+  // Throw Row25Written when the text reaches row 25, unless AllowRow25.
+  void Print(std::string_view text) override;
+  void PrintLine(std::string_view text) override;
+  // For tests of the console itself, which draw on every row.
+  void AllowRow25() { allowRow25_ = true; }
   void Pause(std::chrono::milliseconds length) override { paused_ += length; }
 
   std::string Row(int row) const { return screen_.Row(row); }
@@ -50,6 +64,7 @@ class VirtualConsole : public BufferedConsole {
  private:
   std::deque<Key> keys_;
   std::chrono::milliseconds paused_{0};
+  bool allowRow25_ = false;
 };
 
 }  // namespace platform

@@ -199,7 +199,11 @@ CodeDigitEnd CodeFields::TakeDigit(const CodeField& code, int digit, int row, in
     if (rules.beforeValidation && !rules.beforeValidation(value)) return CodeDigitEnd::kRefused;
     const int c1 = digit == 1 ? value : d1;
     const int c2 = digit == 2 ? value : d2;
-    if (!Validate(key, CodeString(digit, c1, c2, value))) continue;
+    if (!Validate(key, CodeString(digit, c1, c2, value))) {
+      // Not a code of the table: asked again, with the bell.
+      k_.con.Bell();
+      continue;
+    }
     if (last) {
       if (digit == 1) {
         ClearPanel(Panel::kLeft);

@@ -143,6 +143,13 @@ class CodeFields {
   // Blanks promptClearWidth columns from the prompt column.
   void ClearPrompt();
 
+  // The key line's words for digit `digit` of a code: F3, and F4 where it
+  // skips the code (skipAllowed as for TakeDigit).
+  std::string_view DigitKeys(int digit, bool skipAllowed) const {
+    return digit == 1 && layout_.offersSkip && skipAllowed ? "F3 CODE LIST  F4 SKIP"
+                                                           : "F3 CODE LIST";
+  }
+
   // The table in memory (empty key before the first read).
   const CodeTable& Table() const { return table_; }
   // How many times the master file was read, for tests of when a table is
@@ -174,6 +181,7 @@ int TakeCodeDigit(kernel::Form<R>& form, CodeFields& codes, const kernel::FormFi
   const int d1 = f.digit > 1 ? static_cast<int>(form.Value(form.Field(f.no - f.digit + 1))) : 0;
   const int d2 = f.digit > 2 ? static_cast<int>(form.Value(form.Field(f.no - f.digit + 2))) : 0;
   int value = static_cast<int>(form.Value(f));
+  form.ShowKeyLine(f, codes.DigitKeys(f.digit, skipAllowed));
   const CodeDigitEnd ended =
       codes.TakeDigit(code, f.digit, f.row, f.col, value, d1, d2, skipAllowed, rules);
   form.SetValue(f, value);

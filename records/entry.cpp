@@ -72,7 +72,7 @@ EntryStart StartEntry(Entry& e, const EntryFiles& files) {
     static_cast<void>(k.OpenFile(n, pair->data, pair->dataLength));
     static_cast<void>(k.OpenFile(n + 10, pair->index, pair->indexLength));
   }
-  kernel::ReadControlRecord(k.File(platform::kControlFile), e.control);
+  e.controlRead = kernel::ReadControlRecord(k.File(platform::kControlFile), e.control) == 0;
   const auto count = [&](int n, int counter) {
     k.RecordCount[static_cast<std::size_t>(n)] =
         kernel::CountOf(e.control.C[static_cast<std::size_t>(counter)]);
@@ -161,6 +161,17 @@ std::string HandBackMissing(Entry& e, bool handOverPresent) {
   e.k.con.Clear();
   e.k.CloseAll();
   return std::string(platform::kRptHub);
+}
+
+bool CodeTablesCounted(const Entry& e) {
+  return e.controlRead && e.k.RecordCount[static_cast<std::size_t>(platform::kMasterIndex)] > 0;
+}
+
+std::string HandBackNoCodeTables(Entry& e) {
+  e.k.con.Clear();
+  kernel::ShowMessage(e.k, kNoCodeTables);
+  kernel::WaitForEnter(e.k, 24, 80);
+  return HandBackMissing(e, true);
 }
 
 }  // namespace records

@@ -67,6 +67,10 @@ inline constexpr std::string_view kHandOverMissing =
     "INCSTAT.DAT HOLDS NO HAND-OVER RECORD - PRESS ENTER FOR THE MAIN MENU";
 inline constexpr std::string_view kIncidentMissing =
     "THE REPORT'S RECORD IS MISSING IN KVR04001.DAT - PRESS ENTER FOR THE MAIN MENU";
+// A section whose control record is missing, or counts no code table, can
+// find no code table: it says so and goes back to RPTHUB's section menu.
+inline constexpr std::string_view kNoCodeTables =
+    "NO CODE TABLES COUNTED IN EOD04.DAT - PRESS ENTER TO GO BACK";
 // A hand-over record that cannot be written when a program hands back:
 // after the file and the reason (kernel::CannotWriteText).
 inline constexpr std::string_view kPressEnterToTryAgain = " - PRESS ENTER TO TRY AGAIN";
@@ -104,6 +108,8 @@ struct Entry {
 
   kernel::Kernel k;
   kernel::ControlRecord control;
+  // Whether StartEntry found the control record (record 1 of EOD04.DAT).
+  bool controlRead = false;
   HandOverRecord handOver;
   // The report in hand: its key, record number and unpacked record.
   std::string key;
@@ -164,5 +170,16 @@ std::string HandBack(Entry& e, const HandBackTo& to);
 // says so. With a hand-over record, its return code becomes 1 so that
 // RPTHUB looks for the report.
 std::string HandBackMissing(Entry& e, bool handOverPresent);
+
+// Whether the code tables can be searched: the control record was read and
+// counts at least one code table (the record count of the master index).
+bool CodeTablesCounted(const Entry& e);
+
+// A section program whose code tables cannot be searched (CodeTablesCounted
+// false), so that no code could be accepted and a new fire report could not
+// leave the section: says so (kNoCodeTables), waits for ENTER and hands back
+// to RPTHUB with return code 1, writing nothing else, so that RPTHUB shows
+// the report's section menu again.
+std::string HandBackNoCodeTables(Entry& e);
 
 }  // namespace records

@@ -14,6 +14,7 @@
 #include "kernel/text.h"
 #include "platform/data_dir.h"
 #include "platform/programs.h"
+#include "platform/progress.h"
 #include "records/handover.h"
 #include "records/sort_ticket.h"
 
@@ -47,11 +48,14 @@ constexpr std::array<kernel::FilePair, 4> kChecks = {
 
 constexpr int kDataFile = 1;
 constexpr int kIndexFile = 2;
+// C6, the count of the code tables.
+constexpr std::size_t kMasterCounter = 5;
 
 void ShowProgress(kernel::Kernel& k) {
   k.con.Clear();
   k.con.Locate(12, 25, false);
   k.con.Print(kProgressLine);
+  k.con.Show();  // seen while the checks work
 }
 
 enum class Outcome { kInOrder, kSort, kCannotWrite };
@@ -83,13 +87,36 @@ bool IndexInOrder(kernel::Kernel& k, const kernel::FilePair& pair, const kernel:
              static_cast<long long>(pass.entries) * pair.indexLength;
 }
 
+// Makes C6 count the code tables when the master pair is whole and sound:
+// a control record made again from nothing counts no code table, and then
+// no coded field of any screen could take a code. The count follows the
+// master file only when its index holds one entry per record, in key order,
+// each naming a record; a master pair in any other state is left as it is,
+// for kvsetup --repair.
+bool CountCodeTables(kernel::Kernel& k, kernel::ControlRecord& control) {
+  const kernel::FilePair& pair = kernel::kMasterPair;
+  float& count = control.C[kMasterCounter];
+  if (!platform::FileExists(k.dataDir, pair.data) ||
+      !platform::FileExists(k.dataDir, pair.index) ||
+      !k.OpenFile(kDataFile, pair.data, pair.dataLength) ||
+      !k.OpenFile(kIndexFile, pair.index, pair.indexLength)) {
+    return true;
+  }
+  const long records = k.File(kDataFile).Count();
+  if (records == 0 || count == static_cast<float>(records)) return true;
+  const kernel::IndexCheck pass = kernel::CheckIndex(k.File(kIndexFile), records);
+  if (!IndexInOrder(k, pair, pass, records)) return true;
+  count = static_cast<float>(records);
+  return static_cast<bool>(kernel::WriteControlRecord(k.File(kernel::kControlFile), control));
+}
+
 // Rebuilds the index from the keys of the data records, in record order:
-// entry r names record r.
+// entry r names record r. A long rebuild shows on row 25 how far it has got.
 bool Rebuild(kernel::Kernel& k, const kernel::FilePair& pair) {
-  platform::RandomFile& index = k.File(kIndexFile);
-  std::string entries;
-  return kernel::EntriesOf(k.File(kDataFile), pair.keyLength, entries) && index.Truncate() &&
-         (entries.empty() || index.WriteRecords(1, entries)) && index.Sync();
+  const platform::RandomFile& data = k.File(kDataFile);
+  platform::ProgressRow row(k.con, data.Count());
+  return kernel::RebuildIndex(data, k.File(kIndexFile), pair.keyLength,
+                              [&](long done, long) { row.Update(done); });
 }
 
 // Check `check` (0 for C1 .. 3 for C4): makes the count equal to the number
@@ -103,15 +130,16 @@ bool Rebuild(kernel::Kernel& k, const kernel::FilePair& pair) {
 // it is only read for its duplicates. On kCannotWrite, failedFile names the
 // file that could not be written.
 Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check, bool trusted,
-              Duplicates& duplicates, std::string& failedFile) {
+              Duplicates& duplicates, std::string& failedFile, platform::WriteResult& failedHow) {
   const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
-  const bool opened = k.OpenFile(kDataFile, pair.data, pair.dataLength) &&
-                      k.OpenFile(kIndexFile, pair.index, pair.indexLength);
+  platform::WriteResult opened = k.OpenFile(kDataFile, pair.data, pair.dataLength);
+  if (opened) opened = k.OpenFile(kIndexFile, pair.index, pair.indexLength);
   platform::RandomFile& data = k.File(kDataFile);
   platform::RandomFile& index = k.File(kIndexFile);
   Outcome outcome = Outcome::kInOrder;
-  auto fail = [&](std::string_view name) {
+  auto fail = [&](std::string_view name, platform::WriteResult how = platform::WriteResult::Failed()) {
     failedFile = std::string(name);
+    failedHow = how;
     outcome = Outcome::kCannotWrite;
   };
 
@@ -119,11 +147,13 @@ Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check, bool
   float& count = control.C[static_cast<std::size_t>(check)];
   const bool raised = count < static_cast<float>(records);
   if (!opened) {
-    fail(k.File(kDataFile).IsOpen() ? pair.index : pair.data);
+    fail(k.File(kDataFile).IsOpen() ? pair.index : pair.data, opened);
   } else if (count != static_cast<float>(records)) {
     count = static_cast<float>(records);
-    if (!kernel::WriteControlRecord(k.File(kernel::kControlFile), control)) {
-      fail(kernel::kControlName);
+    if (platform::WriteResult written =
+            kernel::WriteControlRecord(k.File(kernel::kControlFile), control);
+        !written) {
+      fail(kernel::kControlName, written);
     }
   }
 
@@ -152,6 +182,7 @@ Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check, bool
 
 // Waits for Enter (or a function key) on the message line.
 void WaitForEnter(kernel::Kernel& k) {
+  kernel::ShowKeyLine(k, "ENTER GOES ON");
   for (;;) {
     int width = 1;
     const std::string typed = kernel::InputHidden(k, 24, 80, width, "");
@@ -162,10 +193,13 @@ void WaitForEnter(kernel::Kernel& k) {
 // A file the check cannot write (a full disk, a file made read-only): entry
 // does not start on files it could not put in order. The data files are left
 // as they are and the next start checks them again.
-std::string CannotWrite(kernel::Kernel& k, std::string_view file) {
+std::string CannotWrite(kernel::Kernel& k, std::string_view file,
+                        platform::WriteResult how = platform::WriteResult::Failed()) {
   k.CloseAll();
-  kernel::ShowMessage(k, "CANNOT WRITE " + std::string(file) +
-                             " - CHECK THE DISK. PRESS ENTER FOR THE MENU");
+  kernel::ShowMessage(k, how.Linked() ? std::string(file) +
+                                            " IS A LINK TO ANOTHER FILE. PRESS ENTER FOR THE MENU"
+                                      : "CANNOT WRITE " + std::string(file) +
+                                            " - CHECK THE DISK. PRESS ENTER FOR THE MENU");
   WaitForEnter(k);
   k.con.Clear();
   return std::string(platform::kAppMenu);
@@ -227,10 +261,10 @@ void ShowDuplicates(kernel::Kernel& k, const Duplicates& d) {
 
 std::string Finish(kernel::Kernel& k, const Duplicates& duplicates) {
   if (duplicates.keys > 0) ShowDuplicates(k, duplicates);
-  const bool written =
-      k.OpenFile(kernel::kHandOverFile, kernel::kHandOverName, kernel::kHandOverLength) &&
-      records::WriteHandOver(k.File(kernel::kHandOverFile), records::EmptyHandOver());
-  if (!written) return CannotWrite(k, kernel::kHandOverName);
+  platform::WriteResult written =
+      k.OpenFile(kernel::kHandOverFile, kernel::kHandOverName, kernel::kHandOverLength);
+  if (written) written = records::WriteHandOver(k.File(kernel::kHandOverFile), records::EmptyHandOver());
+  if (!written) return CannotWrite(k, kernel::kHandOverName, written);
   k.CloseAll();
   k.con.Clear();
   return std::string(platform::kRptHub);
@@ -242,8 +276,11 @@ std::string Run(platform::Session& session) {
   kernel::Kernel k(session, Screens(), kernel::Variant::B);
   kernel::SetFunctionKeys(k);
   k.con.Locate(1, 1, false);
-  // A control record that cannot be opened reads as missing.
-  static_cast<void>(k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength));
+  // A control record that cannot be opened reads as missing; one that is a
+  // link is neither read nor written.
+  const platform::WriteResult controlOpened =
+      k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength);
+  if (controlOpened.Linked()) return CannotWrite(k, kernel::kControlName, controlOpened);
   kernel::ControlRecord control;
   kernel::ReadControlRecord(k.File(kernel::kControlFile), control);
 
@@ -265,11 +302,15 @@ std::string Run(platform::Session& session) {
     done = 0;
   }
 
+  if (!CountCodeTables(k, control)) return CannotWrite(k, kernel::kControlName);
+
   Duplicates duplicates;
   for (int check = 0; check < static_cast<int>(kChecks.size()); ++check) {
     std::string failedFile;
-    const Outcome outcome = Check(k, control, check, check < done, duplicates, failedFile);
-    if (outcome == Outcome::kCannotWrite) return CannotWrite(k, failedFile);
+    platform::WriteResult failedHow = platform::WriteResult::Failed();
+    const Outcome outcome =
+        Check(k, control, check, check < done, duplicates, failedFile, failedHow);
+    if (outcome == Outcome::kCannotWrite) return CannotWrite(k, failedFile, failedHow);
     if (outcome == Outcome::kSort) {
       const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
       k.CloseAll();

@@ -95,6 +95,9 @@ class FireSection {
                                   platform::kMasterIndex, platform::kControlFile,
                                   platform::kHandOverFile}});
     if (start != records::EntryStart::kReady) return records::HandBackMissing(e_, false);
+    // Without counted code tables no code can be accepted, and a new fire
+    // report could not leave the section.
+    if (!records::CodeTablesCounted(e_)) return records::HandBackNoCodeTables(e_);
     if (!records::ReadCurrentIncident(e_)) return records::HandBackMissing(e_, true);
 
     adding_ = e_.handOver.function == records::kAdd;

@@ -1,10 +1,14 @@
 #include "programs/kvsort/kvsort.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 
+#include "platform/files.h"
 #include "platform/programs.h"
+#include "platform/progress.h"
 #include "platform/random_file.h"
 #include "programs/kvsort/sort.h"
 #include "records/sort_ticket.h"
@@ -34,6 +38,7 @@ std::string Stop(platform::Console& con, std::string_view message) {
 // next start of entry finds the index out of order and has it sorted again.
 std::string Failed(platform::Console& con, std::string_view fileName, const SortResult& result) {
   con.PrintLine(FailureText(fileName, result));
+  con.ShowKeyLine("ENTER GOES ON TO THE MAIN MENU");
   for (;;) {
     const platform::Key key = con.ReadKey();
     if (key.code == platform::kEnter) break;
@@ -41,17 +46,42 @@ std::string Failed(platform::Console& con, std::string_view fileName, const Sort
   return std::string(platform::kAppMenu);
 }
 
-bool IsOwnFile(std::string_view name) {
-  return name == records::kSortTicketName || name == kRunFileName || name == kMergeFileName;
-}
-
 }  // namespace
 
-bool IsIndexRecordLength(int recordLength) {
-  return recordLength == 15 || recordLength == 16 || recordLength == 19;
+bool IsTicketProgram(std::string_view program) {
+  return program == platform::kEntryChk || program == platform::kRptHub ||
+         program == platform::kAppMenu;
+}
+
+const std::array<platform::FilePair, 5>& SortedIndexes() {
+  static constexpr std::array<platform::FilePair, 5> kIndexes = {
+      platform::kMasterPair, platform::kIncidentPair, platform::kCivilianPair,
+      platform::kCommentPair, platform::kFireServicePair};
+  return kIndexes;
+}
+
+std::string TicketRefusal(const records::SortTicket& ticket) {
+  if (!IsTicketProgram(ticket.program)) {
+    return "SORT NOT DONE - THE TICKET NAMES " + ticket.program +
+           ", WHICH DOES NOT ASK FOR SORTS";
+  }
+  const auto& indexes = SortedIndexes();
+  const auto index = std::find_if(indexes.begin(), indexes.end(), [&](const platform::FilePair& p) {
+    return p.index == ticket.fileName;
+  });
+  if (index == indexes.end()) {
+    return "SORT NOT DONE - " + ticket.fileName + " IS NOT AN INDEX FILE";
+  }
+  if (ticket.recordLength != index->indexLength) {
+    return "SORT NOT DONE - " + std::string(index->index) + " HAS RECORDS OF " +
+           std::to_string(index->indexLength) + " BYTES, NOT " +
+           std::to_string(ticket.recordLength);
+  }
+  return "";
 }
 
 std::string FailureCause(const SortResult& result) {
+  if (result.written.Linked()) return "IT IS A LINK TO ANOTHER FILE";
   if (result.status == SortStatus::kCannotRead && result.error != EIO) {
     return "THE FILE CANNOT BE READ";
   }
@@ -87,29 +117,32 @@ std::string Run(platform::Session& session) {
   if (records::ReadSortTicket(session.dataDir, ticket) != 0) {
     return Stop(con, "NO SORT TICKET IN KVSORTK.DAT");
   }
-  if (!platform::IsProgramName(ticket.program) || ticket.program == platform::kKvsort) {
-    return Stop(con, "PROGRAM NAME NOT ACCEPTED: " + ticket.program);
-  }
-  if (!platform::IsPlainFileName(ticket.fileName) || IsOwnFile(ticket.fileName)) {
-    return Stop(con, "FILE NAME NOT ACCEPTED: " + ticket.fileName);
-  }
-  if (!IsIndexRecordLength(ticket.recordLength)) {
-    return Stop(con, "RECORD LENGTH NOT ACCEPTED: " + std::to_string(ticket.recordLength));
+  if (const std::string refused = TicketRefusal(ticket); !refused.empty()) {
+    return Stop(con, refused);
   }
 
   SortOptions options;
   options.memoryLoad = MemoryLoad(session.sortMemory, ticket.recordLength);
   options.bufferBytes = std::max(session.sortMemory / kBufferShare, kLeastBufferBytes);
+  // Each phase of a long sort shows on row 25 how far it has got.
+  std::optional<platform::ProgressRow> row;
+  options.progress = [&](Phase, long done, long total) {
+    if (!row) row.emplace(con, total);
+    row->Update(done);
+  };
   options.faults = session.writeFaults;
   const SortResult result =
       SortFile(session.dataDir, ticket.fileName, ticket.recordLength, options, [&](Phase phase) {
+        row.reset();
         if (phase == Phase::kInput) {
           con.PrintLine("INPUT PHASE");
         } else {
           con.PrintLine("OUTPUT PHASE");
           con.PrintLine("");
         }
+        con.Show();
       });
+  row.reset();
 
   if (result.status != SortStatus::kSorted) return Failed(con, ticket.fileName, result);
   if (result.records == 0) {

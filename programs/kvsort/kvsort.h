@@ -2,14 +2,16 @@
 // program the ticket names. It runs without the kernel: its screen is a few
 // progress lines printed from the top of a cleared screen.
 //
-// A ticket is refused, with a message on the screen and without touching any
-// file or starting any program, when
-//   - KVSORTK.DAT holds no ticket,
-//   - the program to start is not a program of this system, or is KVSORT
-//     itself (which would sort the same file again and again),
-//   - the file to sort is not a plain file name of the data directory, or is
-//     one of the sort's own files (KVSORTK.DAT, WSORT.$$$, SORT.WRK),
-//   - the record length is not one the system's indexes have (15, 16, 19).
+// A ticket is refused, with a plain message on the screen, without creating,
+// changing or sorting any file and without starting any program, when
+//   - KVSORTK.DAT holds no ticket (or is a link),
+//   - the program to start is not one that hands work to the sort and takes
+//     it back: ENTRYCHK (its integrity check), RPTHUB (leaving entry and
+//     printing) and APPMENU (after the last sort of leaving entry),
+//   - the file to sort is not one of the five index files, or its record
+//     length is not that index's own: KVR06001.IDX 15, KVR04001.IDX 16,
+//     KVR04002.IDX, KVR04003.IDX and KVR04004.IDX 19. Data files, the
+//     control record and every other file can never be named.
 // A sort that fails (the file cannot be read, a work file cannot be
 // created, written, forced to the disk or renamed onto the file) leaves the
 // file exactly as it was and removes its work files, says why in plain words,
@@ -19,17 +21,24 @@
 // entry finds the index out of order and has it sorted again.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
 #include "platform/session.h"
 #include "programs/kvsort/sort.h"
+#include "records/sort_ticket.h"
 
 namespace kvsort {
 
-// The record lengths of the index files: KVR06001.IDX 15, KVR04001.IDX 16,
-// the casualty and comment indexes 19.
-bool IsIndexRecordLength(int recordLength);
+// The programs a ticket may name.
+bool IsTicketProgram(std::string_view program);
+// The index files a ticket may name, each with its record length.
+const std::array<platform::FilePair, 5>& SortedIndexes();
+// Why KVSORT does not do what the ticket asks, in plain words ("SORT NOT
+// DONE - KVR04001.DAT IS NOT AN INDEX FILE"); empty for a ticket it obeys.
+std::string TicketRefusal(const records::SortTicket& ticket);
 
 // The cause of a failed sort in plain words, from its status, the result of
 // the write that failed and its errno: "THE DISK IS FULL", ...

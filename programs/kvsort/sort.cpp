@@ -1,11 +1,15 @@
 #include "programs/kvsort/sort.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -100,6 +104,33 @@ class FirstError {
   platform::WriteResult written_ = platform::WriteResult::Written();
 };
 
+// Memory for a memory load and its keys, uncleared: in huge pages where the
+// system gives them on request, which spares the thousands of page faults
+// that the first touch of tens of megabytes in small pages costs.
+template <class T>
+class LoadMemory {
+ public:
+  explicit LoadMemory(std::size_t n) {
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    const std::size_t bytes = std::max<std::size_t>(1, n * sizeof(T));
+    if (bytes >= kHuge) {
+      const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+      data_.reset(static_cast<T*>(std::aligned_alloc(kHuge, rounded)));
+      if (data_) static_cast<void>(::madvise(data_.get(), rounded, MADV_HUGEPAGE));
+    }
+    if (!data_) data_.reset(static_cast<T*>(std::malloc(bytes)));
+    if (!data_) throw std::bad_alloc();
+  }
+  T* get() const { return data_.get(); }
+  T& operator[](std::size_t i) const { return data_.get()[i]; }
+
+ private:
+  struct Free {
+    void operator()(T* p) const { std::free(p); }
+  };
+  std::unique_ptr<T, Free> data_;
+};
+
 std::size_t BlockRecords(std::size_t bytes, std::size_t recordLength) {
   return std::max<std::size_t>(1, std::min(bytes, kMaxBlockBytes) / recordLength);
 }
@@ -181,13 +212,13 @@ void SortPacked(char* base, std::size_t n, std::size_t length, std::size_t width
   for (std::size_t i = 0; i < n; ++i) ++start[bucket(base + i * length) + 1];
   for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
   std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-  std::vector<Key> keys(n);
+  LoadMemory<Key> keys(n);
   for (std::size_t i = 0; i < n; ++i) {
     const char* r = base + i * length;
     keys[fill[bucket(r)]++] = PackAs<Key>(r, width);
   }
   for (std::size_t b = 0; b + 1 < start.size(); ++b) {
-    if (start[b + 1] - start[b] > 1) std::sort(keys.begin() + start[b], keys.begin() + start[b + 1]);
+    if (start[b + 1] - start[b] > 1) std::sort(keys.get() + start[b], keys.get() + start[b + 1]);
   }
   for (std::size_t i = 0; i < n; ++i) UnpackFrom(keys[i], base + i * length, width);
 }
@@ -615,8 +646,13 @@ class Sorter {
 
     if (phase) phase(Phase::kInput);
     errno = 0;
-    if (!error_.Check(work_.Open(dir_, kRunFileName, static_cast<int>(length_), options_.faults) &&
-                      work_.Truncate())) {
+    // The work files are always new files of this sort: one left by a sort
+    // that was stopped is removed first (a link in its place too, never what
+    // it points at), and anything that cannot be removed fails the sort.
+    static_cast<void>(platform::DeleteFile(dir_, kMergeFileName));
+    static_cast<void>(platform::DeleteFile(dir_, kRunFileName));
+    if (!error_.Check(
+            work_.Create(dir_, kRunFileName, static_cast<int>(length_), options_.faults))) {
       return Fail();
     }
     writer_.emplace(work_, options_.bufferBytes / 4, error_);
@@ -662,16 +698,17 @@ class Sorter {
   // writes it as a run (WriteLoad).
   InputOutcome InputPhase(long count) {
     const long load = std::max(1L, options_.memoryLoad);
-    std::string records;
+    LoadMemory<char> records(static_cast<std::size_t>(std::min(load, count)) * length_);
+    if (options_.progress) options_.progress(Phase::kInput, 0, count);
     for (long next = 1; next <= count;) {
       errno = 0;
-      const long got = source_.ReadRecords(next, std::min(load, count - next + 1), records);
+      const long got = source_.ReadRecords(next, std::min(load, count - next + 1), records.get());
       if (got <= 0) {
         error_.Note();
         return InputOutcome::kReadFailed;
       }
       next += got;
-      if (!WriteLoad(records.data(), static_cast<std::size_t>(got))) {
+      if (!WriteLoad(records.get(), static_cast<std::size_t>(got))) {
         return InputOutcome::kWriteFailed;
       }
       if (options_.progress) options_.progress(Phase::kInput, next - 1, count);
@@ -852,14 +889,15 @@ class Sorter {
       return error_.Check(platform::RenameFile(dir_, kRunFileName, fileName_));
     }
     errno = 0;
-    if (!error_.Check(merged_.Open(dir_, kMergeFileName, static_cast<int>(length_), options_.faults) &&
-                      merged_.Truncate())) {
+    if (!error_.Check(
+            merged_.Create(dir_, kMergeFileName, static_cast<int>(length_), options_.faults))) {
       return false;
     }
     {
       Writer out(merged_, options_.bufferBytes / 4, error_);
       if (options_.progress) {
         const long total = work_.Count();
+        options_.progress(Phase::kOutput, 0, total);
         out.OnWritten([this, total](long written) { options_.progress(Phase::kOutput, written, total); });
       }
       MultiMerge merge(work_, runs_, options_.bufferBytes / 2, error_);

@@ -63,7 +63,8 @@ constexpr F kFields[] = {
     kernel::CodeDigitField(8, 4, 11, "1052100", 2, 1, &R::situationFound1, 7, 10),
     kernel::CodeDigitField(9, 4, 13, "1052100", 2, 2, &R::situationFound2, 8, 9),
     kernel::CodeDigitField(10, 4, 23, "1061100", 1, 1, &R::actionTaken, 8, 11),
-    kernel::TextField(11, 4, 38, 1, &R::mutualAid, 10),
+    kernel::WithKeys(kernel::TextField(11, 4, 38, 1, &R::mutualAid, 10),
+                     "R RECEIVED  G GIVEN  SPACE NONE"),
     kernel::CodeDigitField(12, 4, 53, "1091000", 3, 1, &R::propertyUse1, 11, 15),
     kernel::CodeDigitField(13, 4, 55, "1091000", 3, 2, &R::propertyUse2, 12, 13),
     kernel::CodeDigitField(14, 4, 57, "1091000", 3, 3, &R::propertyUse3, 13, 14),
@@ -255,14 +256,19 @@ class BasicScreen {
     const int exit = form_.Take(f);
     const int next = form_.Next(f, exit);
     if (exit == kernel::kExitBack || exit == kernel::kExitF1) return next;
-    return valid() ? next : month;
+    if (valid()) return next;
+    h_.k.con.Bell();  // an impossible date: entered again from the month
+    return month;
   }
 
   int AlarmTime(const F& f) {
     for (;;) {
       const int exit = form_.Take(f);
       if (exit == kernel::kExitBack) return f.back;
-      if (!MinutesValid(inc_.alarmTime)) continue;
+      if (!MinutesValid(inc_.alarmTime)) {
+        h_.k.con.Bell();
+        continue;
+      }
       h_.handOver.alarmTime = inc_.alarmTime;
       return form_.Next(f, exit);
     }
@@ -273,6 +279,7 @@ class BasicScreen {
       const int exit = form_.Take(f);
       if (exit == kernel::kExitBack) return f.back;
       if (!MinutesValid(inc_.arrivalTime) || !ArrivalInOrder(inc_.alarmTime, inc_.arrivalTime)) {
+        h_.k.con.Bell();
         continue;
       }
       return form_.Next(f, exit);
@@ -283,7 +290,10 @@ class BasicScreen {
     for (;;) {
       const int exit = form_.Take(f);
       if (exit == kernel::kExitBack) return f.back;
-      if (!MinutesValid(inc_.inServiceTime)) continue;
+      if (!MinutesValid(inc_.inServiceTime)) {
+        h_.k.con.Bell();
+        continue;
+      }
       const kernel::Warning* warning = nullptr;
       if (InServiceBetween(inc_.alarmTime, inc_.arrivalTime, inc_.inServiceTime)) {
         warning = &kBetween;
@@ -302,7 +312,10 @@ class BasicScreen {
     for (;;) {
       const int exit = form_.Take(f, true);
       if (exit == kernel::kExitBack) return f.back;
-      if (inc_.mutualAid != "R" && inc_.mutualAid != "G" && inc_.mutualAid != " ") continue;
+      if (inc_.mutualAid != "R" && inc_.mutualAid != "G" && inc_.mutualAid != " ") {
+        if (exit == kernel::kExitEnter) h_.k.con.Bell();
+        continue;
+      }
       return form_.Next(f, exit == kernel::kExitF3 ? kernel::kExitEnter : exit);
     }
   }

@@ -1,11 +1,14 @@
 #include "programs/rptmenu/rptmenu.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "kernel/form.h"
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
@@ -100,9 +103,6 @@ constexpr int kExportScreen = 4;
 constexpr int kPrintScreen = 5;
 constexpr int kYearScreen = 6;
 
-constexpr int kExitEnter = 0;
-constexpr int kExitF1 = 11;
-
 // The page of a listing: rows 7 to 22; row 23 the page number and a
 // message, row 24 the keys.
 constexpr int kFirstRow = 7;
@@ -110,59 +110,13 @@ constexpr int kPageRows = 16;
 constexpr int kStatusRow = 23;
 constexpr int kKeysRow = 24;
 
-// The date fields on row 3: FROM at columns 12, 15, 18 and TO at 31, 34, 37;
-// a month at 8 and 11; a year at 7.
-constexpr int kFieldRow = 3;
-
 void At(kernel::Kernel& k, int row, int col, std::string_view text) {
   kernel::Position(k, row, col);
   k.con.Print(text);
 }
 
-// A two-digit number field; its value shown with a leading zero. Returns
-// the exit code.
-int TakeTwoDigits(kernel::Kernel& k, int col, int min, int max, int& value) {
-  for (;;) {
-    const float v = kernel::InputNumber(k, kFieldRow, col, 2, static_cast<float>(min),
-                                        static_cast<float>(max), static_cast<float>(value));
-    if (k.ExitCode == kExitEnter) {
-      value = static_cast<int>(v);
-      At(k, kFieldRow, col, kernel::ZeroPad(static_cast<float>(value), 2));
-      return kExitEnter;
-    }
-    // Backspace at the first position and F1 end the field; the minus key
-    // and the other function keys ask it again.
-    if (k.ExitCode == 8 || k.ExitCode == kExitF1) return k.ExitCode;
-    At(k, kFieldRow, col, value ? kernel::ZeroPad(static_cast<float>(value), 2) : "__");
-  }
-}
-
-// One field of a date entry: its column, range and value.
-struct DateField {
-  int col;
-  int min;
-  int max;
-  int* value;
-};
-
-// The field loop of a date entry over fields (month, day, year of one or two
-// dates, or month and year, or a year): Backspace at the first position goes
-// back a field, F1 leaves (false). valid(n) is asked when field n ends and
-// returns the field to ask again, or 0 to go on.
-template <class Valid>
-bool TakeDates(kernel::Kernel& k, std::vector<DateField> fields, Valid&& valid) {
-  const int n = static_cast<int>(fields.size());
-  for (k.FieldNo = 1; k.FieldNo <= n; ++k.FieldNo) {
-    DateField& f = fields[static_cast<std::size_t>(k.FieldNo - 1)];
-    const int exit = TakeTwoDigits(k, f.col, f.min, f.max, *f.value);
-    if (exit == kExitF1) return false;
-    if (exit != kExitEnter) continue;  // the routine stepped FieldNo back
-    if (const int again = valid(k.FieldNo); again != 0) k.FieldNo = static_cast<std::int16_t>(again - 1);
-  }
-  return true;
-}
-
-// What the user typed last in this run, offered again.
+// What the user typed last in this run, offered again: the fields of the
+// date entries.
 struct Typed {
   int fromMonth = 0, fromDay = 0, fromYear = 0;
   int toMonth = 0, toDay = 0, toYear = 0;
@@ -170,41 +124,79 @@ struct Typed {
   int year = 0;
 };
 
+// The date entries on row 3 as field forms: two-digit numbers shown with
+// their leading zero. Backspace at the start of a field goes back one field;
+// F1 leaves; the other function keys keep the cursor on the field.
+using kernel::NumberField;
+using kernel::Shown;
+constexpr kernel::FormField<Typed> kRangeFields[] = {
+    //              no row col w  min max  shown               member            back
+    NumberField<Typed>(1, 3, 12, 2, 1, 12, Shown::kZeroPadded, &Typed::fromMonth, 1),
+    NumberField<Typed>(2, 3, 15, 2, 1, 31, Shown::kZeroPadded, &Typed::fromDay, 1),
+    NumberField<Typed>(3, 3, 18, 2, 0, 99, Shown::kZeroPadded, &Typed::fromYear, 2),
+    NumberField<Typed>(4, 3, 31, 2, 1, 12, Shown::kZeroPadded, &Typed::toMonth, 3),
+    NumberField<Typed>(5, 3, 34, 2, 1, 31, Shown::kZeroPadded, &Typed::toDay, 4),
+    NumberField<Typed>(6, 3, 37, 2, 0, 99, Shown::kZeroPadded, &Typed::toYear, 5),
+};
+constexpr kernel::FormField<Typed> kMonthFields[] = {
+    NumberField<Typed>(1, 3, 8, 2, 1, 12, Shown::kZeroPadded, &Typed::month, 1),
+    NumberField<Typed>(2, 3, 11, 2, 0, 99, Shown::kZeroPadded, &Typed::monthYear, 1),
+};
+constexpr kernel::FormField<Typed> kYearFields[] = {
+    NumberField<Typed>(1, 3, 7, 2, 0, 99, Shown::kZeroPadded, &Typed::year, 1),
+};
+constexpr kernel::KeyRules kDateKeys =
+    kernel::Keys(kernel::KeyAction::kLeave, kernel::KeyAction::kAgain, kernel::KeyAction::kAgain,
+                 kernel::KeyAction::kAgain, kernel::KeyAction::kAgain);
+
+// The field loop of a date entry; false on F1. valid(no) is asked when field
+// no has been entered and returns the field to ask next (no + 1 to go on). A
+// value kept by Enter on a field never typed (0 in a month or a day) is asked
+// again.
+template <class Valid>
+bool TakeDates(kernel::Kernel& k, std::span<const kernel::FormField<Typed>> fields, Typed& t,
+               Valid&& valid) {
+  kernel::Form<Typed> form(k, fields, t, kDateKeys);
+  const int last = static_cast<int>(fields.size());
+  const int end = form.Run(1, [&](int no) {
+    const int next = form.Standard(no);
+    if (next != no + 1) return next;  // back a field, or F1
+    if (form.Value(form.Field(no)) < form.Field(no).min) return no;
+    const int after = valid(no);
+    return after == no + 1 && no == last ? kernel::kSaveForm : after;
+  });
+  return end == kernel::kSaveForm;
+}
+
 // FROM and TO dates; none on F1. A date that cannot be is asked again from
 // its day, a TO before the FROM from its month.
 std::optional<reports::DateRange> TakeRange(kernel::Kernel& k, Typed& t) {
   std::optional<reports::Date> from, to;
-  const bool taken = TakeDates(
-      k,
-      {{12, 1, 12, &t.fromMonth}, {15, 1, 31, &t.fromDay}, {18, 0, 99, &t.fromYear},
-       {31, 1, 12, &t.toMonth}, {34, 1, 31, &t.toDay}, {37, 0, 99, &t.toYear}},
-      [&](int no) {
-        if (no == 3) {
-          from = reports::TypedDate(t.fromMonth, t.fromDay, t.fromYear);
-          return from ? 0 : 2;
-        }
-        if (no == 6) {
-          to = reports::TypedDate(t.toMonth, t.toDay, t.toYear);
-          if (!to) return 5;
-          if (to->Number() < from->Number()) return 4;
-        }
-        return 0;
-      });
+  const bool taken = TakeDates(k, kRangeFields, t, [&](int no) {
+    if (no == 3) {
+      from = reports::TypedDate(t.fromMonth, t.fromDay, t.fromYear);
+      return from ? 4 : 2;
+    }
+    if (no == 6) {
+      to = reports::TypedDate(t.toMonth, t.toDay, t.toYear);
+      if (!to) return 5;
+      if (to->Number() < from->Number()) return 4;
+    }
+    return no + 1;
+  });
   if (!taken) return std::nullopt;
   return reports::DateRange{*from, *to};
 }
 
 // A month MM-YY; none on F1.
 std::optional<reports::DateRange> TakeMonth(kernel::Kernel& k, Typed& t) {
-  if (!TakeDates(k, {{8, 1, 12, &t.month}, {11, 0, 99, &t.monthYear}}, [](int) { return 0; })) {
-    return std::nullopt;
-  }
+  if (!TakeDates(k, kMonthFields, t, [](int no) { return no + 1; })) return std::nullopt;
   return reports::MonthRange(reports::FullYear(t.monthYear), t.month);
 }
 
 // A year YY; none on F1.
 std::optional<int> TakeYear(kernel::Kernel& k, Typed& t) {
-  if (!TakeDates(k, {{7, 0, 99, &t.year}}, [](int) { return 0; })) return std::nullopt;
+  if (!TakeDates(k, kYearFields, t, [](int no) { return no + 1; })) return std::nullopt;
   return reports::FullYear(t.year);
 }
 
@@ -267,7 +259,7 @@ void ExportFunction(kernel::Kernel& k, Typed& t) {
   if (!month) return;
   At(k, kStatusRow, 2, "WRITING THE EXPORT FILES");
   const reports::ExportResult r = reports::ExportRange(k.dataDir, *month);
-  Listing l{"EXPORT", "CREATE MONTHLY REPORT FILE", MonthText(*month), "", {}};
+  Listing l{"EXPORT", "CREATE MONTHLY REPORT FILE", MonthText(*month), "", {}, {}};
   if (!r.ok) {
     l.lines.push_back(" EXPORT NOT WRITTEN - " + r.error);
   } else {
@@ -292,29 +284,39 @@ void PrintFunction(kernel::Kernel& k, Typed& t) {
   Pager(k, l, true, PrintMessage(PrintListing(k.dataDir, l)));
 }
 
-// The stored summary of a year: EXPORT/YYYY-summary.csv, one row per month.
+// The stored summary of a year: EXPORT/YYYY-summary.csv, one row per month
+// with every figure of the monthly summary; the counts by group are columns
+// situation_group_0 to _9, property_use_group_0 to _9 and action_taken_0 to
+// _9 (the first digit of the code).
 bool StoreYear(kernel::Kernel& k, int year, const std::vector<MonthSummary>& months, std::string& name) {
   name = std::to_string(year) + "-summary.csv";
   platform::OutputFile file;
   if (!file.Start(k.dataDir, reports::kExportFolder, name)) return false;
-  bool ok = file.Write(reports::CsvRow(
-      {"month", "reports", "fires", "change_transactions", "delete_transactions", "dollar_loss",
-       "mutual_aid_given", "mutual_aid_received", "civilian_injuries", "civilian_deaths",
-       "fire_service_injuries", "fire_service_deaths", "timed_responses", "median_minutes",
-       "percentile90_minutes"}));
+  std::vector<std::string> header = {
+      "month", "reports", "fires", "change_transactions", "delete_transactions", "dollar_loss",
+      "mutual_aid_given", "mutual_aid_received", "civilian_injuries", "civilian_deaths",
+      "fire_service_injuries", "fire_service_deaths", "timed_responses", "median_minutes",
+      "percentile90_minutes"};
+  for (const char* group : {"situation_group_", "property_use_group_", "action_taken_"}) {
+    for (int g = 0; g < 10; ++g) header.push_back(group + std::to_string(g));
+  }
+  bool ok = file.Write(reports::CsvRow(header));
   for (const MonthSummary& m : months) {
     char median[16] = "";
     if (m.medianResponse) std::snprintf(median, sizeof median, "%g", *m.medianResponse);
-    ok = file.Write(reports::CsvRow(
-             {reports::IsoDate(m.range.from).substr(0, 7), std::to_string(m.incidents),
-              std::to_string(m.fires), std::to_string(m.changeTransactions),
-              std::to_string(m.deleteTransactions), std::to_string(static_cast<long>(m.dollarLoss)),
-              std::to_string(m.mutualAidGiven), std::to_string(m.mutualAidReceived),
-              std::to_string(m.civilianInjuries), std::to_string(m.civilianDeaths),
-              std::to_string(m.fireServiceInjuries), std::to_string(m.fireServiceDeaths),
-              std::to_string(m.timedResponses), median,
-              m.percentile90Response ? std::to_string(*m.percentile90Response) : ""})) &&
-         ok;
+    std::vector<std::string> row = {
+        reports::IsoDate(m.range.from).substr(0, 7), std::to_string(m.incidents),
+        std::to_string(m.fires), std::to_string(m.changeTransactions),
+        std::to_string(m.deleteTransactions), std::to_string(std::lround(m.dollarLoss)),
+        std::to_string(m.mutualAidGiven), std::to_string(m.mutualAidReceived),
+        std::to_string(m.civilianInjuries), std::to_string(m.civilianDeaths),
+        std::to_string(m.fireServiceInjuries), std::to_string(m.fireServiceDeaths),
+        std::to_string(m.timedResponses), median,
+        m.percentile90Response ? std::to_string(*m.percentile90Response) : ""};
+    for (const auto* counts : {&m.bySituationGroup, &m.byPropertyGroup, &m.byAction}) {
+      for (int n : *counts) row.push_back(std::to_string(n));
+    }
+    ok = file.Write(reports::CsvRow(row)) && ok;
   }
   return ok && file.Commit();
 }
@@ -344,12 +346,12 @@ std::string Run(platform::Session& session) {
     kernel::LoadScreen(k, kMenuScreen);
     for (;;) {
       function = static_cast<int>(kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function)));
-      if (k.ExitCode == kExitF1) {
+      if (k.ExitCode == kernel::kExitF1) {
         k.con.Clear();
         k.CloseAll();
         return std::string(platform::kAppMenu);
       }
-      if (k.ExitCode == kExitEnter) break;
+      if (k.ExitCode == kernel::kExitEnter) break;
     }
     switch (function) {
       case 1: IncidentListFunction(k, typed); break;

@@ -62,6 +62,9 @@ class StructureSection {
                                   platform::kMasterIndex, platform::kControlFile,
                                   platform::kHandOverFile}});
     if (start != records::EntryStart::kReady) return records::HandBackMissing(e_, false);
+    // Without counted code tables no code can be accepted, and a new fire
+    // report could not leave the section.
+    if (!records::CodeTablesCounted(e_)) return records::HandBackNoCodeTables(e_);
     if (!records::ReadCurrentIncident(e_)) return records::HandBackMissing(e_, true);
 
     const bool adding = e_.handOver.function == records::kAdd;

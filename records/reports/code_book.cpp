@@ -12,7 +12,7 @@ CodeBook CodeBook::Load(const std::filesystem::path& dir) {
   const auto& pair = platform::kMasterPair;
   if (!platform::FileExists(dir, pair.data)) return book;
   platform::RandomFile file;
-  if (!file.Open(dir, pair.data, pair.dataLength)) return book;
+  if (!file.OpenForReading(dir, pair.data, pair.dataLength)) return book;
   std::string images;
   const long count = file.ReadRecords(1, file.Count(), images);
   for (long i = 0; i < count; ++i) {

@@ -21,7 +21,8 @@ namespace reports {
 
 namespace {
 
-using nlohmann::json;
+// Objects keep their members in the order of the CSV columns.
+using json = nlohmann::ordered_json;
 
 // --- values ------------------------------------------------------------------
 
@@ -454,11 +455,10 @@ class CsvFile {
     for (const auto& c : cols) names.push_back(c.name);
     Row(names);
   }
-  template <class R>
-  void Record(const Columns<R>& cols, const R& rec, const CodeBook& book) {
+  void Record(const std::vector<Value>& values) {
     std::vector<std::string> cells;
-    cells.reserve(cols.size());
-    for (const auto& c : cols) cells.push_back(c.value(rec, book).text);
+    cells.reserve(values.size());
+    for (const Value& v : values) cells.push_back(v.text);
     Row(cells);
   }
   bool Ok() const { return ok_; }
@@ -469,18 +469,35 @@ class CsvFile {
   bool ok_ = true;
 };
 
+// The cells of one record, made once for its CSV row and its JSON object.
 template <class R>
-json Object(const Columns<R>& cols, const R& rec, const CodeBook& book) {
+std::vector<Value> Cells(const Columns<R>& cols, const R& rec, const CodeBook& book) {
+  std::vector<Value> values;
+  values.reserve(cols.size());
+  for (const auto& c : cols) values.push_back(c.value(rec, book));
+  return values;
+}
+
+template <class R>
+json Object(const Columns<R>& cols, const std::vector<Value>& values) {
   json o = json::object();
-  for (const auto& c : cols) {
-    Value v = c.value(rec, book);
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    const Value& v = values[i];
     if (v.number) {
-      o[c.name] = v.text.empty() ? json(nullptr) : json(std::stol(v.text));
+      o[cols[i].name] = v.text.empty() ? json(nullptr) : json(std::stol(v.text));
     } else {
-      o[c.name] = v.text;
+      o[cols[i].name] = v.text;
     }
   }
   return o;
+}
+
+// The record's CSV row in file, and its JSON object.
+template <class R>
+json Export(CsvFile& file, const Columns<R>& cols, const R& rec, const CodeBook& book) {
+  const std::vector<Value> values = Cells(cols, rec, book);
+  file.Record(values);
+  return Object(cols, values);
 }
 
 }  // namespace
@@ -577,8 +594,7 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   static const std::vector<CivilianCasualty> kNoCivilians;
   static const std::vector<FireServiceCasualty> kNoFireService;
   for (const FiledIncident& f : incidents) {
-    incidentCsv.Record(IncidentTable(), f.rec, book);
-    json line = Object(IncidentTable(), f.rec, book);
+    json line = Export(incidentCsv, IncidentTable(), f.rec, book);
     line["record_number"] = f.recordNo;
     json civ = json::array(), fs = json::array();
     // A key filed twice has its casualties exported with its first record.
@@ -586,22 +602,19 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     const auto ci = civilians.find(f.rec.reportKey);
     for (const CivilianCasualty& c : first && ci != civilians.end() ? ci->second : kNoCivilians) {
       const Casualty<CivilianCasualty> x{c, f.date.year};
-      civilianCsv.Record(CivilianTable(), x, book);
-      civ.push_back(Object(CivilianTable(), x, book));
+      civ.push_back(Export(civilianCsv, CivilianTable(), x, book));
       ++result.civilianCasualties;
     }
     const auto fi = fireService.find(f.rec.reportKey);
     for (const FireServiceCasualty& c : first && fi != fireService.end() ? fi->second : kNoFireService) {
       const Casualty<FireServiceCasualty> x{c, f.date.year};
-      fireServiceCsv.Record(FireServiceTable(), x, book);
-      fs.push_back(Object(FireServiceTable(), x, book));
+      fs.push_back(Export(fireServiceCsv, FireServiceTable(), x, book));
       ++result.fireServiceCasualties;
     }
     json notes = json::array();
     const auto ni = comments.find(f.rec.reportKey);
     for (const CommentRecord& c : first && ni != comments.end() ? ni->second : kNoComments) {
-      commentCsv.Record(CommentTable(), c, book);
-      notes.push_back(Object(CommentTable(), c, book));
+      notes.push_back(Export(commentCsv, CommentTable(), c, book));
       ++result.commentSections;
     }
     line["civilian_casualties"] = std::move(civ);

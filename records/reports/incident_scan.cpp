@@ -30,7 +30,7 @@ bool ForEachImage(const std::filesystem::path& dir, const platform::FilePair& pa
                   const ImageVisitor& visit) {
   if (!platform::FileExists(dir, pair.data)) return true;
   platform::RandomFile file;
-  if (!file.Open(dir, pair.data, pair.dataLength)) return false;
+  if (!file.OpenForReading(dir, pair.data, pair.dataLength)) return false;
   const long count = file.Count();
   std::string block;
   for (long first = 1; first <= count; first += kBlockRecords) {

@@ -191,6 +191,81 @@ TEST(Form, DataCorrectOffersTheLastAnswerOnceThereIsOne) {
   EXPECT_EQ(last, "Y");
 }
 
+// The key line of a field follows the screen keys of the mode: F2 only where
+// it goes to DATA CORRECT, Backspace only where it leads to another field,
+// the field's own keys first.
+TEST(Form, TheKeyLineSaysWhatTheKeysDoOnTheField) {
+  constexpr F kAid = kernel::WithKeys(kernel::TextField(4, 1, 40, 1, &Rec::name, 3),
+                                      "R RECEIVED  G GIVEN  SPACE NONE");
+  struct Case {
+    const char* name;
+    kernel::KeyRules keys;
+    F field;
+    const char* line;
+  };
+  for (const Case& c : {
+           Case{"first field, adding", kAdding, kFields[0], "F1 LEAVE"},
+           Case{"a later field, adding", kAdding, kFields[1], "F1 LEAVE  BACKSPACE PREVIOUS FIELD"},
+           Case{"a later field, changing", kChanging, kFields[1],
+                "F1 LEAVE  F2 CONFIRM  BACKSPACE PREVIOUS FIELD"},
+           Case{"F1 that does nothing", kernel::Keys(KeyAction::kAgain, KeyAction::kAgain,
+                                                     KeyAction::kAgain, KeyAction::kAgain,
+                                                     KeyAction::kAgain),
+                kFields[1], "BACKSPACE PREVIOUS FIELD"},
+           Case{"a field with keys of its own", kChanging, kAid,
+                "R RECEIVED  G GIVEN  SPACE NONE  F1 LEAVE  F2 CONFIRM  BACKSPACE PREVIOUS FIELD"},
+       }) {
+    SCOPED_TRACE(c.name);
+    KernelFixture f;
+    Rec rec;
+    kernel::Form<Rec> form(f.k, kFields, rec, c.keys);
+    f.Keys(c.field.no == 1 ? "05" : "<ENTER>");
+    form.Take(c.field);
+    EXPECT_EQ(f.vc.KeyLine(), c.line);
+  }
+
+  KernelFixture f;
+  Rec rec;
+  kernel::Form<Rec> form(f.k, kFields, rec, kChanging);
+  f.Keys("Y");
+  EXPECT_EQ(form.DataCorrect(), kernel::kSaveForm);
+  EXPECT_EQ(f.vc.KeyLine(), "Y SAVES  N GOES BACK TO THE FIRST FIELD");
+  form.NotSaved(platform::WriteResult{platform::WriteStatus::kFailed});
+  f.Keys("<F1>");
+  EXPECT_EQ(form.DataCorrect(), kernel::kLeaveForm);
+  EXPECT_EQ(f.vc.KeyLine(), "Y SAVES  N GOES BACK TO THE FIRST FIELD  F1 LEAVES WITHOUT SAVING");
+  // A new screen starts without a key line.
+  kernel::LoadScreen(f.k, 1);
+  EXPECT_EQ(f.vc.KeyLine(), "");
+}
+
+// A value out of range and an answer that is not Y or N are asked again
+// with the bell, once per refusal; what is accepted, and a function key,
+// rings nothing.
+TEST(Form, ARefusedEntryRingsTheBell) {
+  struct Case {
+    const char* keys;
+    int field;  // 0: DATA CORRECT
+    int bells;
+  };
+  for (const Case& c : {Case{"07", 1, 0}, Case{"13" "00" "7<ENTER>", 1, 2}, Case{"<ENTER>" "07", 1, 1},
+                        Case{"<F3>5<ENTER>", 2, 0}, Case{"Y", 0, 0}, Case{"X" "<ENTER>" "N", 0, 2},
+                        Case{"<F3>Y", 0, 0}}) {
+    SCOPED_TRACE(c.keys);
+    KernelFixture f;
+    Rec rec;
+    kernel::Form<Rec> form(f.k, kFields, rec, kAdding);
+    f.Keys(c.keys);
+    if (c.field == 0) {
+      form.DataCorrect();
+    } else {
+      form.Standard(c.field);
+    }
+    EXPECT_EQ(f.vc.KeysLeft(), 0u);
+    EXPECT_EQ(f.vc.Bells(), c.bells);
+  }
+}
+
 TEST(Warn, DrawsSixRowsAndEnterContinuesWhileF5ReEnters) {
   const kernel::Warning w{"W A R N I N G - first line", "second line",
                           "Press 'F5' if you wish to re-enter it"};

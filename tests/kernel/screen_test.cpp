@@ -163,6 +163,7 @@ TEST(ShowMessageBox, DrawsTheFramedBoxOnRows16To21) {
 
 TEST(ClearMessageBox, BlanksRows16To21Only) {
   KernelFixture f;
+  f.vc.AllowRow25();
   for (int row = 1; row <= 25; ++row) {
     f.vc.Locate(row, 1, true);
     f.vc.Print(std::string(80, '#'));

@@ -31,7 +31,8 @@ std::string KeyLine(int n, const Key& k) {
 }
 
 // Draws a screen with every kind of cell the system uses, then shows each key
-// it reads on row 6 and acts on a few of them ("h" hides the cursor for good).
+// it reads on row 6 and acts on a few of them ("h" hides the cursor for good,
+// "k" shows a key line and "K" takes it away, "g" rings the bell).
 std::string Exerciser(Session& s) {
   Console& c = s.console;
   c.SetColor(7, 0);
@@ -65,6 +66,9 @@ std::string Exerciser(Session& s) {
       case 'n': return "APPMENU";
       case 'x': return "NOTAPROG";
       case 'e': throw std::runtime_error("boom");
+      case 'k': c.ShowKeyLine("F1 LEAVE  F2 CONFIRM"); break;
+      case 'K': c.ShowKeyLine(""); break;
+      case 'g': c.Bell(); break;
       default: break;
     }
   }

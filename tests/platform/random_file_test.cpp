@@ -30,6 +30,28 @@ TEST(RandomFileTest, OpenCreatesAMissingFileEmpty) {
   EXPECT_EQ(f.Read(1, out), -1);
 }
 
+TEST(RandomFileTest, OpenForReadingNeitherCreatesNorWrites) {
+  TempDir dir;
+  RandomFile f;
+  EXPECT_FALSE(f.OpenForReading(dir.path(), "KVR04001.DAT", 5));
+  EXPECT_FALSE(dir.Exists("KVR04001.DAT"));
+  EXPECT_FALSE(f.IsOpen());
+  EXPECT_FALSE(f.OpenForReading(dir.path(), "../KVR04001.DAT", 5));
+
+  dir.Write("KVR04001.DAT", "AAAAABBBBB");
+  ASSERT_TRUE(f.OpenForReading(dir.path(), "KVR04001.DAT", 5));
+  EXPECT_EQ(f.Count(), 2);
+  std::string out;
+  EXPECT_EQ(f.Read(2, out), 0);
+  EXPECT_EQ(out, "BBBBB");
+  // Even where the user may write the file (root may write any file), the
+  // file opened for reading takes no write.
+  EXPECT_FALSE(f.Write(1, "XXXXX"));
+  EXPECT_FALSE(f.Write(3, "CCCCC"));
+  EXPECT_FALSE(f.Truncate());
+  EXPECT_EQ(dir.Read("KVR04001.DAT"), "AAAAABBBBB");
+}
+
 TEST(RandomFileTest, WritesAndReadsRecordsByNumber) {
   TempDir dir;
   RandomFile f;
@@ -136,6 +158,57 @@ TEST(RandomFileTest, NamesNeverLeaveTheDataDirectory) {
   for (const char* name : {"KVR04001.DAT", "WSORT.$$$", "..X", "a b"}) {
     EXPECT_TRUE(platform::IsPlainFileName(name)) << name;
   }
+}
+
+// A name of the data directory that is a symbolic link is never opened, so
+// nothing is read or written through it, wherever it points (a file
+// outside, a file not there yet, another data file); the data directory
+// itself may be reached through a link. Create makes only new files.
+TEST(RandomFileTest, LinksInTheDataDirectoryAreNeverFollowed) {
+  TempDir root;
+  const fs::path data = root.path() / "data";
+  fs::create_directory(data);
+  root.Write("outside", "keep");
+  root.Write("data/KVR04001.DAT", "incidents.");
+  fs::create_symlink(root.path() / "outside", data / "INCSTAT.DAT");
+  fs::create_symlink(root.path() / "not-there", data / "WSORT.$$$");
+  fs::create_symlink("KVR04001.DAT", data / "KVR04001.IDX");
+
+  for (const char* name : {"INCSTAT.DAT", "WSORT.$$$", "KVR04001.IDX"}) {
+    SCOPED_TRACE(name);
+    RandomFile f;
+    const platform::WriteResult opened = f.Open(data, name, 5);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(opened.Linked());
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_FALSE(f.Create(data, name, 5));
+    EXPECT_FALSE(f.IsOpen());
+  }
+  EXPECT_EQ(root.Read("outside"), "keep");
+  EXPECT_FALSE(fs::exists(root.path() / "not-there"));
+  EXPECT_EQ(root.Read("data/KVR04001.DAT"), "incidents.");
+  // Deleting a link removes the link only.
+  EXPECT_TRUE(platform::DeleteFile(data, "INCSTAT.DAT"));
+  EXPECT_EQ(root.Read("outside"), "keep");
+
+  // Create: a new file, never one that is there.
+  RandomFile f;
+  EXPECT_FALSE(f.Create(data, "KVR04001.DAT", 5));
+  EXPECT_EQ(root.Read("data/KVR04001.DAT"), "incidents.");
+  ASSERT_TRUE(f.Create(data, "SORT.WRK", 5));
+  ASSERT_TRUE(f.Write(1, "ABCDE"));
+  EXPECT_EQ(root.Read("data/SORT.WRK"), "ABCDE");
+
+  // The data directory through a link works as the directory itself.
+  const fs::path via = root.path() / "via";
+  fs::create_directory_symlink(data, via);
+  RandomFile through;
+  ASSERT_TRUE(through.Open(via, "KVR04001.DAT", 5));
+  std::string out;
+  EXPECT_EQ(through.Read(2, out), 0);
+  EXPECT_EQ(out, "ents.");
+  ASSERT_TRUE(through.Write(3, "MORE."));
+  EXPECT_EQ(root.Read("data/KVR04001.DAT"), "incidents.MORE.");
 }
 
 std::set<int> OpenDescriptors() {

@@ -3,12 +3,14 @@
 // programs of main.cpp through platform::Launch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 
+#include "platform/terminal_console.h"
 #include "tests/e2e/pty_screen.h"
 #include "tests/support/temp_dir.h"
 
@@ -341,13 +343,13 @@ TEST_F(TerminalTest, TakesTheSizeFromTheTerminal) {
   EXPECT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
 }
 
-TEST_F(TerminalTest, WaitsForATerminalOf80By25) {
+TEST_F(TerminalTest, WaitsForATerminalOf80By24) {
   Install("INCIDENT");
   e2e::PtyOptions options;
   options.rows = 20;
   options.cols = 60;
   auto pty = Start(options);
-  ASSERT_TRUE(pty->WaitForText("80 columns by 25 rows"));
+  ASSERT_TRUE(pty->WaitForText("80 columns by 24 rows"));
   // A key typed while the screen cannot be seen is dropped.
   pty->Send("a");
   pty->Settle();
@@ -361,8 +363,8 @@ TEST_F(TerminalTest, WaitsForATerminalOf80By25) {
   EXPECT_TRUE(pty->WaitFor(6, 1, "#1 98 0 "));
 
   // Made too small again while waiting for a key, and large again.
-  pty->Resize(24, 80);
-  EXPECT_TRUE(pty->WaitForText("80 columns by 25 rows"));
+  pty->Resize(23, 80);
+  EXPECT_TRUE(pty->WaitForText("80 columns by 24 rows"));
   pty->Resize(30, 100);
   EXPECT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
   EXPECT_TRUE(pty->WaitFor(6, 1, "#1 98 0 "));
@@ -384,9 +386,9 @@ TEST_F(TerminalTest, ResizeWhileTheScreenIsBeingWrittenIsNotLost) {
 
   // Made too small, and large again while the notice is being written.
   pty->HoldOutput();
-  pty->Resize(24, 80);
+  pty->Resize(23, 80);
   ASSERT_TRUE(pty->WaitForHeldWrite());
-  pty->Resize(25, 80);  // the emulator's row 25 comes back empty
+  pty->Resize(25, 80);  // the emulator's rows 24 and 25 come back empty
   pty->ReleaseOutput();
   ASSERT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
   EXPECT_EQ(pty->Text(1, 1, 13), "TERMINAL TEST");
@@ -395,9 +397,143 @@ TEST_F(TerminalTest, ResizeWhileTheScreenIsBeingWrittenIsNotLost) {
   pty->HoldOutput();
   pty->Send("b");
   ASSERT_TRUE(pty->WaitForHeldWrite());
-  pty->Resize(24, 80);
+  pty->Resize(23, 80);
   pty->ReleaseOutput();
-  EXPECT_TRUE(pty->WaitForText("80 columns by 25 rows"));
+  EXPECT_TRUE(pty->WaitForText("80 columns by 24 rows"));
+}
+
+// The screens use rows 1 to 24: an 80x24 terminal shows them without the
+// notice; EMBERLINK_24ROWS=0 asks for 80x25 as the old screen had.
+TEST_F(TerminalTest, RunsOnATerminalOf80By24) {
+  Install("INCIDENT");
+  e2e::PtyOptions options;
+  options.rows = 24;
+  auto pty = Start(options);
+  ASSERT_TRUE(pty->WaitFor(1, 1, "TERMINAL TEST"));
+  EXPECT_EQ(pty->Output().find("make the window larger"), std::string::npos);
+  pty->Send("b");
+  EXPECT_TRUE(pty->WaitFor(6, 1, "#1 98 0 "));
+  EXPECT_TRUE(pty->WaitForCursor(10, 40));
+  pty.reset();  // one terminal at a time on the data directory
+
+  options.env = {"EMBERLINK_24ROWS=0"};
+  auto strict = Start(options);
+  ASSERT_TRUE(strict->WaitForText("80 columns by 25 rows"));
+  strict->Resize(25, 80);
+  EXPECT_TRUE(strict->WaitFor(25, 71, "LAST CELL!"));
+}
+
+// F1, or Ctrl+A, on the size notice ends the system with the terminal as it
+// was; with EMBERLINK_NOTICE_F1=0 the notice waits for a larger window only.
+TEST_F(TerminalTest, F1EndsTheSystemOnTheSizeNotice) {
+  Install("INCIDENT");
+  for (const char* key : {"\x1bOP", "\x01"}) {
+    SCOPED_TRACE(key[0] == 1 ? "Ctrl+A" : "F1");
+    e2e::PtyOptions options;
+    options.rows = 23;
+    auto pty = Start(options);
+    ASSERT_TRUE(pty->WaitForText("Press F1 (or Ctrl+A) to end EMBERLINK II."));
+    pty->Send("x");  // any other key is dropped
+    pty->Send(key);
+    ASSERT_TRUE(pty->WaitForExit());
+    EXPECT_EQ(pty->ExitStatus(), 0);
+    EXPECT_TRUE(pty->TerminalRestored());
+    EXPECT_EQ(pty->Output().find("TERMINAL TEST"), std::string::npos);
+  }
+
+  e2e::PtyOptions options;
+  options.rows = 23;
+  options.env = {"EMBERLINK_NOTICE_F1=off"};
+  auto pty = Start(options);
+  ASSERT_TRUE(pty->WaitForText("80 columns by 24 rows"));
+  EXPECT_EQ(pty->Output().find("Press F1"), std::string::npos);
+  pty->Send("\x1bOP");
+  pty->Settle();
+  EXPECT_FALSE(pty->ExitStatus().has_value());
+  pty->Resize(25, 80);
+  EXPECT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
+  EXPECT_FALSE(pty->ExitStatus().has_value());
+}
+
+// The key line stands on row 25, dimmed, where the terminal has one; the
+// screen's own row 25 shows when there is no key line, on a terminal of 24
+// rows nothing does. EMBERLINK_KEYLINE=0 turns it off.
+TEST_F(TerminalTest, ShowsTheKeyLineOnRow25) {
+  Install("INCIDENT");
+  auto pty = StartShown();
+  pty->Send("k");
+  ASSERT_TRUE(pty->WaitFor(25, 1, "F1 LEAVE  F2 CONFIRM" + std::string(60, ' ')));
+  EXPECT_FALSE(pty->Cell(25, 1).bold);
+  EXPECT_EQ(pty->Text(1, 1, 13), "TERMINAL TEST");
+  pty->Send("K");
+  EXPECT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
+  pty.reset();
+
+  e2e::PtyOptions off;
+  off.env = {"EMBERLINK_KEYLINE=0"};
+  auto plain = Start(off);
+  ASSERT_TRUE(plain->WaitFor(25, 71, "LAST CELL!"));
+  plain->Send("k");
+  ASSERT_TRUE(plain->WaitFor(6, 1, "#1 107 0"));
+  plain->Settle();
+  EXPECT_EQ(plain->Text(25, 1, 8), std::string(8, ' '));
+  EXPECT_EQ(plain->Text(25, 71, 10), "LAST CELL!");
+}
+
+// The environment a settings test gives ReadTerminalSettings.
+std::map<std::string, std::string> settingsEnv;
+const char* SettingsEnv(const char* name) {
+  const auto it = settingsEnv.find(name);
+  return it == settingsEnv.end() ? nullptr : it->second.c_str();
+}
+
+TEST(TerminalSettings, EachIsOnUnlessTurnedOff) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    bool rows24, noticeF1, keyLine, bell;
+  };
+  for (const Case& c : {
+           Case{{}, true, true, true, true},
+           Case{{{"EMBERLINK_24ROWS", "0"}}, false, true, true, true},
+           Case{{{"EMBERLINK_NOTICE_F1", "No"}}, true, false, true, true},
+           Case{{{"EMBERLINK_KEYLINE", "OFF"}}, true, true, false, true},
+           Case{{{"EMBERLINK_BELL", "false"}}, true, true, true, false},
+           Case{{{"EMBERLINK_BELL", "1"}, {"EMBERLINK_KEYLINE", ""}}, true, true, true, true},
+       }) {
+    settingsEnv = c.env;
+    const platform::TerminalSettings s = platform::ReadTerminalSettings(SettingsEnv);
+    EXPECT_EQ(s.rows24, c.rows24);
+    EXPECT_EQ(s.noticeF1, c.noticeF1);
+    EXPECT_EQ(s.keyLine, c.keyLine);
+    EXPECT_EQ(s.bell, c.bell);
+    EXPECT_EQ(s.MinRows(), c.rows24 ? 24 : 25);
+  }
+  settingsEnv.clear();
+}
+
+// The bell rings once per refused entry; EMBERLINK_BELL=0 keeps it quiet.
+TEST_F(TerminalTest, RingsTheBell) {
+  Install("INCIDENT");
+  const auto bells = [](const std::string& output) {
+    return std::count(output.begin(), output.end(), '\x07');
+  };
+  auto pty = StartShown();
+  const auto before = bells(pty->Output());
+  pty->Send("g");
+  ASSERT_TRUE(pty->WaitFor(6, 1, "#1 103 0"));
+  pty->Settle(100ms);
+  EXPECT_EQ(bells(pty->Output()), before + 1);
+  pty.reset();
+
+  e2e::PtyOptions quiet;
+  quiet.env = {"EMBERLINK_BELL=0"};
+  auto silent = Start(quiet);
+  ASSERT_TRUE(silent->WaitFor(25, 71, "LAST CELL!"));
+  const auto quietBefore = bells(silent->Output());
+  silent->Send("g");
+  ASSERT_TRUE(silent->WaitFor(6, 1, "#1 103 0"));
+  silent->Settle(100ms);
+  EXPECT_EQ(bells(silent->Output()), quietBefore);
 }
 
 // A program whose terminal is gone ends, also where the hang-up signal is

@@ -1,6 +1,8 @@
 #include "tests/support/pdf_text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -42,6 +44,47 @@ std::vector<std::vector<std::string>> PdfPages(const std::filesystem::path& pdf)
     }
   }
   return pages;
+}
+
+std::vector<int> PdfBars(const std::filesystem::path& pdf, int page) {
+  const std::string n = std::to_string(page);
+  const std::string image = CommandOutput("pdftoppm -gray -r 72 -f " + n + " -l " + n + " '" +
+                                          pdf.string() + "' 2>/dev/null");
+  // A binary PGM: "P5", width, height, the largest value, then the pixels.
+  int width = 0, height = 0, maxval = 0, used = 0;
+  if (std::sscanf(image.c_str(), "P5 %d %d %d%n", &width, &height, &maxval, &used) != 3 ||
+      maxval != 255 || image.size() < static_cast<std::size_t>(used + 1 + width * height)) {
+    return {};
+  }
+  const unsigned char* pixels = reinterpret_cast<const unsigned char*>(image.data()) + used + 1;
+  std::vector<int> bars;
+  bool inBar = false;
+  for (int y = 0; y < height; ++y) {
+    int longest = 0, run = 0;
+    for (int x = 0; x < width; ++x) {
+      run = pixels[y * width + x] < 160 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    if (longest >= 20) {
+      if (!inBar) bars.push_back(0);
+      bars.back() = std::max(bars.back(), longest);
+    }
+    inBar = longest >= 20;
+  }
+  return bars;
+}
+
+int PdfPageCount(const std::filesystem::path& pdf) {
+  const std::string info = CommandOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  const std::size_t at = info.find("\nPages:");
+  if (at == std::string::npos) return -1;
+  return std::atoi(info.c_str() + at + 7);
+}
+
+std::string PdfPageText(const std::filesystem::path& pdf, int n) {
+  const std::string page = std::to_string(n);
+  return CommandOutput("pdftotext -f " + page + " -l " + page + " -layout '" + pdf.string() +
+                       "' - 2>/dev/null");
 }
 
 std::vector<std::string> Trimmed(std::vector<std::string> lines) {

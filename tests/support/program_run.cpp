@@ -112,20 +112,6 @@ std::string HandBack(platform::Session& session, bool fireSection) {
 
 std::string SectionStandIn(platform::Session& session) { return HandBack(session, false); }
 
-std::string FireSectionStandIn(platform::Session& session) {
-  // A new structure fire goes on to the structure-fire section.
-  records::HandOverRecord ho;
-  platform::RandomFile incidents;
-  records::IncidentRecord rec;
-  if (records::ReadHandOver(session.dataDir, ho) == 0 && ho.function == 1 &&
-      incidents.Open(session.dataDir, "KVR04001.DAT", platform::kIncidentPair.dataLength) &&
-      records::ReadIncident(incidents, ho.recordNo, rec) == 0 && rec.situationFound1 == 1 &&
-      rec.situationFound2 == 1) {
-    return "STRUSECT";
-  }
-  return HandBack(session, true);
-}
-
 std::string StructureSectionStandIn(platform::Session& session) { return HandBack(session, true); }
 
 std::string PrinterStandIn(platform::Session& session) {

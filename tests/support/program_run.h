@@ -111,12 +111,12 @@ struct ProgramRun {
 void MakeEntryDirectory(const TempDir& dir);
 
 // The stand-ins of the programs an entry program starts that are not part
-// of a test: a section program hands back with return code 1; FIRESECT goes
-// on to STRUSECT for a new structure fire, and FIRESECT and STRUSECT turn
-// function 1 into 4 as they do; the printing program hands back with return
-// code 9 when it was started with ticket 8, and deletes the ticket.
+// of a test: a section program hands back with return code 1; the
+// structure-fire stand-in also turns function 1 into 4, as the fire
+// sections do at the end of a new report; the printing program hands back
+// with return code 9 when it was started with ticket 8, and deletes the
+// ticket.
 std::string SectionStandIn(platform::Session& session);
-std::string FireSectionStandIn(platform::Session& session);
 std::string StructureSectionStandIn(platform::Session& session);
 std::string PrinterStandIn(platform::Session& session);
 

@@ -414,6 +414,56 @@ TEST(EntryChkPass, CountsPastSixteenBits) {
   EXPECT_EQ(sortedIndex.substr(sortedIndex.size() - 19, 17), "89999900001000001");
 }
 
+// A control record made again from nothing counts no code table, and no
+// coded field could then take a code: the count follows a sound master pair,
+// and only a sound one.
+TEST(EntryChk, TheCodeTablesAreCountedWhenTheirPairIsSound) {
+  auto master = [](int records, bool inOrder) {
+    std::string data, index;
+    for (int n = 1; n <= records; ++n) {
+      std::string key = "T" + std::to_string(100 + n);  // 7 characters with the blanks
+      key.resize(7, ' ');
+      std::string rec = key;
+      rec.resize(400, 'm');
+      data += rec;
+      index += key + std::string(6 - std::to_string(n).size(), '0') + std::to_string(n) + "  ";
+    }
+    if (!inOrder) std::swap_ranges(index.begin(), index.begin() + 15, index.begin() + 15);
+    return std::pair{data, index};
+  };
+  struct Case {
+    const char* what;
+    int records;
+    bool inOrder;
+    float c6;  // as stored
+    float expected;
+  };
+  for (const Case& c : {Case{"no code table counted", 3, true, 0, 3},
+                        Case{"too many counted", 3, true, 9, 3},
+                        Case{"an index out of order", 3, false, 0, 0},
+                        Case{"an empty master file", 0, true, 4, 4}}) {
+    Start r;
+    Build(r.dir, {});
+    std::string control = r.dir.Read("EOD04.DAT");
+    control.replace(20, 4, platform::MbfString(c.c6));
+    r.dir.Write("EOD04.DAT", control);
+    const auto [data, index] = master(c.records, c.inOrder);
+    r.dir.Write("KVR06001.DAT", data);
+    r.dir.Write("KVR06001.IDX", index);
+    EXPECT_EQ(entrychk::Run(r.session), "RPTHUB") << c.what;
+    EXPECT_EQ(Count(r.dir, 5), c.expected) << c.what;
+    EXPECT_EQ(r.dir.Read("KVR06001.IDX"), index) << c.what;
+    // The other counters keep their bytes.
+    EXPECT_EQ(r.dir.Read("EOD04.DAT").substr(16, 4), kC5) << c.what;
+  }
+  // No master pair at all: nothing is created and the count stays.
+  Start r;
+  Build(r.dir, {});
+  EXPECT_EQ(entrychk::Run(r.session), "RPTHUB");
+  EXPECT_EQ(Count(r.dir, 5), 2.0f);
+  EXPECT_FALSE(r.dir.Exists("KVR06001.DAT"));
+}
+
 }  // namespace
 
 // A file the check cannot write stops the entry start with a plain message;
@@ -442,4 +492,34 @@ TEST(EntryChk, AFileThatCannotBeWrittenStopsTheStartWithAMessage) {
   std::filesystem::create_directory(r.dir.path() / "INCSTAT.DAT");
   EXPECT_THROW(entrychk::Run(r.session), platform::ScriptExhausted);
   EXPECT_TRUE(TextAt(r.vc, 24, 1, "CANNOT WRITE INCSTAT.DAT - CHECK THE DISK. PRESS ENTER FOR THE MENU"));
+}
+
+// A data file of the directory that is a symbolic link is never written
+// through: the entry start says so in plain words and goes back to the main
+// menu; the file the link points at stays as it was.
+TEST(EntryChk, ALinkedFileIsNeverWrittenThrough) {
+  struct Case {
+    const char* linked;
+    Files files;  // what makes the start write that file
+  };
+  for (const Case& c : {Case{"INCSTAT.DAT", {}},
+                        Case{"EOD04.DAT", {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+                        Case{"KVR04001.IDX", {{2, 0, 0, 0}, {2, 0, 0, 0}, {0, 0, 0, 0}}},
+                        Case{"KVR04003.DAT", {}}}) {
+    SCOPED_TRACE(c.linked);
+    Start r;
+    testsupport::TempDir elsewhere;
+    Build(r.dir, c.files);
+    const std::string outside = r.dir.Exists(c.linked) ? r.dir.Read(c.linked) : "outside";
+    elsewhere.Write("TARGET", outside);
+    std::filesystem::remove(r.dir.path() / c.linked);
+    std::filesystem::create_symlink(elsewhere.path() / "TARGET", r.dir.path() / c.linked);
+    EXPECT_THROW(entrychk::Run(r.session), platform::ScriptExhausted);
+    EXPECT_TRUE(TextAt(r.vc, 24, 1,
+                       std::string(c.linked) + " IS A LINK TO ANOTHER FILE. PRESS ENTER FOR THE MENU"))
+        << r.vc.Dump();
+    EXPECT_EQ(elsewhere.Read("TARGET"), outside);
+    EXPECT_TRUE(std::filesystem::is_symlink(r.dir.path() / c.linked));
+    EXPECT_FALSE(r.dir.Exists("KVSORTK.DAT"));
+  }
 }

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "kernel/form.h"
+#include "records/entry.h"
 
 #include "tests/programs/firesect/section_fixture.h"
+#include "tests/support/master_fixture.h"
 #include "tests/support/screen_match.h"
 
 namespace {
@@ -21,6 +24,7 @@ using firesecttest::Report;
 using firesecttest::Section;
 using firesecttest::StructureFire;
 using testsupport::RowIs;
+using testsupport::ScreenIs;
 using testsupport::TextAt;
 
 constexpr int kAdd = 1;
@@ -297,24 +301,50 @@ TEST(FireSection, AStoredLossSurvivesItsFieldInEveryChangeMode) {
 TEST(FireSection, ChangeModeShowsTheStoredValues) {
   Section s(firesect::Run, firesecttest::FullImage(), kChange);
   EXPECT_EQ(Until(s, ""), (Cursor{3, 24}));
-  EXPECT_TRUE(RowIs(s.vc, 1, " KVS04002   NO     42-00       INCIDENT REPORTING                 FIRE/CASUALTY"));
-  EXPECT_TRUE(RowIs(s.vc, 3, "INJURIES: FIRE SERVICE   1  OTHER   0    FATALITIES: FIRE SERVICE   0 OTHER   0"));
-  EXPECT_TRUE(RowIs(s.vc, 5, "COMPLEX 4 1     MOBILE PROP 0 8     AREA OF ORIGIN 2 1    EQUIPMENT INVOLVED 5 1"));
-  EXPECT_TRUE(RowIs(s.vc, 6, "FORM OF HEAT 4 7            TYPE OF MATERIAL 3 5            FORM OF MATERIAL 2 1"));
-  EXPECT_TRUE(RowIs(s.vc, 7, "METHOD OF EXTINGUISHMENT 2         LEVEL OF ORIGIN 2        EST $ LOSS 000012500"));
   // No mobile property: its details stay underscores.
-  EXPECT_TRUE(RowIs(s.vc, 9, "MOBILE PROP: YEAR __  MAKE _______________ MODEL _______________"));
-  EXPECT_TRUE(RowIs(s.vc, 10, "             SERIAL NUMBER ____________________  LICENSE NUMBER __________"));
-  EXPECT_TRUE(RowIs(s.vc, 11, "EQUIPMENT:   YEAR 79  MAKE ACME            MODEL"));
-  EXPECT_TRUE(RowIs(s.vc, 12, "             SERIAL NUMBER S-9"));
+  EXPECT_TRUE(ScreenIs(s.vc, {
+      // clang-format off
+      " KVS04002   NO     42-00       INCIDENT REPORTING                 FIRE/CASUALTY",
+      "",
+      "INJURIES: FIRE SERVICE   1  OTHER   0    FATALITIES: FIRE SERVICE   0 OTHER   0",
+      "",
+      "COMPLEX 4 1     MOBILE PROP 0 8     AREA OF ORIGIN 2 1    EQUIPMENT INVOLVED 5 1",
+      "FORM OF HEAT 4 7            TYPE OF MATERIAL 3 5            FORM OF MATERIAL 2 1",
+      "METHOD OF EXTINGUISHMENT 2         LEVEL OF ORIGIN 2        EST $ LOSS 000012500",
+      "",
+      "MOBILE PROP: YEAR __  MAKE _______________ MODEL _______________",
+      "             SERIAL NUMBER ____________________  LICENSE NUMBER __________",
+      "EQUIPMENT:   YEAR 79  MAKE ACME            MODEL",
+      "             SERIAL NUMBER S-9",
+      "================================================================================",
+      "", "", "", "", "", "", "", "", "", "",
+      "                              DATA CORRECT (Y/N) _",
+      // clang-format on
+  }));
 }
 
 TEST(FireSection, AddModeKeepsTheUnderscores) {
   Section s(firesect::Run, StructureFire(), kAdd);
   Until(s, "");
-  EXPECT_TRUE(RowIs(s.vc, 1, " KVS04002   NO     42-00       INCIDENT REPORTING                 FIRE/CASUALTY"));
-  EXPECT_TRUE(RowIs(s.vc, 3, "INJURIES: FIRE SERVICE ___  OTHER ___    FATALITIES: FIRE SERVICE ___ OTHER ___"));
-  EXPECT_TRUE(RowIs(s.vc, 7, "METHOD OF EXTINGUISHMENT _         LEVEL OF ORIGIN _        EST $ LOSS _________"));
+  EXPECT_TRUE(ScreenIs(s.vc, {
+      // clang-format off
+      " KVS04002   NO     42-00       INCIDENT REPORTING                 FIRE/CASUALTY",
+      "",
+      "INJURIES: FIRE SERVICE ___  OTHER ___    FATALITIES: FIRE SERVICE ___ OTHER ___",
+      "",
+      "COMPLEX _ _     MOBILE PROP _ _     AREA OF ORIGIN _ _    EQUIPMENT INVOLVED _ _",
+      "FORM OF HEAT _ _            TYPE OF MATERIAL _ _            FORM OF MATERIAL _ _",
+      "METHOD OF EXTINGUISHMENT _         LEVEL OF ORIGIN _        EST $ LOSS _________",
+      "",
+      "MOBILE PROP: YEAR __  MAKE _______________ MODEL _______________",
+      "             SERIAL NUMBER ____________________  LICENSE NUMBER __________",
+      "EQUIPMENT:   YEAR __  MAKE _______________ MODEL _______________",
+      "             SERIAL NUMBER ____________________",
+      "================================================================================",
+      "", "", "", "", "", "", "", "", "", "",
+      "                              DATA CORRECT (Y/N) _",
+      // clang-format on
+  }));
 }
 
 TEST(FireSection, AChangeKeepsEveryOtherByteOfAFullRecord) {
@@ -407,6 +437,40 @@ TEST(FireSection, AMissingRecordIsNeverWaitedForAndNothingIsWritten) {
   EXPECT_EQ(t.Run(""), "RPTHUB");
   EXPECT_EQ(t.dir.Read("KVR04001.DAT"), before);
   EXPECT_EQ(t.dir.Read("INCSTAT.DAT"), "");
+}
+
+TEST(FireSection, CodeTablesThatCannotBeSearchedAreSaidAndLeadBackToTheSectionMenu) {
+  // Without the count of the code tables no code could be accepted, and a
+  // new fire report could not leave the section either.
+  struct Case {
+    const char* name;
+    std::function<void(const testsupport::TempDir&)> damage;
+  };
+  const Case cases[] = {
+      {"no control record", [](const testsupport::TempDir& d) { d.Write("EOD04.DAT", ""); }},
+      {"no code table counted",
+       [](const testsupport::TempDir& d) { testsupport::SetControlCount(d, 6, 0); }},
+  };
+  for (const Case& c : cases) {
+    for (int function : {kAdd, kChange}) {
+      SCOPED_TRACE(std::string(c.name) + ", function " + std::to_string(function));
+      Section s(firesect::Run, StructureFire(), function);
+      c.damage(s.dir);
+      const std::string before = s.dir.Read("KVR04001.DAT");
+      const std::string control = s.dir.Read("EOD04.DAT");
+      s.vc.Then([&] {
+        EXPECT_TRUE(TextAt(s.vc, 24, 1, records::kNoCodeTables));
+        EXPECT_EQ(s.HandOver().returnCode, 0);
+        s.vc.AddKeys("<ENTER>");
+      });
+      EXPECT_EQ(s.Run(""), "RPTHUB");
+      EXPECT_EQ(s.dir.Read("KVR04001.DAT"), before);
+      EXPECT_EQ(s.dir.Read("EOD04.DAT"), control);
+      // Return code 1: RPTHUB shows the report's section menu.
+      EXPECT_EQ(s.HandOver().returnCode, 1);
+      EXPECT_EQ(s.HandOver().function, function);
+    }
+  }
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/mbf.h"
+#include "platform/progress.h"
 #include "platform/virtual_console.h"
 #include "platform/write_faults.h"
 #include "programs/kvsort/sort.h"
@@ -109,6 +114,42 @@ TEST(Kvsort, MoreRunsThanTheTableHoldsStillSortsAndStartsTheProgram) {
   }
 }
 
+// A console that keeps every text shown on row 25.
+class StatusLog : public platform::VirtualConsole {
+ public:
+  void ShowStatus(std::string_view text) override {
+    shown.emplace_back(text);
+    platform::VirtualConsole::ShowStatus(text);
+  }
+  std::vector<std::string> shown;
+};
+
+// A long sort shows on row 25 how far each phase has got, from its start,
+// and clears the row after; the lines of the screen are those of any sort.
+TEST(Kvsort, ALongSortShowsItsProgressOnRow25AndClearsIt) {
+  testsupport::TempDir dir;
+  std::mt19937 rng(25);
+  const long records = platform::kProgressLeast;
+  const std::string input = kvsorttest::RandomRecords(rng, records, 16, 10);
+  dir.Write("KVR04001.IDX", input);
+  WriteTicket(dir, "RPTHUB", '1', "KVR04001.IDX", 16);
+  StatusLog vc;
+  // Memory for 30,000 records: four runs and a merge into SORT.WRK.
+  EXPECT_EQ(RunKvsort(dir, vc, std::size_t{16 * 6 + 42} * 30010), "RPTHUB");
+  EXPECT_TRUE(RowIs(vc, 6, "RECORDS SORTED = 100000")) << vc.Dump();
+  EXPECT_EQ(vc.Screen().CursorRow(), 8);
+  EXPECT_EQ(vc.Status(), "");
+  ASSERT_GE(vc.shown.size(), 4u);
+  EXPECT_EQ(vc.shown.front(), platform::ProgressText(0, records));
+  EXPECT_EQ(vc.shown.back(), "");
+  // Both phases begin at 0 and are cleared when they end.
+  EXPECT_EQ(std::count(vc.shown.begin(), vc.shown.end(), platform::ProgressText(0, records)), 2);
+  EXPECT_EQ(std::count(vc.shown.begin(), vc.shown.end(), ""), 2);
+  EXPECT_NE(std::find(vc.shown.begin(), vc.shown.end(), platform::ProgressText(records, records)),
+            vc.shown.end());
+  EXPECT_EQ(dir.Read("KVR04001.IDX"), kvsorttest::Sorted(input, 16));
+}
+
 TEST(Kvsort, EmptyFileShowsZeroAndStartsTheProgram) {
   testsupport::TempDir dir;
   dir.Write("KVR04004.IDX", "");
@@ -191,63 +232,186 @@ TEST(Kvsort, AFailedSortSaysWhyLeavesTheFileAndGoesToTheMainMenu) {
   }
 }
 
-// Tickets that must not be followed: a message, no file touched, nobody
-// started.
-TEST(Kvsort, RefusesTicketsNamingForeignProgramsPathsOrLengths) {
+// What a data directory holds, name by name: the bytes of each file, the
+// target of each link.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_symlink()) {
+      out[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      out[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  return out;
+}
+
+// Every ticket KVSORT may be handed, as one table: the programs it may start,
+// the files and record lengths it may sort, names with control characters,
+// and links in the data directory. A refused ticket is a plain message,
+// starts nobody and leaves every file of the directory as it was (nothing
+// created); no case writes the file outside the directory that a link
+// points at.
+TEST(Kvsort, TicketsAndLinksAsOneTable) {
+  enum class Outcome { kRefused, kFailed, kSorted };
+  enum class Link { kNone, kIndex, kTicket, kRunFile, kMergeFile };
   struct Case {
-    const char* program;
-    const char* file;
+    const char* name;
+    std::string program;
+    std::string file;
     int length;
-    const char* message;
+    Link link;
+    Outcome outcome;
+    std::string message;  // row 3, or the failure's row
   };
+  const std::string kNotAsking = ", WHICH DOES NOT ASK FOR SORTS";
   const Case cases[] = {
-      {"BADPROG", "KVR04001.IDX", 16, "PROGRAM NAME NOT ACCEPTED: BADPROG"},
-      {"", "KVR04001.IDX", 16, "PROGRAM NAME NOT ACCEPTED:"},
-      {"KVSORT", "KVR04001.IDX", 16, "PROGRAM NAME NOT ACCEPTED: KVSORT"},
-      {"../../sh", "KVR04001.IDX", 16, "PROGRAM NAME NOT ACCEPTED: ../../sh"},
-      {"ENTRYCHK", "../KVR04001.I", 16, "FILE NAME NOT ACCEPTED: ../KVR04001.I"},
-      {"ENTRYCHK", "/etc/passwd", 16, "FILE NAME NOT ACCEPTED: /etc/passwd"},
-      {"ENTRYCHK", "..", 16, "FILE NAME NOT ACCEPTED: .."},
-      {"ENTRYCHK", "", 16, "FILE NAME NOT ACCEPTED:"},
-      {"ENTRYCHK", "KVSORTK.DAT", 16, "FILE NAME NOT ACCEPTED: KVSORTK.DAT"},
-      {"ENTRYCHK", "WSORT.$$$", 16, "FILE NAME NOT ACCEPTED: WSORT.$$$"},
-      {"ENTRYCHK", "KVR04001.IDX", 0, "RECORD LENGTH NOT ACCEPTED: 0"},
-      {"ENTRYCHK", "KVR04001.IDX", 2, "RECORD LENGTH NOT ACCEPTED: 2"},
-      {"ENTRYCHK", "KVR04001.IDX", -16, "RECORD LENGTH NOT ACCEPTED: -16"},
-      {"ENTRYCHK", "KVR04001.IDX", 450, "RECORD LENGTH NOT ACCEPTED: 450"},
+      // Programs: only those that hand work to the sort and take it back.
+      {"ENTRYCHK", "ENTRYCHK", "KVR04001.IDX", 16, Link::kNone, Outcome::kSorted, ""},
+      {"RPTHUB", "RPTHUB", "KVR04001.IDX", 16, Link::kNone, Outcome::kSorted, ""},
+      {"APPMENU", "APPMENU", "KVR04001.IDX", 16, Link::kNone, Outcome::kSorted, ""},
+      {"ACCMNT04", "ACCMNT04", "KVR04001.IDX", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - THE TICKET NAMES ACCMNT04" + kNotAsking},
+      {"INCIDENT", "INCIDENT", "KVR04001.IDX", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - THE TICKET NAMES INCIDENT" + kNotAsking},
+      {"UTLMENU", "UTLMENU", "KVR04001.IDX", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - THE TICKET NAMES UTLMENU" + kNotAsking},
+      {"RPTMENU", "RPTMENU", "KVR04001.IDX", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - THE TICKET NAMES RPTMENU" + kNotAsking},
+      {"the printing program", "KVA04007", "KVR04001.IDX", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - THE TICKET NAMES KVA04007" + kNotAsking},
+      {"KVSORT itself", "KVSORT", "KVR04001.IDX", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - THE TICKET NAMES KVSORT" + kNotAsking},
+      {"no program", "", "KVR04001.IDX", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - THE TICKET NAMES " + kNotAsking},
+      {"a path", "../../sh", "KVR04001.IDX", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - THE TICKET NAMES ../../sh" + kNotAsking},
+      {"control characters in the program", std::string("\x1b[2J\x07", 5), "KVR04001.IDX", 16,
+       Link::kNone, Outcome::kRefused, "SORT NOT DONE - THE TICKET NAMES ?[2J?" + kNotAsking},
+      // Files: the five indexes, each with its own record length.
+      {"the code tables' index", "ENTRYCHK", "KVR06001.IDX", 15, Link::kNone, Outcome::kSorted, ""},
+      {"the civilian index", "RPTHUB", "KVR04002.IDX", 19, Link::kNone, Outcome::kSorted, ""},
+      {"the comment index", "RPTHUB", "KVR04003.IDX", 19, Link::kNone, Outcome::kSorted, ""},
+      {"the fire-service index", "RPTHUB", "KVR04004.IDX", 19, Link::kNone, Outcome::kSorted, ""},
+      {"the incident data file", "RPTHUB", "KVR04001.DAT", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - KVR04001.DAT IS NOT AN INDEX FILE"},
+      {"the control record", "RPTHUB", "EOD04.DAT", 15, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - EOD04.DAT IS NOT AN INDEX FILE"},
+      {"the security master", "RPTHUB", "MST0400.DAT", 19, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - MST0400.DAT IS NOT AN INDEX FILE"},
+      {"the ticket", "ENTRYCHK", "KVSORTK.DAT", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - KVSORTK.DAT IS NOT AN INDEX FILE"},
+      {"a work file", "ENTRYCHK", "WSORT.$$$", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - WSORT.$$$ IS NOT AN INDEX FILE"},
+      {"a path out", "ENTRYCHK", "../KVR04001.I", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - ../KVR04001.I IS NOT AN INDEX FILE"},
+      {"an absolute path", "ENTRYCHK", "/etc/passwd", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - /etc/passwd IS NOT AN INDEX FILE"},
+      {"no file", "ENTRYCHK", "", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE -  IS NOT AN INDEX FILE"},
+      {"the index in small letters", "ENTRYCHK", "kvr04001.idx", 16, Link::kNone,
+       Outcome::kRefused, "SORT NOT DONE - kvr04001.idx IS NOT AN INDEX FILE"},
+      {"control characters in the file", "ENTRYCHK", std::string("KVR\x01\x1b.IDX"), 16,
+       Link::kNone, Outcome::kRefused, "SORT NOT DONE - KVR??.IDX IS NOT AN INDEX FILE"},
+      // Record lengths: the index's own and no other.
+      {"the incident index as 19", "RPTHUB", "KVR04001.IDX", 19, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - KVR04001.IDX HAS RECORDS OF 16 BYTES, NOT 19"},
+      {"a casualty index as 16", "RPTHUB", "KVR04002.IDX", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - KVR04002.IDX HAS RECORDS OF 19 BYTES, NOT 16"},
+      {"the code tables' index as 16", "ENTRYCHK", "KVR06001.IDX", 16, Link::kNone,
+       Outcome::kRefused, "SORT NOT DONE - KVR06001.IDX HAS RECORDS OF 15 BYTES, NOT 16"},
+      {"length 0", "ENTRYCHK", "KVR04001.IDX", 0, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - KVR04001.IDX HAS RECORDS OF 16 BYTES, NOT 0"},
+      {"a negative length", "ENTRYCHK", "KVR04001.IDX", -16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - KVR04001.IDX HAS RECORDS OF 16 BYTES, NOT -16"},
+      {"the data file's length", "ENTRYCHK", "KVR04001.IDX", 450, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - KVR04001.IDX HAS RECORDS OF 16 BYTES, NOT 450"},
+      // Links in the data directory: never written through.
+      {"the index a link", "RPTHUB", "KVR04001.IDX", 16, Link::kIndex, Outcome::kFailed,
+       "CANNOT SORT KVR04001.IDX - IT IS A LINK TO ANOTHER FILE - PRESS ENTER"},
+      {"the ticket a link", "RPTHUB", "KVR04001.IDX", 16, Link::kTicket, Outcome::kRefused,
+       "NO SORT TICKET IN KVSORTK.DAT"},
+      {"the run file a link", "RPTHUB", "KVR04001.IDX", 16, Link::kRunFile, Outcome::kSorted, ""},
+      {"the merge file a link", "RPTHUB", "KVR04001.IDX", 16, Link::kMergeFile, Outcome::kSorted,
+       ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     testsupport::TempDir dir;
-    const std::string input = kvsorttest::IncidentIndex(Range(100900, 100001));
-    dir.Write("KVR04001.IDX", input);
+    testsupport::TempDir elsewhere;
+    const std::filesystem::path outside = elsewhere.path() / "OUTSIDE.DAT";
+    const std::string outsideBytes = "a file outside the data directory\n";
+    elsewhere.Write("OUTSIDE.DAT", outsideBytes);
+
+    // Each index and a few other files, none of them in order.
+    std::map<std::string, int> lengths;
+    for (const platform::FilePair& p : kvsort::SortedIndexes()) lengths[std::string(p.index)] = p.indexLength;
+    for (const auto& [name, length] : lengths) {
+      std::string records;
+      for (int n = 9; n >= 1; --n) records += std::string(static_cast<std::size_t>(length), static_cast<char>('0' + n));
+      dir.Write(name, records);
+    }
+    const std::string incidents = kvsorttest::IncidentIndex(Range(100900, 100001));
+    dir.Write("KVR04001.IDX", incidents);
+    dir.Write("KVR04001.DAT", std::string(450, '9') + std::string(450, '1'));
+    dir.Write("EOD04.DAT", std::string(75, '\x81'));
+    dir.Write("MST0400.DAT", std::string(644, 'Z'));
     WriteTicket(dir, c.program, '1', c.file, c.length);
+    const std::map<Link, const char*> linked = {{Link::kIndex, "KVR04001.IDX"},
+                                                {Link::kTicket, "KVSORTK.DAT"},
+                                                {Link::kRunFile, "WSORT.$$$"},
+                                                {Link::kMergeFile, "SORT.WRK"}};
+    if (c.link != Link::kNone) {
+      const std::filesystem::path at = dir.path() / linked.at(c.link);
+      if (c.link == Link::kTicket) {
+        elsewhere.Write("TICKET", dir.Read("KVSORTK.DAT"));
+        std::filesystem::remove(at);
+        std::filesystem::create_symlink(elsewhere.path() / "TICKET", at);
+      } else {
+        std::filesystem::remove(at);
+        std::filesystem::create_symlink(outside, at);
+      }
+    }
+    const auto before = Snapshot(dir.path());
+    const std::string file = c.file;
+    const std::string sortedBefore =
+        lengths.count(file) ? kvsorttest::Sorted(dir.Read(file), lengths[file]) : "";
+
     platform::VirtualConsole vc;
-    EXPECT_EQ(RunKvsort(dir, vc), platform::kSignOff) << c.message;
-    EXPECT_TRUE(RowIs(vc, 1, "** KVSORT **"));
-    EXPECT_TRUE(RowIs(vc, 3, c.message)) << vc.Dump();
-    EXPECT_EQ(dir.Read("KVR04001.IDX"), input) << c.message;
-    EXPECT_FALSE(dir.Exists("WSORT.$$$")) << c.message;
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                            std::filesystem::directory_iterator()),
-              2)
-        << c.message << ": a file was created";
+    vc.AddKeys("<ENTER>");
+    // Small memory where the merge file is to be used: many runs.
+    const std::string next = RunKvsort(dir, vc, c.link == Link::kMergeFile ? 2000 : platform::kDefaultSortMemory);
+    EXPECT_EQ(elsewhere.Read("OUTSIDE.DAT"), outsideBytes);
+    switch (c.outcome) {
+      case Outcome::kRefused:
+        EXPECT_EQ(next, platform::kSignOff);
+        EXPECT_TRUE(RowIs(vc, 3, c.message)) << vc.Dump();
+        EXPECT_EQ(Snapshot(dir.path()), before);
+        break;
+      case Outcome::kFailed: {
+        EXPECT_EQ(next, "APPMENU");
+        bool shown = false;
+        for (int row = 1; row <= 25; ++row) shown = shown || RowIs(vc, row, c.message);
+        EXPECT_TRUE(shown) << vc.Dump();
+        EXPECT_EQ(Snapshot(dir.path()), before);
+        break;
+      }
+      case Outcome::kSorted: {
+        EXPECT_EQ(next, c.program);
+        EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / file));
+        EXPECT_EQ(dir.Read(file), sortedBefore);
+        auto after = Snapshot(dir.path());
+        auto expected = before;
+        expected[file] = sortedBefore;
+        expected.erase("WSORT.$$$");
+        expected.erase("SORT.WRK");
+        EXPECT_EQ(after, expected);
+        break;
+      }
+    }
   }
-}
-
-TEST(Kvsort, MissingTicketIsSaidAndNobodyStarted) {
-  testsupport::TempDir dir;
-  platform::VirtualConsole vc;
-  EXPECT_EQ(RunKvsort(dir, vc), platform::kSignOff);
-  EXPECT_TRUE(RowIs(vc, 3, "NO SORT TICKET IN KVSORTK.DAT"));
-  EXPECT_FALSE(dir.Exists("KVSORTK.DAT"));
-}
-
-TEST(Kvsort, ControlCharactersOfATamperedTicketNeverReachTheScreen) {
-  testsupport::TempDir dir;
-  WriteTicket(dir, std::string("\x1b[2J\x07", 5), '1', "KVR04001.IDX", 16);
-  platform::VirtualConsole vc;
-  EXPECT_EQ(RunKvsort(dir, vc), platform::kSignOff);
-  EXPECT_TRUE(RowIs(vc, 3, "PROGRAM NAME NOT ACCEPTED: ?[2J?"));
 }
 
 TEST(FormatCount, SixColumnsRightAlignedWiderBehindAPercentSign) {

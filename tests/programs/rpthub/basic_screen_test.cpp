@@ -131,6 +131,7 @@ TEST(BasicScreen, TheIncidentDateIsCheckedAfterTheYear) {
     } else {
       EXPECT_CURSOR(at, 3, 6, c.date);
     }
+    EXPECT_EQ(e.vc.Bells(), c.valid ? 0 : 1) << "an impossible date rings the bell";
   }
   // Month 13 and day 32 are out of range: the same field again.
   EXPECT_CURSOR(AddUntil("13"), 3, 6, "13");
@@ -146,8 +147,10 @@ TEST(BasicScreen, TimesOrderAndMinutes) {
                         Case{"1000", "1000", true}, Case{"2300", "0059", true},
                         Case{"2259", "0100", false}, Case{"1000", "1060", false}}) {
     ReportKeys r;
-    const Cursor at = AddUntil(r.date + r.dayOfWeek + c.alarm + c.arrival);
+    Entry e;
+    const Cursor at = AddUntil(e, r.date + r.dayOfWeek + c.alarm + c.arrival);
     EXPECT_CURSOR(at, 3, c.accepted ? 77 : 59, c.alarm + "-" + c.arrival);
+    EXPECT_EQ(e.vc.Bells(), c.accepted ? 0 : 1) << c.alarm + "-" + c.arrival;
   }
   ReportKeys r;
   EXPECT_CURSOR(AddUntil(r.date + r.dayOfWeek + "1075"), 3, 44, "minutes 75");
@@ -244,12 +247,15 @@ TEST(BasicScreen, MutualAid) {
   struct Case {
     std::string keys;
     bool accepted;
+    int bells;  // a typed answer that is refused rings the bell, a function key does not
   };
-  for (const Case& c : {Case{"R", true}, Case{"G", true}, Case{" ", true}, Case{"<ENTER>", false},
-                        Case{"X", false}, Case{"r", false}, Case{"<F3>", false},
-                        Case{"<F4>", false}, Case{"<F1>", false}}) {
-    const Cursor at = AddUntil(before + c.keys);
+  for (const Case& c : {Case{"R", true, 0}, Case{"G", true, 0}, Case{" ", true, 0},
+                        Case{"<ENTER>", false, 1}, Case{"X", false, 1}, Case{"r", false, 1},
+                        Case{"<F3>", false, 0}, Case{"<F4>", false, 0}, Case{"<F1>", false, 0}}) {
+    Entry e;
+    const Cursor at = AddUntil(e, before + c.keys);
     EXPECT_CURSOR(at, 4, c.accepted ? 53 : 38, c.keys);
+    EXPECT_EQ(e.vc.Bells(), c.bells) << c.keys;
   }
 }
 
@@ -368,6 +374,46 @@ TEST(BasicScreen, AChangeKeepsEveryByteOutsideTheBasicSection) {
   EXPECT_EQ(e.IncidentBytes(1), expected);
   EXPECT_EQ(e.IncidentCount(), 1);
   EXPECT_EQ(e.dir.Read("KVR04001.IDX"), "42    01000001  ");
+}
+
+// The key line of a coded field follows the mode: adding, F2 and F4 do
+// nothing there; changing, F2 goes to DATA CORRECT and F4 skips the code (on
+// its first digit only).
+TEST(BasicScreen, TheKeyLineOfACodeFieldFollowsTheMode) {
+  ReportKeys r;
+  {
+    Entry e;
+    AddUntil(e, r.Times());
+    EXPECT_EQ(e.vc.KeyLine(), "F1 LEAVE  F3 CODE LIST  BACKSPACE PREVIOUS FIELD");
+  }
+  const std::string times = "<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER>";
+  for (const auto& [keys, line] :
+       {std::pair<std::string, std::string>{
+            times, "F1 LEAVE  F2 CONFIRM  F3 CODE LIST  F4 SKIP  BACKSPACE PREVIOUS FIELD"},
+        {times + "1", "F1 LEAVE  F2 CONFIRM  F3 CODE LIST  BACKSPACE PREVIOUS FIELD"},
+        {times + "11" "1", "R RECEIVED  G GIVEN  SPACE NONE  F1 LEAVE  F2 CONFIRM  BACKSPACE PREVIOUS FIELD"},
+        {"<F2>", "Y SAVES  N GOES BACK TO THE FIRST FIELD"}}) {
+    Entry e;
+    e.Run(AddKeys(42, 0) + r.All());
+    rpthubtest::StructureSectionStandIn(e.session);
+    e.RunOut("1" + keys);
+    EXPECT_EQ(e.vc.KeyLine(), line) << keys;
+  }
+}
+
+// A code digit that is not in its table is asked again with the bell; an
+// accepted one rings nothing.
+TEST(BasicScreen, ARefusedCodeRingsTheBell) {
+  ReportKeys r;
+  struct Case {
+    std::string keys;
+    int bells;
+  };
+  for (const Case& c : {Case{"1", 0}, Case{"11", 0}, Case{"10", 1}, Case{"1091", 2}}) {
+    Entry e;
+    AddUntil(e, r.Times() + c.keys);
+    EXPECT_EQ(e.vc.Bells(), c.bells) << c.keys;
+  }
 }
 
 TEST(BasicScreen, ChangingAReportShowsItAndOffersTheSkips) {

@@ -10,7 +10,6 @@ namespace rpthubtest {
 
 // The shared harness (tests/support/program_run.h) by the names these tests
 // use.
-using testsupport::FireSectionStandIn;
 using testsupport::PrinterStandIn;
 using testsupport::SectionStandIn;
 using testsupport::SteppedConsole;

@@ -1,0 +1,163 @@
+// The reports over incident files of 125,000 to 1,000,000 records (450
+// bytes each, 450 MB at the largest): the incident list of one month (the
+// file read once, the month's records unpacked, sorted and made lines) and
+// the export of one month (the incident, casualty and comment files read
+// once, the month's CSV and JSON Lines files written). The records are
+// spread evenly over 100 months, so a month holds 1 per cent of the file.
+// Both should stay under a second at 1,000,000 records and grow linearly
+// with the file (the complexity line at the end says O(N)).
+//
+//   bench_reports [benchmark flags]
+//
+// The files are built once per size in a folder of the temporary directory
+// ($TMPDIR, else /tmp), and removed at the end.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "programs/rptmenu/listing.h"
+#include "records/casualty.h"
+#include "records/civilian_casualty.h"
+#include "records/incident.h"
+#include "records/reports/code_book.h"
+#include "records/reports/export.h"
+#include "records/reports/incident_scan.h"
+#include "tools/setup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMonths = 100;
+// The month the benchmarks look at: the 50th, 2024-02 (from 2020-01 on).
+constexpr int kYear = 2024, kMonth = 2;
+
+fs::path Root() {
+  static const fs::path root =
+      fs::temp_directory_path() / ("bench_reports." + std::to_string(::getpid()));
+  return root;
+}
+
+// A data directory with `records` incident reports: report i is dated in
+// month i % 100 from 2020-01 on, day i % 28 + 1, a mix of situations and
+// property uses; every hundredth has a civilian casualty. The shipped code
+// tables describe the codes.
+const fs::path& Directory(long records) {
+  static std::map<long, fs::path> made;
+  auto it = made.find(records);
+  if (it != made.end()) return it->second;
+  const fs::path dir = Root() / std::to_string(records);
+  fs::create_directories(dir);
+  (void)setup::EnsureControlRecord(dir);
+  (void)setup::EnsureCodeTables(dir, EMBERLINK_TABLES);
+
+  std::ofstream incidents(dir / "KVR04001.DAT", std::ios::binary | std::ios::trunc);
+  std::ofstream civilians(dir / "KVR04002.DAT", std::ios::binary | std::ios::trunc);
+  static constexpr int kSituations[] = {11, 13, 32, 41, 52, 62, 74, 11, 32, 32};
+  static constexpr int kUses[] = {419, 429, 599, 161, 700};
+  char date[8];
+  for (long i = 0; i < records; ++i) {
+    const long reportNo = 1 + i / 4;
+    records::IncidentRecord r =
+        records::NewIncident(records::ReportKey(reportNo, static_cast<int>(i % 4)), ' ');
+    const int month = static_cast<int>(i % kMonths);
+    std::snprintf(date, sizeof date, "%02d", month % 12 + 1);
+    r.incidentMonth = date;
+    std::snprintf(date, sizeof date, "%02d", static_cast<int>(i % 28) + 1);
+    r.incidentDay = date;
+    std::snprintf(date, sizeof date, "%02d", 20 + month / 12);
+    r.incidentYear = date;
+    r.dayOfWeek = static_cast<int>(i % 7) + 1;
+    r.alarmTime = static_cast<int>(i % 23) * 100 + static_cast<int>(i % 60);
+    r.arrivalTime = r.alarmTime + 7;
+    const int situation = kSituations[i % 10];
+    r.situationFound1 = situation / 10;
+    r.situationFound2 = situation % 10;
+    r.actionTaken = situation / 10 == 1 ? 1 : 2;
+    const int use = kUses[i % 5];
+    r.propertyUse1 = use / 100;
+    r.propertyUse2 = use / 10 % 10;
+    r.propertyUse3 = use % 10;
+    r.address = std::to_string(100 + i % 900) + " MAIN STREET";
+    r.officerInCharge = "CAPT A BAKER";
+    r.reportMadeBy = "FF C DALE";
+    if (situation / 10 == 1) records::SetEstimatedLoss(r, static_cast<double>(1000 * (i % 50)));
+    if (i % 100 == 0) {
+      r.civilianCasualties = 1;
+      records::CivilianCasualty c =
+          records::NewCivilianCasualty(records::CasualtyKey(r.reportKey, 1));
+      c.lastName = "DOE";
+      c.severity = 1;
+      c.transactionType = " ";
+      civilians << records::PackCivilianCasualty(c);
+    }
+    incidents << records::PackIncident(r);
+  }
+  return made.emplace(records, dir).first->second;
+}
+
+void BM_MonthList(benchmark::State& state) {
+  const fs::path& dir = Directory(state.range(0));
+  const reports::DateRange month = reports::MonthRange(kYear, kMonth);
+  for (auto _ : state) {
+    bool ok = true;
+    const auto found = reports::IncidentsIn(dir, month, &ok);
+    const rptmenu::Listing list =
+        rptmenu::IncidentList(found, month, reports::CodeBook::Load(dir));
+    if (!ok || found.size() != static_cast<std::size_t>(state.range(0) / kMonths)) {
+      state.SkipWithError("the month's incidents were not all found");
+      return;
+    }
+    benchmark::DoNotOptimize(list.lines.data());
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_MonthExport(benchmark::State& state) {
+  const fs::path& dir = Directory(state.range(0));
+  const reports::DateRange month = reports::MonthRange(kYear, kMonth);
+  for (auto _ : state) {
+    const reports::ExportResult r = reports::ExportRange(dir, month);
+    if (!r.ok || r.incidents != state.range(0) / kMonths) {
+      state.SkipWithError("the export failed");
+      return;
+    }
+    benchmark::DoNotOptimize(r.files.data());
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_MonthList)
+    ->Arg(125'000)
+    ->Arg(250'000)
+    ->Arg(500'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_MonthExport)
+    ->Arg(125'000)
+    ->Arg(250'000)
+    ->Arg(500'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  fs::remove_all(Root(), ec);
+  return 0;
+}
