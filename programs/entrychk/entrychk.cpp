@@ -14,6 +14,7 @@
 #include "kernel/text.h"
 #include "platform/data_dir.h"
 #include "platform/programs.h"
+#include "platform/progress.h"
 #include "records/handover.h"
 #include "records/sort_ticket.h"
 
@@ -54,6 +55,7 @@ void ShowProgress(kernel::Kernel& k) {
   k.con.Clear();
   k.con.Locate(12, 25, false);
   k.con.Print(kProgressLine);
+  k.con.Show();  // seen while the checks work
 }
 
 enum class Outcome { kInOrder, kSort, kCannotWrite };
@@ -109,12 +111,12 @@ bool CountCodeTables(kernel::Kernel& k, kernel::ControlRecord& control) {
 }
 
 // Rebuilds the index from the keys of the data records, in record order:
-// entry r names record r.
+// entry r names record r. A long rebuild shows on row 25 how far it has got.
 bool Rebuild(kernel::Kernel& k, const kernel::FilePair& pair) {
-  platform::RandomFile& index = k.File(kIndexFile);
-  std::string entries;
-  return kernel::EntriesOf(k.File(kDataFile), pair.keyLength, entries) && index.Truncate() &&
-         (entries.empty() || index.WriteRecords(1, entries)) && index.Sync();
+  const platform::RandomFile& data = k.File(kDataFile);
+  platform::ProgressRow row(k.con, data.Count());
+  return kernel::RebuildIndex(data, k.File(kIndexFile), pair.keyLength,
+                              [&](long done, long) { row.Update(done); });
 }
 
 // Check `check` (0 for C1 .. 3 for C4): makes the count equal to the number

@@ -130,7 +130,8 @@ PtyScreen::PtyScreen(const std::filesystem::path& program, const std::filesystem
     // login_tty makes the terminal the child's controlling terminal and its
     // standard input, output and error.
     if (::login_tty(slave_) != 0) ::_exit(126);
-    if (options.ignoreHangup) ::signal(SIGHUP, SIG_IGN);
+    // A failure leaves the default: the child ends on a hang-up, which the test sees.
+    if (options.ignoreHangup) static_cast<void>(::signal(SIGHUP, SIG_IGN));
     // Only the terminal reaches the program: a descriptor it finds open
     // beyond 0, 1, 2 was opened by the system itself.
     ::close_range(3, ~0U, 0);
