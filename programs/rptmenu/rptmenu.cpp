@@ -347,6 +347,7 @@ std::string Run(platform::Session& session) {
   int function = 0;
   for (;;) {
     kernel::LoadScreen(k, kMenuScreen);
+    kernel::ShowKeyLine(k, "1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU");
     for (;;) {
       function = static_cast<int>(kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function)));
       if (k.ExitCode == kernel::kExitF1) {

@@ -163,7 +163,7 @@ TEST_F(MonthExport, AnExportReplacesTheOldFilesWhole) {
   ASSERT_TRUE(reports::ExportRange(dir_.path(), reports::MonthRange(2026, 4)).ok);
   std::istringstream lines(ReadExport("2026-04.jsonl"));
   int n = 0;
-  for (std::string line; std::getline(lines, line); ++n) EXPECT_NO_THROW(json::parse(line));
+  for (std::string line; std::getline(lines, line); ++n) EXPECT_TRUE(json::accept(line)) << line;
   EXPECT_EQ(n, 3);
 }
 
