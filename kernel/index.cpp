@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "kernel/text.h"
@@ -119,7 +120,7 @@ long ScanTail(Kernel& k, int dataFile, std::string_view key) {
   const auto length = static_cast<std::size_t>(data.RecordLength());
   if (key.size() > length) return 0;  // no record holds a key that long
   // The records added since the last sort, read in blocks of about 64 KB.
-  const long block = std::max<long>(1, static_cast<long>((64 * 1024) / length));
+  const long block = std::max<long>(1, static_cast<long>((std::size_t{64} * 1024) / length));
   std::string records;
   for (long r = first; r <= count; r += block) {
     const long got = data.ReadRecords(r, std::min(block, count - r + 1), records);
@@ -137,7 +138,7 @@ namespace {
 
 // Eight bytes as a number whose order is their byte order.
 [[gnu::always_inline]] inline std::uint64_t Load8(const char* p) {
-  std::uint64_t v;
+  std::uint64_t v = 0;
   std::memcpy(&v, p, sizeof v);
   if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
   return v;
@@ -189,7 +190,7 @@ void CheckEntries(const char* entry, long got, long first, const char* ahead,
   long duplicateEntries = 0;
   DuplicateKey* group = open;
   for (long i = 0; i < got; ++i, ahead = entry, entry += Length) {
-    bool digits;
+    bool digits = false;
     const std::uint64_t number = SixBytes(entry + kKey, digits);
     const bool numberBad = !digits | (number < lowest) | (number > highest);
     bool close = numberBad;
@@ -245,6 +246,50 @@ void CheckEntries(const char* entry, long got, long first, const char* ahead,
 
 }  // namespace
 
+namespace {
+
+// Writes the index entries of count data records of length bytes at records,
+// the first of them record number first, to out: each record's first
+// KeyLength bytes (keyLength when KeyLength is 0), its number as six digits
+// and two blanks. The number is counted up as digits, not converted anew.
+template <std::size_t KeyLength>
+void MakeEntries(const char* records, long count, std::size_t length, std::size_t keyLength,
+                 long first, char* out) {
+  const std::size_t kl = KeyLength != 0 ? KeyLength : keyLength;
+  char digits[kRecordNoDigits];
+  long n = first % (kLargestRecordNo + 1);
+  for (int d = kRecordNoDigits - 1; d >= 0; --d) {
+    digits[d] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  for (long i = 0; i < count; ++i) {
+    std::memcpy(out, records + static_cast<std::size_t>(i) * length, kl);
+    std::memcpy(out + kl, digits, kRecordNoDigits);
+    out[kl + kRecordNoDigits] = ' ';
+    out[kl + kRecordNoDigits + 1] = ' ';
+    out += kl + kRecordNoDigits + 2;
+    int d = kRecordNoDigits - 1;
+    while (d >= 0 && digits[d] == '9') digits[d--] = '0';
+    if (d >= 0) ++digits[d];  // past 999999 the six digits start again at 000000
+  }
+}
+
+void MakeEntries(const char* records, long count, std::size_t length, std::size_t keyLength,
+                 long first, char* out) {
+  switch (keyLength) {
+    case 8: return MakeEntries<8>(records, count, length, keyLength, first, out);     // incidents
+    case 11: return MakeEntries<11>(records, count, length, keyLength, first, out);  // the others
+    default: return MakeEntries<0>(records, count, length, keyLength, first, out);
+  }
+}
+
+// The data records read at a time to make index entries: about 4 MB.
+long EntryBlock(std::size_t length) {
+  return std::max<long>(1, static_cast<long>((std::size_t{4} << 20) / length));
+}
+
+}  // namespace
+
 bool EntriesOf(const platform::RandomFile& data, int keyLength, std::string& entries) {
   entries.clear();
   const long records = data.Count();
@@ -252,22 +297,48 @@ bool EntriesOf(const platform::RandomFile& data, int keyLength, std::string& ent
   const auto kl = static_cast<std::size_t>(std::max(0, keyLength));
   if (records == 0) return true;
   if (!data.IsOpen() || kl > length) return false;
-  entries.reserve(static_cast<std::size_t>(records) * (kl + kRecordNoDigits + 2));
-  const long block = std::max<long>(1, (1 << 20) / static_cast<long>(length));
-  std::string buf;
+  const std::size_t entryLength = kl + kRecordNoDigits + 2;
+  entries.resize(static_cast<std::size_t>(records) * entryLength);
+  const long block = EntryBlock(length);
+  std::unique_ptr<char[]> buf(new char[static_cast<std::size_t>(std::min(block, records)) * length]);
   for (long first = 1; first <= records; first += block) {
-    const long got = data.ReadRecords(first, std::min(block, records - first + 1), buf);
+    const long got = data.ReadRecords(first, std::min(block, records - first + 1), buf.get());
     if (got <= 0) {
       entries.clear();
       return false;
     }
-    for (long i = 0; i < got; ++i) {
-      entries += IndexEntry(std::string_view(buf).substr(static_cast<std::size_t>(i) * length, kl),
-                            first + i);
-      entries += "  ";
-    }
+    MakeEntries(buf.get(), got, length, kl, first,
+                entries.data() + static_cast<std::size_t>(first - 1) * entryLength);
   }
   return true;
+}
+
+bool RebuildIndex(const platform::RandomFile& data, platform::RandomFile& index, int keyLength,
+                  const std::function<void(long done, long total)>& progress) {
+  const long records = data.Count();
+  const auto length = static_cast<std::size_t>(data.RecordLength());
+  const auto kl = static_cast<std::size_t>(std::max(0, keyLength));
+  if (records > 0 && (!data.IsOpen() || kl > length)) return false;
+  const std::size_t entryLength = kl + kRecordNoDigits + 2;
+  const long block = EntryBlock(length);
+  const auto most = static_cast<std::size_t>(std::min(block, std::max(records, 1L)));
+  std::unique_ptr<char[]> buf(new char[most * length]);
+  std::unique_ptr<char[]> out(new char[most * entryLength]);
+  for (long first = 1; first <= records; first += block) {
+    const long got = data.ReadRecords(first, std::min(block, records - first + 1), buf.get());
+    if (got <= 0) return false;
+    MakeEntries(buf.get(), got, length, kl, first, out.get());
+    if (!index.WriteRecords(first, std::string_view(out.get(), static_cast<std::size_t>(got) * entryLength))) {
+      // Old and new entries mixed must never pass for an index: cut it to
+      // nothing, which the next start's check rebuilds for certain.
+      static_cast<void>(index.Truncate());
+      return false;
+    }
+    if (progress) progress(first + got - 1, records);
+  }
+  // Entries written over the old ones where they stand: only what lies
+  // behind the new last entry is cut away.
+  return static_cast<bool>(index.CutTo(records));
 }
 
 void SortEntries(std::string& entries, int length) {
@@ -310,7 +381,7 @@ IndexCheck CheckIndex(const platform::RandomFile& index, long dataRecords) {
   }
   // Record numbers 000001 to the number of data records, compared as their
   // six digits.
-  bool digits;
+  bool digits = false;
   const std::uint64_t lowest = SixBytes("000001  ", digits);
   const std::string highestDigits =
       IndexEntry("", std::clamp<long>(dataRecords, 0, kLargestRecordNo)) + "  ";

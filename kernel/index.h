@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,19 @@ long FindRecord(Kernel& k, int dataFile, int indexFile, std::string_view key);
 // record order, its first keyLength bytes, r as six digits and two blanks.
 // Returns false (entries empty) when the data file cannot be read.
 bool EntriesOf(const platform::RandomFile& data, int keyLength, std::string& entries);
+
+// Rebuilds the open index from the open data file as EntriesOf makes it:
+// the data file is read and the index written over in blocks of about 4 MB
+// (never the whole file in memory), then cut behind the last entry.
+// progress, when given, is told the records done after each block, out of
+// the data file's records. False when the data file cannot be read or the
+// index cannot be written. The index is not forced to the disk: a rebuilt
+// index goes to the sort, which forces the sorted index to the disk before
+// it takes the file's place, and an index lost or cut short by a power cut
+// before that fails the next start's check and is rebuilt again from the
+// data file.
+bool RebuildIndex(const platform::RandomFile& data, platform::RandomFile& index, int keyLength,
+                  const std::function<void(long done, long total)>& progress = {});
 
 // Sorts entries, one after another of length bytes each, in ascending order
 // of their first length - 2 bytes, as the sort utility orders an index;

@@ -31,15 +31,24 @@ class BufferedConsole : public Console {
     for (char c : text.substr(0, kCols)) keyLine_ += Displayable(c);
   }
   void Bell() override { ++bells_; }
+  // Kept as at most 80 displayable characters.
+  void ShowStatus(std::string_view text) override {
+    status_.clear();
+    for (char c : text.substr(0, kCols)) status_ += Displayable(c);
+    Show();
+  }
 
   const ScreenBuffer& Screen() const { return screen_; }
   // The key line last shown ("" for none) and how often the bell rang.
   const std::string& KeyLine() const { return keyLine_; }
   int Bells() const { return bells_; }
+  // The progress line shown on row 25 ("" for none).
+  const std::string& Status() const { return status_; }
 
  protected:
   ScreenBuffer screen_;
   std::string keyLine_;
+  std::string status_;
   int bells_ = 0;
 };
 

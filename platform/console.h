@@ -92,6 +92,15 @@ class Console {
   virtual void ShowKeyLine(std::string_view text) = 0;
   // Rings the terminal's bell once: an entry was refused and is asked again.
   virtual void Bell() = 0;
+  // Shows what has been drawn on the terminal now, without waiting for a
+  // key: before a step that takes a while, so that what was printed before
+  // it is seen while it works.
+  virtual void Show() {}
+  // How far a long step has got (platform/progress.h): one line shown on
+  // row 25 in place of the key line, in normal brightness, at once (Show).
+  // Like the key line it is not part of the 80x25 screen the programs draw,
+  // and a terminal of 24 rows does not show it. "" takes it away again.
+  virtual void ShowStatus(std::string_view text) = 0;
 };
 
 }  // namespace platform

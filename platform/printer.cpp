@@ -140,7 +140,7 @@ std::vector<std::string> CommandWords(std::string_view command) {
 namespace {
 
 int Retried(const std::function<int()>& call) {
-  int r;
+  int r = -1;
   do {
     r = call();
   } while (r < 0 && errno == EINTR);
@@ -157,9 +157,11 @@ std::string FindProgram(const std::string& word) {
   std::string_view dirs = path == nullptr ? "/usr/local/bin:/usr/bin:/bin" : path;
   while (true) {
     const std::size_t colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
-    if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + word;
+    // The directory (an empty one is the current directory), "/", the name.
+    std::string candidate(dirs.substr(0, colon));
+    if (candidate.empty()) candidate = ".";
+    candidate += '/';
+    candidate += word;
     struct stat st {};
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         ::access(candidate.c_str(), X_OK) == 0) {
@@ -196,6 +198,7 @@ CommandResult RunPrintCommand(const std::vector<std::string>& command,
   std::vector<std::string> args = command;
   args.push_back(file.string());
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
@@ -309,6 +312,9 @@ constexpr float kTopMargin = (kPageHeight - kPageLines * kLeading) / 2;
 // Baseline of the first line: the font's ascent below the top margin.
 constexpr float kFirstBaseline = kPageHeight - kTopMargin - 8;
 constexpr HPDF_UINT kPagesPerNode = 1000;
+// The bars of a chart: the longest 300 points, each 14 points high.
+constexpr float kChartBarWidth = 300;
+constexpr float kChartBarHeight = 14;
 
 void RecordPdfError(HPDF_STATUS, HPDF_STATUS, void* user) { *static_cast<bool*>(user) = true; }
 
@@ -358,10 +364,53 @@ struct PdfDocument::State {
     HPDF_Page_EndText(page);
   }
 
+  void Text(HPDF_Page page, float x, float y, const std::string& text) {
+    std::string shown = text;
+    for (char& c : shown) {
+      if (c < 32 || c > 126) c = '?';
+    }
+    HPDF_Page_BeginText(page);
+    HPDF_Page_SetFontAndSize(page, font, kFontSize);
+    HPDF_Page_TextOut(page, x, y, shown.c_str());
+    HPDF_Page_EndText(page);
+  }
+
+  // The chart page: the title on the first line of the page; below it one
+  // row per bar, its label in the first 30 columns, the bar from column 32
+  // (kChartBarWidth points for the largest value) and its figure behind it.
+  void AddChartPage(const BarChart& chart) {
+    if (!Ready()) return;
+    HPDF_Page page = HPDF_AddPage(pdf);
+    if (page == nullptr) return;
+    HPDF_Page_SetWidth(page, kPageWidth);
+    HPDF_Page_SetHeight(page, kPageHeight);
+    HPDF_Page_SetGrayFill(page, 0);
+    Text(page, kLeftMargin, kFirstBaseline, chart.title);
+    long most = 0;
+    for (long v : chart.values) most = std::max(most, v);
+    const float barLeft = kLeftMargin + 31 * kCharWidth;
+    const std::size_t n = std::min(chart.labels.size(), chart.values.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      const float baseline = kFirstBaseline - static_cast<float>(3 + 2 * i) * kLeading;
+      Text(page, kLeftMargin, baseline, chart.labels[i].substr(0, 30));
+      const long v = std::max(0L, chart.values[i]);
+      const float width =
+          most > 0 ? kChartBarWidth * static_cast<float>(v) / static_cast<float>(most) : 0;
+      if (width > 0) {
+        HPDF_Page_SetGrayFill(page, 0.3f);
+        HPDF_Page_Rectangle(page, barLeft, baseline - 3, width, kChartBarHeight);
+        HPDF_Page_Fill(page);
+        HPDF_Page_SetGrayFill(page, 0);
+      }
+      Text(page, barLeft + width + kCharWidth, baseline, std::to_string(v));
+    }
+  }
+
   HPDF_Doc pdf = nullptr;
   HPDF_Font font = nullptr;
   bool failed = false;
   PageSplitter splitter;
+  std::vector<BarChart> charts;
 };
 
 PdfDocument::PdfDocument() : state_(std::make_unique<State>()) {}
@@ -373,11 +422,16 @@ void PdfDocument::Feed(std::string_view bytes) {
   if (state_) state_->splitter.Feed(bytes);
 }
 
+void PdfDocument::AddChart(const BarChart& chart) {
+  if (state_) state_->charts.push_back(chart);
+}
+
 bool PdfDocument::Save(const std::function<bool(std::string_view)>& write) {
   if (!state_) return false;
   const std::unique_ptr<State> s = std::move(state_);
   s->splitter.Finish();
   if (s->splitter.PagesMade() == 0) s->AddPage({});
+  for (const BarChart& chart : s->charts) s->AddChartPage(chart);
   if (!s->Ready() || HPDF_SaveToStream(s->pdf) != HPDF_OK) return false;
   std::vector<HPDF_BYTE> chunk(1 << 16);
   for (;;) {
@@ -400,6 +454,7 @@ class PrintJobFiles {
   bool PdfReady() const { return pdf_.Ready(); }
 
   void FeedPdf(std::string_view bytes) { pdf_.Feed(bytes); }
+  void AddChart(const BarChart& chart) { pdf_.AddChart(chart); }
 
   // Writes the whole PDF into pdf; false when it cannot be made or written
   // (errno says why: ENOMEM when the PDF library failed).
@@ -486,6 +541,10 @@ bool PrintJob::Add(LinePrinter& printer) {
     return false;
   }
   return true;
+}
+
+void PrintJob::AddChart(const BarChart& chart) {
+  if (files_) files_->AddChart(chart);
 }
 
 JobResult PrintJob::Finish(const std::vector<std::string>& command) {

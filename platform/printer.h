@@ -103,6 +103,16 @@ struct CommandResult {
 CommandResult RunPrintCommand(const std::vector<std::string>& command,
                               const std::filesystem::path& file, int timeoutSeconds = 60);
 
+// A bar chart that the PDF of a job shows on a page of its own after the
+// pages of the text (the text file, which has no drawing, holds the figures
+// as printed lines). One bar per label, each as long as its value in
+// proportion to the largest; a bar of 0 is its label and figure alone.
+struct BarChart {
+  std::string title;
+  std::vector<std::string> labels;  // at most 30 characters are shown
+  std::vector<long> values;         // one per label, 0 or more
+};
+
 // The PDF of a job's bytes: its pages (Pages above), each line at its place
 // in 80 columns of Courier on a US Letter page. Built a page at a time as
 // the bytes come; the PDF library keeps the document in memory until Save.
@@ -116,7 +126,10 @@ class PdfDocument {
   // False when the PDF library cannot be started or has failed.
   bool Ready() const;
   void Feed(std::string_view bytes);
-  // Ends the last page (a job without pages gets one blank page) and hands
+  // Adds a chart, drawn on a page of its own after the pages of the bytes.
+  void AddChart(const BarChart& chart);
+  // Ends the last page (a job without pages gets one blank page), draws the
+  // charts and hands
   // the document to write, a chunk at a time. False when it cannot be made
   // or write returns false. The document is over.
   bool Save(const std::function<bool(std::string_view)>& write);
@@ -166,6 +179,9 @@ class PrintJob {
   // Adds what printer composed since its last Take. Returns false once the
   // job cannot be written.
   bool Add(LinePrinter& printer);
+
+  // Adds a chart to the PDF, after the pages of the text.
+  void AddChart(const BarChart& chart);
 
   // Writes the rest of the text file and the PDF, and hands the text file to
   // the print command when command is not empty. The job is over.

@@ -61,7 +61,7 @@ WriteResult RandomFile::OpenWith(const std::filesystem::path& dir, std::string_v
   Close();
   if (!IsPlainFileName(name) || recordLength <= 0) return WriteResult::Failed();
   const std::filesystem::path path = dir / std::string(name);
-  int fd;
+  int fd = -1;
   do {
     // O_NOFOLLOW: a link as the last component fails with ELOOP, also where
     // it points at nothing yet (O_CREAT would create its target).
@@ -151,11 +151,18 @@ long RandomFile::ReadRecords(long n, long count, std::string& out) const {
   if (available <= 0 || count == 0) return 0;
   const long records = count < available ? count : available;
   out.resize(static_cast<std::size_t>(records) * static_cast<std::size_t>(recordLength_));
-  if (!ReadAt((n - 1) * recordLength_, out.data(), out.size())) {
-    out.clear();
-    return -1;
-  }
-  return records;
+  const long got = ReadRecords(n, records, out.data());
+  if (got != records) out.clear();
+  return got == records ? records : -1;
+}
+
+long RandomFile::ReadRecords(long n, long count, char* out) const {
+  if (fd_ < 0 || n < 1 || count < 0) return -1;
+  const long available = Count() - (n - 1);
+  if (available <= 0 || count == 0) return 0;
+  const long records = count < available ? count : available;
+  const std::size_t bytes = static_cast<std::size_t>(records) * static_cast<std::size_t>(recordLength_);
+  return ReadAt((n - 1) * recordLength_, out, bytes) ? records : -1;
 }
 
 WriteResult RandomFile::WriteRecords(long n, std::string_view bytes) {
@@ -165,10 +172,16 @@ WriteResult RandomFile::WriteRecords(long n, std::string_view bytes) {
   return WriteAt((n - 1) * recordLength_, bytes.data(), bytes.size());
 }
 
-WriteResult RandomFile::Truncate() {
-  if (fd_ < 0) return WriteResult::Failed();
+WriteResult RandomFile::Truncate() { return CutTo(0); }
+
+WriteResult RandomFile::CutTo(long records) {
+  if (fd_ < 0 || records < 0) return WriteResult::Failed();
   if (WriteResult refused = Refused(); !refused) return refused;
-  return ::ftruncate(fd_, 0) == 0 ? WriteResult::Written() : WriteResult::FromErrno(errno);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return WriteResult::FromErrno(errno);
+  const off_t length = static_cast<off_t>(records) * recordLength_;
+  if (st.st_size <= length) return WriteResult::Written();
+  return ::ftruncate(fd_, length) == 0 ? WriteResult::Written() : WriteResult::FromErrno(errno);
 }
 
 WriteResult RandomFile::Sync() {

@@ -80,6 +80,9 @@ class RandomFile {
   // most). Returns the number of records read, or -1 when n < 1 or reading
   // fails.
   long ReadRecords(long n, long count, std::string& out) const;
+  // The same into out, which has room for count records: no buffer to
+  // clear or grow on every call.
+  long ReadRecords(long n, long count, char* out) const;
   // Writes bytes, a whole number of records, as records n, n + 1, ... in one
   // go. Fails when bytes is not a whole number of records.
   WriteResult WriteRecords(long n, std::string_view bytes);
@@ -87,6 +90,9 @@ class RandomFile {
   long Count() const;
   // Cuts the file to zero length.
   WriteResult Truncate();
+  // Cuts the file behind its first records records (a shorter file stays
+  // as it is).
+  WriteResult CutTo(long records);
   // Forces the written records to the disk.
   WriteResult Sync();
 

@@ -129,7 +129,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
   console->term_ = term;
   set_term(term);
   const char* cup = tigetstr("cup");
-  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+  // tigetstr says "not a string capability" with the pointer value -1.
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {  // NOLINT(performance-no-int-to-ptr)
     console->Close();
     error = "terminal type " + type + " cannot place the cursor";
     return nullptr;
@@ -166,7 +167,7 @@ unsigned long TerminalConsole::CellAttributes(const Cell& cell) {
   if (bright) attrs |= A_BOLD;
   if (blinking && blink_) attrs |= A_BLINK;
   if (colour_) {
-    short& pair = pairs_[static_cast<std::size_t>(fg * 8 + bg)];
+    short& pair = pairs_[static_cast<std::size_t>(fg) * 8 + static_cast<std::size_t>(bg)];
     if (pair == 0 && nextPair_ < COLOR_PAIRS) {
       if (init_pair(nextPair_, kCursesColour[fg], kCursesColour[bg]) == OK) pair = nextPair_++;
     }
@@ -187,16 +188,18 @@ void TerminalConsole::Paint() {
     fullRepaint_ = false;
   }
   std::array<chtype, kCols> line{};
-  // Row 25 holds the key line where the terminal has it; the screens
-  // never draw there. On a terminal of 24 rows it is not shown.
+  // Row 25 holds the progress line of a long step, or else the key line,
+  // where the terminal has it; the screens never draw there. On a terminal
+  // of 24 rows it is not shown.
   const bool keyLine = settings_.keyLine && !keyLine_.empty();
   const int rows = std::min(kRows, LINES);
   for (int r = 1; r <= rows; ++r) {
-    if (r == kRows && keyLine) {
-      line.fill(static_cast<chtype>(' ') | A_DIM | CellAttributes(Cell{}));
-      for (std::size_t c = 0; c < keyLine_.size() && c < line.size(); ++c) {
-        line[c] = static_cast<chtype>(static_cast<unsigned char>(keyLine_[c])) | A_DIM |
-                  CellAttributes(Cell{});
+    if (r == kRows && (!status_.empty() || keyLine)) {
+      const std::string& text = status_.empty() ? keyLine_ : status_;
+      const chtype dim = status_.empty() ? A_DIM : A_NORMAL;
+      line.fill(static_cast<chtype>(' ') | dim | CellAttributes(Cell{}));
+      for (std::size_t c = 0; c < text.size() && c < line.size(); ++c) {
+        line[c] = static_cast<chtype>(static_cast<unsigned char>(text[c])) | dim | CellAttributes(Cell{});
       }
       mvaddchnstr(r - 1, 0, line.data(), kCols);
       continue;
@@ -247,6 +250,11 @@ void TerminalConsole::WaitUntilLargeEnough() {
 void TerminalConsole::Refresh() {
   if (term_ == nullptr || handedOver_) return;
   WaitUntilLargeEnough();
+  Paint();
+}
+
+void TerminalConsole::Show() {
+  if (term_ == nullptr || handedOver_ || !LargeEnough()) return;
   Paint();
 }
 

@@ -72,6 +72,9 @@ class TerminalConsole : public BufferedConsole {
 
   // Shows the screen buffer on the terminal now.
   void Refresh();
+  // The same, but never waits: on a terminal smaller than 80x25 nothing is
+  // shown until the program next waits for a key.
+  void Show() override;
   // Prepares the terminal for the next program of the system, which
   // continues on the same screen: the screen is shown, the terminal modes of
   // the shell are restored, but the screen stays as it is (no return to the

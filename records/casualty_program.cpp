@@ -112,6 +112,8 @@ std::string Program::Run() {
             platform::kControlFile, platform::kHandOverFile},
            &c_.kind.pair});
   if (start == EntryStart::kNoHandOver) return HandBackMissing(c_, false);
+  // Without searchable code tables no casualty could be coded.
+  if (!CodeTablesCounted(c_)) return HandBackNoCodeTables(c_);
   for (;;) {
     switch (MenuCycle()) {
       case Next::kMenu: break;
@@ -135,6 +137,7 @@ Next Program::MenuCycle() {
   if (Own() > 0) ShowList();
   for (;;) {
     k_.FieldNo = 1;
+    kernel::ShowKeyLine(k_, "1 ADDS A CASUALTY  2 CHANGES ONE  F1 SECTION MENU");
     const int function =
         static_cast<int>(kernel::InputNumber(k_, kFunctionRow, kFunctionCol, 1, 1, 2, 0));
     if (k_.ExitCode == kernel::kExitF1) return Next::kLeave;
@@ -224,6 +227,7 @@ void Program::Change() {
   for (;;) {
     At(kNumberRow, kNumberCol, kEnterCasualtyNo);
     k_.FieldNo = 1;
+    kernel::ShowKeyLine(k_, "TYPE THE CASUALTY NUMBER  F1 BACK TO THE MENU");
     const int number = static_cast<int>(kernel::InputNumber(
         k_, kNumberRow, kNumberCol, 3, 1, 999, static_cast<float>(lastNumber_)));
     if (k_.ExitCode != kernel::kExitEnter) return;

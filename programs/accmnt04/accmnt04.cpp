@@ -67,6 +67,7 @@ struct Maintenance {
 
   void ApplicationField() {
     const int before = application;
+    kernel::ShowKeyLine(k, "1 ENTRY  2 REPORTS  3 UTILITIES  F1 LEAVE");
     const float value = kernel::InputNumber(k, 3, 29, 1, 1, 3, static_cast<float>(application));
     if (k.ExitCode == kernel::kExitMinus) {
       // "-" would make the number negative; the field is simply asked again.
@@ -91,6 +92,8 @@ struct Maintenance {
     const bool isCode = (field % 2) == 0;
     auto& value = isCode ? rec.slots[slot].code : rec.slots[slot].name;
     int width = isCode ? records::kSecurityCodeWidth : records::kSecurityNameWidth;
+    kernel::ShowKeyLine(k, isCode ? "TYPE A CODE OF 4 (4 BLANKS TAKE IT AWAY)  F1 LEAVE  F2 CONFIRM"
+                                  : "TYPE THE NAME  F1 LEAVE  F2 CONFIRM  BACKSPACE PREVIOUS FIELD");
     value = kernel::InputText(k, SlotRow(slot), isCode ? CodeCol(slot) : NameCol(slot), width,
                               value);
   }
@@ -98,6 +101,7 @@ struct Maintenance {
   // Returns true when the answer is "Y".
   bool ConfirmField() {
     for (;;) {
+      kernel::ShowKeyLine(k, kernel::kConfirmKeys);
       int width = 1;
       const std::string answer = kernel::InputText(k, 18, 50, width, "");
       // F1, F2 and Backspace act as on every field; other keys ask again.
@@ -108,6 +112,7 @@ struct Maintenance {
         return false;
       }
       if (answer == "Y") return true;
+      k.con.Bell();  // neither Y nor N: asked again
     }
   }
 

@@ -86,6 +86,11 @@ void ShowNoSecurity(kernel::Kernel& k, std::string_view text) {
   k.con.Print(text);
 }
 
+// The key lines of the two fields.
+constexpr std::string_view kApplicationKeys = "1 ENTRY  2 REPORTS  3 UTILITIES  F1 SIGN OFF";
+constexpr std::string_view kCodeKeys =
+    "TYPE THE ACCESS CODE (IT IS NOT SHOWN)  F1 SIGN OFF  BACKSPACE APPLICATION NO";
+
 struct Menu {
   explicit Menu(kernel::Kernel& kernel) : k(kernel) {}
 
@@ -99,6 +104,7 @@ struct Menu {
   // entered whose security record exists, or F1.
   void ApplicationField() {
     for (;;) {
+      kernel::ShowKeyLine(k, kApplicationKeys);
       application = static_cast<int>(kernel::InputNumber(
           k, kApplicationRow, kApplicationCol, 1, 1, 3, static_cast<float>(application)));
       k.con.SetColor(platform::kNormalFg, platform::kNormalBg);
@@ -131,6 +137,7 @@ struct Menu {
 
   // Field 2: the access code, typed invisibly.
   void CodeField() {
+    kernel::ShowKeyLine(k, kCodeKeys);
     int width = 4;
     code = kernel::InputHidden(k, kApplicationRow, kCodeCol, width, "NONE");
   }
@@ -175,6 +182,7 @@ std::string Run(platform::Session& session) {
     }
     if (!menu.codeNeeded || menu.CodeAccepted()) break;
     kernel::LoadScreen(k, 1);
+    k.con.Bell();  // the access code is refused
     k.con.Locate(kAlarmRow, kAlarmCol, false);
     k.con.SetColor(platform::kBlink, 7);
     k.con.Print(kInvalidSecurity);

@@ -167,7 +167,10 @@ class EntryScreen final : public records::CasualtyScreen {
     const int next = form.Next(f, exit);
     if (next == kernel::kLeaveForm) return next;
     if (rec_.birthMonth == 0 && rec_.birthDay == 0 && rec_.birthYear == 0) return next;
-    if (!kernel::IsValidDate(rec_.birthMonth, rec_.birthDay, rec_.birthYear)) return 4;
+    if (!kernel::IsValidDate(rec_.birthMonth, rec_.birthDay, rec_.birthYear)) {
+      c.k.con.Bell();  // an impossible date of birth: entered again from the month
+      return 4;
+    }
     const Date incident{static_cast<int>(records::codec::DigitsValue(c.incident.incidentMonth)),
                         static_cast<int>(records::codec::DigitsValue(c.incident.incidentDay)),
                         static_cast<int>(records::codec::DigitsValue(c.incident.incidentYear))};

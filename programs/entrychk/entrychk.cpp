@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/random_file.h"
 #include "platform/programs.h"
+#include "platform/progress.h"
 #include "records/handover.h"
 #include "records/sort_ticket.h"
 
@@ -49,11 +50,14 @@ constexpr std::array<kernel::FilePair, 4> kChecks = {
 
 constexpr int kDataFile = 1;
 constexpr int kIndexFile = 2;
+// C6, the count of the code tables.
+constexpr std::size_t kMasterCounter = 5;
 
 void ShowProgress(kernel::Kernel& k) {
   k.con.Clear();
   k.con.Locate(12, 25, false);
   k.con.Print(kProgressLine);
+  k.con.Show();  // seen while the checks work
 }
 
 enum class Outcome { kInOrder, kSort, kCannotWrite };
@@ -85,13 +89,36 @@ bool IndexInOrder(kernel::Kernel& k, const kernel::FilePair& pair, const kernel:
              static_cast<long long>(pass.entries) * pair.indexLength;
 }
 
+// Makes C6 count the code tables when the master pair is whole and sound:
+// a control record made again from nothing counts no code table, and then
+// no coded field of any screen could take a code. The count follows the
+// master file only when its index holds one entry per record, in key order,
+// each naming a record; a master pair in any other state is left as it is,
+// for kvsetup --repair.
+bool CountCodeTables(kernel::Kernel& k, kernel::ControlRecord& control) {
+  const kernel::FilePair& pair = kernel::kMasterPair;
+  float& count = control.C[kMasterCounter];
+  if (!platform::FileExists(k.dataDir, pair.data) ||
+      !platform::FileExists(k.dataDir, pair.index) ||
+      !k.OpenFile(kDataFile, pair.data, pair.dataLength) ||
+      !k.OpenFile(kIndexFile, pair.index, pair.indexLength)) {
+    return true;
+  }
+  const long records = k.File(kDataFile).Count();
+  if (records == 0 || count == static_cast<float>(records)) return true;
+  const kernel::IndexCheck pass = kernel::CheckIndex(k.File(kIndexFile), records);
+  if (!IndexInOrder(k, pair, pass, records)) return true;
+  count = static_cast<float>(records);
+  return static_cast<bool>(kernel::WriteControlRecord(k.File(kernel::kControlFile), control));
+}
+
 // Rebuilds the index from the keys of the data records, in record order:
-// entry r names record r.
+// entry r names record r. A long rebuild shows on row 25 how far it has got.
 bool Rebuild(kernel::Kernel& k, const kernel::FilePair& pair) {
-  platform::RandomFile& index = k.File(kIndexFile);
-  std::string entries;
-  return kernel::EntriesOf(k.File(kDataFile), pair.keyLength, entries) && index.Truncate() &&
-         (entries.empty() || index.WriteRecords(1, entries)) && index.Sync();
+  const platform::RandomFile& data = k.File(kDataFile);
+  platform::ProgressRow row(k.con, data.Count());
+  return kernel::RebuildIndex(data, k.File(kIndexFile), pair.keyLength,
+                              [&](long done, long) { row.Update(done); });
 }
 
 // Check `check` (0 for C1 .. 3 for C4): makes the count equal to the number
@@ -157,6 +184,7 @@ Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check, bool
 
 // Waits for Enter (or a function key) on the message line.
 void WaitForEnter(kernel::Kernel& k) {
+  kernel::ShowKeyLine(k, "ENTER GOES ON");
   for (;;) {
     int width = 1;
     const std::string typed = kernel::InputHidden(k, 24, 80, width, "");
@@ -281,6 +309,8 @@ std::string Run(platform::Session& session) {
       static_cast<void>(platform::DeleteFile(k.dataDir, work));
     }
   }
+
+  if (!CountCodeTables(k, control)) return CannotWrite(k, kernel::kControlName);
 
   Duplicates duplicates;
   for (int check = 0; check < static_cast<int>(kChecks.size()); ++check) {

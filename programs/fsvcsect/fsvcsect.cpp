@@ -64,7 +64,7 @@ constexpr std::array<kernel::FormField<R>, 48> kFields = {{
     Text(5, 3, 58, 20, &R::name),
     Code1(6, 4, 6, "3020100", &R::type),
     Number(7, 4, 13, 2, 13, 60, Shown::kNumber, &R::age, 6),
-    Text(8, 4, 21, 1, &R::sex),
+    kernel::WithKeys(Text(8, 4, 21, 1, &R::sex), "M MALE  F FEMALE"),
     Code1(9, 4, 28, "3030100", &R::severity),
     Number(kSymptom, 4, 50, 2, 0, 99, Shown::kZeroPadded, &R::symptom, 9),
     Code(11, 4, 76, "3040100", 2, 1, &R::bodyPart1, 10, 13),
@@ -214,7 +214,10 @@ class EntryScreen final : public records::CasualtyScreen {
       if (next == kernel::kLeaveForm || rec.injuryDate == 0) return next;  // no date given
       const int month = rec.injuryDate / 10000;
       const int day = rec.injuryDate / 100 % 100;
-      if (!kernel::IsValidDate(month, day, rec.injuryDate % 100)) return 1;
+      if (!kernel::IsValidDate(month, day, rec.injuryDate % 100)) {
+        form.k().con.Bell();  // an impossible date: entered again from the month
+        return 1;
+      }
       return next;
     }
 
@@ -224,6 +227,7 @@ class EntryScreen final : public records::CasualtyScreen {
         const int exit = form.Take(f);
         if (exit == kernel::kExitBack) return f.back;
         if (rec.sex == "M" || rec.sex == "F") return form.Next(f, exit);
+        if (exit == kernel::kExitEnter) form.k().con.Bell();
       }
     }
 

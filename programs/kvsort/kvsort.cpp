@@ -4,9 +4,11 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 
 #include "platform/files.h"
 #include "platform/programs.h"
+#include "platform/progress.h"
 #include "platform/random_file.h"
 #include "programs/kvsort/sort.h"
 #include "records/sort_ticket.h"
@@ -22,7 +24,7 @@ constexpr std::chrono::milliseconds kMessagePause{4000};
 // Buffers for reading and writing take this share of the free memory, and
 // at least kLeastBufferBytes.
 constexpr std::size_t kBufferShare = 8;
-constexpr std::size_t kLeastBufferBytes = 16 * 1024;
+constexpr std::size_t kLeastBufferBytes = std::size_t{16} * 1024;
 
 std::string Stop(platform::Console& con, std::string_view message) {
   con.PrintLine(message);
@@ -36,6 +38,7 @@ std::string Stop(platform::Console& con, std::string_view message) {
 // next start of entry finds the index out of order and has it sorted again.
 std::string Failed(platform::Console& con, std::string_view fileName, const SortResult& result) {
   con.PrintLine(FailureText(fileName, result));
+  con.ShowKeyLine("ENTER GOES ON TO THE MAIN MENU");
   for (;;) {
     const platform::Key key = con.ReadKey();
     if (key.code == platform::kEnter) break;
@@ -121,16 +124,25 @@ std::string Run(platform::Session& session) {
   SortOptions options;
   options.memoryLoad = MemoryLoad(session.sortMemory, ticket.recordLength);
   options.bufferBytes = std::max(session.sortMemory / kBufferShare, kLeastBufferBytes);
+  // Each phase of a long sort shows on row 25 how far it has got.
+  std::optional<platform::ProgressRow> row;
+  options.progress = [&](Phase, long done, long total) {
+    if (!row) row.emplace(con, total);
+    row->Update(done);
+  };
   options.faults = session.writeFaults;
   const SortResult result =
       SortFile(session.dataDir, ticket.fileName, ticket.recordLength, options, [&](Phase phase) {
+        row.reset();
         if (phase == Phase::kInput) {
           con.PrintLine("INPUT PHASE");
         } else {
           con.PrintLine("OUTPUT PHASE");
           con.PrintLine("");
         }
+        con.Show();
       });
+  row.reset();
 
   if (result.status != SortStatus::kSorted) return Failed(con, ticket.fileName, result);
   if (result.records == 0) {

@@ -1,11 +1,15 @@
 #include "programs/kvsort/sort.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -20,14 +24,14 @@ namespace kvsort {
 namespace {
 
 // The largest block read or written in one go.
-constexpr std::size_t kMaxBlockBytes = 256 * 1024;
+constexpr std::size_t kMaxBlockBytes = std::size_t{256} * 1024;
 // A merge of runs made for room in the run table takes a group of runs
 // whose total is at least this many times its largest member.
 constexpr long kGrowth = 16;
 
 // Eight bytes as a number whose order is their byte order.
 [[gnu::always_inline]] inline std::uint64_t Load8(const char* p) {
-  std::uint64_t v;
+  std::uint64_t v = 0;
   std::memcpy(&v, p, sizeof v);
   if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
   return v;
@@ -37,8 +41,8 @@ constexpr long kGrowth = 16;
 // records and keys without a call.
 [[gnu::always_inline]] inline void CopyBytes(char* dst, const char* src, std::size_t n) {
   if (n >= 8 && n <= 16) {
-    std::uint64_t head;
-    std::uint64_t tail;
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
     std::memcpy(&head, src, 8);
     std::memcpy(&tail, src + n - 8, 8);
     std::memcpy(dst, &head, 8);
@@ -98,6 +102,33 @@ class FirstError {
  private:
   int error_ = 0;
   platform::WriteResult written_ = platform::WriteResult::Written();
+};
+
+// Memory for a memory load and its keys, uncleared: in huge pages where the
+// system gives them on request, which spares the thousands of page faults
+// that the first touch of tens of megabytes in small pages costs.
+template <class T>
+class LoadMemory {
+ public:
+  explicit LoadMemory(std::size_t n) {
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    const std::size_t bytes = std::max<std::size_t>(1, n * sizeof(T));
+    if (bytes >= kHuge) {
+      const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+      data_.reset(static_cast<T*>(std::aligned_alloc(kHuge, rounded)));
+      if (data_) static_cast<void>(::madvise(data_.get(), rounded, MADV_HUGEPAGE));
+    }
+    if (!data_) data_.reset(static_cast<T*>(std::malloc(bytes)));
+    if (!data_) throw std::bad_alloc();
+  }
+  T* get() const { return data_.get(); }
+  T& operator[](std::size_t i) const { return data_.get()[i]; }
+
+ private:
+  struct Free {
+    void operator()(T* p) const { std::free(p); }
+  };
+  std::unique_ptr<T, Free> data_;
 };
 
 std::size_t BlockRecords(std::size_t bytes, std::size_t recordLength) {
@@ -181,13 +212,13 @@ void SortPacked(char* base, std::size_t n, std::size_t length, std::size_t width
   for (std::size_t i = 0; i < n; ++i) ++start[bucket(base + i * length) + 1];
   for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
   std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-  std::vector<Key> keys(n);
+  LoadMemory<Key> keys(n);
   for (std::size_t i = 0; i < n; ++i) {
     const char* r = base + i * length;
     keys[fill[bucket(r)]++] = PackAs<Key>(r, width);
   }
   for (std::size_t b = 0; b + 1 < start.size(); ++b) {
-    if (start[b + 1] - start[b] > 1) std::sort(keys.begin() + start[b], keys.begin() + start[b + 1]);
+    if (start[b + 1] - start[b] > 1) std::sort(keys.get() + start[b], keys.get() + start[b + 1]);
   }
   for (std::size_t i = 0; i < n; ++i) UnpackFrom(keys[i], base + i * length, width);
 }
@@ -202,7 +233,8 @@ void SortWide(char* base, std::size_t n, std::size_t length, std::size_t width) 
   std::string sorted;
   sorted.reserve(n * length);
   for (const char* r : order) sorted.append(r, length);
-  std::memcpy(base, sorted.data(), sorted.size());
+  // Records of fixed length, not a C string: no terminator belongs here.
+  std::memcpy(base, sorted.data(), sorted.size());  // NOLINT(bugprone-not-null-terminated-result)
 }
 
 void SortRecords(char* base, std::size_t n, std::size_t length, std::size_t width) {
@@ -666,16 +698,17 @@ class Sorter {
   // writes it as a run (WriteLoad).
   InputOutcome InputPhase(long count) {
     const long load = std::max(1L, options_.memoryLoad);
-    std::string records;
+    LoadMemory<char> records(static_cast<std::size_t>(std::min(load, count)) * length_);
+    if (options_.progress) options_.progress(Phase::kInput, 0, count);
     for (long next = 1; next <= count;) {
       errno = 0;
-      const long got = source_.ReadRecords(next, std::min(load, count - next + 1), records);
+      const long got = source_.ReadRecords(next, std::min(load, count - next + 1), records.get());
       if (got <= 0) {
         error_.Note();
         return InputOutcome::kReadFailed;
       }
       next += got;
-      if (!WriteLoad(records.data(), static_cast<std::size_t>(got))) {
+      if (!WriteLoad(records.get(), static_cast<std::size_t>(got))) {
         return InputOutcome::kWriteFailed;
       }
       if (options_.progress) options_.progress(Phase::kInput, next - 1, count);
@@ -864,6 +897,7 @@ class Sorter {
       Writer out(merged_, options_.bufferBytes / 4, error_);
       if (options_.progress) {
         const long total = work_.Count();
+        options_.progress(Phase::kOutput, 0, total);
         out.OnWritten([this, total](long written) { options_.progress(Phase::kOutput, written, total); });
       }
       MultiMerge merge(work_, runs_, options_.bufferBytes / 2, error_);

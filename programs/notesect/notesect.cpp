@@ -36,6 +36,13 @@ constexpr kernel::KeyRules kLineKeys =
     kernel::Keys(KeyAction::kLeave, KeyAction::kConfirm, KeyAction::kNext, KeyAction::kAgain,
                  KeyAction::kAgain);
 
+// The key lines of the menu, the change prompt and the comment lines.
+constexpr std::string_view kMenuKeys = "1 ADDS A PAGE-SECTION  2 CHANGES ONE  F1 SECTION MENU";
+constexpr std::string_view kChangeKeys =
+    "TYPE PAGE AND SECTION (12 FOR PAGE 01 SECTION 2)  F1 BACK TO THE MENU";
+constexpr std::string_view kLineKeyLine =
+    "INS INSERT  DEL DELETE  UP/DOWN DELETE/ADD LINE  TAB NEXT  F2 CONFIRM  F1 LEAVE";
+
 // The function field of the menu and the number asked for a change.
 constexpr int kFunctionRow = 23;
 constexpr int kFunctionCol = 31;
@@ -98,6 +105,7 @@ Choice Menu(Notes& n) {
     return rec->lines[0];
   });
   for (;;) {
+    kernel::ShowKeyLine(k, kMenuKeys);
     const float function = kernel::InputNumber(k, kFunctionRow, kFunctionCol, 1, 1, 2, 0);
     if (k.ExitCode == kernel::kExitF1) return Choice::kLeave;
     if (k.ExitCode != kernel::kExitEnter) continue;  // the other keys ask again
@@ -106,6 +114,7 @@ Choice Menu(Notes& n) {
     // The count is one digit of the incident record: a tenth page-section
     // would not be counted.
     kernel::ShowMessage(k, kNoMoreSections);
+    k.con.Bell();
   }
 }
 
@@ -159,6 +168,7 @@ void EditPageSection(Notes& n, PageSection& p) {
   kernel::Form<CommentRecord> form(k, kFields, p.rec, kLineKeys);
   const auto lineField = [&](int no) -> int {
     if (no == kConfirmField) return kernel::kStandardField;
+    kernel::ShowKeyLine(k, kLineKeyLine);
     EditLine(k, editor, kLineRow0 + no, kLineCol, no);
     // The editor may have changed any line of the page.
     p.rec.lines = editor.page;
@@ -213,6 +223,7 @@ void Change(Notes& n) {
   kernel::Kernel& k = n.k;
   At(k, kPromptRow, kPromptCol, kEnterPageSection);
   for (;;) {
+    kernel::ShowKeyLine(k, kChangeKeys);
     const float typed = kernel::InputNumber(k, kPromptRow, kPromptCol, 3, 1, 999,
                                             static_cast<float>(n.lastChangeNo));
     if (k.ExitCode != kernel::kExitEnter) return;
@@ -221,6 +232,7 @@ void Change(Notes& n) {
     std::optional<CommentRecord> rec = ReadPageSection(n, found);
     if (!rec) {
       kernel::ShowMessage(k, kNotOnFile);
+      k.con.Bell();
       continue;
     }
     PageSection p;

@@ -390,6 +390,14 @@ bool LookUp(Hub& h, int function, const std::string& key) {
   return true;
 }
 
+// The key lines of the function menu's three fields.
+constexpr std::array<std::string_view, 3> kFunctionMenuKeys = {
+    "1 TO 5 CHOOSES THE FUNCTION  F1 MAIN MENU",
+    "TYPE THE REPORT NUMBER  F1 MAIN MENU  BACKSPACE FUNCTION",
+    "TYPE THE EXPOSURE NUMBER  F1 MAIN MENU  BACKSPACE REPORT NUMBER",
+};
+constexpr std::string_view kSectionMenuKeys = "1 TO 6 CHOOSES THE SECTION  F1 FUNCTION MENU";
+
 Step FunctionMenu(Hub& h) {
   kernel::Kernel& k = h.k;
   kernel::LoadScreen(k, kFunctionMenuScreen);
@@ -402,6 +410,7 @@ Step FunctionMenu(Hub& h) {
   for (k.FieldNo = 1; k.FieldNo <= k.nfields; ++k.FieldNo) {
     const int field = k.FieldNo;
     float value = 0;
+    kernel::ShowKeyLine(k, kFunctionMenuKeys[static_cast<std::size_t>(std::clamp(field, 1, 3) - 1)]);
     if (field == 1) {
       value = kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function));
     } else if (field == 2) {
@@ -465,6 +474,7 @@ Step SectionMenu(Hub& h) {
   }
   for (;;) {
     k.FieldNo = 1;
+    kernel::ShowKeyLine(k, kSectionMenuKeys);
     int section = static_cast<int>(kernel::InputNumber(k, 18, 30, 1, 0, 6, 0));
     if (k.ExitCode == kernel::kExitF1) return Go(Where::kFunctionMenu);
     if (k.ExitCode != kernel::kExitEnter) section = 0;

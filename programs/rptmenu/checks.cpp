@@ -151,6 +151,13 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
     }
   }
 
+  for (const KeyOnFile& k : facts.keys) {
+    if (!k.undated) continue;
+    out.push_back({reports::ReportLabel(k.reportKey), "",
+                   std::string("RECORD ") + std::to_string(k.recordNo) +
+                       (k.blankDate ? ": INCIDENT DATE NOT ENTERED" : ": INCIDENT DATE IS NO DATE")});
+  }
+
   auto onFile = [&](const std::string& key) {
     return records.lower_bound(std::pair<std::string, char>{key, '\0'}) != records.end() &&
            records.lower_bound(std::pair<std::string, char>{key, '\0'})->first.first == key;
@@ -227,9 +234,10 @@ MonthSummary Summarize(const FileFacts& facts, const reports::DateRange& range) 
 FileFacts ReadFacts(const std::filesystem::path& dir, const reports::DateRange& range) {
   FileFacts facts;
   facts.readOk = reports::ForEachIncidentImage(dir, [&](long recordNo, std::string_view image) {
-    facts.keys.push_back({std::string(image.substr(0, records::kReportKeyLength)),
-                          image.size() > 438 ? image[438] : ' ', recordNo});
     const auto date = reports::IncidentDateOfImage(image);
+    const bool blank = image.size() >= 16 && kernel::TrimmedLength(image.substr(10, 6)) == 0;
+    facts.keys.push_back({std::string(image.substr(0, records::kReportKeyLength)),
+                          image.size() > 438 ? image[438] : ' ', recordNo, !date, blank});
     if (date && range.Contains(*date)) {
       facts.incidents.push_back({recordNo, *date, records::UnpackIncident(image)});
     }

@@ -35,6 +35,10 @@ struct KeyOnFile {
   std::string reportKey;
   char transactionType = ' ';
   long recordNo = 0;
+  // The incident date is not a date (never entered, or damaged): the record
+  // is in no month; blankDate when all six positions are blank.
+  bool undated = false;
+  bool blankDate = false;
 };
 
 // Everything the edit list and the summaries read, taken from the files once.
@@ -63,9 +67,10 @@ struct EditFinding {
 };
 
 // The monthly incident edit list of the records of facts.incidents (those of
-// the month): for each, in list order, every problem found; then the casualty
-// and comment records whose incident is not on file (they carry no incident
-// date, so every month's list shows them). Nothing is changed.
+// the month): for each, in list order, every problem found; then the incident
+// records without a valid incident date, and the casualty and comment records
+// whose incident is not on file (they are in no month, so every month's list
+// shows them). Nothing is changed.
 std::vector<EditFinding> EditList(const FileFacts& facts);
 
 // The summary figures of a month (or any range).

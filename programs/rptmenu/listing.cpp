@@ -111,7 +111,7 @@ std::string ListLine(const reports::FiledIncident& f, const reports::CodeBook& b
 
 Listing IncidentList(const std::vector<reports::FiledIncident>& incidents,
                      const reports::DateRange& range, const reports::CodeBook& book) {
-  Listing l{"INCLIST", "INCIDENT LIST BY DATES", RangeText(range), kListHeading, {}};
+  Listing l{"INCLIST", "INCIDENT LIST BY DATES", RangeText(range), kListHeading, {}, {}};
   for (const auto& f : incidents) l.lines.push_back(ListLine(f, book));
   if (incidents.empty()) l.lines.push_back(" NO INCIDENTS IN THESE DATES");
   else l.lines.push_back(" " + std::to_string(incidents.size()) + " INCIDENT RECORDS");
@@ -119,7 +119,7 @@ Listing IncidentList(const std::vector<reports::FiledIncident>& incidents,
 }
 
 Listing EditListing(const std::vector<EditFinding>& findings, const reports::DateRange& month) {
-  Listing l{"EDITLIST", "MONTHLY INCIDENT EDIT LIST", MonthText(month), kEditHeading, {}};
+  Listing l{"EDITLIST", "MONTHLY INCIDENT EDIT LIST", MonthText(month), kEditHeading, {}, {}};
   for (const EditFinding& e : findings) {
     std::string line;
     Put(line, 2, e.label);
@@ -133,9 +133,9 @@ Listing EditListing(const std::vector<EditFinding>& findings, const reports::Dat
 }
 
 Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
-  Listing l{"SUMMARY", "MONTHLY INCIDENT SUMMARY", MonthText(s.range), "", {}};
+  Listing l{"SUMMARY", "MONTHLY INCIDENT SUMMARY", MonthText(s.range), "", {}, {}};
   auto& out = l.lines;
-  auto figure = [&](std::string_view label, std::string value) {
+  auto figure = [&](std::string_view label, const std::string& value) {
     std::string line;
     Put(line, 2, label);
     Put(line, 40, value);
@@ -163,7 +163,12 @@ Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
   out.push_back("");
   figure("MUTUAL AID GIVEN", Figure(s.mutualAidGiven, 9));
   figure("MUTUAL AID RECEIVED", Figure(s.mutualAidReceived, 9));
-  figure("ESTIMATED DOLLAR LOSS          $", Dollars(s.dollarLoss));
+  {
+    // The dollars end in the column of the figures, the sign before them.
+    std::string dollars = Dollars(s.dollarLoss);
+    dollars.erase(0, dollars.find_first_not_of(' '));
+    figure("ESTIMATED DOLLAR LOSS", kernel::PadRight("", 8 - static_cast<int>(dollars.size())) + "$" + dollars);
+  }
   out.push_back("");
   figure("CIVILIAN INJURIES", Figure(s.civilianInjuries, 9));
   figure("CIVILIAN DEATHS", Figure(s.civilianDeaths, 9));
@@ -181,9 +186,12 @@ Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
   out.push_back("");
   out.push_back(" INCIDENTS BY SITUATION FOUND GROUP");
   const int most = *std::max_element(s.bySituationGroup.begin(), s.bySituationGroup.end());
+  l.chart = platform::BarChart{"INCIDENTS BY SITUATION FOUND GROUP, " + MonthText(s.range), {}, {}};
   for (int g = 0; g < 10; ++g) {
     const int n = s.bySituationGroup[static_cast<std::size_t>(g)];
     if (n == 0) continue;
+    l.chart->labels.push_back(std::to_string(g) + " " + GroupName(book, kSituationTable, g));
+    l.chart->values.push_back(n);
     std::string line;
     Put(line, 4, std::to_string(g));
     Put(line, 6, kernel::PadRight(GroupName(book, kSituationTable, g), 24));
@@ -196,7 +204,7 @@ Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
 
 Listing YearListing(int year, const std::vector<MonthSummary>& months) {
   Listing l{"YEARSUM", "REPORT SUMMARIES BY MONTH", "YEAR " + std::to_string(year) + ", TIMES IN MINUTES",
-            kYearHeading, {}};
+            kYearHeading, {}, {}};
   auto row = [](std::string_view name, const MonthSummary& m, bool times) {
     std::string line;
     Put(line, 2, name);
@@ -294,6 +302,7 @@ platform::JobResult PrintListing(const std::filesystem::path& dir, const Listing
     result.failure = job.Failure();
     return result;
   }
+  if (listing.chart) job.AddChart(*listing.chart);
   return job.Finish(platform::CommandWords(platform::PrinterCommandSetting()));
 }
 

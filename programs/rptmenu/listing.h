@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct Listing {
   std::string subject;  // "03-01-26 TO 03-07-26", "MONTH 03-26", "YEAR 2026"
   std::string heading;  // the column heading, or ""
   std::vector<std::string> lines;
+  // A chart the PDF of the printout draws after the lines (the lines hold
+  // the same figures); none for most listings.
+  std::optional<platform::BarChart> chart;
 };
 
 // The column heading and the line of one incident of the list:
@@ -37,7 +41,8 @@ extern const std::string kEditHeading;
 Listing EditListing(const std::vector<EditFinding>& findings, const reports::DateRange& month);
 
 // The monthly summary, ending with the bar chart of the incidents by
-// situation found group.
+// situation found group in asterisks; the PDF of its printout draws the
+// same chart on a page of its own.
 Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book);
 
 // The twelve months of a year, one line each.

@@ -1,6 +1,7 @@
 #include "programs/rptmenu/rptmenu.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -206,6 +207,9 @@ void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::strin
   const int lines = static_cast<int>(listing.lines.size());
   const int pages = lines == 0 ? 1 : (lines + kPageRows - 1) / kPageRows;
   int page = 0;
+  // The keys of the pages stand on row 24; the key line of the date field
+  // left goes.
+  kernel::ShowKeyLine(k, "");
   for (;;) {
     for (int r = 0; r < kPageRows; ++r) {
       const int i = page * kPageRows + r;
@@ -258,7 +262,7 @@ void ExportFunction(kernel::Kernel& k, Typed& t) {
   if (!month) return;
   At(k, kStatusRow, 2, "WRITING THE EXPORT FILES");
   const reports::ExportResult r = reports::ExportRange(k.dataDir, *month);
-  Listing l{"EXPORT", "CREATE MONTHLY REPORT FILE", MonthText(*month), "", {}};
+  Listing l{"EXPORT", "CREATE MONTHLY REPORT FILE", MonthText(*month), "", {}, {}};
   if (!r.ok) {
     l.lines.push_back(" EXPORT NOT WRITTEN - " + r.error);
   } else {
@@ -283,29 +287,39 @@ void PrintFunction(kernel::Kernel& k, Typed& t) {
   Pager(k, l, true, PrintMessage(PrintListing(k.dataDir, l)));
 }
 
-// The stored summary of a year: EXPORT/YYYY-summary.csv, one row per month.
+// The stored summary of a year: EXPORT/YYYY-summary.csv, one row per month
+// with every figure of the monthly summary; the counts by group are columns
+// situation_group_0 to _9, property_use_group_0 to _9 and action_taken_0 to
+// _9 (the first digit of the code).
 bool StoreYear(kernel::Kernel& k, int year, const std::vector<MonthSummary>& months, std::string& name) {
   name = std::to_string(year) + "-summary.csv";
   platform::OutputFile file;
   if (!file.Start(k.dataDir, reports::kExportFolder, name)) return false;
-  bool ok = file.Write(reports::CsvRow(
-      {"month", "reports", "fires", "change_transactions", "delete_transactions", "dollar_loss",
-       "mutual_aid_given", "mutual_aid_received", "civilian_injuries", "civilian_deaths",
-       "fire_service_injuries", "fire_service_deaths", "timed_responses", "median_minutes",
-       "percentile90_minutes"}));
+  std::vector<std::string> header = {
+      "month", "reports", "fires", "change_transactions", "delete_transactions", "dollar_loss",
+      "mutual_aid_given", "mutual_aid_received", "civilian_injuries", "civilian_deaths",
+      "fire_service_injuries", "fire_service_deaths", "timed_responses", "median_minutes",
+      "percentile90_minutes"};
+  for (const char* group : {"situation_group_", "property_use_group_", "action_taken_"}) {
+    for (int g = 0; g < 10; ++g) header.push_back(group + std::to_string(g));
+  }
+  bool ok = file.Write(reports::CsvRow(header));
   for (const MonthSummary& m : months) {
     char median[16] = "";
     if (m.medianResponse) std::snprintf(median, sizeof median, "%g", *m.medianResponse);
-    ok = file.Write(reports::CsvRow(
-             {reports::IsoDate(m.range.from).substr(0, 7), std::to_string(m.incidents),
-              std::to_string(m.fires), std::to_string(m.changeTransactions),
-              std::to_string(m.deleteTransactions), std::to_string(static_cast<long>(m.dollarLoss)),
-              std::to_string(m.mutualAidGiven), std::to_string(m.mutualAidReceived),
-              std::to_string(m.civilianInjuries), std::to_string(m.civilianDeaths),
-              std::to_string(m.fireServiceInjuries), std::to_string(m.fireServiceDeaths),
-              std::to_string(m.timedResponses), median,
-              m.percentile90Response ? std::to_string(*m.percentile90Response) : ""})) &&
-         ok;
+    std::vector<std::string> row = {
+        reports::IsoDate(m.range.from).substr(0, 7), std::to_string(m.incidents),
+        std::to_string(m.fires), std::to_string(m.changeTransactions),
+        std::to_string(m.deleteTransactions), std::to_string(std::lround(m.dollarLoss)),
+        std::to_string(m.mutualAidGiven), std::to_string(m.mutualAidReceived),
+        std::to_string(m.civilianInjuries), std::to_string(m.civilianDeaths),
+        std::to_string(m.fireServiceInjuries), std::to_string(m.fireServiceDeaths),
+        std::to_string(m.timedResponses), median,
+        m.percentile90Response ? std::to_string(*m.percentile90Response) : ""};
+    for (const auto* counts : {&m.bySituationGroup, &m.byPropertyGroup, &m.byAction}) {
+      for (int n : *counts) row.push_back(std::to_string(n));
+    }
+    ok = file.Write(reports::CsvRow(row)) && ok;
   }
   return ok && file.Commit();
 }
@@ -333,6 +347,7 @@ std::string Run(platform::Session& session) {
   int function = 0;
   for (;;) {
     kernel::LoadScreen(k, kMenuScreen);
+    kernel::ShowKeyLine(k, "1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU");
     for (;;) {
       function = static_cast<int>(kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function)));
       if (k.ExitCode == kernel::kExitF1) {

@@ -1,10 +1,12 @@
 // The reports application through the real programs on a pseudo-terminal:
 // the main menu starts RPTMENU for application 2, the incidents of a week are
-// listed and printed, the month's export is written, and F1 leads back to the
+// listed and printed, the month's export is written, its edit list shown, its
+// summary printed and the year's summaries stored, and F1 leads back to the
 // main menu.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "records/incident.h"
@@ -80,6 +82,23 @@ TEST_F(ReportsEndToEnd, FromTheMainMenuThroughTheReportsAndBack) {
   pty.Send(kF1);
   ASSERT_TRUE(pty.WaitForCursor(15, 30));
 
+  // The edit list of March: the reports have neither officer nor report by.
+  pty.Send("2" "0326");
+  ASSERT_TRUE(pty.WaitForText("4 PROBLEMS FOUND"));
+  EXPECT_EQ(pty.Text(7, 2, 49), "    20-00 03-02-26  OFFICER IN CHARGE NOT ENTERED");
+  pty.Send(kF1);
+  ASSERT_TRUE(pty.WaitForCursor(15, 30));
+
+  // The monthly summary, printed at once; the summaries of the year, stored.
+  pty.Send("4" "0326");
+  ASSERT_TRUE(pty.WaitForText("PRINTED AS PRINTOUT/"));
+  pty.Send(kF1);
+  ASSERT_TRUE(pty.WaitForCursor(15, 30));
+  pty.Send("5" "26");
+  ASSERT_TRUE(pty.WaitForText("STORED AS EXPORT/2026-summary.csv"));
+  pty.Send(kF1);
+  ASSERT_TRUE(pty.WaitForCursor(15, 30));
+
   pty.Send(kF1);
   ASSERT_TRUE(pty.WaitFor(1, 1, "KVS040"));
   ASSERT_TRUE(pty.WaitForCursor(3, 51));
@@ -88,11 +107,15 @@ TEST_F(ReportsEndToEnd, FromTheMainMenuThroughTheReportsAndBack) {
   EXPECT_EQ(pty.ExitStatus(), 0);
   EXPECT_TRUE(pty.TerminalRestored());
 
-  bool printed = false;
+  std::set<std::string> printed;
   for (const auto& e : fs::directory_iterator(data_.path() / "PRINTOUT")) {
-    printed = printed || e.path().filename().string().find("INCLIST") != std::string::npos;
+    const std::string name = e.path().filename().string();
+    for (const char* kind : {"INCLIST", "SUMMARY"}) {
+      if (name.find(kind) != std::string::npos) printed.insert(kind);
+    }
   }
-  EXPECT_TRUE(printed);
+  EXPECT_EQ(printed, (std::set<std::string>{"INCLIST", "SUMMARY"}));
+  EXPECT_TRUE(data_.Exists("EXPORT/2026-summary.csv"));
 }
 
 }  // namespace

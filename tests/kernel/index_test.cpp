@@ -428,6 +428,78 @@ TEST(LargeFiles, AFullFileTakesNoRecord) {
 }  // namespace large
 
 // The pass ENTRYCHK and kvsetup make over an index.
+// The rebuilt index holds one entry per data record in record order,
+// whatever stood in the index before: a longer old index is cut behind the
+// last new entry, a shorter one grows. Made in blocks, as EntriesOf makes it
+// in memory; progress hears of each block.
+TEST(RebuildIndex, OneEntryARecordOverAnyOldIndex) {
+  struct Case {
+    const char* name;
+    long records;
+    std::string oldIndex;
+  };
+  const Case cases[] = {
+      {"no old index", 3, ""},
+      {"a longer old index", 3, std::string(16 * 7 + 5, 'Q')},
+      {"a shorter old index", 3, std::string(16, 'Q')},
+      {"an empty data file", 0, std::string(16 * 2, 'Q')},
+      // 20,000 incident records: three blocks of reading.
+      {"a long data file", 20000, std::string(16 * 40000, 'Q')},
+  };
+  for (const Case& c : cases) {
+    KernelFixture f;
+    std::string data;
+    std::string expected;
+    for (long r = 1; r <= c.records; ++r) {
+      const std::string key = ReportKey(static_cast<int>((r * 7919) % 100000), static_cast<int>(r % 4));
+      data += Incident(key);
+      expected += kernel::IndexEntry(key, r) + "  ";
+    }
+    f.dir.Write(kIncidentPair.data, data);
+    f.dir.Write(kIncidentPair.index, c.oldIndex);
+    ASSERT_TRUE(f.k.OpenFile(kIncidentFile, kIncidentPair.data, kIncidentPair.dataLength));
+    ASSERT_TRUE(f.k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
+    std::vector<std::pair<long, long>> told;
+    EXPECT_TRUE(kernel::RebuildIndex(f.k.File(kIncidentFile), f.k.File(kIncidentIndex),
+                                     kIncidentPair.keyLength,
+                                     [&](long done, long total) { told.push_back({done, total}); }))
+        << c.name;
+    f.k.CloseAll();
+    EXPECT_EQ(f.dir.Read(kIncidentPair.index), expected) << c.name;
+    platform::RandomFile dataFile;
+    ASSERT_TRUE(dataFile.Open(f.dir.path(), kIncidentPair.data, kIncidentPair.dataLength));
+    std::string inMemory;
+    ASSERT_TRUE(kernel::EntriesOf(dataFile, kIncidentPair.keyLength, inMemory));
+    EXPECT_EQ(inMemory, expected) << c.name;
+    if (c.records == 0) {
+      EXPECT_TRUE(told.empty()) << c.name;
+    } else {
+      ASSERT_FALSE(told.empty()) << c.name;
+      EXPECT_EQ(told.back(), std::make_pair(c.records, c.records)) << c.name;
+      EXPECT_EQ(told.size(), c.records > 9000 ? 3u : 1u) << c.name;
+    }
+  }
+}
+
+// Record numbers are counted up digit by digit: each carries over its 9s as
+// IndexEntry writes the number.
+TEST(RebuildIndex, RecordNumbersCarryAsIndexEntryWritesThem) {
+  KernelFixture f;
+  std::string data;
+  std::string expected;
+  for (long r = 1; r <= 1100; ++r) {
+    data += std::string(3, 'K');
+    expected += kernel::IndexEntry("K", r) + "  ";
+  }
+  f.dir.Write("T.DAT", data);
+  ASSERT_TRUE(f.k.OpenFile(1, "T.DAT", 3));
+  ASSERT_TRUE(f.k.OpenFile(2, "T.IDX", 9));
+  EXPECT_TRUE(kernel::RebuildIndex(f.k.File(1), f.k.File(2), 1));
+  f.k.CloseAll();
+  EXPECT_EQ(f.dir.Read("T.IDX"), expected);
+  EXPECT_EQ(f.dir.Read("T.IDX").substr(9 * 998, 9 * 3), "K000999  K001000  K001001  ");
+}
+
 TEST(CheckIndex, FindsOrderNumbersAndDuplicates) {
   const auto e = [](int report, long r) { return kernel::IndexEntry(ReportKey(report, 0), r) + "  "; };
   struct Case {

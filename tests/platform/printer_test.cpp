@@ -137,9 +137,9 @@ std::string ReadFile(const fs::path& path) {
   std::string out;
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
     char buf[4096];
-    std::size_t n;
+    std::size_t n = 0;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
+    EXPECT_EQ(std::fclose(f), 0);
   }
   return out;
 }
@@ -401,6 +401,36 @@ TEST(PrintCommandTest, AFailingMissingOrHangingCommandIsReportedAndTheFilesStay)
 
   EXPECT_EQ(platform::RunPrintCommand({}, file).outcome, CommandResult::Outcome::kNone);
   EXPECT_EQ(dir.Read("report.txt"), "A REPORT\n\f");
+}
+
+TEST(PrintJobTest, AChartIsDrawnOnAPageOfItsOwnAfterTheText) {
+  TempDir dir;
+  LinePrinter p;
+  p.Print("THE FIGURES");
+  p.EndLine();
+  PrintJob job;
+  ASSERT_TRUE(job.StartAt(dir.path(), "SUMMARY", 1'800'000'000));
+  ASSERT_TRUE(job.Add(p));
+  job.AddChart({"INCIDENTS BY GROUP", {"1 FIRE, EXPLOSION", "3 RESCUE CALL", "7 FALSE CALL"}, {10, 5, 0}});
+  const platform::JobResult r = job.Finish({});
+  ASSERT_TRUE(r.Written());
+  const fs::path folder = dir.path() / "PRINTOUT";
+  // The text file holds the text alone.
+  EXPECT_EQ(ReadFile(folder / (r.name + ".txt")), "THE FIGURES\n");
+  const auto pages = PdfPages(folder / (r.name + ".pdf"));
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(Trimmed(pages[0]), (std::vector<std::string>{"THE FIGURES"}));
+  std::string chart;
+  for (const std::string& line : pages[1]) chart += line + "\n";
+  for (const char* text : {"INCIDENTS BY GROUP", "1 FIRE, EXPLOSION", "3 RESCUE CALL", "7 FALSE CALL"}) {
+    EXPECT_NE(chart.find(text), std::string::npos) << text << " in\n" << chart;
+  }
+  // Two bars, the second half as long as the first (300 points); none for 0.
+  const std::vector<int> bars = testsupport::PdfBars(folder / (r.name + ".pdf"), 2);
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_NEAR(bars[0], 300, 2);
+  EXPECT_NEAR(bars[1], 150, 2);
+  EXPECT_TRUE(testsupport::PdfBars(folder / (r.name + ".pdf"), 1).empty());
 }
 
 }  // namespace

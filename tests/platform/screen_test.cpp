@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/progress.h"
 #include "platform/virtual_console.h"
 
 namespace {
@@ -110,6 +111,71 @@ struct ScriptCase {
   const char* script;
   std::vector<Key> keys;
 };
+
+// The progress line of a long step is kept beside the screen, as the key
+// line is: the screen, its cursor and its colours stay as the program left
+// them.
+TEST(ScreenTest, KeepsTheProgressLineBesideTheScreen) {
+  VirtualConsole vc;
+  vc.SetColor(14, 1);
+  vc.Locate(8, 3, true);
+  vc.ShowStatus(std::string(90, '#'));
+  EXPECT_EQ(vc.Status(), std::string(80, '#'));
+  EXPECT_EQ(vc.Row(25), Blanks(80));
+  EXPECT_EQ(vc.Screen().CursorRow(), 8);
+  EXPECT_EQ(vc.Screen().CursorCol(), 3);
+  vc.Print("A");
+  EXPECT_EQ(vc.At(8, 3).fg, 14);
+  vc.ShowStatus("\x1b[2J");
+  EXPECT_EQ(vc.Status(), "?[2J");
+  vc.ShowStatus("");
+  EXPECT_EQ(vc.Status(), "");
+}
+
+TEST(ProgressText, ABarOfFiftyCellsAndTheCount) {
+  // The count ends in column 80.
+  EXPECT_EQ(platform::ProgressText(0, 1000), std::string(50, '.') + Blanks(21) + "0 OF 1000");
+  EXPECT_EQ(platform::ProgressText(500, 1000),
+            std::string(25, '#') + std::string(25, '.') + Blanks(19) + "500 OF 1000");
+  EXPECT_EQ(platform::ProgressText(1000, 1000), std::string(50, '#') + Blanks(18) + "1000 OF 1000");
+  EXPECT_EQ(platform::ProgressText(10000000, 10000000).size(), 80u);
+  EXPECT_EQ(platform::ProgressText(7, 0).substr(0, 50), std::string(50, '#'));  // never past the end
+}
+
+// A console that keeps every text shown on row 25.
+class StatusLog : public VirtualConsole {
+ public:
+  void ShowStatus(std::string_view text) override {
+    shown.emplace_back(text);
+    VirtualConsole::ShowStatus(text);
+  }
+  std::vector<std::string> shown;
+};
+
+TEST(ProgressRow, ShowsAtOnceBringsItUpToDateAndClearsTheRow) {
+  StatusLog vc;
+  {
+    platform::ProgressRow row(vc, 200000);
+    ASSERT_TRUE(row.Shown());
+    EXPECT_EQ(vc.Status(), platform::ProgressText(0, 200000));
+    row.Update(100);     // within a tenth of a second of the last: not shown
+    row.Update(200000);  // the end always is
+    EXPECT_EQ(vc.Status(), platform::ProgressText(200000, 200000));
+  }
+  EXPECT_EQ(vc.Status(), "");
+  EXPECT_EQ(vc.shown, (std::vector<std::string>{platform::ProgressText(0, 200000),
+                                                platform::ProgressText(200000, 200000), ""}));
+}
+
+TEST(ProgressRow, AShortStepShowsNothing) {
+  StatusLog vc;
+  {
+    platform::ProgressRow row(vc, platform::kProgressLeast - 1);
+    EXPECT_FALSE(row.Shown());
+    row.Update(platform::kProgressLeast - 1);
+  }
+  EXPECT_TRUE(vc.shown.empty());
+}
 
 // The programs draw on rows 1 to 24: the virtual console of every program
 // test fails the test when anything reaches row 25, by Print (also wrapped

@@ -1,5 +1,6 @@
 #include "tests/support/pdf_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,7 +17,7 @@ std::string CommandOutput(const std::string& command) {
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {
     char buf[4096];
-    std::size_t n;
+    std::size_t n = 0;
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     ::pclose(p);
   }
@@ -43,6 +44,34 @@ std::vector<std::vector<std::string>> PdfPages(const std::filesystem::path& pdf)
     }
   }
   return pages;
+}
+
+std::vector<int> PdfBars(const std::filesystem::path& pdf, int page) {
+  const std::string n = std::to_string(page);
+  const std::string image = CommandOutput("pdftoppm -gray -r 72 -f " + n + " -l " + n + " '" +
+                                          pdf.string() + "' 2>/dev/null");
+  // A binary PGM: "P5", width, height, the largest value, then the pixels.
+  int width = 0, height = 0, maxval = 0, used = 0;
+  if (std::sscanf(image.c_str(), "P5 %d %d %d%n", &width, &height, &maxval, &used) != 3 ||
+      maxval != 255 || image.size() < static_cast<std::size_t>(used + 1 + width * height)) {
+    return {};
+  }
+  const unsigned char* pixels = reinterpret_cast<const unsigned char*>(image.data()) + used + 1;
+  std::vector<int> bars;
+  bool inBar = false;
+  for (int y = 0; y < height; ++y) {
+    int longest = 0, run = 0;
+    for (int x = 0; x < width; ++x) {
+      run = pixels[y * width + x] < 160 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    if (longest >= 20) {
+      if (!inBar) bars.push_back(0);
+      bars.back() = std::max(bars.back(), longest);
+    }
+    inBar = longest >= 20;
+  }
+  return bars;
 }
 
 int PdfPageCount(const std::filesystem::path& pdf) {

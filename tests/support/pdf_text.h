@@ -14,6 +14,12 @@ namespace testsupport {
 // columns of the left margin taken off. Empty when pdftotext cannot read it.
 std::vector<std::vector<std::string>> PdfPages(const std::filesystem::path& pdf);
 
+// The bars drawn on page `page` (from 1) of a PDF, top to bottom: the
+// length in points of each horizontal band of dark pixels at least 20 points
+// long (text has no strokes that long), from the page drawn at 72 dots an
+// inch by pdftoppm. Empty when the page cannot be drawn.
+std::vector<int> PdfBars(const std::filesystem::path& pdf, int page);
+
 // The number of pages pdfinfo finds in the PDF, -1 when it cannot read it.
 int PdfPageCount(const std::filesystem::path& pdf);
 

@@ -84,7 +84,7 @@ void Build(const testsupport::TempDir& dir, const Files& f) {
 }
 
 float Count(const testsupport::TempDir& dir, int i) {
-  return platform::DecodeMbf(dir.Read("EOD04.DAT").substr(static_cast<std::size_t>(4 * i), 4));
+  return platform::DecodeMbf(dir.Read("EOD04.DAT").substr(static_cast<std::size_t>(i) * 4, 4));
 }
 
 // ENTRYCHK on a fresh data directory (the shared program harness).
@@ -412,6 +412,56 @@ TEST(EntryChkPass, CountsPastSixteenBits) {
   ASSERT_EQ(sortedIndex.size(), static_cast<std::size_t>(kRecords) * 19);
   EXPECT_EQ(sortedIndex.substr(0, 17), std::to_string(900'000 - kRecords) + "00001" + "070000");
   EXPECT_EQ(sortedIndex.substr(sortedIndex.size() - 19, 17), "89999900001000001");
+}
+
+// A control record made again from nothing counts no code table, and no
+// coded field could then take a code: the count follows a sound master pair,
+// and only a sound one.
+TEST(EntryChk, TheCodeTablesAreCountedWhenTheirPairIsSound) {
+  auto master = [](int records, bool inOrder) {
+    std::string data, index;
+    for (int n = 1; n <= records; ++n) {
+      std::string key = "T" + std::to_string(100 + n);  // 7 characters with the blanks
+      key.resize(7, ' ');
+      std::string rec = key;
+      rec.resize(400, 'm');
+      data += rec;
+      index += key + std::string(6 - std::to_string(n).size(), '0') + std::to_string(n) + "  ";
+    }
+    if (!inOrder) std::swap_ranges(index.begin(), index.begin() + 15, index.begin() + 15);
+    return std::pair{data, index};
+  };
+  struct Case {
+    const char* what;
+    int records;
+    bool inOrder;
+    float c6;  // as stored
+    float expected;
+  };
+  for (const Case& c : {Case{"no code table counted", 3, true, 0, 3},
+                        Case{"too many counted", 3, true, 9, 3},
+                        Case{"an index out of order", 3, false, 0, 0},
+                        Case{"an empty master file", 0, true, 4, 4}}) {
+    Start r;
+    Build(r.dir, {});
+    std::string control = r.dir.Read("EOD04.DAT");
+    control.replace(20, 4, platform::MbfString(c.c6));
+    r.dir.Write("EOD04.DAT", control);
+    const auto [data, index] = master(c.records, c.inOrder);
+    r.dir.Write("KVR06001.DAT", data);
+    r.dir.Write("KVR06001.IDX", index);
+    EXPECT_EQ(entrychk::Run(r.session), "RPTHUB") << c.what;
+    EXPECT_EQ(Count(r.dir, 5), c.expected) << c.what;
+    EXPECT_EQ(r.dir.Read("KVR06001.IDX"), index) << c.what;
+    // The other counters keep their bytes.
+    EXPECT_EQ(r.dir.Read("EOD04.DAT").substr(16, 4), kC5) << c.what;
+  }
+  // No master pair at all: nothing is created and the count stays.
+  Start r;
+  Build(r.dir, {});
+  EXPECT_EQ(entrychk::Run(r.session), "RPTHUB");
+  EXPECT_EQ(Count(r.dir, 5), 2.0f);
+  EXPECT_FALSE(r.dir.Exists("KVR06001.DAT"));
 }
 
 }  // namespace

@@ -365,6 +365,29 @@ TEST(Notesect, ASaveThatDoesNotLandIsNotCounted) {
   }
 }
 
+// The key line of the menu, the change prompt and a comment line; a number
+// not on file and a tenth page-section ring the bell.
+TEST(Notesect, TheKeyLineAndTheBell) {
+  Notes n(1);
+  n.AddComment(11, "FIRST SECTION");
+  n.RunOut("");
+  EXPECT_EQ(n.vc.KeyLine(), "1 ADDS A PAGE-SECTION  2 CHANGES ONE  F1 SECTION MENU");
+  n.RunOut("2");
+  EXPECT_EQ(n.vc.KeyLine(), "TYPE PAGE AND SECTION (12 FOR PAGE 01 SECTION 2)  F1 BACK TO THE MENU");
+  n.RunOut("213<ENTER>");
+  EXPECT_EQ(n.vc.Bells(), 1) << "not on file";
+  n.RunOut("1");
+  EXPECT_EQ(n.vc.KeyLine(),
+            "INS INSERT  DEL DELETE  UP/DOWN DELETE/ADD LINE  TAB NEXT  F2 CONFIRM  F1 LEAVE");
+  n.RunOut("1<F2>");
+  EXPECT_EQ(n.vc.KeyLine(), "Y SAVES  N GOES BACK TO THE FIRST FIELD");
+  EXPECT_EQ(n.vc.Bells(), 1);
+
+  Notes full(9);
+  full.RunOut("1");
+  EXPECT_EQ(full.vc.Bells(), 1) << "a tenth page-section";
+}
+
 TEST(Notesect, MissingRecordsGoStraightBackToRpthub) {
   {
     SCOPED_TRACE("no hand-over record");

@@ -11,8 +11,10 @@
 #include "platform/virtual_console.h"
 #include "platform/write_faults.h"
 #include "programs/appmenu/appmenu.h"
+#include "programs/civsect/civsect.h"
 #include "programs/entrychk/entrychk.h"
 #include "programs/firesect/firesect.h"
+#include "programs/fsvcsect/fsvcsect.h"
 #include "programs/incident/incident.h"
 #include "programs/kvsort/kvsort.h"
 #include "programs/notesect/notesect.h"
@@ -40,8 +42,8 @@ const testsupport::Registry kEntry = {
     {"RPTHUB", rpthub::Run},
     {"FIRESECT", firesect::Run},
     {"STRUSECT", strusect::Run},
-    {"CIVSECT", rpthubtest::SectionStandIn},
-    {"FSVCSECT", rpthubtest::SectionStandIn},
+    {"CIVSECT", civsect::Run},
+    {"FSVCSECT", fsvcsect::Run},
     {"NOTESECT", notesect::Run},
     {"KVA04007", rpthubtest::PrinterStandIn},
 };

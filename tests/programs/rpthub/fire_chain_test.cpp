@@ -7,8 +7,10 @@
 #include <string>
 
 #include "programs/appmenu/appmenu.h"
+#include "programs/civsect/civsect.h"
 #include "programs/entrychk/entrychk.h"
 #include "programs/firesect/firesect.h"
+#include "programs/fsvcsect/fsvcsect.h"
 #include "programs/incident/incident.h"
 #include "programs/kvsort/kvsort.h"
 #include "programs/rpthub/rpthub.h"
@@ -34,8 +36,8 @@ const testsupport::Registry kEntry = {
     {"RPTHUB", rpthub::Run},
     {"FIRESECT", firesect::Run},
     {"STRUSECT", strusect::Run},
-    {"CIVSECT", testsupport::SectionStandIn},
-    {"FSVCSECT", testsupport::SectionStandIn},
+    {"CIVSECT", civsect::Run},
+    {"FSVCSECT", fsvcsect::Run},
     {"NOTESECT", testsupport::SectionStandIn},
     {"KVA04007", testsupport::PrinterStandIn},
 };

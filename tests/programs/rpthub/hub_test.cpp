@@ -70,6 +70,21 @@ TEST(FunctionMenu, KeysOfTheFields) {
   }
 }
 
+TEST(FunctionMenu, TheKeyLineOfEachField) {
+  for (const auto& [keys, line] : {
+           std::pair<std::string_view, std::string_view>{"", "1 TO 5 CHOOSES THE FUNCTION  F1 MAIN MENU"},
+           {"1", "TYPE THE REPORT NUMBER  F1 MAIN MENU  BACKSPACE FUNCTION"},
+           {"142<ENTER>", "TYPE THE EXPOSURE NUMBER  F1 MAIN MENU  BACKSPACE REPORT NUMBER"},
+       }) {
+    Entry e;
+    e.RunOut(keys);
+    EXPECT_EQ(e.vc.KeyLine(), line) << keys;
+  }
+  Entry e;
+  e.RunOut("6");
+  EXPECT_EQ(e.vc.Bells(), 1) << "function 6 is refused";
+}
+
 TEST(FunctionMenu, F1OnAnyFieldLeavesForTheMainMenu) {
   for (std::string_view keys : {"<F1>", "4<F1>", "442<ENTER><F1>"}) {
     Entry e;

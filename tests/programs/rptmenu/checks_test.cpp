@@ -155,6 +155,7 @@ TEST_F(TwoMonths, TheMarchEditListNamesEveryPlantedProblem) {
       {"   108-00", "03-25-26", "SITUATION FOUND NOT ENTERED"},
       {"   108-00", "03-25-26", "ADDRESS NOT ENTERED"},
       {"   108-00", "03-25-26", "OFFICER IN CHARGE NOT ENTERED"},
+      {"   113-00", "", "RECORD 15: INCIDENT DATE NOT ENTERED"},
       {"   900-00 CAS 001", "", "CIVILIAN CASUALTY WITHOUT ITS INCIDENT"},
       {"   901-00 PAGE 01-1", "", "COMMENTS WITHOUT THEIR INCIDENT"},
   };
@@ -165,10 +166,35 @@ TEST_F(TwoMonths, TheAprilEditList) {
   const std::vector<EditFinding> expected = {
       {"   107-00", "04-02-26", "REPORT KEY ALSO ON RECORD 8"},
       {"   112-00", "04-11-26", "CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORTS ON FILE"},
+      {"   113-00", "", "RECORD 15: INCIDENT DATE NOT ENTERED"},
       {"   900-00 CAS 001", "", "CIVILIAN CASUALTY WITHOUT ITS INCIDENT"},
       {"   901-00 PAGE 01-1", "", "COMMENTS WITHOUT THEIR INCIDENT"},
   };
   EXPECT_EQ(rptmenu::EditList(Facts(reports::MonthRange(2026, 4))), expected);
+}
+
+TEST_F(TwoMonths, ARecordWithoutAValidIncidentDateIsOnEveryMonthsList) {
+  struct Case {
+    std::string date;  // MMDDYY as stored
+    std::string reason;
+  };
+  for (const Case& c : {Case{"", "RECORD 2: INCIDENT DATE NOT ENTERED"},
+                        Case{"023026", "RECORD 2: INCIDENT DATE IS NO DATE"},   // February 30
+                        Case{"1A0126", "RECORD 2: INCIDENT DATE IS NO DATE"},   // damaged
+                        Case{"130126", "RECORD 2: INCIDENT DATE IS NO DATE"}}) {  // month 13
+    testsupport::WriteIncidents(
+        dir_, {{.reportNo = 100, .date = "030226", .alarm = 830, .arrival = 836, .situation = 32},
+               {.reportNo = 200, .date = c.date, .alarm = 900, .arrival = 910, .situation = 32}});
+    for (int month : {3, 11}) {
+      const std::vector<EditFinding> found = rptmenu::EditList(Facts(reports::MonthRange(2026, month)));
+      std::vector<EditFinding> of200;
+      for (const EditFinding& e : found) {
+        if (e.label.starts_with("   200-00")) of200.push_back(e);
+      }
+      EXPECT_EQ(of200, (std::vector<EditFinding>{{"   200-00", "", c.reason}}))
+          << c.date << " month " << month;
+    }
+  }
 }
 
 TEST_F(TwoMonths, CasualtyCountsAreComparedWithTheReportsOnFile) {

@@ -56,7 +56,7 @@ TEST_F(Listings, TheMonthlySummaryPrintsAsItsGoldenPrintout) {
       "",
       " MUTUAL AID GIVEN                              1",
       " MUTUAL AID RECEIVED                           0",
-      " ESTIMATED DOLLAR LOSS          $          130,000",
+      " ESTIMATED DOLLAR LOSS                  $130,000",
       "",
       " CIVILIAN INJURIES                             1",
       " CIVILIAN DEATHS                               0",
@@ -110,7 +110,7 @@ TEST_F(Listings, TheIncidentListHasOneEightyColumnRowPerIncident) {
 }
 
 TEST_F(Listings, ALongListPrintsOnPagesWithTheHeadingOnEach) {
-  rptmenu::Listing l{"INCLIST", "INCIDENT LIST BY DATES", "03-01-26 TO 03-31-26", rptmenu::kListHeading, {}};
+  rptmenu::Listing l{"INCLIST", "INCIDENT LIST BY DATES", "03-01-26 TO 03-31-26", rptmenu::kListHeading, {}, {}};
   for (int i = 1; i <= rptmenu::kPrintedLines + 1; ++i) l.lines.push_back(" LINE " + std::to_string(i));
   const std::string printed = rptmenu::PrintedListing(l, dept_);
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 2);
@@ -138,9 +138,10 @@ TEST_F(Listings, TheEditListAndTheYearAreRowsOfEightyColumns) {
   EXPECT_EQ(e.lines, (std::vector<std::string>{
                          "    107-00 04-02-26  REPORT KEY ALSO ON RECORD 8",
                          "    112-00 04-11-26  CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORTS ON FILE",
+                         "    113-00           RECORD 15: INCIDENT DATE NOT ENTERED",
                          "    900-00 CAS 001   CIVILIAN CASUALTY WITHOUT ITS INCIDENT",
                          "    901-00 PAGE 01-1 COMMENTS WITHOUT THEIR INCIDENT",
-                         " 4 PROBLEMS FOUND",
+                         " 5 PROBLEMS FOUND",
                      }));
   std::vector<rptmenu::MonthSummary> months;
   for (int m = 1; m <= 12; ++m) months.push_back(rptmenu::Summarize(facts, reports::MonthRange(2026, m)));

@@ -11,6 +11,7 @@
 #include "platform/virtual_console.h"
 #include "tests/programs/rptmenu/csv_reader.h"
 #include "tests/programs/rptmenu/report_fixture.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/screen_match.h"
 
 namespace {
@@ -87,6 +88,7 @@ TEST_F(ReportsMenu, TheIncidentsOfAWeekInDateAndAlarmTimeOrder) {
   EXPECT_TRUE(RowIs(vc_, 10, " 3 INCIDENT RECORDS"));
   EXPECT_TRUE(RowIs(vc_, 23, " PAGE 1 OF 1"));
   EXPECT_TRUE(RowIs(vc_, 24, "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F6 PRINT   F1 MENU"));
+  EXPECT_EQ(vc_.KeyLine(), "");  // the date field's keys are gone
   // F1 goes back to the menu, F1 there to the main menu.
   EXPECT_EQ(Run("<F1><F1>"), "APPMENU");
 }
@@ -110,6 +112,10 @@ TEST_F(ReportsMenu, ADateThatCannotBeOrAnEndBeforeTheStartIsAskedAgain) {
     RunUntilKeysEnd(c.keys);
     EXPECT_EQ(CursorRow(), 3) << c.keys;
     EXPECT_EQ(CursorCol(), c.col) << c.keys;
+    EXPECT_EQ(vc_.KeyLine(), c.col == 12 || c.col == 8 || c.col == 7
+                                 ? "F1 LEAVE"
+                                 : "F1 LEAVE  BACKSPACE PREVIOUS FIELD")
+        << c.keys;
   }
   EXPECT_EQ(Run("103<F1><F1>"), "APPMENU");
 }
@@ -171,9 +177,10 @@ TEST_F(ReportsMenu, TheEditListOfAMonthNamesEachProblem) {
   EXPECT_TRUE(RowIs(vc_, 3, " MONTH 04-26"));
   EXPECT_TRUE(RowIs(vc_, 7, "    107-00 04-02-26  REPORT KEY ALSO ON RECORD 8"));
   EXPECT_TRUE(RowIs(vc_, 8, "    112-00 04-11-26  CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORTS ON FILE"));
-  EXPECT_TRUE(RowIs(vc_, 9, "    900-00 CAS 001   CIVILIAN CASUALTY WITHOUT ITS INCIDENT"));
-  EXPECT_TRUE(RowIs(vc_, 10, "    901-00 PAGE 01-1 COMMENTS WITHOUT THEIR INCIDENT"));
-  EXPECT_TRUE(RowIs(vc_, 11, " 4 PROBLEMS FOUND"));
+  EXPECT_TRUE(RowIs(vc_, 9, "    113-00           RECORD 15: INCIDENT DATE NOT ENTERED"));
+  EXPECT_TRUE(RowIs(vc_, 10, "    900-00 CAS 001   CIVILIAN CASUALTY WITHOUT ITS INCIDENT"));
+  EXPECT_TRUE(RowIs(vc_, 11, "    901-00 PAGE 01-1 COMMENTS WITHOUT THEIR INCIDENT"));
+  EXPECT_TRUE(RowIs(vc_, 12, " 5 PROBLEMS FOUND"));
 }
 
 TEST_F(ReportsMenu, EveryFunctionOnlyReadsTheDataFiles) {
@@ -210,11 +217,28 @@ TEST_F(ReportsMenu, PrintMonthlyReportsPrintsTheSummaryWithItsChart) {
   EXPECT_TRUE(RowIs(vc_, 7, " INCIDENT REPORTS                              8"));
   EXPECT_NE(vc_.Row(23).find("PRINTED AS PRINTOUT/"), std::string::npos) << vc_.Row(23);
   std::string printed;
+  fs::path pdf;
   for (const auto& e : fs::directory_iterator(dir_.path() / "PRINTOUT")) {
     if (e.path().extension() == ".txt") printed = dir_.Read("PRINTOUT/" + e.path().filename().string());
+    if (e.path().extension() == ".pdf") pdf = e.path();
   }
   EXPECT_NE(printed.find("   1 FIRE, EXPLOSION              5  ****************************************"),
             std::string::npos);
+  // The PDF: the printed page, then the chart drawn on a page of its own,
+  // one bar for each group found (0, 1, 3 and 4), the fires' five times as
+  // long as the others.
+  const auto pages = testsupport::PdfPages(pdf);
+  ASSERT_EQ(pages.size(), 2u);
+  std::string chart;
+  for (const std::string& line : pages[1]) chart += line + "\n";
+  for (const char* text : {"INCIDENTS BY SITUATION FOUND GROUP, MONTH 03-26", "0 NOT CODED",
+                           "1 FIRE, EXPLOSION", "3 RESCUE CALL", "4 HAZARDOUS CONDITION"}) {
+    EXPECT_NE(chart.find(text), std::string::npos) << text << " in\n" << chart;
+  }
+  const std::vector<int> bars = testsupport::PdfBars(pdf, 2);
+  ASSERT_EQ(bars.size(), 4u);
+  EXPECT_NEAR(bars[1], 300, 2);
+  for (int i : {0, 2, 3}) EXPECT_NEAR(bars[static_cast<std::size_t>(i)], 60, 2) << i;
 }
 
 TEST_F(ReportsMenu, UpdateReportSummariesShowsAndStoresTheMonthsOfAYear) {
@@ -226,9 +250,35 @@ TEST_F(ReportsMenu, UpdateReportSummariesShowsAndStoresTheMonthsOfAYear) {
   const auto rows = testsupport::ParseCsv(dir_.Read("EXPORT/2026-summary.csv"));
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 13u);
-  EXPECT_EQ((*rows)[0][0], "month");
-  EXPECT_EQ((*rows)[3], (std::vector<std::string>{"2026-03", "8", "5", "1", "1", "130000", "1", "0", "1",
-                                                  "0", "1", "0", "7", "8", "22"}));
+  const std::vector<std::string>& header = (*rows)[0];
+  ASSERT_EQ(header.size(), 45u);
+  std::map<std::string, std::string> march;
+  for (std::size_t i = 0; i < header.size(); ++i) march[header[i]] = (*rows)[3].at(i);
+  EXPECT_EQ(march, (std::map<std::string, std::string>{
+                       {"month", "2026-03"}, {"reports", "8"}, {"fires", "5"},
+                       {"change_transactions", "1"}, {"delete_transactions", "1"},
+                       {"dollar_loss", "130000"}, {"mutual_aid_given", "1"},
+                       {"mutual_aid_received", "0"}, {"civilian_injuries", "1"},
+                       {"civilian_deaths", "0"}, {"fire_service_injuries", "1"},
+                       {"fire_service_deaths", "0"}, {"timed_responses", "7"},
+                       {"median_minutes", "8"}, {"percentile90_minutes", "22"},
+                       // the groups, as the monthly summary counts them
+                       {"situation_group_0", "1"}, {"situation_group_1", "5"},
+                       {"situation_group_2", "0"}, {"situation_group_3", "1"},
+                       {"situation_group_4", "1"}, {"situation_group_5", "0"},
+                       {"situation_group_6", "0"}, {"situation_group_7", "0"},
+                       {"situation_group_8", "0"}, {"situation_group_9", "0"},
+                       {"property_use_group_0", "0"}, {"property_use_group_1", "0"},
+                       {"property_use_group_2", "0"}, {"property_use_group_3", "0"},
+                       {"property_use_group_4", "7"}, {"property_use_group_5", "1"},
+                       {"property_use_group_6", "0"}, {"property_use_group_7", "0"},
+                       {"property_use_group_8", "0"}, {"property_use_group_9", "0"},
+                       {"action_taken_0", "0"}, {"action_taken_1", "7"},
+                       {"action_taken_2", "1"}, {"action_taken_3", "0"},
+                       {"action_taken_4", "0"}, {"action_taken_5", "0"},
+                       {"action_taken_6", "0"}, {"action_taken_7", "0"},
+                       {"action_taken_8", "0"}, {"action_taken_9", "0"},
+                   }));
 }
 
 }  // namespace

@@ -91,6 +91,25 @@ TEST(AppMenu, RefusesWrongCodesWithInvalidSecurity) {
   }
 }
 
+// The key line names what the field in hand takes; a refused code rings the
+// bell, an accepted one does not.
+TEST(AppMenu, TheKeyLineAndTheBell) {
+  const std::string guarded = SecurityImage({{"1234", "CHIEF"}});
+  Menu m({guarded, kOpen, kOpen});
+  m.RunOut("");
+  EXPECT_EQ(m.vc.KeyLine(), "1 ENTRY  2 REPORTS  3 UTILITIES  F1 SIGN OFF");
+  m.RunOut("1");
+  EXPECT_EQ(m.vc.KeyLine(),
+            "TYPE THE ACCESS CODE (IT IS NOT SHOWN)  F1 SIGN OFF  BACKSPACE APPLICATION NO");
+  EXPECT_EQ(m.vc.Bells(), 0);
+  m.RunOut("14321");
+  EXPECT_EQ(m.vc.KeyLine(), "1 ENTRY  2 REPORTS  3 UTILITIES  F1 SIGN OFF");
+  EXPECT_EQ(m.vc.Bells(), 1);
+  Menu right({guarded, kOpen, kOpen});
+  EXPECT_EQ(right.Run("11234"), "ENTRYCHK");
+  EXPECT_EQ(right.vc.Bells(), 0);
+}
+
 TEST(AppMenu, ANewNumberRemovesTheInvalidSecurityMessage) {
   Menu m({SecurityImage({{"1234", "CHIEF"}}), kOpen, kOpen});
   m.vc.AddKeys("1<ENTER>1");
