@@ -85,7 +85,7 @@ void Build(const testsupport::TempDir& dir, const Files& f) {
 }
 
 float Count(const testsupport::TempDir& dir, int i) {
-  return platform::DecodeMbf(dir.Read("EOD04.DAT").substr(static_cast<std::size_t>(4 * i), 4));
+  return platform::DecodeMbf(dir.Read("EOD04.DAT").substr(static_cast<std::size_t>(i) * 4, 4));
 }
 
 // ENTRYCHK on a fresh data directory (the shared program harness).

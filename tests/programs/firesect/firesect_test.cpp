@@ -24,6 +24,7 @@ using firesecttest::Report;
 using firesecttest::Section;
 using firesecttest::StructureFire;
 using testsupport::RowIs;
+using testsupport::ScreenIs;
 using testsupport::TextAt;
 
 constexpr int kAdd = 1;
@@ -300,24 +301,50 @@ TEST(FireSection, AStoredLossSurvivesItsFieldInEveryChangeMode) {
 TEST(FireSection, ChangeModeShowsTheStoredValues) {
   Section s(firesect::Run, firesecttest::FullImage(), kChange);
   EXPECT_EQ(Until(s, ""), (Cursor{3, 24}));
-  EXPECT_TRUE(RowIs(s.vc, 1, " KVS04002   NO     42-00       INCIDENT REPORTING                 FIRE/CASUALTY"));
-  EXPECT_TRUE(RowIs(s.vc, 3, "INJURIES: FIRE SERVICE   1  OTHER   0    FATALITIES: FIRE SERVICE   0 OTHER   0"));
-  EXPECT_TRUE(RowIs(s.vc, 5, "COMPLEX 4 1     MOBILE PROP 0 8     AREA OF ORIGIN 2 1    EQUIPMENT INVOLVED 5 1"));
-  EXPECT_TRUE(RowIs(s.vc, 6, "FORM OF HEAT 4 7            TYPE OF MATERIAL 3 5            FORM OF MATERIAL 2 1"));
-  EXPECT_TRUE(RowIs(s.vc, 7, "METHOD OF EXTINGUISHMENT 2         LEVEL OF ORIGIN 2        EST $ LOSS 000012500"));
   // No mobile property: its details stay underscores.
-  EXPECT_TRUE(RowIs(s.vc, 9, "MOBILE PROP: YEAR __  MAKE _______________ MODEL _______________"));
-  EXPECT_TRUE(RowIs(s.vc, 10, "             SERIAL NUMBER ____________________  LICENSE NUMBER __________"));
-  EXPECT_TRUE(RowIs(s.vc, 11, "EQUIPMENT:   YEAR 79  MAKE ACME            MODEL"));
-  EXPECT_TRUE(RowIs(s.vc, 12, "             SERIAL NUMBER S-9"));
+  EXPECT_TRUE(ScreenIs(s.vc, {
+      // clang-format off
+      " KVS04002   NO     42-00       INCIDENT REPORTING                 FIRE/CASUALTY",
+      "",
+      "INJURIES: FIRE SERVICE   1  OTHER   0    FATALITIES: FIRE SERVICE   0 OTHER   0",
+      "",
+      "COMPLEX 4 1     MOBILE PROP 0 8     AREA OF ORIGIN 2 1    EQUIPMENT INVOLVED 5 1",
+      "FORM OF HEAT 4 7            TYPE OF MATERIAL 3 5            FORM OF MATERIAL 2 1",
+      "METHOD OF EXTINGUISHMENT 2         LEVEL OF ORIGIN 2        EST $ LOSS 000012500",
+      "",
+      "MOBILE PROP: YEAR __  MAKE _______________ MODEL _______________",
+      "             SERIAL NUMBER ____________________  LICENSE NUMBER __________",
+      "EQUIPMENT:   YEAR 79  MAKE ACME            MODEL",
+      "             SERIAL NUMBER S-9",
+      "================================================================================",
+      "", "", "", "", "", "", "", "", "", "",
+      "                              DATA CORRECT (Y/N) _",
+      // clang-format on
+  }));
 }
 
 TEST(FireSection, AddModeKeepsTheUnderscores) {
   Section s(firesect::Run, StructureFire(), kAdd);
   Until(s, "");
-  EXPECT_TRUE(RowIs(s.vc, 1, " KVS04002   NO     42-00       INCIDENT REPORTING                 FIRE/CASUALTY"));
-  EXPECT_TRUE(RowIs(s.vc, 3, "INJURIES: FIRE SERVICE ___  OTHER ___    FATALITIES: FIRE SERVICE ___ OTHER ___"));
-  EXPECT_TRUE(RowIs(s.vc, 7, "METHOD OF EXTINGUISHMENT _         LEVEL OF ORIGIN _        EST $ LOSS _________"));
+  EXPECT_TRUE(ScreenIs(s.vc, {
+      // clang-format off
+      " KVS04002   NO     42-00       INCIDENT REPORTING                 FIRE/CASUALTY",
+      "",
+      "INJURIES: FIRE SERVICE ___  OTHER ___    FATALITIES: FIRE SERVICE ___ OTHER ___",
+      "",
+      "COMPLEX _ _     MOBILE PROP _ _     AREA OF ORIGIN _ _    EQUIPMENT INVOLVED _ _",
+      "FORM OF HEAT _ _            TYPE OF MATERIAL _ _            FORM OF MATERIAL _ _",
+      "METHOD OF EXTINGUISHMENT _         LEVEL OF ORIGIN _        EST $ LOSS _________",
+      "",
+      "MOBILE PROP: YEAR __  MAKE _______________ MODEL _______________",
+      "             SERIAL NUMBER ____________________  LICENSE NUMBER __________",
+      "EQUIPMENT:   YEAR __  MAKE _______________ MODEL _______________",
+      "             SERIAL NUMBER ____________________",
+      "================================================================================",
+      "", "", "", "", "", "", "", "", "", "",
+      "                              DATA CORRECT (Y/N) _",
+      // clang-format on
+  }));
 }
 
 TEST(FireSection, AChangeKeepsEveryOtherByteOfAFullRecord) {

@@ -1,26 +1,21 @@
 // Screen KVS04002 as it is painted.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "kernel/kernel.h"
 #include "kernel/screen.h"
-#include "platform/virtual_console.h"
 #include "programs/firesect/firesect.h"
+#include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
 TEST(FireSectionScreen, PaintsKVS04002) {
-  testsupport::TempDir dir;
-  platform::VirtualConsole vc;
-  platform::Session session{vc, dir.path()};
-  kernel::Kernel k(session, firesect::Screens(), kernel::Variant::B);
+  testsupport::ProgramRun run(firesect::Run);
+  kernel::Kernel k(run.session, firesect::Screens(), kernel::Variant::B);
   kernel::LoadScreen(k, 1);
   EXPECT_EQ(k.ntext, 17);
   EXPECT_EQ(k.nfields, 31);
-  const std::string rows[25] = {
+  EXPECT_TRUE(testsupport::ScreenIs(run.vc, {
       // clang-format off
       " KVS04002   NO                 INCIDENT REPORTING                 FIRE/CASUALTY",
       "",
@@ -37,12 +32,8 @@ TEST(FireSectionScreen, PaintsKVS04002) {
       "================================================================================",
       "", "", "", "", "", "", "", "", "", "",
       "                              DATA CORRECT (Y/N) _",
-      "",
       // clang-format on
-  };
-  for (int row = 1; row <= 25; ++row) {
-    EXPECT_TRUE(testsupport::RowIs(vc, row, rows[row - 1])) << "row " << row;
-  }
+  }));
 }
 
 }  // namespace

@@ -1,26 +1,21 @@
 // Screen KVS04004 as it is painted.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "kernel/kernel.h"
 #include "kernel/screen.h"
-#include "platform/virtual_console.h"
 #include "programs/strusect/strusect.h"
+#include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
 TEST(StructureSectionScreen, PaintsKVS04004) {
-  testsupport::TempDir dir;
-  platform::VirtualConsole vc;
-  platform::Session session{vc, dir.path()};
-  kernel::Kernel k(session, strusect::Screens(), kernel::Variant::A);
+  testsupport::ProgramRun run(strusect::Run);
+  kernel::Kernel k(run.session, strusect::Screens(), kernel::Variant::A);
   kernel::LoadScreen(k, 1);
   EXPECT_EQ(k.ntext, 10);
   EXPECT_EQ(k.nfields, 12);
-  const std::string rows[25] = {
+  EXPECT_TRUE(testsupport::ScreenIs(run.vc, {
       // clang-format off
       " KVS04004   NO                 INCIDENT REPORTING          STRUCTURE FIRES ONLY",
       "",
@@ -34,12 +29,8 @@ TEST(StructureSectionScreen, PaintsKVS04004) {
       "================================================================================",
       "", "", "", "", "", "", "", "", "", "",
       "                              DATA CORRECT (Y/N) _",
-      "",
       // clang-format on
-  };
-  for (int row = 1; row <= 25; ++row) {
-    EXPECT_TRUE(testsupport::RowIs(vc, row, rows[row - 1])) << "row " << row;
-  }
+  }));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ using firesecttest::Report;
 using firesecttest::Section;
 using firesecttest::StructureFire;
 using testsupport::RowIs;
+using testsupport::ScreenIs;
 using testsupport::TextAt;
 
 constexpr int kAdd = 1;
@@ -59,11 +60,24 @@ TEST(StructureSection, ANewStructureFireIsSavedAndHandedBackAsAChange) {
 TEST(StructureSection, PaintsThePromptAtColumn30AndTheReportNumber) {
   Section s(strusect::Run, StructureFire(), kAdd);
   EXPECT_EQ(Until(s, ""), (Cursor{3, 19}));
-  EXPECT_TRUE(RowIs(s.vc, 1, " KVS04004   NO     42-00       INCIDENT REPORTING          STRUCTURE FIRES ONLY"));
-  EXPECT_TRUE(RowIs(s.vc, 2, std::string(29, ' ') + "PRESS F3 FOR ASSISTANCE"));
+  EXPECT_TRUE(ScreenIs(s.vc, {
+      // clang-format off
+      " KVS04004   NO     42-00       INCIDENT REPORTING          STRUCTURE FIRES ONLY",
+      "                             PRESS F3 FOR ASSISTANCE",
+      "NUMBER OF STORIES _         CONSTRUCTION TYPE _         EXTENT OF FLAME DAMAGE _",
+      "EXTENT OF SMOKE DAMAGE _    DETECTOR PERFORMANCE _      SPRINKLER PERFORMANCE _",
+      "", "",
+      "IF SMOKE SPREAD:",
+      "TYPE OF MATERIAL GENERATING MOST SMOKE _ _     AVENUE OF SMOKE TRAVEL _",
+      "FORM OF MATERIAL GENERATING MOST SMOKE _ _",
+      "", "", "",
+      "================================================================================",
+      "", "", "", "", "", "", "", "", "", "",
+      "                              DATA CORRECT (Y/N) _",
+      // clang-format on
+  }));
   EXPECT_EQ(s.vc.At(2, 30).fg, platform::kBlink);
   EXPECT_EQ(s.vc.At(2, 30).bg, 7);
-  EXPECT_TRUE(RowIs(s.vc, 3, "NUMBER OF STORIES _         CONSTRUCTION TYPE _         EXTENT OF FLAME DAMAGE _"));
 }
 
 TEST(StructureSection, TheKeysInAddMode) {
@@ -160,10 +174,22 @@ TEST(StructureSection, ChangeModeShowsTheStoredDigitsAndKeepsEveryOtherByte) {
   const std::string image = firesecttest::FullImage();
   Section s(strusect::Run, image, kChange);
   EXPECT_EQ(Until(s, ""), (Cursor{3, 19}));
-  EXPECT_TRUE(RowIs(s.vc, 3, "NUMBER OF STORIES 1         CONSTRUCTION TYPE 5         EXTENT OF FLAME DAMAGE 3"));
-  EXPECT_TRUE(RowIs(s.vc, 4, "EXTENT OF SMOKE DAMAGE 3    DETECTOR PERFORMANCE 2      SPRINKLER PERFORMANCE 8"));
-  EXPECT_TRUE(RowIs(s.vc, 8, "TYPE OF MATERIAL GENERATING MOST SMOKE 2 1     AVENUE OF SMOKE TRAVEL 4"));
-  EXPECT_TRUE(RowIs(s.vc, 9, "FORM OF MATERIAL GENERATING MOST SMOKE 2 1"));
+  EXPECT_TRUE(ScreenIs(s.vc, {
+      // clang-format off
+      " KVS04004   NO     42-00       INCIDENT REPORTING          STRUCTURE FIRES ONLY",
+      "                             PRESS F3 FOR ASSISTANCE",
+      "NUMBER OF STORIES 1         CONSTRUCTION TYPE 5         EXTENT OF FLAME DAMAGE 3",
+      "EXTENT OF SMOKE DAMAGE 3    DETECTOR PERFORMANCE 2      SPRINKLER PERFORMANCE 8",
+      "", "",
+      "IF SMOKE SPREAD:",
+      "TYPE OF MATERIAL GENERATING MOST SMOKE 2 1     AVENUE OF SMOKE TRAVEL 4",
+      "FORM OF MATERIAL GENERATING MOST SMOKE 2 1",
+      "", "", "",
+      "================================================================================",
+      "", "", "", "", "", "", "", "", "", "",
+      "                              DATA CORRECT (Y/N) _",
+      // clang-format on
+  }));
   // Stories 2, then straight to the confirmation.
   EXPECT_EQ(s.Run("2<F2>Y"), "RPTHUB");
   std::string expected = image;
@@ -174,7 +200,22 @@ TEST(StructureSection, ChangeModeShowsTheStoredDigitsAndKeepsEveryOtherByte) {
 TEST(StructureSection, AChangeTransactionKeepsTheUnderscores) {
   Section s(strusect::Run, firesecttest::FullImage(), kChangeTransaction);
   Until(s, "");
-  EXPECT_TRUE(RowIs(s.vc, 3, "NUMBER OF STORIES _         CONSTRUCTION TYPE _         EXTENT OF FLAME DAMAGE _"));
+  EXPECT_TRUE(ScreenIs(s.vc, {
+      // clang-format off
+      " KVS04004   NO     42-00       INCIDENT REPORTING          STRUCTURE FIRES ONLY",
+      "                             PRESS F3 FOR ASSISTANCE",
+      "NUMBER OF STORIES _         CONSTRUCTION TYPE _         EXTENT OF FLAME DAMAGE _",
+      "EXTENT OF SMOKE DAMAGE _    DETECTOR PERFORMANCE _      SPRINKLER PERFORMANCE _",
+      "", "",
+      "IF SMOKE SPREAD:",
+      "TYPE OF MATERIAL GENERATING MOST SMOKE _ _     AVENUE OF SMOKE TRAVEL _",
+      "FORM OF MATERIAL GENERATING MOST SMOKE _ _",
+      "", "", "",
+      "================================================================================",
+      "", "", "", "", "", "", "", "", "", "",
+      "                              DATA CORRECT (Y/N) _",
+      // clang-format on
+  }));
 }
 
 TEST(StructureSection, TheConfirmationTakesOnlyCapitalYAndN) {
