@@ -149,10 +149,10 @@ int SortInPlace(const char* dir, const char* file, int length) {
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "make-input") {
-    MakeInput(argv[2], argc >= 4 ? std::atol(argv[3]) : kDefaultCount);
+    MakeInput(argv[2], argc >= 4 ? std::strtol(argv[3], nullptr, 10) : kDefaultCount);
     return 0;
   }
-  if (argc == 5 && std::string(argv[1]) == "sort") return SortInPlace(argv[2], argv[3], std::atoi(argv[4]));
+  if (argc == 5 && std::string(argv[1]) == "sort") return SortInPlace(argv[2], argv[3], static_cast<int>(std::strtol(argv[4], nullptr, 10)));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

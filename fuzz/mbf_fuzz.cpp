@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The same bytes as an IEEE single on its way to the disk.
-  std::uint32_t bits;
+  std::uint32_t bits = 0;
   std::memcpy(&bits, data, 4);
   const float single = std::bit_cast<float>(bits);
   const int ieeeExponent = static_cast<int>((bits >> 23) & 0xFF);

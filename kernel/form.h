@@ -215,7 +215,9 @@ template <class R, class M>
 constexpr FormField<R> NumberField(int no, int row, int col, int width, long min, long max,
                                    Shown shown, M R::*member, int back,
                                    Shown stored = Shown::kNone) {
-  FormField<R> f;
+  // The member is given at construction: assigning a pointer to member to
+  // the variant is not a constant expression for every compiler.
+  FormField<R> f{.member = FormMember<R>(member)};
   f.no = no;
   f.row = row;
   f.col = col;
@@ -224,7 +226,6 @@ constexpr FormField<R> NumberField(int no, int row, int col, int width, long min
   f.min = min;
   f.max = max;
   f.shown = shown;
-  f.member = member;
   f.back = back;
   f.stored = stored;
   return f;
@@ -233,14 +234,15 @@ constexpr FormField<R> NumberField(int no, int row, int col, int width, long min
 template <class R>
 constexpr FormField<R> TextField(int no, int row, int col, int width, std::string R::*member,
                                  int back) {
-  FormField<R> f;
+  // The member is given at construction: assigning a pointer to member to
+  // the variant is not a constant expression for every compiler.
+  FormField<R> f{.member = FormMember<R>(member)};
   f.no = no;
   f.row = row;
   f.col = col;
   f.width = width;
   f.kind = FieldKind::kText;
   f.shown = Shown::kText;
-  f.member = member;
   f.back = back;
   return f;
 }
@@ -249,7 +251,9 @@ constexpr FormField<R> TextField(int no, int row, int col, int width, std::strin
 template <class R, class M>
 constexpr FormField<R> CodeDigitField(int no, int row, int col, std::string_view key, int digits,
                                       int digit, M R::*member, int back, int skipTo) {
-  FormField<R> f;
+  // The member is given at construction: assigning a pointer to member to
+  // the variant is not a constant expression for every compiler.
+  FormField<R> f{.member = FormMember<R>(member)};
   f.no = no;
   f.row = row;
   f.col = col;
@@ -258,7 +262,6 @@ constexpr FormField<R> CodeDigitField(int no, int row, int col, std::string_view
   f.min = 0;
   f.max = 9;
   f.shown = Shown::kDigit;
-  f.member = member;
   f.back = back;
   f.codeKey = key;
   f.codeDigits = digits;

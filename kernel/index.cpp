@@ -120,7 +120,7 @@ long ScanTail(Kernel& k, int dataFile, std::string_view key) {
   const auto length = static_cast<std::size_t>(data.RecordLength());
   if (key.size() > length) return 0;  // no record holds a key that long
   // The records added since the last sort, read in blocks of about 64 KB.
-  const long block = std::max<long>(1, static_cast<long>((64 * 1024) / length));
+  const long block = std::max<long>(1, static_cast<long>((std::size_t{64} * 1024) / length));
   std::string records;
   for (long r = first; r <= count; r += block) {
     const long got = data.ReadRecords(r, std::min(block, count - r + 1), records);
@@ -138,7 +138,7 @@ namespace {
 
 // Eight bytes as a number whose order is their byte order.
 [[gnu::always_inline]] inline std::uint64_t Load8(const char* p) {
-  std::uint64_t v;
+  std::uint64_t v = 0;
   std::memcpy(&v, p, sizeof v);
   if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
   return v;
@@ -190,7 +190,7 @@ void CheckEntries(const char* entry, long got, long first, const char* ahead,
   long duplicateEntries = 0;
   DuplicateKey* group = open;
   for (long i = 0; i < got; ++i, ahead = entry, entry += Length) {
-    bool digits;
+    bool digits = false;
     const std::uint64_t number = SixBytes(entry + kKey, digits);
     const bool numberBad = !digits | (number < lowest) | (number > highest);
     bool close = numberBad;
@@ -381,7 +381,7 @@ IndexCheck CheckIndex(const platform::RandomFile& index, long dataRecords) {
   }
   // Record numbers 000001 to the number of data records, compared as their
   // six digits.
-  bool digits;
+  bool digits = false;
   const std::uint64_t lowest = SixBytes("000001  ", digits);
   const std::string highestDigits =
       IndexEntry("", std::clamp<long>(dataRecords, 0, kLargestRecordNo)) + "  ";

@@ -107,7 +107,7 @@ T InputNumeric(Kernel& k, int row, int col, int width, double min, double max, T
       continue;
     }
 
-    bool inRange;
+    bool inRange = false;
     if (typed) {
       const double digits = DigitsValue(buffer);
       inRange = digits >= min && digits <= max;

@@ -52,7 +52,7 @@ namespace {
 // already held through this very descriptor), false with errno
 // EWOULDBLOCK when another descriptor holds it.
 bool TryLock(int fd) {
-  int r;
+  int r = -1;
   do {
     r = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (r != 0 && errno == EINTR);
@@ -115,7 +115,7 @@ DataDirLock DataDirLock::Take(const std::filesystem::path& dir, bool createFile)
     ::close(handed);
   }
 
-  int fd;
+  int fd = -1;
   do {
     fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | (createFile ? O_CREAT : 0), 0644);
   } while (fd < 0 && errno == EINTR);

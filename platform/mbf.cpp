@@ -30,7 +30,7 @@ MbfBytes EncodeMbf(float value) {
   const bool negative = (bits >> 31) != 0;
   const int ieeeExp = static_cast<int>((bits >> 23) & 0xFF);
   std::uint32_t fraction = bits & 0x7FFFFF;
-  int e;
+  int e = 0;
   if (ieeeExp == 0) {
     // Subnormal singles are far below the smallest MBF value: store 0.
     return {0, 0, 0, 0};

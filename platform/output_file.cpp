@@ -61,7 +61,7 @@ bool OutputFile::Start(const std::filesystem::path& dir, std::string_view folder
   if (!MakeFolder(where)) return false;
   final_ = where / std::string(name);
   temp_ = where / ("." + std::string(name) + ".part");
-  int fd;
+  int fd = -1;
   do {
     fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   } while (fd < 0 && errno == EINTR);

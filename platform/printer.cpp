@@ -140,7 +140,7 @@ std::vector<std::string> CommandWords(std::string_view command) {
 namespace {
 
 int Retried(const std::function<int()>& call) {
-  int r;
+  int r = -1;
   do {
     r = call();
   } while (r < 0 && errno == EINTR);
@@ -157,9 +157,11 @@ std::string FindProgram(const std::string& word) {
   std::string_view dirs = path == nullptr ? "/usr/local/bin:/usr/bin:/bin" : path;
   while (true) {
     const std::size_t colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
-    if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + word;
+    // The directory (an empty one is the current directory), "/", the name.
+    std::string candidate(dirs.substr(0, colon));
+    if (candidate.empty()) candidate = ".";
+    candidate += '/';
+    candidate += word;
     struct stat st {};
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         ::access(candidate.c_str(), X_OK) == 0) {
@@ -196,6 +198,7 @@ CommandResult RunPrintCommand(const std::vector<std::string>& command,
   std::vector<std::string> args = command;
   args.push_back(file.string());
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 

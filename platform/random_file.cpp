@@ -61,7 +61,7 @@ WriteResult RandomFile::OpenWith(const std::filesystem::path& dir, std::string_v
   Close();
   if (!IsPlainFileName(name) || recordLength <= 0) return WriteResult::Failed();
   const std::filesystem::path path = dir / std::string(name);
-  int fd;
+  int fd = -1;
   do {
     // O_NOFOLLOW: a link as the last component fails with ELOOP, also where
     // it points at nothing yet (O_CREAT would create its target).

@@ -129,7 +129,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
   console->term_ = term;
   set_term(term);
   const char* cup = tigetstr("cup");
-  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+  // tigetstr says "not a string capability" with the pointer value -1.
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {  // NOLINT(performance-no-int-to-ptr)
     console->Close();
     error = "terminal type " + type + " cannot place the cursor";
     return nullptr;
@@ -166,7 +167,7 @@ unsigned long TerminalConsole::CellAttributes(const Cell& cell) {
   if (bright) attrs |= A_BOLD;
   if (blinking && blink_) attrs |= A_BLINK;
   if (colour_) {
-    short& pair = pairs_[static_cast<std::size_t>(fg * 8 + bg)];
+    short& pair = pairs_[static_cast<std::size_t>(fg) * 8 + static_cast<std::size_t>(bg)];
     if (pair == 0 && nextPair_ < COLOR_PAIRS) {
       if (init_pair(nextPair_, kCursesColour[fg], kCursesColour[bg]) == OK) pair = nextPair_++;
     }

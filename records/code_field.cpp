@@ -42,10 +42,10 @@ std::string Derived(std::string_view from, std::size_t keep, int digit, int scal
 }  // namespace
 
 std::string DigitKey(const CodeField& code, int digit, int d1, int d2) {
-  const std::string base = kernel::PadRight(code.baseKey, kCodeTableKeyWidth);
+  std::string base = kernel::PadRight(code.baseKey, kCodeTableKeyWidth);
   if (digit <= 1 || code.digits <= 1) return base;
   if (code.digits == 2) return Derived(base, 5, d1, 10);
-  const std::string second = Derived(base, 4, d1, 100);
+  std::string second = Derived(base, 4, d1, 100);
   if (digit == 2) return second;
   return Derived(second, 5, d2, 10);
 }

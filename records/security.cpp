@@ -6,7 +6,7 @@ namespace records {
 
 namespace {
 
-std::size_t SlotOffset(int i) { return static_cast<std::size_t>(34 * i); }
+std::size_t SlotOffset(int i) { return static_cast<std::size_t>(i) * 34; }
 
 std::string Field(std::string_view image, std::size_t offset, std::size_t width) {
   std::string out(width, ' ');

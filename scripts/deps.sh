@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the system builds with, when any is missing.
+# Installs the Debian packages the system builds with, and those scripts/lint
+# needs (clang-tidy, clang-format), when any is missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libhpdf-dev poppler-utils nlohmann-json3-dev libcsv-dev)
+packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libhpdf-dev poppler-utils nlohmann-json3-dev libcsv-dev
+  clang-tidy clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

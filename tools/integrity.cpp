@@ -249,7 +249,7 @@ void CheckPair(const fs::path& dir, const PairSpec& spec,
 // The first folder REPAIR/n of the data directory that does not exist yet.
 fs::path AsideFolder(const fs::path& dir) {
   for (int n = 1;; ++n) {
-    const fs::path folder = dir / "REPAIR" / std::to_string(n);
+    fs::path folder = dir / "REPAIR" / std::to_string(n);
     std::error_code ec;
     if (!fs::exists(folder, ec)) return folder;
   }
@@ -375,7 +375,7 @@ Result Repair(const fs::path& dir) {
   Result result = Check(dir);
   for (const auto& [name, what] : done) {
     auto line = std::find_if(result.lines.begin(), result.lines.end(),
-                             [&](const FileLine& l) { return l.name == name; });
+                             [&name = name](const FileLine& l) { return l.name == name; });
     if (line == result.lines.end()) {
       result.lines.push_back({name, true, what, {}});
     } else {
@@ -384,7 +384,7 @@ Result Repair(const fs::path& dir) {
   }
   for (const auto& [name, what] : failed) {
     auto line = std::find_if(result.lines.begin(), result.lines.end(),
-                             [&](const FileLine& l) { return l.name == name; });
+                             [&name = name](const FileLine& l) { return l.name == name; });
     if (line != result.lines.end()) {
       line->ok = false;
       line->text = what + ": " + line->text;

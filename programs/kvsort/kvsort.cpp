@@ -24,7 +24,7 @@ constexpr std::chrono::milliseconds kMessagePause{4000};
 // Buffers for reading and writing take this share of the free memory, and
 // at least kLeastBufferBytes.
 constexpr std::size_t kBufferShare = 8;
-constexpr std::size_t kLeastBufferBytes = 16 * 1024;
+constexpr std::size_t kLeastBufferBytes = std::size_t{16} * 1024;
 
 std::string Stop(platform::Console& con, std::string_view message) {
   con.PrintLine(message);

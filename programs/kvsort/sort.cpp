@@ -24,14 +24,14 @@ namespace kvsort {
 namespace {
 
 // The largest block read or written in one go.
-constexpr std::size_t kMaxBlockBytes = 256 * 1024;
+constexpr std::size_t kMaxBlockBytes = std::size_t{256} * 1024;
 // A merge of runs made for room in the run table takes a group of runs
 // whose total is at least this many times its largest member.
 constexpr long kGrowth = 16;
 
 // Eight bytes as a number whose order is their byte order.
 [[gnu::always_inline]] inline std::uint64_t Load8(const char* p) {
-  std::uint64_t v;
+  std::uint64_t v = 0;
   std::memcpy(&v, p, sizeof v);
   if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
   return v;
@@ -41,8 +41,8 @@ constexpr long kGrowth = 16;
 // records and keys without a call.
 [[gnu::always_inline]] inline void CopyBytes(char* dst, const char* src, std::size_t n) {
   if (n >= 8 && n <= 16) {
-    std::uint64_t head;
-    std::uint64_t tail;
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
     std::memcpy(&head, src, 8);
     std::memcpy(&tail, src + n - 8, 8);
     std::memcpy(dst, &head, 8);
@@ -233,7 +233,8 @@ void SortWide(char* base, std::size_t n, std::size_t length, std::size_t width) 
   std::string sorted;
   sorted.reserve(n * length);
   for (const char* r : order) sorted.append(r, length);
-  std::memcpy(base, sorted.data(), sorted.size());
+  // Records of fixed length, not a C string: no terminator belongs here.
+  std::memcpy(base, sorted.data(), sorted.size());  // NOLINT(bugprone-not-null-terminated-result)
 }
 
 void SortRecords(char* base, std::size_t n, std::size_t length, std::size_t width) {

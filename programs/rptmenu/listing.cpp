@@ -135,7 +135,7 @@ Listing EditListing(const std::vector<EditFinding>& findings, const reports::Dat
 Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
   Listing l{"SUMMARY", "MONTHLY INCIDENT SUMMARY", MonthText(s.range), "", {}, {}};
   auto& out = l.lines;
-  auto figure = [&](std::string_view label, std::string value) {
+  auto figure = [&](std::string_view label, const std::string& value) {
     std::string line;
     Put(line, 2, label);
     Put(line, 40, value);

@@ -84,7 +84,7 @@ using Columns = std::vector<Column<R>>;
 // A code of digits read from the record, and the description from table
 // baseKey beside it.
 template <class R>
-void AddCode(Columns<R>& cols, std::string name, std::string meaning, std::string_view baseKey,
+void AddCode(Columns<R>& cols, std::string name, const std::string& meaning, std::string_view baseKey,
              std::function<std::vector<int>(const R&)> digits) {
   cols.push_back({name, meaning + " (code)", [digits](const R& r, const CodeBook&) {
                     std::string code;
@@ -103,7 +103,7 @@ void AddCode(Columns<R>& cols, std::string name, std::string meaning, std::strin
 
 // A value with a fixed meaning per code ("INJURY", "DEATH"), beside it.
 template <class R>
-void AddNamed(Columns<R>& cols, std::string name, std::string meaning, std::function<int(const R&)> get,
+void AddNamed(Columns<R>& cols, std::string name, const std::string& meaning, std::function<int(const R&)> get,
               std::map<int, std::string> names) {
   cols.push_back({name, meaning + " (code)", [get](const R& r, const CodeBook&) {
                     return Value{std::to_string(get(r)), false};
@@ -311,7 +311,7 @@ const Columns<Casualty<CivilianCasualty>>& CivilianTable() {
 // first + 1, ... (the symptom pages 3030200 to 3030209).
 std::string FromPages(const CodeBook& book, int firstPage, int code) {
   for (int page = firstPage; page < firstPage + 10; ++page) {
-    const std::string d = book.Describe(std::to_string(page), 2, code / 10, code % 10);
+    std::string d = book.Describe(std::to_string(page), 2, code / 10, code % 10);
     if (!d.empty()) return d;
   }
   return {};

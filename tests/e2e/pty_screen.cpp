@@ -26,13 +26,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The environment of a child: ours, with TERM replaced and without LINES and
-// COLUMNS, which would override the terminal's real size.
+// COLUMNS, which would override the terminal's real size, and without the
+// terminal settings of the system, so that a test sees them as shipped
+// unless its options set them.
 std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view entry(*e);
     if (entry.starts_with("TERM=") || entry.starts_with("LINES=") ||
-        entry.starts_with("COLUMNS=")) {
+        entry.starts_with("COLUMNS=") || entry.starts_with("EMBERLINK_24ROWS=") ||
+        entry.starts_with("EMBERLINK_NOTICE_F1=") || entry.starts_with("EMBERLINK_KEYLINE=") ||
+        entry.starts_with("EMBERLINK_BELL=")) {
       continue;
     }
     env.emplace_back(entry);
@@ -126,7 +130,8 @@ PtyScreen::PtyScreen(const std::filesystem::path& program, const std::filesystem
     // login_tty makes the terminal the child's controlling terminal and its
     // standard input, output and error.
     if (::login_tty(slave_) != 0) ::_exit(126);
-    if (options.ignoreHangup) ::signal(SIGHUP, SIG_IGN);
+    // A failure leaves the default: the child ends on a hang-up, which the test sees.
+    if (options.ignoreHangup) static_cast<void>(::signal(SIGHUP, SIG_IGN));
     // Only the terminal reaches the program: a descriptor it finds open
     // beyond 0, 1, 2 was opened by the system itself.
     ::close_range(3, ~0U, 0);

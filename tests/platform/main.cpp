@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   if (self == "APPMENU") return platform::Launch(Second, argc, argv);
   constexpr std::string_view kExpectClosed = "--expect-closed=";
   if (argc == 2 && std::string_view(argv[1]).starts_with(kExpectClosed)) {
-    const int fd = std::atoi(argv[1] + kExpectClosed.size());
+    const int fd = static_cast<int>(std::strtol(argv[1] + kExpectClosed.size(), nullptr, 10));
     return (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) ? 0 : 1;
   }
   ::testing::InitGoogleTest(&argc, argv);

@@ -137,9 +137,9 @@ std::string ReadFile(const fs::path& path) {
   std::string out;
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
     char buf[4096];
-    std::size_t n;
+    std::size_t n = 0;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
+    EXPECT_EQ(std::fclose(f), 0);
   }
   return out;
 }

@@ -100,7 +100,8 @@ TEST(RandomFileTest, TruncateEmptiesAndMoveKeepsTheFileOpen) {
   ASSERT_TRUE(f.Open(dir.path(), "T.DAT", 4));
   ASSERT_TRUE(f.Write(1, "ABCD"));
   RandomFile g(std::move(f));
-  EXPECT_FALSE(f.IsOpen());
+  // A moved-from RandomFile is closed, as its move constructor promises.
+  EXPECT_FALSE(f.IsOpen());  // NOLINT(bugprone-use-after-move)
   ASSERT_TRUE(g.IsOpen());
   EXPECT_EQ(g.Name(), "T.DAT");
   EXPECT_EQ(g.RecordLength(), 4);

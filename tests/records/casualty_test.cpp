@@ -172,7 +172,7 @@ std::string WellFormedImage(const std::vector<FieldCase<R>>& fields, const Codec
   for (const auto& f : fields) {
     if (f.kind == Kind::kText) continue;
     for (int i = 0; i < f.width; ++i) {
-      image[static_cast<std::size_t>(f.first - 1 + i)] = static_cast<char>(digit(rng));
+      image[static_cast<std::size_t>(f.first - 1) + static_cast<std::size_t>(i)] = static_cast<char>(digit(rng));
     }
   }
   return image;

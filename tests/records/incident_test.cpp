@@ -148,7 +148,7 @@ std::string RandomWellFormedImage(std::mt19937& rng) {
   std::uniform_int_distribution<int> digit('0', '9');
   for (const FieldCase& f : Fields()) {
     if (f.kind == Kind::kText) continue;
-    for (int i = 0; i < f.width; ++i) image[static_cast<std::size_t>(f.first - 1 + i)] = static_cast<char>(digit(rng));
+    for (int i = 0; i < f.width; ++i) image[static_cast<std::size_t>(f.first - 1) + static_cast<std::size_t>(i)] = static_cast<char>(digit(rng));
   }
   return image;
 }
@@ -334,7 +334,7 @@ TEST(IncidentRecord, AnyImageChangesOnlyInNumberFieldsHoldingNonDigits) {
   std::vector<bool> numberByte(450, false);
   for (const FieldCase& f : Fields()) {
     if (f.kind == Kind::kText) continue;
-    for (int i = 0; i < f.width; ++i) numberByte[static_cast<std::size_t>(f.first - 1 + i)] = true;
+    for (int i = 0; i < f.width; ++i) numberByte[static_cast<std::size_t>(f.first - 1) + static_cast<std::size_t>(i)] = true;
   }
   for (int i = 0; i < 2000; ++i) {
     std::string image = RandomBytes(rng, 450);

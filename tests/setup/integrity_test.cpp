@@ -40,7 +40,7 @@ std::string Records(const std::vector<std::string>& keys, std::size_t length) {
 
 void SetCount(const testsupport::TempDir& dir, int counter, float value) {
   std::string control = dir.Read("EOD04.DAT");
-  control.replace(static_cast<std::size_t>(4 * counter), 4, platform::MbfString(value));
+  control.replace(static_cast<std::size_t>(counter) * 4, 4, platform::MbfString(value));
   dir.Write("EOD04.DAT", control);
 }
 

@@ -9,6 +9,7 @@
 #include "programs/civsect/civsect.h"
 #include "records/casualty.h"
 #include "tests/programs/casualty/casualty_fixture.h"
+#include "tests/programs/firesect/section_fixture.h"
 #include "tests/support/master_fixture.h"
 #include "tests/support/screen_match.h"
 
@@ -51,6 +52,45 @@ TEST(Casualties, NumberedOverBothKindsAndListedByKind) {
   EXPECT_EQ(d.dir.Read("KVR04004.IDX"), "42    00002000001  42    00003000002  ");
   EXPECT_EQ(d.Incident().civilianCasualties, 1);
   EXPECT_EQ(d.Incident().fireServiceCasualties, 2);
+}
+
+// A report record with every byte in use (its counts C = 3 and F = 1, none
+// of those casualties on file): a save rewrites only its own kind's count,
+// and the casualty record takes the report's transaction type.
+TEST(Casualties, ASaveChangesOnlyItsOwnCountInTheReportRecord) {
+  struct Case {
+    bool civilian;
+    const char* transactionType;
+    std::size_t countByte;  // from 0
+    char count;
+  };
+  const Case cases[] = {{true, "C", 435, '4'}, {true, " ", 435, '4'}, {false, "D", 436, '2'}};
+  for (const Case& c : cases) {
+    CasualtyData d;
+    std::string before = firesecttest::FullImage();
+    before.replace(10, 6, "070488");  // the incident date
+    d.dir.Write("KVR04001.DAT", before);
+    records::HandOverRecord ho = d.HandOver();
+    ho.transactionType = c.transactionType;
+    d.SetHandOver(ho);
+    const std::string what = std::string(c.civilian ? "civilian " : "fire service ") + "'" +
+                             c.transactionType + "'";
+    std::string record;
+    if (c.civilian) {
+      EXPECT_EQ(d.Civilian(AddCivilian() + "<F1>"), "RPTHUB") << what;
+      record = d.dir.Record("KVR04002.DAT", 110, 1);
+      EXPECT_EQ(record.substr(0, 11), "42    00005") << what;
+      EXPECT_EQ(record.substr(103, 1), c.transactionType) << what;
+    } else {
+      EXPECT_EQ(d.FireService(AddFireService() + "<F1>"), "RPTHUB") << what;
+      record = d.dir.Record("KVR04004.DAT", 100, 1);
+      EXPECT_EQ(record.substr(0, 11), "42    00005") << what;
+      EXPECT_EQ(record.substr(97, 1), c.transactionType) << what;
+    }
+    std::string expected = before;
+    expected[c.countByte] = c.count;
+    EXPECT_EQ(d.dir.Read("KVR04001.DAT"), expected) << what;
+  }
 }
 
 TEST(Casualties, NoListWithoutCasualtiesOfTheKind) {

@@ -129,10 +129,31 @@ TEST(FireServiceEntry, PartOfBodyZeroSelectsItsXTable) {
   EXPECT_EQ(At(d), (Cursor{5, 10}));
 }
 
-TEST(FireServiceEntry, BackspaceOnTakenToGoesToTheFirstDigitOfThePartOfBody) {
-  CasualtyData d;
-  d.FireServiceUntil(ToSymptom() + "11" "32" "<BS>");
-  EXPECT_EQ(At(d), (Cursor{4, 76}));
+// Backspace on the field after a two-digit code goes back to its first digit.
+TEST(FireServiceEntry, BackspaceAfterATwoDigitCodeGoesToItsFirstDigit) {
+  const FireServiceKeys k;
+  const std::string toTakenTo = ToSymptom() + k.symptom + k.bodyPart;
+  const std::string toWhere = toTakenTo + k.takenTo + k.assignmentToStatus + k.activity;
+  const std::string toCause = toWhere + k.where;
+  const std::string toCare = toCause + k.cause;
+  const std::string toGloves = ToEquipment() + k.coat + k.trousers + k.boots + k.helmet + k.face +
+                               k.breathing;
+  const struct {
+    const char* field;
+    std::string keys;
+    Cursor back;
+  } cases[] = {
+      {"taken to", toTakenTo, {4, 76}},  // part of body
+      {"where injury occurred", toWhere, {6, 33}},  // activity
+      {"cause of injury", toCause, {6, 60}},  // where injury occurred
+      {"care provided", toCare, {7, 17}},  // cause of injury
+      {"gloves worn", toGloves, {10, 73}},  // breathing apparatus problem
+  };
+  for (const auto& c : cases) {
+    CasualtyData d;
+    d.FireServiceUntil(c.keys + "<BS>");
+    EXPECT_EQ(At(d), c.back) << c.field;
+  }
 }
 
 TEST(FireServiceEntry, MorgueCheck) {

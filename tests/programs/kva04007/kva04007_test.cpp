@@ -220,14 +220,14 @@ TEST(Exit, AMissingRecordIsSaidAndNothingIsPrinted) {
   }
   {
     PrintData d;
-    std::remove((d.dir.path() / platform::kDepartmentName).c_str());
+    EXPECT_EQ(std::remove((d.dir.path() / platform::kDepartmentName).c_str()), 0);
     EXPECT_THROW(d.Run(""), ScriptExhausted);
     EXPECT_TRUE(TextAt(d.vc, 24, 1, kva04007::kNoDepartment));
     EXPECT_FALSE(d.dir.Exists(platform::kDepartmentName));  // never created
   }
   {
     PrintData d;
-    std::remove((d.dir.path() / platform::kControlName).c_str());
+    EXPECT_EQ(std::remove((d.dir.path() / platform::kControlName).c_str()), 0);
     EXPECT_THROW(d.Run(""), ScriptExhausted);
     EXPECT_TRUE(TextAt(d.vc, 24, 1, kva04007::kNoControlRecord));
   }

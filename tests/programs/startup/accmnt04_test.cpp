@@ -108,7 +108,7 @@ TEST(Accmnt04, ASaveThatDoesNotLandSaysSo) {
     Maintenance m({kFour, kFour, kFour});
     std::optional<testsupport::WriteFault> fault;
     fault.emplace(m.faults, "MST0400.DAT", kind);
-    m.vc.Then([&] {
+    m.vc.Then([&, message = message] {
       EXPECT_TRUE(TextAt(m.vc, 24, 1, message));
       EXPECT_EQ(m.dir.Read("MST0400.DAT"), kFour + kFour + kFour) << message;
       fault->Mend();
