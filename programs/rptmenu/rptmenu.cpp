@@ -207,6 +207,9 @@ void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::strin
   const int lines = static_cast<int>(listing.lines.size());
   const int pages = lines == 0 ? 1 : (lines + kPageRows - 1) / kPageRows;
   int page = 0;
+  // The keys of the pages stand on row 24; the key line of the date field
+  // left goes.
+  kernel::ShowKeyLine(k, "");
   for (;;) {
     for (int r = 0; r < kPageRows; ++r) {
       const int i = page * kPageRows + r;
@@ -344,6 +347,7 @@ std::string Run(platform::Session& session) {
   int function = 0;
   for (;;) {
     kernel::LoadScreen(k, kMenuScreen);
+    kernel::ShowKeyLine(k, "1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU");
     for (;;) {
       function = static_cast<int>(kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function)));
       if (k.ExitCode == kernel::kExitF1) {

@@ -4,6 +4,7 @@
 // terminal sends them, the chaining by exec and sign-off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -112,6 +113,45 @@ TEST_F(EndToEndTest, TitleThenMainMenu) {
   EXPECT_FALSE(cell.blink);
   EXPECT_EQ(pty->AltScreenExits(), 0) << "the shell's screen showed between INCIDENT and APPMENU";
   EXPECT_FALSE(data_.Exists("KVSORTK.DAT"));
+  SignOff(*pty);
+}
+
+// The screens use rows 1 to 24: in an 80x24 window the system starts
+// without the size notice and shows the main menu and entry whole.
+TEST_F(EndToEndTest, RunsInAWindowOf80By24) {
+  e2e::PtyOptions options;
+  options.rows = 24;
+  auto pty = std::make_unique<PtyScreen>(e2e::BinDir() / "INCIDENT", data_.path(), options);
+  ASSERT_TRUE(pty->Started());
+  ASSERT_TRUE(WaitForMenu(*pty));
+  EXPECT_EQ(pty->Text(24, 54, 21), "print history reports");
+  EXPECT_EQ(pty->Output().find("make the window larger"), std::string::npos);
+  pty->Send("1");
+  ASSERT_TRUE(pty->WaitFor(1, 2, "KVS04007"));
+  ASSERT_TRUE(WaitForCursor(*pty, 15, 30));
+  pty->Send(kF1);
+  ASSERT_TRUE(WaitForMenu(*pty));
+  SignOff(*pty);
+}
+
+// In an 80x25 window row 25 says which keys work on the field in hand; a
+// refused access code rings the bell.
+TEST_F(EndToEndTest, TheKeyLineAndTheBellOfTheMainMenu) {
+  data_.Write("MST0400.DAT",
+              SecurityRecord({{"1234", "CHIEF"}}) + SecurityRecord({}) + SecurityRecord({}));
+  const auto bells = [](const std::string& output) {
+    return std::count(output.begin(), output.end(), '\x07');
+  };
+  auto pty = StartAtMenu();
+  EXPECT_TRUE(pty->WaitFor(25, 1, "1 ENTRY  2 REPORTS  3 UTILITIES  F1 SIGN OFF"));
+  const auto before = bells(pty->Output());
+  pty->Send("1");
+  ASSERT_TRUE(pty->WaitFor(25, 1, "TYPE THE ACCESS CODE (IT IS NOT SHOWN)"));
+  EXPECT_EQ(bells(pty->Output()), before);
+  pty->Send("9999");
+  ASSERT_TRUE(pty->WaitFor(5, 29, kInvalidSecurity));
+  ASSERT_TRUE(WaitForMenu(*pty));
+  EXPECT_EQ(bells(pty->Output()), before + 1);
   SignOff(*pty);
 }
 

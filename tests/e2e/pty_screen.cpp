@@ -26,13 +26,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The environment of a child: ours, with TERM replaced and without LINES and
-// COLUMNS, which would override the terminal's real size.
+// COLUMNS, which would override the terminal's real size, and without the
+// terminal settings of the system, so that a test sees them as shipped
+// unless its options set them.
 std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view entry(*e);
     if (entry.starts_with("TERM=") || entry.starts_with("LINES=") ||
-        entry.starts_with("COLUMNS=")) {
+        entry.starts_with("COLUMNS=") || entry.starts_with("EMBERLINK_24ROWS=") ||
+        entry.starts_with("EMBERLINK_NOTICE_F1=") || entry.starts_with("EMBERLINK_KEYLINE=") ||
+        entry.starts_with("EMBERLINK_BELL=")) {
       continue;
     }
     env.emplace_back(entry);
