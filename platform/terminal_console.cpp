@@ -31,6 +31,15 @@ constexpr std::array<short, 8> kCursesColour = {
     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
 };
 
+// The terminal's string capability name, or null when it has none.
+const char* Capability(const char* name) {
+  const char* value = tigetstr(name);
+  // tigetstr says "not a string capability" with the pointer value -1.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  const char* const notAString = reinterpret_cast<const char*>(-1);
+  return value == notAString || (value != nullptr && *value == 0) ? nullptr : value;
+}
+
 // The notice shown on a terminal that is too small for the screens.
 std::array<std::string, 4> TooSmallNotice(const TerminalSettings& settings) {
   return {
@@ -128,11 +137,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
   console->settings_ = settings;
   console->term_ = term;
   set_term(term);
-  const char* cup = tigetstr("cup");
-  // tigetstr says "not a string capability" with the pointer value -1.
-  // NOLINTNEXTLINE(performance-no-int-to-ptr)
-  const char* const notAString = reinterpret_cast<const char*>(-1);
-  if (cup == nullptr || cup == notAString) {
+  if (Capability("cup") == nullptr) {
     console->Close();
     error = "terminal type " + type + " cannot place the cursor";
     return nullptr;
@@ -306,14 +311,12 @@ void TerminalConsole::TakeBack() {
 void TerminalConsole::Close() {
   if (term_ == nullptr) return;
   if (handedOver_) reset_prog_mode();
-  const char* leave = tigetstr("rmcup");
-  const bool ownScreen = leave != nullptr && leave != reinterpret_cast<char*>(-1) && *leave != 0;
+  // A terminal without a screen of its own for programs keeps the last
+  // screen under the shell's prompt unless it is cleared.
+  const bool ownScreen = Capability("rmcup") != nullptr;
   curs_set(1);
   endwin();
-  if (!ownScreen) {
-    const char* clear = tigetstr("clear");
-    if (clear != nullptr && clear != reinterpret_cast<char*>(-1)) putp(clear);
-  }
+  if (const char* clear = Capability("clear"); !ownScreen && clear != nullptr) putp(clear);
   std::fflush(stdout);
   delscreen(term_);
   term_ = nullptr;
