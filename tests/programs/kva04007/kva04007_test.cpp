@@ -456,7 +456,7 @@ TEST(PrintAll, ManyReportsShowTheirProgressOnRow25) {
     many.push_back(printtest::Civilian(kReport4711, n));
   }
   d.Civilians(many);
-  EXPECT_THROW(d.Run("21Y"), ScriptExhausted);
+  d.RunOut("21Y");
   const std::vector<std::string>& shown = d.vc.StatusShown();
   ASSERT_GE(shown.size(), 3u);
   EXPECT_EQ(shown.front(), platform::ProgressText(0, kva04007::kProgressReports));
