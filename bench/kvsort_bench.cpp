@@ -90,7 +90,7 @@ kvsort::SortOptions DefaultOptions(int length) {
 
 fs::path InputDir() {
   if (const char* dir = std::getenv("EMBERLINK_SORT_INPUT")) return dir;
-  const fs::path dir = fs::temp_directory_path() / "emberlink-sort-bench";
+  fs::path dir = fs::temp_directory_path() / "emberlink-sort-bench";
   if (!fs::exists(dir / "reverse.idx")) MakeInput(dir, kDefaultCount);
   return dir;
 }

@@ -187,9 +187,9 @@ long PrintAllText(const PrintDirectory& d, const fs::path& out) {
                            return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
                          }};
   const long printed = kva04007::PrintAll(run, kva04007::ReportType::kIncident);
-  std::fclose(file);
   k.CloseAll();
-  return printed;
+  // A print file that does not close whole counts as nothing printed.
+  return std::fclose(file) == 0 ? printed : -1;
 }
 
 constexpr long kSizes[] = {10'000, 30'000, 100'000};

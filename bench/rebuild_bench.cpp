@@ -48,7 +48,7 @@ void MakeInput(const fs::path& dir, long count) {
 
 fs::path InputDir() {
   if (const char* dir = std::getenv("EMBERLINK_REBUILD_INPUT")) return dir;
-  const fs::path dir = fs::temp_directory_path() / "emberlink-rebuild-bench";
+  fs::path dir = fs::temp_directory_path() / "emberlink-rebuild-bench";
   if (!fs::exists(dir / std::string(kPair.data))) MakeInput(dir, kRecords);
   return dir;
 }
@@ -98,7 +98,7 @@ BENCHMARK(BM_ReadDataOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string(argv[1]) == "make-input") {
-    MakeInput(argv[2], argc >= 4 ? std::atol(argv[3]) : kRecords);
+    MakeInput(argv[2], argc >= 4 ? std::strtol(argv[3], nullptr, 10) : kRecords);
     return 0;
   }
   if (argc == 3 && std::string(argv[1]) == "rebuild") {

@@ -80,7 +80,7 @@ bool RandomFile::OpenForReading(const std::filesystem::path& dir, std::string_vi
   Close();
   if (!IsPlainFileName(name) || recordLength <= 0) return false;
   const std::filesystem::path path = dir / std::string(name);
-  int fd;
+  int fd = -1;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);

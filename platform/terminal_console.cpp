@@ -130,7 +130,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
   set_term(term);
   const char* cup = tigetstr("cup");
   // tigetstr says "not a string capability" with the pointer value -1.
-  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {  // NOLINT(performance-no-int-to-ptr)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  const char* const notAString = reinterpret_cast<const char*>(-1);
+  if (cup == nullptr || cup == notAString) {
     console->Close();
     error = "terminal type " + type + " cannot place the cursor";
     return nullptr;

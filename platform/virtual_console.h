@@ -60,11 +60,18 @@ class VirtualConsole : public BufferedConsole {
   // The whole screen, one line per row, with trailing blanks removed.
   std::string Dump() const;
   std::chrono::milliseconds Paused() const { return paused_; }
+  // Every text shown on the progress line (ShowStatus), in order.
+  void ShowStatus(std::string_view text) override {
+    statusShown_.emplace_back(text);
+    BufferedConsole::ShowStatus(text);
+  }
+  const std::vector<std::string>& StatusShown() const { return statusShown_; }
 
  private:
   std::deque<Key> keys_;
   std::chrono::milliseconds paused_{0};
   bool allowRow25_ = false;
+  std::vector<std::string> statusShown_;
 };
 
 }  // namespace platform

@@ -208,6 +208,9 @@ void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::strin
   const int lines = static_cast<int>(listing.lines.size());
   const int pages = lines == 0 ? 1 : (lines + kPageRows - 1) / kPageRows;
   int page = 0;
+  // The keys of the pages stand on row 24; the key line of the date field
+  // left goes.
+  kernel::ShowKeyLine(k, "");
   for (;;) {
     for (int r = 0; r < kPageRows; ++r) {
       const int i = page * kPageRows + r;

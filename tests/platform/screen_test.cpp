@@ -142,18 +142,8 @@ TEST(ProgressText, ABarOfFiftyCellsAndTheCount) {
   EXPECT_EQ(platform::ProgressText(7, 0).substr(0, 50), std::string(50, '#'));  // never past the end
 }
 
-// A console that keeps every text shown on row 25.
-class StatusLog : public VirtualConsole {
- public:
-  void ShowStatus(std::string_view text) override {
-    shown.emplace_back(text);
-    VirtualConsole::ShowStatus(text);
-  }
-  std::vector<std::string> shown;
-};
-
 TEST(ProgressRow, ShowsAtOnceBringsItUpToDateAndClearsTheRow) {
-  StatusLog vc;
+  VirtualConsole vc;
   {
     platform::ProgressRow row(vc, 200000);
     ASSERT_TRUE(row.Shown());
@@ -163,18 +153,18 @@ TEST(ProgressRow, ShowsAtOnceBringsItUpToDateAndClearsTheRow) {
     EXPECT_EQ(vc.Status(), platform::ProgressText(200000, 200000));
   }
   EXPECT_EQ(vc.Status(), "");
-  EXPECT_EQ(vc.shown, (std::vector<std::string>{platform::ProgressText(0, 200000),
+  EXPECT_EQ(vc.StatusShown(), (std::vector<std::string>{platform::ProgressText(0, 200000),
                                                 platform::ProgressText(200000, 200000), ""}));
 }
 
 TEST(ProgressRow, AShortStepShowsNothing) {
-  StatusLog vc;
+  VirtualConsole vc;
   {
     platform::ProgressRow row(vc, platform::kProgressLeast - 1);
     EXPECT_FALSE(row.Shown());
     row.Update(platform::kProgressLeast - 1);
   }
-  EXPECT_TRUE(vc.shown.empty());
+  EXPECT_TRUE(vc.StatusShown().empty());
 }
 
 // The programs draw on rows 1 to 24: the virtual console of every program

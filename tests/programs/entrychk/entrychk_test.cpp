@@ -12,6 +12,7 @@
 #include "kernel/index.h"
 #include "kernel/kernel.h"
 #include "platform/mbf.h"
+#include "platform/progress.h"
 #include "programs/kvsort/kvsort.h"
 #include "records/handover.h"
 #include "records/sort_ticket.h"
@@ -412,6 +413,34 @@ TEST(EntryChkPass, CountsPastSixteenBits) {
   ASSERT_EQ(sortedIndex.size(), static_cast<std::size_t>(kRecords) * 19);
   EXPECT_EQ(sortedIndex.substr(0, 17), std::to_string(900'000 - kRecords) + "00001" + "070000");
   EXPECT_EQ(sortedIndex.substr(sortedIndex.size() - 19, 17), "89999900001000001");
+}
+
+// A long rebuild shows on row 25 how far it has got, from its start, and
+// clears the row before KVSORT starts; the rebuilt index is the data file's
+// keys in record order.
+TEST(EntryChkPass, ALongRebuildShowsItsProgressAndClearsIt) {
+  constexpr int kRecords = static_cast<int>(platform::kProgressLeast);
+  Start r;
+  Build(r.dir, {});
+  std::string data;
+  std::string expected;
+  data.reserve(static_cast<std::size_t>(kRecords) * 110);
+  for (int n = 1; n <= kRecords; ++n) {
+    std::string key = std::to_string(900'000 - n) + "00" + "001";
+    expected += Entry(key, n);
+    key.resize(110, 'c');
+    data += key;
+  }
+  r.dir.Write("KVR04002.DAT", data);
+  EXPECT_EQ(entrychk::Run(r.session), "KVSORT");
+  EXPECT_EQ(r.dir.Read("KVR04002.IDX"), expected);
+  const std::vector<std::string>& shown = r.vc.StatusShown();
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown.front(), platform::ProgressText(0, kRecords));
+  EXPECT_EQ(shown[shown.size() - 2], platform::ProgressText(kRecords, kRecords));
+  EXPECT_EQ(shown.back(), "");
+  EXPECT_EQ(r.vc.Status(), "");
+  EXPECT_TRUE(TextAt(r.vc, 12, 25, entrychk::kProgressLine));
 }
 
 // A control record made again from nothing counts no code table, and no

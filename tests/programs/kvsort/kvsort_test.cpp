@@ -114,16 +114,6 @@ TEST(Kvsort, MoreRunsThanTheTableHoldsStillSortsAndStartsTheProgram) {
   }
 }
 
-// A console that keeps every text shown on row 25.
-class StatusLog : public platform::VirtualConsole {
- public:
-  void ShowStatus(std::string_view text) override {
-    shown.emplace_back(text);
-    platform::VirtualConsole::ShowStatus(text);
-  }
-  std::vector<std::string> shown;
-};
-
 // A long sort shows on row 25 how far each phase has got, from its start,
 // and clears the row after; the lines of the screen are those of any sort.
 TEST(Kvsort, ALongSortShowsItsProgressOnRow25AndClearsIt) {
@@ -133,20 +123,20 @@ TEST(Kvsort, ALongSortShowsItsProgressOnRow25AndClearsIt) {
   const std::string input = kvsorttest::RandomRecords(rng, records, 16, 10);
   dir.Write("KVR04001.IDX", input);
   WriteTicket(dir, "RPTHUB", '1', "KVR04001.IDX", 16);
-  StatusLog vc;
+  platform::VirtualConsole vc;
   // Memory for 30,000 records: four runs and a merge into SORT.WRK.
   EXPECT_EQ(RunKvsort(dir, vc, std::size_t{16 * 6 + 42} * 30010), "RPTHUB");
   EXPECT_TRUE(RowIs(vc, 6, "RECORDS SORTED = 100000")) << vc.Dump();
   EXPECT_EQ(vc.Screen().CursorRow(), 8);
   EXPECT_EQ(vc.Status(), "");
-  ASSERT_GE(vc.shown.size(), 4u);
-  EXPECT_EQ(vc.shown.front(), platform::ProgressText(0, records));
-  EXPECT_EQ(vc.shown.back(), "");
+  ASSERT_GE(vc.StatusShown().size(), 4u);
+  EXPECT_EQ(vc.StatusShown().front(), platform::ProgressText(0, records));
+  EXPECT_EQ(vc.StatusShown().back(), "");
   // Both phases begin at 0 and are cleared when they end.
-  EXPECT_EQ(std::count(vc.shown.begin(), vc.shown.end(), platform::ProgressText(0, records)), 2);
-  EXPECT_EQ(std::count(vc.shown.begin(), vc.shown.end(), ""), 2);
-  EXPECT_NE(std::find(vc.shown.begin(), vc.shown.end(), platform::ProgressText(records, records)),
-            vc.shown.end());
+  EXPECT_EQ(std::count(vc.StatusShown().begin(), vc.StatusShown().end(), platform::ProgressText(0, records)), 2);
+  EXPECT_EQ(std::count(vc.StatusShown().begin(), vc.StatusShown().end(), ""), 2);
+  EXPECT_NE(std::find(vc.StatusShown().begin(), vc.StatusShown().end(), platform::ProgressText(records, records)),
+            vc.StatusShown().end());
   EXPECT_EQ(dir.Read("KVR04001.IDX"), kvsorttest::Sorted(input, 16));
 }
 

@@ -6,18 +6,20 @@
 #include <set>
 #include <string>
 
+#include "kernel/kernel.h"
 #include "kernel/screen.h"
-#include "platform/session.h"
-#include "platform/virtual_console.h"
 #include "programs/notesect/notesect.h"
+#include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
 
 namespace {
 
 using testsupport::RowIs;
+using testsupport::ScreenIs;
 
+// The menu KVS04009 painted by NOTESECT's kernel on the program harness.
 struct Menu {
-  Menu() : k(session, notesect::Screens(), kernel::Variant::B) {
+  Menu() : k(run.session, notesect::Screens(), kernel::Variant::B) {
     kernel::SetFunctionKeys(k);
     kernel::LoadScreen(k, notesect::kMenuScreen);
   }
@@ -31,31 +33,44 @@ struct Menu {
       return line;
     });
   }
-  platform::VirtualConsole vc;
-  platform::Session session{vc, "/nonexistent"};
+  testsupport::ProgramRun run{notesect::Run};
+  platform::VirtualConsole& vc = run.vc;
   kernel::Kernel k;
 };
 
 TEST(PageSectionList, ShowsNothingForAReportWithoutComments) {
   Menu m;
   m.Show(0);
-  for (int row = 2; row <= 20; ++row) EXPECT_TRUE(RowIs(m.vc, row, "")) << row;
-  EXPECT_TRUE(RowIs(m.vc, 24, ""));
+  EXPECT_TRUE(ScreenIs(m.vc, {
+      // clang-format off
+      " KVS04009   NO                 INCIDENT REPORTING                   COMMENTS",
+      "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+      "                              1 - ADD A NEW PAGE-SECTION",
+      "                              2 - CHANGE A PAGE-SECTION",
+      "                              _ - SELECT FUNCTION",
+      // clang-format on
+  }));
 }
 
 TEST(PageSectionList, ShowsPageAndSectionWithTheFirstLine) {
   Menu m;
   m.Show(4);
-  EXPECT_TRUE(RowIs(m.vc, 1, " KVS04009   NO                 INCIDENT REPORTING                   COMMENTS"));
-  EXPECT_TRUE(RowIs(m.vc, 3, "                          COMMENTS ALREADY EXIST FOR:"));
-  EXPECT_TRUE(RowIs(m.vc, 4, ""));
-  EXPECT_TRUE(RowIs(m.vc, 5, "  01-1  TEXT OF 11"));
-  EXPECT_TRUE(RowIs(m.vc, 6, "  01-2  TEXT OF 12"));
-  EXPECT_TRUE(RowIs(m.vc, 7, "  01-3  TEXT OF 13"));
-  EXPECT_TRUE(RowIs(m.vc, 8, "  02-1  TEXT OF 21"));
-  EXPECT_TRUE(RowIs(m.vc, 9, ""));
-  EXPECT_TRUE(RowIs(m.vc, 21, "                              1 - ADD A NEW PAGE-SECTION"));
-  EXPECT_TRUE(RowIs(m.vc, 24, ""));
+  EXPECT_TRUE(ScreenIs(m.vc, {
+      // clang-format off
+      " KVS04009   NO                 INCIDENT REPORTING                   COMMENTS",
+      "",
+      "                          COMMENTS ALREADY EXIST FOR:",
+      "",
+      "  01-1  TEXT OF 11",
+      "  01-2  TEXT OF 12",
+      "  01-3  TEXT OF 13",
+      "  02-1  TEXT OF 21",
+      "", "", "", "", "", "", "", "", "", "", "", "",
+      "                              1 - ADD A NEW PAGE-SECTION",
+      "                              2 - CHANGE A PAGE-SECTION",
+      "                              _ - SELECT FUNCTION",
+      // clang-format on
+  }));
 }
 
 TEST(PageSectionList, APageSectionNotOnFileLeavesItsRowEmpty) {
@@ -73,14 +88,34 @@ TEST(PageSectionList, ScrollsToShowTheLast15) {
   m.Show(17, {42});
   // Page-sections 3 (013) to 17 (062) on rows 5 to 19; 042 (the 12th) is
   // not on file.
-  const char* rows[] = {"  01-3  TEXT OF 13", "  02-1  TEXT OF 21", "  02-2  TEXT OF 22",
-                        "  02-3  TEXT OF 23", "  03-1  TEXT OF 31", "  03-2  TEXT OF 32",
-                        "  03-3  TEXT OF 33", "  04-1  TEXT OF 41", "",
-                        "  04-3  TEXT OF 43", "  05-1  TEXT OF 51", "  05-2  TEXT OF 52",
-                        "  05-3  TEXT OF 53", "  06-1  TEXT OF 61", "  06-2  TEXT OF 62"};
-  for (int i = 0; i < 15; ++i) EXPECT_TRUE(RowIs(m.vc, 5 + i, rows[i])) << "row " << 5 + i;
-  EXPECT_TRUE(RowIs(m.vc, 20, ""));
-  EXPECT_TRUE(RowIs(m.vc, 21, "                              1 - ADD A NEW PAGE-SECTION"));
+  EXPECT_TRUE(ScreenIs(m.vc, {
+      // clang-format off
+      " KVS04009   NO                 INCIDENT REPORTING                   COMMENTS",
+      "",
+      "                          COMMENTS ALREADY EXIST FOR:",
+      "",
+      "  01-3  TEXT OF 13",
+      "  02-1  TEXT OF 21",
+      "  02-2  TEXT OF 22",
+      "  02-3  TEXT OF 23",
+      "  03-1  TEXT OF 31",
+      "  03-2  TEXT OF 32",
+      "  03-3  TEXT OF 33",
+      "  04-1  TEXT OF 41",
+      "",
+      "  04-3  TEXT OF 43",
+      "  05-1  TEXT OF 51",
+      "  05-2  TEXT OF 52",
+      "  05-3  TEXT OF 53",
+      "  06-1  TEXT OF 61",
+      "  06-2  TEXT OF 62",
+      "",
+      "                              1 - ADD A NEW PAGE-SECTION",
+      "                              2 - CHANGE A PAGE-SECTION",
+      "                              _ - SELECT FUNCTION",
+      "COMMENT NOT ON FILE",
+      // clang-format on
+  }));
 }
 
 TEST(PageSectionList, ScrollingBlanksWhatAShorterOrMissingEntryDoesNotCover) {

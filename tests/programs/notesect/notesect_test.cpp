@@ -10,55 +10,48 @@
 
 #include "kernel/index.h"
 #include "platform/files.h"
-#include "platform/mbf.h"
 #include "platform/random_file.h"
 #include "platform/virtual_console.h"
 #include "records/comment.h"
 #include "records/handover.h"
 #include "records/incident.h"
+#include "tests/support/master_fixture.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
 using testsupport::RowIs;
+using testsupport::ScreenIs;
 using testsupport::TextAt;
 
 const std::string kKey = "42    00";
 
 std::string Line(const std::string& text) { return text + std::string(70 - text.size(), ' '); }
 
-struct Notes {
-  // Report 42-00 is incident record 2 and counts `count` page-sections;
-  // `sorted` page-sections are counted in the control record (their index
-  // entries sorted).
-  explicit Notes(int count = 0, char transactionType = ' ') {
+// A run of NOTESECT (testsupport::ProgramRun) on the comments of report
+// 42-00, incident record 2, which counts `count` page-sections.
+struct Notes : testsupport::ProgramRun {
+  explicit Notes(int count = 0, char transactionType = ' ') : ProgramRun(notesect::Run) {
     records::HandOverRecord ho = records::EmptyHandOver();
     ho.key = kKey;
     ho.recordNo = 2;
     ho.function = 4;
     ho.transactionType = std::string(1, transactionType);
-    EXPECT_TRUE(records::WriteHandOver(dir.path(), ho));
-    platform::RandomFile incidents;
-    EXPECT_TRUE(incidents.Open(dir.path(), "KVR04001.DAT", 450));
-    EXPECT_TRUE(records::WriteIncident(incidents, 1, records::NewIncident("7     00", ' ')));
+    SetHandOver(ho);
     records::IncidentRecord rec = records::NewIncident(kKey, transactionType);
     rec.address = "1 MAIN ST";
     rec.commentSections = count;
-    EXPECT_TRUE(records::WriteIncident(incidents, 2, rec));
+    dir.Write("KVR04001.DAT", records::PackIncident(records::NewIncident("7     00", ' ')) +
+                                  records::PackIncident(rec));
     Control(0);
   }
 
+  // The control record counts the two incident records and `sortedComments`
+  // page-sections (their index entries sorted).
   void Control(int sortedComments) const {
-    platform::RandomFile f;
-    ASSERT_TRUE(f.Open(dir.path(), "EOD04.DAT", 75));
-    std::string image;
-    for (float v : {2.0f, 0.0f, static_cast<float>(sortedComments), 0.0f, 0.0f, 0.0f, 0.0f,
-                    0.0f, 0.0f, 0.0f}) {
-      image += platform::MbfString(v);
-    }
-    ASSERT_TRUE(f.Write(1, image));
+    testsupport::SetControlCount(dir, 1, 2.0f);
+    testsupport::SetControlCount(dir, 3, static_cast<float>(sortedComments));
   }
 
   // Appends page-section number of report key with its index entry.
@@ -75,46 +68,38 @@ struct Notes {
     ASSERT_TRUE(index.Write(n, kernel::IndexEntry(rec.commentKey, n)));
   }
 
-  std::string Run(std::string_view keys) {
-    vc.AddKeys(keys);
-    return notesect::Run(session);
-  }
-  // Runs until the keys run out (the program waits for more).
-  void RunOut(std::string_view keys) {
-    vc.AddKeys(keys);
-    EXPECT_THROW(notesect::Run(session), platform::ScriptExhausted);
-  }
-
-  records::HandOverRecord HandOver() const {
-    records::HandOverRecord ho;
-    EXPECT_EQ(records::ReadHandOver(dir.path(), ho), 0);
-    return ho;
-  }
-  char CountByte() const { return dir.Record("KVR04001.DAT", 450, 2)[437]; }
+  // Byte 438 of the report's incident record: its page-section count.
+  char CountByte() const { return IncidentBytes(2)[437]; }
   std::string Comment(long n) const { return dir.Record("KVR04003.DAT", 1430, n); }
   long Comments() const { return static_cast<long>(dir.Read("KVR04003.DAT").size() / 1430); }
-
-  testsupport::TempDir dir;
-  testsupport::SteppedConsole vc;
-  platform::WriteFaults faults;
-  platform::Session session{.console = vc, .dataDir = dir.path(), .writeFaults = &faults};
 };
 
 TEST(Notesect, AReportWithoutCommentsGetsPageSection011) {
   Notes n;
   n.RunOut("");
-  EXPECT_TRUE(RowIs(n.vc, 1, " KVS04009   NO     42-00       INCIDENT REPORTING                   COMMENTS"));
-  for (int row = 2; row <= 20; ++row) EXPECT_TRUE(RowIs(n.vc, row, "")) << row;
-  EXPECT_TRUE(RowIs(n.vc, 23, "                              _ - SELECT FUNCTION"));
+  EXPECT_TRUE(ScreenIs(n.vc, {
+      // clang-format off
+      " KVS04009   NO     42-00       INCIDENT REPORTING                   COMMENTS",
+      "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+      "                              1 - ADD A NEW PAGE-SECTION",
+      "                              2 - CHANGE A PAGE-SECTION",
+      "                              _ - SELECT FUNCTION",
+      // clang-format on
+  }));
 
   Notes a;
   a.RunOut("1");
-  EXPECT_TRUE(RowIs(a.vc, 1, " KVS04006   NO     42-00       INCIDENT REPORTING   COMMENTS: PAGE 01 SECTION 1"));
-  EXPECT_TRUE(RowIs(a.vc, 3, "     " + std::string(70, '_')));
-  EXPECT_TRUE(RowIs(a.vc, 22, "     " + std::string(70, '_')));
-  EXPECT_TRUE(RowIs(a.vc, 24, "                              DATA CORRECT (Y/N) _"));
-  EXPECT_EQ(a.vc.Screen().CursorRow(), 3);
-  EXPECT_EQ(a.vc.Screen().CursorCol(), 6);
+  const std::string line = "     " + std::string(70, '_');
+  EXPECT_TRUE(ScreenIs(a.vc, {
+      " KVS04006   NO     42-00       INCIDENT REPORTING   COMMENTS: PAGE 01 SECTION 1",
+      "",
+      line, line, line, line, line, line, line, line, line, line,
+      line, line, line, line, line, line, line, line, line, line,
+      "",
+      "                              DATA CORRECT (Y/N) _",
+  }));
+  EXPECT_EQ(a.CursorRow(), 3);
+  EXPECT_EQ(a.CursorCol(), 6);
 
   Notes s;
   EXPECT_EQ(s.Run("1FIRE STARTED IN THE KITCHEN<TAB>SECOND LINE<TAB><F2>Y<F1>"), "RPTHUB");
@@ -176,13 +161,22 @@ TEST(Notesect, TheMenuListsThePageSectionsFoundSortedOrNot) {
   n.AddComment(21, "FOURTH SECTION");
   n.Control(2);  // two entries sorted; the rest are found by the scan of the tail
   n.RunOut("");
-  EXPECT_TRUE(RowIs(n.vc, 3, "                          COMMENTS ALREADY EXIST FOR:"));
-  EXPECT_TRUE(RowIs(n.vc, 5, "  01-1  FIRST SECTION"));
-  EXPECT_TRUE(RowIs(n.vc, 6, "  01-2  SECOND SECTION"));
-  EXPECT_TRUE(RowIs(n.vc, 7, "  01-3  THIRD SECTION"));
-  EXPECT_TRUE(RowIs(n.vc, 8, "  02-1  FOURTH SECTION"));
-  EXPECT_TRUE(RowIs(n.vc, 9, ""));
-  EXPECT_TRUE(RowIs(n.vc, 24, ""));
+  EXPECT_TRUE(ScreenIs(n.vc, {
+      // clang-format off
+      " KVS04009   NO     42-00       INCIDENT REPORTING                   COMMENTS",
+      "",
+      "                          COMMENTS ALREADY EXIST FOR:",
+      "",
+      "  01-1  FIRST SECTION",
+      "  01-2  SECOND SECTION",
+      "  01-3  THIRD SECTION",
+      "  02-1  FOURTH SECTION",
+      "", "", "", "", "", "", "", "", "", "", "", "",
+      "                              1 - ADD A NEW PAGE-SECTION",
+      "                              2 - CHANGE A PAGE-SECTION",
+      "                              _ - SELECT FUNCTION",
+      // clang-format on
+  }));
 }
 
 TEST(Notesect, ChangeOpensThePageSectionByItsNumber) {
@@ -221,7 +215,7 @@ TEST(Notesect, ChangeOfANumberNotOnFileAsksAgain) {
   n.RunOut("213<ENTER>");
   EXPECT_TRUE(TextAt(n.vc, 24, 1, "COMMENT NOT ON FILE"));
   EXPECT_TRUE(TextAt(n.vc, 24, 29, " 13 - ENTER PAGE-SECTION"));
-  EXPECT_EQ(n.vc.Screen().CursorCol(), 29) << "the number is asked again";
+  EXPECT_EQ(n.CursorCol(), 29) << "the number is asked again";
   // Any other ending goes back to the menu; the number typed last is kept.
   n.RunOut("213<ENTER><F1>2");
   EXPECT_TRUE(TextAt(n.vc, 24, 1, std::string(28, ' ') + "___ - ENTER PAGE-SECTION"));

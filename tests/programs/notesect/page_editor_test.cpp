@@ -16,8 +16,9 @@
 
 #include "kernel/kernel.h"
 #include "kernel/screen.h"
-#include "platform/session.h"
 #include "platform/virtual_console.h"
+#include "programs/notesect/notesect.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ struct Case {
 
 class Editor {
  public:
-  Editor() : k_(session_, table_, kernel::Variant::B) { kernel::SetFunctionKeys(k_); }
+  Editor() : k_(run_.session, table_, kernel::Variant::B) { kernel::SetFunctionKeys(k_); }
 
   void Check(const Case& c) {
     SCOPED_TRACE(c.name);
@@ -151,8 +152,8 @@ class Editor {
     return calls;
   }
 
-  platform::VirtualConsole vc_;
-  platform::Session session_{vc_, "/nonexistent"};
+  testsupport::ProgramRun run_{notesect::Run};
+  platform::VirtualConsole& vc_ = run_.vc;
   kernel::ScreenTable table_;
   kernel::Kernel k_;
   notesect::PageEditor ed_;

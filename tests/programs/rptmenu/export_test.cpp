@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -192,6 +193,41 @@ TEST(BirthYears, ABirthYearIsNeverAfterTheIncident) {
   EXPECT_EQ(reports::BirthYear(10, 2026), 2010);
   EXPECT_EQ(reports::BirthYear(99, 2001), 1999);
   EXPECT_EQ(reports::BirthYear(70, 1985), 1970);
+}
+
+TEST(ExportColumns, TheReadmeTableOfEachFileNamesEveryColumnInOrder) {
+  std::ifstream in(EMBERLINK_README);
+  ASSERT_TRUE(in) << EMBERLINK_README;
+  std::stringstream readme;
+  readme << in.rdbuf();
+  const std::string text = readme.str();
+  struct File {
+    const char* heading;  // the line that introduces the file's table
+    std::vector<reports::ExportColumn> columns;
+  };
+  for (const File& f : {File{"The columns of `…-incidents.csv`:", reports::IncidentColumns()},
+                        File{"The columns of `…-civilian-casualties.csv`:", reports::CivilianColumns()},
+                        File{"The columns of `…-fire-service-casualties.csv`:", reports::FireServiceColumns()},
+                        File{"The columns of `…-comments.csv`:", reports::CommentColumns()}}) {
+    const std::size_t start = text.find(f.heading);
+    ASSERT_NE(start, std::string::npos) << f.heading;
+    const std::size_t end = text.find("\n\n", text.find("|---|", start));
+    const std::string table = text.substr(start, end - start);
+    // Each column in backquotes, in the order of the file, and nothing more.
+    std::vector<std::string> named;
+    for (std::size_t at = table.find('`', table.find("|---|")); at != std::string::npos;
+         at = table.find('`', table.find('`', at + 1) + 1)) {
+      const std::size_t close = table.find('`', at + 1);
+      const std::string word = table.substr(at + 1, close - at - 1);
+      // Backquoted names of the first cell only: the words of the meaning
+      // column (a value like `0`) are not columns.
+      const std::size_t lineStart = table.rfind('\n', at) + 1;
+      if (table.find('|', lineStart + 1) > at) named.push_back(word);
+    }
+    std::vector<std::string> expected;
+    for (const auto& c : f.columns) expected.push_back(c.name);
+    EXPECT_EQ(named, expected) << f.heading;
+  }
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ TEST_F(ReportsMenu, TheIncidentsOfAWeekInDateAndAlarmTimeOrder) {
   EXPECT_TRUE(RowIs(vc_, 10, " 3 INCIDENT RECORDS"));
   EXPECT_TRUE(RowIs(vc_, 23, " PAGE 1 OF 1"));
   EXPECT_TRUE(RowIs(vc_, 24, "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F6 PRINT   F1 MENU"));
+  EXPECT_EQ(vc_.KeyLine(), "");  // the date field's keys are gone
   // F1 goes back to the menu, F1 there to the main menu.
   EXPECT_EQ(Run("<F1><F1>"), "APPMENU");
 }
@@ -114,6 +115,10 @@ TEST_F(ReportsMenu, ADateThatCannotBeOrAnEndBeforeTheStartIsAskedAgain) {
     EXPECT_EQ(CursorRow(), 3) << c.keys;
     EXPECT_EQ(CursorCol(), c.col) << c.keys;
     EXPECT_EQ(vc_.Bells() - before, c.bells) << c.keys;
+    EXPECT_EQ(vc_.KeyLine(), c.col == 12 || c.col == 8 || c.col == 7
+                                 ? "F1 LEAVE"
+                                 : "F1 LEAVE  BACKSPACE PREVIOUS FIELD")
+        << c.keys;
   }
   EXPECT_EQ(Run("103<F1><F1>"), "APPMENU");
 }
