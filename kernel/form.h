@@ -465,8 +465,43 @@ class Form {
         ShowName(f);
         return exit;
       }
-      if (exit == kExitBack || Ends(exit)) return exit;
+      if (exit == kExitBack || Ends(exit)) {
+        // Left without a new value: shown as after its entry, whatever the
+        // entry routine left there (the value without its leading zeros,
+        // digits typed and dropped).
+        ShowKept(f);
+        return exit;
+      }
     }
+  }
+
+  // The value a field keeps when it is left without one, as its entry shows
+  // it; a number kept as text that was never entered shows what the screen
+  // shows there (its underscores).
+  void ShowKept(const FormField<R>& f) {
+    if (f.shown == Shown::kNone) return;
+    if (auto* t = std::get_if<std::string R::*>(&f.member);
+        t != nullptr && f.shown != Shown::kText && TrimmedLength(rec_.*(*t)) == 0) {
+      At(f.row, f.col, ScreenTextAt(f.row, f.col, f.width));
+      return;
+    }
+    ShowEntered(f);
+  }
+
+  // The texts of the screen last loaded at row, col .. col + width - 1,
+  // blanks where it has none.
+  std::string ScreenTextAt(int row, int col, int width) const {
+    std::string out(static_cast<std::size_t>(width), ' ');
+    for (const ScreenText& t : k_.shownTexts) {
+      if (t.row != row) continue;
+      for (int i = 0; i < width; ++i) {
+        const int at = col + i - t.col;
+        if (at >= 0 && at < static_cast<int>(t.text.size())) {
+          out[static_cast<std::size_t>(i)] = t.text[static_cast<std::size_t>(at)];
+        }
+      }
+    }
+    return out;
   }
 
   // Where the loop goes after field f ended with exit (and its rules let
@@ -591,7 +626,10 @@ class Form {
         value = typed;
         return exit;
       }
-      if (exit == kExitBack || Ends(exit) || (exit == kExitF3 && f3Ends)) return exit;
+      if (exit == kExitBack || Ends(exit) || (exit == kExitF3 && f3Ends)) {
+        ShowKept(f);
+        return exit;
+      }
     }
   }
 

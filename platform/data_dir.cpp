@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/random_file.h"
 
 namespace platform {
@@ -145,6 +146,19 @@ void DataDirLock::HandOn() {
   if (fd_ < 0) return;
   ::fcntl(fd_, F_SETFD, 0);
   ::setenv(kLockFdVariable, std::to_string(fd_).c_str(), 1);
+}
+
+std::string_view MissingDataFile(const std::filesystem::path& dir) {
+  for (std::string_view name : {kSecurityName, kControlName}) {
+    struct stat st {};
+    if (::lstat((dir / std::string(name)).c_str(), &st) != 0) return name;
+  }
+  return {};
+}
+
+std::string NoDataText(const std::filesystem::path& dir, std::string_view missing) {
+  return "the directory " + dir.string() + " holds no data (no " + std::string(missing) +
+         "); nothing was changed in it. Make a data directory with: kvsetup DIR";
 }
 
 std::string InUseText(const std::filesystem::path& dir) {

@@ -29,6 +29,14 @@ bool CopyFileTo(const std::filesystem::path& dir, std::string_view name,
 // Cuts file name of dir to its first bytes bytes. Returns false on failure.
 bool CutFile(const std::filesystem::path& dir, std::string_view name, long long bytes);
 
+// The files that make a directory a data directory: the security master and
+// the control record (kvsetup makes both). The first of them missing from
+// dir, or empty when dir holds both; nothing is opened or created.
+std::string_view MissingDataFile(const std::filesystem::path& dir);
+// "the directory /x holds no data (no MST0400.DAT); make a data directory
+// with: kvsetup DIR"
+std::string NoDataText(const std::filesystem::path& dir, std::string_view missing);
+
 inline constexpr std::string_view kLockFileName = "EMBERLNK.LCK";
 inline constexpr const char* kLockFdVariable = "EMBERLINK_LOCK_FD";
 

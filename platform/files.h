@@ -42,6 +42,9 @@ static_assert(kCommentPair.indexLength == kCommentPair.keyLength + 8);
 static_assert(kFireServicePair.indexLength == kFireServicePair.keyLength + 8);
 
 inline constexpr std::string_view kControlName = "EOD04.DAT";
+// The work files of KVSORT: the sorted runs, and the merged result.
+inline constexpr std::string_view kSortRunFileName = "WSORT.$$$";
+inline constexpr std::string_view kSortMergeFileName = "SORT.WRK";
 inline constexpr int kControlLength = 75;
 inline constexpr std::string_view kHandOverName = "INCSTAT.DAT";
 inline constexpr int kHandOverLength = 75;

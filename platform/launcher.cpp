@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
 #include "platform/printer.h"
 #include "platform/data_dir.h"
+#include "platform/programs.h"
 #include "platform/terminal_console.h"
 
 namespace platform {
@@ -19,11 +21,10 @@ namespace {
 
 // A name as it may be shown in a message: a name that came from a data file
 // can hold anything, and no control character may reach the terminal.
-std::string Shown(std::string_view name) {
-  constexpr std::size_t kLongest = 40;
+std::string Shown(std::string_view name, std::size_t longest = 40) {
   std::string out;
-  for (char c : name.substr(0, kLongest)) out += Displayable(c);
-  if (name.size() > kLongest) out += "...";
+  for (char c : name.substr(0, longest)) out += Displayable(c);
+  if (name.size() > longest) out += "...";
   return out;
 }
 
@@ -52,8 +53,68 @@ int Fail(std::string_view program, std::string_view message) {
   return 1;
 }
 
-std::string CannotStart(std::string_view next, std::string_view why) {
-  return "program " + Shown(next) + " cannot be started: " + std::string(why);
+// Replaces this process by program next of the directory of the running
+// executable, handing the terminal and the lock on to it. Returns only when
+// it cannot: why, in plain words ("PROGRAM FIRESECT IS NOT INSTALLED"), with
+// the console back in this program's hands.
+std::string Start(TerminalConsole& console, DataDirLock& lock, std::string_view next) {
+  const std::string program = "PROGRAM " + Shown(next);
+  if (!IsProgramName(next)) return program + " IS NOT A PROGRAM OF THIS SYSTEM";
+  std::filesystem::path dir;
+  std::string unknown;
+  if (!ExecutableDir(dir, unknown)) return program + " CANNOT BE FOUND: " + unknown;
+  const std::string path = (dir / std::string(next)).string();
+  if (::access(path.c_str(), X_OK) != 0) {
+    return errno == ENOENT ? program + " IS NOT INSTALLED" : program + " CANNOT BE STARTED";
+  }
+  // The next program continues on this screen: the terminal gets the modes
+  // of the shell back but stays on the program's screen, so nothing of the
+  // shell shows between two programs. Data files are opened close-on-exec,
+  // so none of them reaches the next program.
+  console.HandOver();
+  // The lock goes on to the next program with its descriptor.
+  lock.HandOn();
+  std::string arg0(next);
+  char* const args[] = {arg0.data(), nullptr};
+  ::execv(path.c_str(), args);
+  const int err = errno;
+  console.TakeBack();
+  return err == ENOENT ? program + " IS NOT INSTALLED" : program + " CANNOT BE STARTED";
+}
+
+// Shows why a program did not start and waits for Enter.
+void ShowNotStarted(Console& console, std::string_view why) {
+  console.SetColor(kNormalFg, kNormalBg);
+  console.Clear();
+  console.Locate(24, 1, false);
+  console.Print(std::string(why) + " - PRESS ENTER");
+  while (console.ReadKey().code != kEnter) {
+  }
+}
+
+// The screen of a directory that holds no data: on rows of their own, then
+// Enter.
+void ShowNoData(Console& console, const std::filesystem::path& dir, std::string_view missing) {
+  const std::string shown = Shown(dir.string(), 78);
+  const std::string lines[] = {
+      "THIS DIRECTORY HOLDS NO EMBERLINK II DATA:",
+      shown,
+      "(" + std::string(missing) + " IS NOT THERE). NOTHING HAS BEEN CHANGED IN IT.",
+      "TO MAKE A DATA DIRECTORY, RUN   kvsetup DIR",
+      "AND START THE SYSTEM IN DIR.",
+  };
+  console.SetColor(kNormalFg, kNormalBg);
+  console.Clear();
+  int row = 8;
+  for (const std::string& line : lines) {
+    console.Locate(row, 2, false);
+    console.Print(line);
+    row += 2;
+  }
+  console.Locate(24, 1, false);
+  console.Print("PRESS ENTER");
+  while (console.ReadKey().code != kEnter) {
+  }
 }
 
 }  // namespace
@@ -63,6 +124,18 @@ int Launch(ProgramFn run, int argc, char** argv) {
   std::error_code ec;
   std::filesystem::path dataDir = std::filesystem::current_path(ec);
   if (ec) return Fail(self, "the current directory cannot be used: " + ec.message());
+
+  // A directory that holds no data is left exactly as it is: no lock file,
+  // no data file is created there.
+  if (const std::string_view missing = MissingDataFile(dataDir); !missing.empty()) {
+    std::string error;
+    if (std::unique_ptr<TerminalConsole> console =
+            TerminalConsole::Open(error, TerminalSettingsFromEnvironment())) {
+      ShowNoData(*console, dataDir, missing);
+      console->Close();
+    }
+    return Fail(self, NoDataText(dataDir, missing));
+  }
 
   // One terminal at a time: the lock of the data directory is taken (or
   // taken over from the program before) before anything is shown or opened,
@@ -96,35 +169,22 @@ int Launch(ProgramFn run, int argc, char** argv) {
     return Fail(self, "stopped by an unexpected error");
   }
 
-  if (next == kSignOff) {
-    console->Close();
-    return 0;
+  // A program that cannot be started is said on the screen, and the user is
+  // taken back to the main menu; only when the main menu itself cannot be
+  // started does the system end, with the message on the restored terminal.
+  for (;;) {
+    if (next == kSignOff) {
+      console->Close();
+      return 0;
+    }
+    const std::string why = Start(*console, lock, next);
+    if (next == kAppMenu) {
+      console->Close();
+      return Fail(self, why);
+    }
+    ShowNotStarted(*console, why);
+    next = std::string(kAppMenu);
   }
-  if (!IsProgramName(next)) {
-    console->Close();
-    return Fail(self, CannotStart(next, "it is not a program of this system"));
-  }
-  std::filesystem::path dir;
-  std::string why;
-  if (!ExecutableDir(dir, why)) {
-    console->Close();
-    return Fail(self, CannotStart(next, why));
-  }
-  const std::string path = (dir / next).string();
-
-  // The next program continues on this screen: the terminal gets the modes
-  // of the shell back but stays on the program's screen, so nothing of the
-  // shell shows between two programs. Data files are opened close-on-exec,
-  // so none of them reaches the next program.
-  console->HandOver();
-  // The lock goes on to the next program with its descriptor.
-  lock.HandOn();
-  std::string arg0 = next;
-  char* const args[] = {arg0.data(), nullptr};
-  ::execv(path.c_str(), args);
-  const int err = errno;
-  console->Close();
-  return Fail(self, CannotStart(next, std::string(std::strerror(err)) + " (" + path + ")"));
 }
 
 }  // namespace platform

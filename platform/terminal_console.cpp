@@ -296,11 +296,24 @@ void TerminalConsole::HandOver() {
   handedOver_ = true;
 }
 
+void TerminalConsole::TakeBack() {
+  if (term_ == nullptr || !handedOver_) return;
+  reset_prog_mode();
+  handedOver_ = false;
+  fullRepaint_ = true;
+}
+
 void TerminalConsole::Close() {
   if (term_ == nullptr) return;
   if (handedOver_) reset_prog_mode();
+  const char* leave = tigetstr("rmcup");
+  const bool ownScreen = leave != nullptr && leave != reinterpret_cast<char*>(-1) && *leave != 0;
   curs_set(1);
   endwin();
+  if (!ownScreen) {
+    const char* clear = tigetstr("clear");
+    if (clear != nullptr && clear != reinterpret_cast<char*>(-1)) putp(clear);
+  }
   std::fflush(stdout);
   delscreen(term_);
   term_ = nullptr;

@@ -80,8 +80,13 @@ class TerminalConsole : public BufferedConsole {
   // the shell are restored, but the screen stays as it is (no return to the
   // shell's screen in between).
   void HandOver();
-  // Ends the use of the terminal: the shell's screen and modes come back.
-  // Also after HandOver, when the next program could not be started.
+  // Takes the terminal back after HandOver, when the next program could not
+  // be started: the screen is this program's again.
+  void TakeBack();
+  // Ends the use of the terminal: the shell's screen and modes come back,
+  // and the screen is cleared first on a terminal that has no screen of its
+  // own for programs (vt100, the Linux console), where the last screen would
+  // otherwise stay under the shell's prompt. Also after HandOver.
   void Close();
 
  private:

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "kernel/control.h"
 #include "kernel/files.h"
 #include "kernel/index.h"
@@ -52,7 +53,8 @@ constexpr std::array<SingleSpec, 5> kSingles = {{
     {kernel::kSortTicketName, kernel::kSortTicketLength, false},
 }};
 
-constexpr std::array<std::string_view, 2> kWorkFiles = {"WSORT.$$$", "SORT.WRK"};
+constexpr std::array<std::string_view, 2> kWorkFiles = {platform::kSortRunFileName,
+                                                        platform::kSortMergeFileName};
 
 constexpr std::size_t kMostRecordNos = 20;
 

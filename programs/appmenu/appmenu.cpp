@@ -50,6 +50,8 @@ constexpr int kApplicationCol = 51;
 constexpr int kCodeCol = 56;
 constexpr int kAlarmRow = 5;
 constexpr int kAlarmCol = 29;
+constexpr int kSecurityMessageRow = 4;
+constexpr int kSecurityMessageCol = 17;
 constexpr std::string_view kInvalidSecurity = "   INVALID SECURITY    ";
 
 std::string_view ProgramOf(int application) {
@@ -64,12 +66,24 @@ std::string_view ProgramOf(int application) {
 bool ReadSecurity(kernel::Kernel& k, int application, records::SecurityRecord& rec) {
   std::string image;
   bool found = false;
-  if (k.OpenFile(kernel::kMasterFile, kernel::kSecurityName, records::kSecurityLength)) {
+  // A missing security master is not created: the directory is no data
+  // directory, or it was removed.
+  if (platform::FileExists(k.dataDir, kernel::kSecurityName) &&
+      k.OpenFile(kernel::kMasterFile, kernel::kSecurityName, records::kSecurityLength)) {
     found = k.File(kernel::kMasterFile).Read(application, image) == 0;
   }
   k.CloseFile(kernel::kMasterFile);
   if (found) rec = records::UnpackSecurity(image);
   return found;
+}
+
+// The message about the security master, on row 4: the only row between
+// the title and the alarm that no menu text uses (the message line, row 24,
+// holds "print history reports").
+void ShowNoSecurity(kernel::Kernel& k, std::string_view text) {
+  k.con.SetColor(platform::kNormalFg, platform::kNormalBg);
+  k.con.Locate(kSecurityMessageRow, kSecurityMessageCol, false);
+  k.con.Print(text);
 }
 
 // The key lines of the two fields.
@@ -102,14 +116,14 @@ struct Menu {
         continue;
       }
       if (messageShown) {
-        kernel::ShowMessage(k, std::string(kNoSecurityMaster.size(), ' '));
+        ShowNoSecurity(k, std::string(kNoSecurityMaster.size(), ' '));
         messageShown = false;
       }
       records::SecurityRecord rec;
       if (!ReadSecurity(k, application, rec)) {
         // Without its security record nobody can tell whether the
         // application is protected: nobody gets in.
-        kernel::ShowMessage(k, kNoSecurityMaster);
+        ShowNoSecurity(k, kNoSecurityMaster);
         messageShown = true;
         k.FieldNo = 1;
         continue;

@@ -13,6 +13,8 @@
 #include "kernel/screen.h"
 #include "kernel/text.h"
 #include "platform/data_dir.h"
+#include "platform/files.h"
+#include "platform/random_file.h"
 #include "platform/programs.h"
 #include "platform/progress.h"
 #include "records/handover.h"
@@ -300,6 +302,12 @@ std::string Run(platform::Session& session) {
     k.con.Pause(kNoticePause);
     ShowProgress(k);
     done = 0;
+    // Work files of a sort that was stopped (a power cut, a program killed)
+    // hold nothing anyone needs: the file it sorted is as it was, and is
+    // checked below. One that cannot be removed is replaced by the next sort.
+    for (std::string_view work : {platform::kSortRunFileName, platform::kSortMergeFileName}) {
+      static_cast<void>(platform::DeleteFile(k.dataDir, work));
+    }
   }
 
   if (!CountCodeTables(k, control)) return CannotWrite(k, kernel::kControlName);

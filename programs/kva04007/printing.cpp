@@ -5,6 +5,7 @@
 
 #include "kernel/index.h"
 #include "platform/files.h"
+#include "platform/progress.h"
 #include "records/civilian_casualty.h"
 #include "records/codec.h"
 #include "records/comment.h"
@@ -47,12 +48,14 @@ TypeFiles FilesOf(ReportType type) {
 
 // Calls each(recordNo) for every entry of an index, in the order of the
 // file, read a block of entries at a time. Stops when each returns false;
-// returns false then.
+// returns false then. A run over kProgressReports entries or more shows on
+// row 25 how far it has got.
 template <class Each>
 bool ForEachEntry(kernel::Kernel& k, const TypeFiles& files, Each&& each) {
   constexpr long kBlock = 4096;
   const platform::RandomFile& index = k.File(files.index);
   const long length = index.RecordLength();
+  platform::ProgressRow row(k.con, index.Count(), kProgressReports);
   std::string block;
   for (long n = 1;; n += kBlock) {
     const long got = index.ReadRecords(n, kBlock, block);
@@ -60,6 +63,7 @@ bool ForEachEntry(kernel::Kernel& k, const TypeFiles& files, Each&& each) {
     for (long i = 0; i < got; ++i) {
       const std::string_view entry(block.data() + i * length, static_cast<std::size_t>(length));
       if (!each(kernel::EntryRecordNo(entry, files.keyLength))) return false;
+      row.Update(n + i);
     }
     if (got < kBlock) return true;
   }

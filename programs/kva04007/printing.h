@@ -29,6 +29,10 @@ inline constexpr int kFireServiceIndex = 15;
 // The report types of the selection screen.
 enum class ReportType { kIncident = 1, kCivilian = 2, kFireService = 3, kComments = 4 };
 
+// Printing all reports of a kind shows its progress on row 25 from this many
+// reports on: about a quarter of a second of printing.
+inline constexpr long kProgressReports = 2000;
+
 // The kind of report in the name of a print job ("INCIDENT", ...).
 std::string_view JobKind(ReportType type);
 

@@ -37,13 +37,14 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/files.h"
 #include "platform/random_file.h"
 
 namespace kvsort {
 
 inline constexpr int kRunTableSize = 500;
-inline constexpr std::string_view kRunFileName = "WSORT.$$$";
-inline constexpr std::string_view kMergeFileName = "SORT.WRK";
+inline constexpr std::string_view kRunFileName = platform::kSortRunFileName;
+inline constexpr std::string_view kMergeFileName = platform::kSortMergeFileName;
 
 // The most records the input phase takes into memory before it writes a
 // run: INT(F / (6 x recordLength + 42)) - 10 for F bytes of free memory,

@@ -104,6 +104,57 @@ TEST(Form, FieldsFillTheirMembersAndYSaves) {
   EXPECT_TRUE(TextAt(f.vc, 3, 1, "1 ONE"));  // the name beside the value
 }
 
+// However a field is left (Enter, Backspace at its start, a key that moves
+// on), it shows its value as its entry says: with its leading zeros, and
+// without digits typed and then dropped.
+TEST(Form, AFieldLeftAnyWayIsShownAsAfterItsEntry) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    int row, col;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Enter", "3<ENTER><BS>", 1, 10, "03"},
+      {"Backspace from the next field", "3<ENTER>7<BS><BS><BS>", 1, 20, "005"},
+      {"Backspace at the start", "<ENTER><BS>", 1, 20, "005"},
+      {"a part left with Backspace", "<ENTER><ENTER>12<BS><BS><BS>", 2, 30, "0012 50"},
+      {"digits typed, then a key that moves on", "<ENTER>9<F2>", 1, 20, "005"},
+      {"text typed, then a key that moves on", "<ENTER><ENTER>0012" "50" "XY<F2>", 1, 40, "AB   "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KernelFixture f;
+    Rec rec{"04", 5, 1250, "AB", 2};
+    kernel::Form<Rec> form(f.k, kFields, rec, kChanging);
+    form.ShowAll();
+    f.Keys(c.keys);
+    std::string asked;
+    EXPECT_THROW(RunAll(form, asked), platform::ScriptExhausted);
+    EXPECT_TRUE(TextAt(f.vc, c.row, c.col, c.shown)) << f.vc.Dump();
+  }
+}
+
+// A number never entered and left with Backspace shows the screen's own
+// text there again, not a 0.
+TEST(Form, ANumberNeverEnteredLeftWithBackspaceShowsTheScreenAgain) {
+  static constexpr F kNever[] = {
+      kernel::NumberField(1, 1, 10, 3, 0, 999, Shown::kZeroPadded, &Rec::count, 1),
+      kernel::NumberField(2, 1, 20, 2, 0, 99, Shown::kZeroPadded, &Rec::month, 1),
+      kernel::ConfirmField<Rec>(3, 24, 50),
+  };
+  KernelFixture f(kernel::Variant::B, {{2, {{1, 1, "COUNT"}, {1, 10, "___"}, {1, 20, "__"}}}});
+  kernel::LoadScreen(f.k, 1);
+  Rec rec;
+  kernel::Form<Rec> form(f.k, kNever, rec, kAdding);
+  f.Keys("7<ENTER><BS>");
+  std::string asked;
+  EXPECT_THROW(RunAll(form, asked), platform::ScriptExhausted);
+  EXPECT_EQ(asked, "1 2 1 ");
+  EXPECT_TRUE(RowIs(f.vc, 1, "COUNT    007       __")) << f.vc.Dump();
+  EXPECT_EQ(rec.month, "");
+}
+
 // The same keys on field 2 under the two policies.
 TEST(Form, ScreenKeysActAsThePolicySays) {
   struct Case {

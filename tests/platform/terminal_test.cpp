@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/terminal_console.h"
 #include "tests/e2e/pty_screen.h"
@@ -23,6 +24,13 @@ using testsupport::TempDir;
 
 class TerminalTest : public ::testing::Test {
  protected:
+  // The programs run in a data directory: one with the security master and
+  // the control record.
+  TerminalTest() {
+    data_.Write("MST0400.DAT", "");
+    data_.Write("EOD04.DAT", "");
+  }
+
   // Puts this binary into the program directory under name.
   void Install(const std::string& name) {
     const fs::path self = fs::read_symlink("/proc/self/exe");
@@ -232,32 +240,101 @@ TEST_F(TerminalTest, NextProgramContinuesOnTheSameScreen) {
   EXPECT_EQ(pty->AltScreenExits(), 1);
 }
 
-struct Failure {
-  const char* name;
-  const char* key;
-  bool installSecond;
-  const char* message;
-};
+// A program that cannot be started is said on the screen and the user is
+// back on the main menu (here the second program, installed as APPMENU);
+// only when the main menu itself cannot be started does the system end,
+// with the terminal restored and the message printed.
+TEST_F(TerminalTest, AProgramThatCannotStartLeadsBackToTheMainMenu) {
+  Install("INCIDENT");
+  Install("APPMENU");
+  auto pty = StartShown();
+  pty->Send("x");
+  ASSERT_TRUE(pty->WaitFor(24, 1, "PROGRAM NOTAPROG IS NOT A PROGRAM OF THIS SYSTEM - PRESS ENTER"));
+  EXPECT_EQ(pty->Text(1, 1, 13), "             ");  // nothing else on the screen
+  pty->Send("a");  // only Enter goes on
+  pty->Send("\r");
+  ASSERT_TRUE(pty->WaitFor(1, 1, "SECOND PROGRAM"));
+  EXPECT_TRUE(pty->WaitFor(2, 1, "FDS: LOCK. "));
+  EXPECT_EQ(pty->AltScreenExits(), 0);
+  pty->Send("q");
+  ASSERT_TRUE(pty->WaitForExit());
+  EXPECT_EQ(pty->ExitStatus(), 0);
+}
 
-TEST_F(TerminalTest, EndsWithAMessageWhenTheNextProgramCannotRun) {
+TEST_F(TerminalTest, EndsWithAMessageWhenTheMainMenuCannotStart) {
+  struct Failure {
+    const char* name;
+    const char* key;
+    const char* screen;  // shown before the main menu is tried, or null
+    const char* message;
+  };
   const Failure cases[] = {
-      {"name outside the system", "x", true,
-       "INCIDENT: program NOTAPROG cannot be started: it is not a program of this system"},
-      {"program missing beside the running one", "n", false,
-       "INCIDENT: program APPMENU cannot be started: No such file or directory"},
-      {"the program stopped with an error", "e", true, "INCIDENT: stopped: boom"},
+      {"the main menu missing", "n", nullptr, "INCIDENT: PROGRAM APPMENU IS NOT INSTALLED"},
+      {"a name outside the system, then the main menu missing", "x",
+       "PROGRAM NOTAPROG IS NOT A PROGRAM OF THIS SYSTEM - PRESS ENTER",
+       "INCIDENT: PROGRAM APPMENU IS NOT INSTALLED"},
+      {"the program stopped with an error", "e", nullptr, "INCIDENT: stopped: boom"},
   };
   Install("INCIDENT");
   for (const Failure& f : cases) {
     SCOPED_TRACE(f.name);
-    if (f.installSecond && !fs::exists(bin_.path() / "APPMENU")) Install("APPMENU");
-    if (!f.installSecond) fs::remove(bin_.path() / "APPMENU");
     auto pty = StartShown();
     pty->Send(f.key);
+    if (f.screen != nullptr) {
+      ASSERT_TRUE(pty->WaitFor(24, 1, f.screen));
+      pty->Send("\r");
+    }
     ASSERT_TRUE(pty->WaitForExit());
     EXPECT_EQ(pty->ExitStatus(), 1);
     EXPECT_TRUE(pty->TerminalRestored());
     EXPECT_TRUE(pty->WaitForText(f.message));
+    EXPECT_EQ(pty->Output().find(bin_.path().string()), std::string::npos)
+        << "no build folder in the message";
+  }
+}
+
+// A directory that holds no data is left exactly as it is (no lock file, no
+// data file); the screen says so on rows of their own, and how to make one.
+TEST_F(TerminalTest, ADirectoryWithoutDataIsSaidAndLeftAsItIs) {
+  Install("INCIDENT");
+  for (const char* present : {"EOD04.DAT", "MST0400.DAT"}) {
+    SCOPED_TRACE(present);
+    const std::string missing = std::string(present) == "EOD04.DAT" ? "MST0400.DAT" : "EOD04.DAT";
+    TempDir dir;
+    dir.Write(present, "");
+    auto pty = std::make_unique<PtyScreen>(bin_.path() / "INCIDENT", dir.path());
+    ASSERT_TRUE(pty->WaitFor(8, 2, "THIS DIRECTORY HOLDS NO EMBERLINK II DATA:"));
+    EXPECT_TRUE(pty->WaitFor(12, 2, "(" + missing + " IS NOT THERE). NOTHING HAS BEEN CHANGED IN IT."));
+    EXPECT_TRUE(pty->WaitFor(14, 2, "TO MAKE A DATA DIRECTORY, RUN   kvsetup DIR"));
+    EXPECT_TRUE(pty->WaitFor(24, 1, "PRESS ENTER"));
+    pty->Send("\r");
+    ASSERT_TRUE(pty->WaitForExit());
+    EXPECT_EQ(pty->ExitStatus(), 1);
+    EXPECT_TRUE(pty->TerminalRestored());
+    EXPECT_TRUE(pty->WaitForText("holds no data (no " + missing + ")"));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{present});
+  }
+}
+
+// Signing off clears the screen on every terminal, also where the program
+// has no screen of its own to leave (vt100, the Linux console).
+TEST_F(TerminalTest, SignOffClearsTheScreenWithoutAnAlternateScreen) {
+  Install("INCIDENT");
+  for (const char* term : {"vt100", "linux", "xterm"}) {
+    SCOPED_TRACE(term);
+    e2e::PtyOptions options;
+    options.term = term;
+    auto pty = Start(options);
+    ASSERT_TRUE(pty->WaitFor(25, 71, "LAST CELL!"));
+    pty->Send("q");
+    ASSERT_TRUE(pty->WaitForExit());
+    EXPECT_EQ(pty->ExitStatus(), 0);
+    pty->Settle();
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(pty->Row(row).find_first_not_of(' '), std::string::npos) << row << pty->Dump();
+    }
   }
 }
 

@@ -13,8 +13,10 @@
 #include "kernel/kernel.h"
 #include "platform/files.h"
 #include "platform/printer.h"
+#include "platform/progress.h"
 #include "programs/kva04007/layouts.h"
 #include "programs/kva04007/master_tables.h"
+#include "programs/kva04007/printing.h"
 #include "records/casualty.h"
 #include "records/codec.h"
 #include "records/comment.h"
@@ -375,6 +377,27 @@ TEST(PrintAll, CivilianReportsFollowOneAnotherWithoutFormFeeds) {
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0],
             CivilianText(a, &reports[0]) + CivilianText(c, &reports[0]) + CivilianText(b, nullptr) + kFF);
+}
+
+// Printing many reports shows on row 25 how far it has got, from the first
+// report to the last, and clears the row when the reports are printed.
+TEST(PrintAll, ManyReportsShowTheirProgressOnRow25) {
+  PrintData d;
+  d.Incidents(ThreeReports());
+  std::vector<records::CivilianCasualty> many;
+  for (int n = 1; n <= kva04007::kProgressReports; ++n) {
+    many.push_back(printtest::Civilian(kReport4711, n));
+  }
+  d.Civilians(many);
+  EXPECT_THROW(d.Run("21Y"), ScriptExhausted);
+  const std::vector<std::string>& shown = d.vc.StatusShown();
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown.front(), platform::ProgressText(0, kva04007::kProgressReports));
+  EXPECT_EQ(shown[shown.size() - 2],
+            platform::ProgressText(kva04007::kProgressReports, kva04007::kProgressReports));
+  EXPECT_EQ(shown.back(), "");
+  EXPECT_EQ(d.vc.Status(), "");
+  EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kPrinted));
 }
 
 // Seven page-sections of report 4711 and two of 4712: headings before the

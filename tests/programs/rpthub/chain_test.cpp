@@ -4,7 +4,12 @@
 // on leaving and found again.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "platform/programs.h"
+#include "platform/virtual_console.h"
+#include "platform/write_faults.h"
 #include "programs/appmenu/appmenu.h"
 #include "programs/civsect/civsect.h"
 #include "programs/entrychk/entrychk.h"
@@ -46,6 +51,96 @@ const testsupport::Registry kEntry = {
 std::string Shown(long report) {
   const std::string digits = std::to_string(report);
   return std::string(6 - digits.size(), ' ') + digits;
+}
+
+// What a search relies on in a data file and its index: the count of the
+// control record is the number of records, the index holds one entry per
+// record in key order, each naming a record with its own key, and no key
+// stands in two records.
+::testing::AssertionResult Searchable(const testsupport::TempDir& dir, int countNo,
+                                      const char* data, std::size_t length, const char* index,
+                                      std::size_t keyLength) {
+  const std::string records = dir.Exists(data) ? dir.Read(data) : "";
+  const std::string entries = dir.Exists(index) ? dir.Read(index) : "";
+  const std::size_t n = records.size() / length;
+  const std::size_t entryLength = keyLength + 8;
+  if (records.size() % length != 0) return ::testing::AssertionFailure() << data << " holds a partial record";
+  if (testsupport::ControlCount(dir, countNo) != static_cast<float>(n)) {
+    return ::testing::AssertionFailure() << data << ": count " << testsupport::ControlCount(dir, countNo)
+                                         << " for " << n << " records";
+  }
+  if (entries.size() != n * entryLength) {
+    return ::testing::AssertionFailure() << index << " holds " << entries.size() / entryLength
+                                         << " entries for " << n << " records";
+  }
+  std::set<std::string> keys;
+  std::set<long> named;
+  std::string previous;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string entry = entries.substr(i * entryLength, entryLength);
+    const std::string key = entry.substr(0, keyLength);
+    const long r = std::stol(entry.substr(keyLength, 6));
+    if (key < previous) return ::testing::AssertionFailure() << index << " out of key order at " << i + 1;
+    previous = key;
+    if (r < 1 || r > static_cast<long>(n) || !named.insert(r).second) {
+      return ::testing::AssertionFailure() << index << " entry " << i + 1 << " names record " << r;
+    }
+    if (records.substr(static_cast<std::size_t>(r - 1) * length, keyLength) != key) {
+      return ::testing::AssertionFailure() << index << " entry " << i + 1 << " names another key";
+    }
+    if (!keys.insert(key).second) return ::testing::AssertionFailure() << "key " << key << " twice";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The power goes off (or the chain is killed) at any write from the start
+// of entry, through a new report with a comment page-section, to the end of
+// the sorts on leaving: the next entry start mends what that moment left,
+// so that every report and page-section on file is found through the sorted
+// index and none can be added a second time.
+TEST(EntryChain, APowerCutAtAnyWriteLeavesEveryReportFoundAtTheNextStart) {
+  ReportKeys rescue;
+  rescue.situation = "31";
+  const auto prepare = [&](testsupport::ProgramRun& run) {
+    ASSERT_TRUE(setup::EnsureSecurityMaster(run.dir.path()).ok);
+    ASSERT_TRUE(setup::EnsureControlRecord(run.dir.path()).ok);
+    testsupport::WriteMasterFile(run.dir, testsupport::IncidentTables());
+    // Report 42, saved and sorted in an earlier session; report 100 of the
+    // session below sorts before it.
+    EXPECT_THROW(run.Chain(kEntry, "INCIDENT", "1" + AddKeys(42, 0) + rescue.All() + "<F1><F1>"),
+                 platform::ScriptExhausted);
+  };
+  const std::string session = "1" + AddKeys(100, 0) + rescue.All() + "6" +
+                              "1SMOKE FROM THE ROOF<TAB><F2>Y<F1>" + "<F1><F1>";
+  long writes = 0;
+  {
+    testsupport::ProgramRun run(incident::Run);
+    prepare(run);
+    const long before = run.faults.Writes();
+    EXPECT_THROW(run.Chain(kEntry, "APPMENU", session), platform::ScriptExhausted);
+    EXPECT_TRUE(testsupport::TextAt(run.vc, 1, 1, "KVS040"));
+    writes = run.faults.Writes() - before;
+  }
+  ASSERT_GT(writes, 10);
+  for (long cut = 0; cut < writes; ++cut) {
+    SCOPED_TRACE("power cut at write " + std::to_string(cut + 1) + " of " + std::to_string(writes));
+    testsupport::ProgramRun run(incident::Run);
+    prepare(run);
+    run.faults.CutPowerAfter(cut);
+    EXPECT_THROW(run.Chain(kEntry, "APPMENU", session), platform::PowerCut);
+    run.faults.CutPowerAfter(-1);
+
+    // The next start of entry, on a new terminal, up to the function menu.
+    platform::VirtualConsole vc;
+    platform::Session next{vc, run.dir.path()};
+    vc.AddKeys("1");
+    EXPECT_THROW(testsupport::RunChain(next, kEntry, "APPMENU"), platform::ScriptExhausted);
+    ASSERT_TRUE(testsupport::TextAt(vc, 1, 2, "KVS04007")) << vc.Dump();
+    EXPECT_TRUE(Searchable(run.dir, 1, "KVR04001.DAT", 450, "KVR04001.IDX", 8));
+    EXPECT_TRUE(Searchable(run.dir, 3, "KVR04003.DAT", 1430, "KVR04003.IDX", 11));
+    EXPECT_FALSE(run.dir.Exists("WSORT.$$$"));
+    EXPECT_FALSE(run.dir.Exists("SORT.WRK"));
+  }
 }
 
 TEST(EntryChain, TwoReportsAddedAreSortedCountedAndFoundAtTheNextStart) {

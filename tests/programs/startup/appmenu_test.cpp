@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/virtual_console.h"
 #include "tests/programs/startup/security_fixture.h"
 #include "tests/support/screen_match.h"
@@ -124,7 +126,9 @@ TEST(AppMenu, AMissingSecurityRecordLetsNobodyIn) {
   Menu m({kOpen});  // only application 1 has its record
   m.vc.AddKeys("2");
   EXPECT_THROW(appmenu::Run(m.session), platform::ScriptExhausted);
-  EXPECT_TRUE(TextAt(m.vc, 24, 1, appmenu::kNoSecurityMaster));
+  // On a row of its own: the menu text of row 24 stays as it is.
+  EXPECT_TRUE(testsupport::RowIs(m.vc, 4, std::string(16, ' ') + std::string(appmenu::kNoSecurityMaster)));
+  EXPECT_TRUE(testsupport::RowIs(m.vc, 24, std::string(53, ' ') + "print history reports"));
   EXPECT_EQ(m.vc.Screen().CursorRow(), 3);
   EXPECT_EQ(m.vc.Screen().CursorCol(), 51);
   m.vc.AddKeys("1");
@@ -132,7 +136,14 @@ TEST(AppMenu, AMissingSecurityRecordLetsNobodyIn) {
 
   Menu none({});
   EXPECT_THROW(none.Run("1"), platform::ScriptExhausted);
-  EXPECT_TRUE(TextAt(none.vc, 24, 1, appmenu::kNoSecurityMaster));
+  EXPECT_TRUE(TextAt(none.vc, 4, 17, appmenu::kNoSecurityMaster));
+
+  // No security master at all: none is created.
+  Menu missing({});
+  std::filesystem::remove(missing.dir.path() / "MST0400.DAT");
+  EXPECT_THROW(missing.Run("1"), platform::ScriptExhausted);
+  EXPECT_TRUE(TextAt(missing.vc, 4, 17, appmenu::kNoSecurityMaster));
+  EXPECT_FALSE(missing.dir.Exists("MST0400.DAT"));
 }
 
 TEST(AppMenu, RemovesALeftoverSortTicket) {
