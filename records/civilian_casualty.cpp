@@ -8,6 +8,7 @@ namespace records {
 namespace {
 
 using R = CivilianCasualty;
+// clang-format off
 constexpr codec::Layout<R, 30> kCivilianLayout{kCivilianCasualtyLength, {{
     codec::Text(&R::casualtyKey, 1, 11),
     codec::Text(&R::reportKey, 12, 8),
@@ -40,6 +41,7 @@ constexpr codec::Layout<R, 30> kCivilianLayout{kCivilianCasualtyLength, {{
     codec::Text(&R::seeAdditional, 103, 1),
     codec::Text(&R::transactionType, 104, 1),
 }}};
+// clang-format on
 static_assert(codec::WellFormed(kCivilianLayout));
 
 }  // namespace

@@ -13,12 +13,14 @@ constexpr std::size_t kWidth = static_cast<std::size_t>(kCommentLineWidth);
 // The fields besides the lines, which lie between the page-section number
 // and the transaction type, 70 bytes each.
 using R = CommentRecord;
+// clang-format off
 constexpr codec::Layout<R, 4> kCommentLayout{kCommentLength, {{
     codec::Text(&R::commentKey, 1, kCommentKeyLength),
     codec::Text(&R::reportKey, 12, kReportKeyLength),
     codec::Digits(&R::pageSection, 20, 3),
     codec::Text(&R::transactionType, kCommentBytesWritten, 1),
 }}};
+// clang-format on
 static_assert(codec::WellFormed(kCommentLayout));
 static_assert(kFirstLineByte + kCommentLines * kCommentLineWidth == kCommentBytesWritten);
 

@@ -7,10 +7,12 @@ namespace records {
 namespace {
 
 using R = DepartmentRecord;
+// clang-format off
 constexpr codec::Layout<R, 2> kDepartmentLayout{platform::kDepartmentLength, {{
     codec::Text(&R::id, 1, 5),
     codec::Text(&R::name, 6, 30),
 }}};
+// clang-format on
 static_assert(codec::WellFormed(kDepartmentLayout));
 
 }  // namespace

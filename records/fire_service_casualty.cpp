@@ -8,6 +8,7 @@ namespace records {
 namespace {
 
 using R = FireServiceCasualty;
+// clang-format off
 constexpr codec::Layout<R, 49> kFireServiceLayout{kFireServiceCasualtyLength, {{
     codec::Text(&R::casualtyKey, 1, 11),
     codec::Text(&R::reportKey, 12, 8),
@@ -59,6 +60,7 @@ constexpr codec::Layout<R, 49> kFireServiceLayout{kFireServiceCasualtyLength, {{
     codec::Digit(&R::specialProblem, 97),
     codec::Text(&R::transactionType, 98, 1),
 }}};
+// clang-format on
 static_assert(codec::WellFormed(kFireServiceLayout));
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace {
 // Every field of the record with its first byte (from 1), width and
 // encoding, in byte order: unpacking and packing both walk this one list.
 using R = HandOverRecord;
+// clang-format off
 constexpr codec::Layout<R, 17> kHandOverLayout{platform::kHandOverLength, {{
       codec::Text(&R::key, 1, 8),
       codec::Mbf(&R::returnCode, 9),
@@ -29,6 +30,7 @@ constexpr codec::Layout<R, 17> kHandOverLayout{platform::kHandOverLength, {{
       codec::Mbf(&R::sortCommentIndex, 62),
       codec::Mbf(&R::sortFireServiceIndex, 66),
 }}};
+// clang-format on
 static_assert(codec::WellFormed(kHandOverLayout));
 
 }  // namespace

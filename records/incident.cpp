@@ -15,6 +15,7 @@ namespace {
 // Every field of the record with its first byte (from 1), width and
 // encoding, in byte order: unpacking and packing both walk this one list.
 using R = IncidentRecord;
+// clang-format off
 constexpr codec::Layout<R, 92> kIncidentLayout{platform::kIncidentPair.dataLength, {{
       codec::Text(&R::reportKey, 1, 8),
       codec::Digits(&R::exposureNo, 9, 2),
@@ -109,6 +110,7 @@ constexpr codec::Layout<R, 92> kIncidentLayout{platform::kIncidentPair.dataLengt
       codec::Digit(&R::commentSections, 438),
       codec::Text(&R::transactionType, 439, 1),
 }}};
+// clang-format on
 static_assert(codec::WellFormed(kIncidentLayout));
 
 constexpr std::size_t kLossWidth = 9;

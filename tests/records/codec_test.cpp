@@ -22,6 +22,7 @@ struct Sample {
 };
 
 using S = Sample;
+// clang-format off
 constexpr codec::Layout<S, 5> kSample{20, {{
     codec::Text(&S::key, 1, 4),     // 1-4
     codec::Digits(&S::age, 5, 3),   // 5-7
@@ -29,6 +30,7 @@ constexpr codec::Layout<S, 5> kSample{20, {{
     codec::Digit(&S::sex, 14),      // 14
     codec::Mbf(&S::total, 15),      // 15-18; 19-20 no field
 }}};
+// clang-format on
 static_assert(codec::WellFormed(kSample));
 
 TEST(CodecLayout, UnpackReadsEveryEncodingAtItsBytes) {

@@ -342,6 +342,7 @@ TEST(EntryChkPass, DuplicateKeysAreListedBeforeEntryStarts) {
   r.dir.Write("EOD04.DAT", control);
 
   EXPECT_THROW(testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK"), platform::ScriptExhausted);
+  // clang-format off
   EXPECT_TRUE(testsupport::ScreenIs(r.vc, {
       " REPORTS ON FILE MORE THAN ONCE",
       "",
@@ -354,6 +355,7 @@ TEST(EntryChkPass, DuplicateKeysAreListedBeforeEntryStarts) {
       "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
       "PRESS ENTER TO BEGIN ENTRY",
   }));
+  // clang-format on
   // Nothing was deleted; Enter goes on to entry.
   ExpectIncidentsInOrder(r.dir, {10, 20, 30, 15, 30});
   EXPECT_EQ(r.dir.Read("KVR04002.DAT"), casualties);

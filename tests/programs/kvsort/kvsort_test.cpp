@@ -57,6 +57,7 @@ TEST(Kvsort, SortedIndexShowsBothPhasesTheCountAndStartsTheTicketsProgram) {
 
   platform::VirtualConsole vc;
   EXPECT_EQ(RunKvsort(dir, vc), "ENTRYCHK");
+  // clang-format off
   EXPECT_TRUE(testsupport::ScreenIs(vc, {
       "** KVSORT **",
       "",
@@ -65,6 +66,7 @@ TEST(Kvsort, SortedIndexShowsBothPhasesTheCountAndStartsTheTicketsProgram) {
       "",
       "RECORDS SORTED =     20",
   }));
+  // clang-format on
   EXPECT_EQ(vc.Screen().CursorRow(), 8);
   EXPECT_EQ(dir.Read("KVR04001.IDX"), kvsorttest::Sorted(input, 16));
   // The ticket, resume code "3" included, is still there for the caller.

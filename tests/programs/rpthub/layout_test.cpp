@@ -15,6 +15,7 @@ using testsupport::ScreenIs;
 TEST(RptHubLayout, FunctionMenu) {
   Entry e;
   e.RunOut("");
+  // clang-format off
   EXPECT_TRUE(ScreenIs(e.vc, {
       " KVS04007                      INCIDENT REPORTING                     F1 = MENU",
       "",
@@ -37,6 +38,7 @@ TEST(RptHubLayout, FunctionMenu) {
       "                             ENTER REPORT NO ______",
       "                                   EXPOSURE NO   __",
   }));
+  // clang-format on
 }
 
 TEST(RptHubLayout, SectionMenuOfTheReportInHand) {
@@ -44,6 +46,7 @@ TEST(RptHubLayout, SectionMenuOfTheReportInHand) {
   rpthubtest::ReportKeys r;
   r.situation = "21";  // no fire: the section menu, not FIRESECT
   e.RunOut(rpthubtest::AddKeys(42, 1) + r.All());
+  // clang-format off
   EXPECT_TRUE(ScreenIs(e.vc, {
       " KVS04000                    INCIDENT REPORT ENTRY                    F1 = MENU",
       "",
@@ -64,11 +67,13 @@ TEST(RptHubLayout, SectionMenuOfTheReportInHand) {
       "",
       "                             _ - SELECT FUNCTION",
   }));
+  // clang-format on
 }
 
 TEST(RptHubLayout, BasicIncidentScreenOfANewReport) {
   Entry e;
   e.RunOut(rpthubtest::AddKeys(42, 1));
+  // clang-format off
   EXPECT_TRUE(ScreenIs(e.vc, {
       " KVS04001   NO     42-01       INCIDENT REPORTING                 ALL INCIDENTS",
       "",
@@ -86,6 +91,7 @@ TEST(RptHubLayout, BasicIncidentScreenOfANewReport) {
       "", "", "", "", "", "", "", "", "", "",
       "                              DATA CORRECT (Y/N) _",
   }));
+  // clang-format on
 }
 
 // Texts as stored, dates, telephone parts and the census tract with leading
@@ -109,6 +115,7 @@ TEST(RptHubLayout, BasicIncidentScreenOfAStoredReport) {
     rec.reportMadeBy = "CLERK";
   e.AddIncident(rec, true);
   e.RunOut("47<ENTER>02" "1");
+  // clang-format off
   EXPECT_TRUE(ScreenIs(e.vc, {
       " KVS04001   NO 7     -02       INCIDENT REPORTING                 ALL INCIDENTS",
       "",
@@ -126,6 +133,7 @@ TEST(RptHubLayout, BasicIncidentScreenOfAStoredReport) {
       "", "", "", "", "", "", "", "", "", "",
       "                              DATA CORRECT (Y/N) _",
   }));
+  // clang-format on
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ TEST(StartupLayout, TitleScreen) {
   testsupport::ProgramRun run(incident::Run);
   kernel::Kernel k(run.session, incident::Screens(), kernel::Variant::B);
   kernel::LoadScreen(k, 1);
+  // clang-format off
   EXPECT_TRUE(ScreenIs(run.vc, {
       "",
       "                                                                      TM",
@@ -50,12 +51,14 @@ TEST(StartupLayout, TitleScreen) {
       "",
       "EMBERLINK II - incident reporting in the coding of NFPA 901",
   }));
+  // clang-format on
 }
 
 TEST(StartupLayout, MainMenu) {
   testsupport::ProgramRun run(appmenu::Run);
   testsupport::WriteSecurityMaster(run.dir, {kOpen, kOpen, kOpen});
   run.RunOut("");
+  // clang-format off
   EXPECT_TRUE(ScreenIs(run.vc, {
       "KVS040                   FIRE INCIDENT REPORTING SYSTEM             F1=SIGN OFF",
       "",
@@ -82,6 +85,7 @@ TEST(StartupLayout, MainMenu) {
       "                                                     restore history diskette",
       "                                                     print history reports",
   }));
+  // clang-format on
 }
 
 TEST(StartupLayout, SecurityMasterWithTheSlotsOfApplication1) {
@@ -89,6 +93,7 @@ TEST(StartupLayout, SecurityMasterWithTheSlotsOfApplication1) {
   testsupport::WriteSecurityMaster(
       run.dir, {testsupport::SecurityImage({{"AAAA", "ANNE"}}), kOpen, kOpen});
   run.RunOut("1");
+  // clang-format off
   EXPECT_TRUE(ScreenIs(run.vc, {
       "KVS049                   S E C U R I T Y   M A S T E R                F1=MENU",
       "",
@@ -109,11 +114,13 @@ TEST(StartupLayout, SecurityMasterWithTheSlotsOfApplication1) {
       "",
       "                              DATA CORRECT (Y/N) _",
   }));
+  // clang-format on
 }
 
 TEST(StartupLayout, UtilitiesStandIn) {
   testsupport::ProgramRun utilities(standin::RunUtilities);
   utilities.RunOut("");
+  // clang-format off
   EXPECT_TRUE(ScreenIs(utilities.vc, {
       "UTLMENU                         U T I L I T I E S",
       "",
@@ -130,6 +137,7 @@ TEST(StartupLayout, UtilitiesStandIn) {
       "",
       "                PRESS ANY KEY TO RETURN TO THE MAIN MENU",
   }));
+  // clang-format on
 }
 
 }  // namespace
