@@ -31,6 +31,14 @@ constexpr std::array<short, 8> kCursesColour = {
     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
 };
 
+// True when the terminal's capability cap (tigetstr) is a string: not
+// absent (null) and not "not a string capability", which tigetstr says with
+// the pointer value -1.
+bool IsStringCapability(const char* cap) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
+}
+
 // The notice shown on a terminal that is too small for the screens.
 std::array<std::string, 4> TooSmallNotice(const TerminalSettings& settings) {
   return {
@@ -128,11 +136,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
   console->settings_ = settings;
   console->term_ = term;
   set_term(term);
-  const char* cup = tigetstr("cup");
-  // tigetstr says "not a string capability" with the pointer value -1.
-  // NOLINTNEXTLINE(performance-no-int-to-ptr)
-  const char* const notAString = reinterpret_cast<const char*>(-1);
-  if (cup == nullptr || cup == notAString) {
+  if (!IsStringCapability(tigetstr("cup"))) {
     console->Close();
     error = "terminal type " + type + " cannot place the cursor";
     return nullptr;
@@ -307,12 +311,12 @@ void TerminalConsole::Close() {
   if (term_ == nullptr) return;
   if (handedOver_) reset_prog_mode();
   const char* leave = tigetstr("rmcup");
-  const bool ownScreen = leave != nullptr && leave != reinterpret_cast<char*>(-1) && *leave != 0;
+  const bool ownScreen = IsStringCapability(leave) && *leave != 0;
   curs_set(1);
   endwin();
   if (!ownScreen) {
     const char* clear = tigetstr("clear");
-    if (clear != nullptr && clear != reinterpret_cast<char*>(-1)) putp(clear);
+    if (IsStringCapability(clear)) putp(clear);
   }
   std::fflush(stdout);
   delscreen(term_);
