@@ -31,12 +31,13 @@ constexpr std::array<short, 8> kCursesColour = {
     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
 };
 
-// True when the terminal's capability cap (tigetstr) is a string: not
-// absent (null) and not "not a string capability", which tigetstr says with
-// the pointer value -1.
-bool IsStringCapability(const char* cap) {
+// The terminal's string capability name, or null when it has none.
+const char* Capability(const char* name) {
+  const char* value = tigetstr(name);
+  // tigetstr says "not a string capability" with the pointer value -1.
   // NOLINTNEXTLINE(performance-no-int-to-ptr)
-  return cap != nullptr && cap != reinterpret_cast<const char*>(-1);
+  const char* const notAString = reinterpret_cast<const char*>(-1);
+  return value == notAString || (value != nullptr && *value == 0) ? nullptr : value;
 }
 
 // The notice shown on a terminal that is too small for the screens.
@@ -136,7 +137,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(std::string& error,
   console->settings_ = settings;
   console->term_ = term;
   set_term(term);
-  if (!IsStringCapability(tigetstr("cup"))) {
+  if (Capability("cup") == nullptr) {
     console->Close();
     error = "terminal type " + type + " cannot place the cursor";
     return nullptr;
@@ -310,14 +311,12 @@ void TerminalConsole::TakeBack() {
 void TerminalConsole::Close() {
   if (term_ == nullptr) return;
   if (handedOver_) reset_prog_mode();
-  const char* leave = tigetstr("rmcup");
-  const bool ownScreen = IsStringCapability(leave) && *leave != 0;
+  // A terminal without a screen of its own for programs keeps the last
+  // screen under the shell's prompt unless it is cleared.
+  const bool ownScreen = Capability("rmcup") != nullptr;
   curs_set(1);
   endwin();
-  if (!ownScreen) {
-    const char* clear = tigetstr("clear");
-    if (IsStringCapability(clear)) putp(clear);
-  }
+  if (const char* clear = Capability("clear"); !ownScreen && clear != nullptr) putp(clear);
   std::fflush(stdout);
   delscreen(term_);
   term_ = nullptr;

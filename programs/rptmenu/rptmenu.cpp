@@ -163,6 +163,7 @@ bool TakeDates(kernel::Kernel& k, std::span<const kernel::FormField<Typed>> fiel
     if (next != no + 1) return next;  // back a field, or F1
     if (form.Value(form.Field(no)) < form.Field(no).min) return no;
     const int after = valid(no);
+    if (after != no + 1) k.con.Bell();  // a date that cannot be, or TO before FROM
     return after == no + 1 && no == last ? kernel::kSaveForm : after;
   });
   return end == kernel::kSaveForm;

@@ -133,4 +133,21 @@ TEST_F(EntryEndToEnd, TwoReportsAreAddedSortedAndFoundAgain) {
   EXPECT_EQ(pty.AltScreenExits(), 1);
 }
 
+// A field left with Backspace is shown as Enter shows it: the day of the
+// date keeps its leading zero, the year never entered its underscores.
+TEST_F(EntryEndToEnd, AFieldLeftWithBackspaceKeepsItsLeadingZeros) {
+  PtyScreen pty(e2e::BinDir() / "INCIDENT", data_.path());
+  ASSERT_TRUE(pty.Started());
+  ASSERT_TRUE(EnterIncidentEntry(pty));
+  pty.Send("142" + std::string(kEnter) + kEnter);
+  ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04001   NO     42-00"));
+  pty.Send("03" "5" + std::string(kEnter));
+  ASSERT_TRUE(WaitForCursor(pty, 3, 12));  // on the year
+  pty.Send("\x7f");
+  ASSERT_TRUE(WaitForCursor(pty, 3, 9));  // back on the day
+  pty.Send("\x7f");
+  ASSERT_TRUE(WaitForCursor(pty, 3, 6));  // back on the month
+  EXPECT_EQ(pty.Text(3, 1, 13), "DATE 03-05-__");
+}
+
 }  // namespace

@@ -30,11 +30,11 @@
 
 namespace {
 
-using platform::ScriptExhausted;
 using printtest::Comment;
 using printtest::PrintData;
 using printtest::StructureFire;
 using testsupport::RowIs;
+using testsupport::ScreenIs;
 using testsupport::TextAt;
 
 const std::string kFF(1, '\f');
@@ -95,44 +95,113 @@ std::vector<records::IncidentRecord> ThreeReports() {
 
 TEST(SelectionScreen, KVS04010AndItsTextsAsTheChoicesAreMade) {
   PrintData d;
-  EXPECT_THROW(d.Run(""), ScriptExhausted);
-  EXPECT_TRUE(RowIs(d.vc, 1, "KVS04010                          PRINT REPORTS"
-                             "                       F1 = MENU"));
-  EXPECT_TRUE(RowIs(d.vc, 3, std::string(30, ' ') + "1 - INCIDENT REPORT"));
-  EXPECT_TRUE(RowIs(d.vc, 5, std::string(30, ' ') + "2 - CIVILIAN CASUALTY"));
-  EXPECT_TRUE(RowIs(d.vc, 7, std::string(30, ' ') + "3 - FIRE SERVICE CASUALTY"));
-  EXPECT_TRUE(RowIs(d.vc, 9, std::string(30, ' ') + "4 - ADDITIONAL COMMENTS"));
-  EXPECT_TRUE(RowIs(d.vc, 11, std::string(30, ' ') + "_ - SELECT TYPE"));
-  for (int row : {14, 16, 18, 20, 21, 22, 24}) EXPECT_TRUE(RowIs(d.vc, row, "")) << row;
-  EXPECT_EQ(d.vc.Screen().CursorRow(), 11);
-  EXPECT_EQ(d.vc.Screen().CursorCol(), 31);
+  d.RunOut("");
+  EXPECT_TRUE(ScreenIs(d.vc, {
+      // clang-format off
+      "KVS04010                          PRINT REPORTS                       F1 = MENU",
+      "",
+      "                              1 - INCIDENT REPORT",
+      "",
+      "                              2 - CIVILIAN CASUALTY",
+      "",
+      "                              3 - FIRE SERVICE CASUALTY",
+      "",
+      "                              4 - ADDITIONAL COMMENTS",
+      "",
+      "                              _ - SELECT TYPE",
+      // clang-format on
+  }));
+  EXPECT_EQ(d.CursorRow(), 11);
+  EXPECT_EQ(d.CursorCol(), 31);
 
   EXPECT_EQ(d.Run("<F1>"), "RPTHUB");
 }
 
 TEST(SelectionScreen, FunctionTextsAfterTheTypeAndTheNumbersAfterFunctionTwo) {
   PrintData d;
-  EXPECT_THROW(d.Run("2"), ScriptExhausted);
-  EXPECT_TRUE(RowIs(d.vc, 11, std::string(30, ' ') + "2 - SELECT TYPE"));
-  EXPECT_TRUE(RowIs(d.vc, 14, std::string(30, ' ') + "1 - ALL REPORTS"));
-  EXPECT_TRUE(RowIs(d.vc, 16, std::string(30, ' ') + "2 - PRINT SELECTED REPORT"));
-  EXPECT_TRUE(RowIs(d.vc, 18, std::string(30, ' ') + "_ - SELECT FUNCTION"));
-  EXPECT_TRUE(RowIs(d.vc, 20, ""));
-  EXPECT_EQ(d.vc.Screen().CursorRow(), 18);
+  d.RunOut("2");
+  EXPECT_TRUE(ScreenIs(d.vc, {
+      // clang-format off
+      "KVS04010                          PRINT REPORTS                       F1 = MENU",
+      "",
+      "                              1 - INCIDENT REPORT",
+      "",
+      "                              2 - CIVILIAN CASUALTY",
+      "",
+      "                              3 - FIRE SERVICE CASUALTY",
+      "",
+      "                              4 - ADDITIONAL COMMENTS",
+      "",
+      "                              2 - SELECT TYPE",
+      "",
+      "",
+      "                              1 - ALL REPORTS",
+      "",
+      "                              2 - PRINT SELECTED REPORT",
+      "",
+      "                              _ - SELECT FUNCTION",
+      // clang-format on
+  }));
+  EXPECT_EQ(d.CursorRow(), 18);
 
   PrintData e;
-  EXPECT_THROW(e.Run("22"), ScriptExhausted);
-  EXPECT_TRUE(RowIs(e.vc, 20, std::string(30, ' ') + "INCIDENT NO  ______ EXP __"));
-  EXPECT_TRUE(RowIs(e.vc, 21, std::string(30, ' ') + "CASUALTY NO     ___"));
-  EXPECT_TRUE(RowIs(e.vc, 22, std::string(30, ' ') + "COMMENT PAGE     __"));
-  EXPECT_EQ(e.vc.Screen().CursorRow(), 20);
-  EXPECT_EQ(e.vc.Screen().CursorCol(), 44);
+  e.RunOut("22");
+  EXPECT_TRUE(ScreenIs(e.vc, {
+      // clang-format off
+      "KVS04010                          PRINT REPORTS                       F1 = MENU",
+      "",
+      "                              1 - INCIDENT REPORT",
+      "",
+      "                              2 - CIVILIAN CASUALTY",
+      "",
+      "                              3 - FIRE SERVICE CASUALTY",
+      "",
+      "                              4 - ADDITIONAL COMMENTS",
+      "",
+      "                              2 - SELECT TYPE",
+      "",
+      "",
+      "                              1 - ALL REPORTS",
+      "",
+      "                              2 - PRINT SELECTED REPORT",
+      "",
+      "                              2 - SELECT FUNCTION",
+      "",
+      "                              INCIDENT NO  ______ EXP __",
+      "                              CASUALTY NO     ___",
+      "                              COMMENT PAGE     __",
+      // clang-format on
+  }));
+  EXPECT_EQ(e.CursorRow(), 20);
+  EXPECT_EQ(e.CursorCol(), 44);
 
   PrintData f;
-  EXPECT_THROW(f.Run("11"), ScriptExhausted);
-  EXPECT_TRUE(RowIs(f.vc, 24, std::string(30, ' ') + "DATA CORRECT (Y/N) _"));
-  EXPECT_EQ(f.vc.Screen().CursorCol(), 50);
-  EXPECT_TRUE(RowIs(f.vc, 20, ""));
+  f.RunOut("11");
+  EXPECT_TRUE(ScreenIs(f.vc, {
+      // clang-format off
+      "KVS04010                          PRINT REPORTS                       F1 = MENU",
+      "",
+      "                              1 - INCIDENT REPORT",
+      "",
+      "                              2 - CIVILIAN CASUALTY",
+      "",
+      "                              3 - FIRE SERVICE CASUALTY",
+      "",
+      "                              4 - ADDITIONAL COMMENTS",
+      "",
+      "                              1 - SELECT TYPE",
+      "",
+      "",
+      "                              1 - ALL REPORTS",
+      "",
+      "                              2 - PRINT SELECTED REPORT",
+      "",
+      "                              1 - SELECT FUNCTION",
+      "", "", "", "", "",
+      "                              DATA CORRECT (Y/N) _",
+      // clang-format on
+  }));
+  EXPECT_EQ(f.CursorCol(), 50);
 }
 
 struct FieldCase {
@@ -164,9 +233,9 @@ TEST(SelectionScreen, ZeroIsAskedAgainAndBackspaceLeadsBack) {
     PrintData d;
     d.Incidents({StructureFire(4711)});
     d.Comments({Comment(kReport4711, 11)});
-    EXPECT_THROW(d.Run(c.keys), ScriptExhausted) << c.name;
-    EXPECT_EQ(d.vc.Screen().CursorRow(), c.row) << c.name;
-    EXPECT_EQ(d.vc.Screen().CursorCol(), c.col) << c.name;
+    d.RunOut(c.keys);
+    EXPECT_EQ(d.CursorRow(), c.row) << c.name;
+    EXPECT_EQ(d.CursorCol(), c.col) << c.name;
   }
 }
 
@@ -195,14 +264,13 @@ TEST(Exit, FOneOnAnyNumericFieldReturnsToRptHubWithTheReturnCodeOfTheTicket) {
     records::HandOverRecord ho = records::EmptyHandOver();
     ho.returnCode = c.returnCodeBefore;
     ho.key = kReport4711;
-    d.dir.Write(platform::kHandOverName, records::PackHandOver(ho));
+    d.SetHandOver(ho);
     if (c.ticket != 0) d.Ticket(c.ticket);
     EXPECT_EQ(d.Run(c.keys), "RPTHUB") << c.name;
-    records::HandOverRecord after;
-    ASSERT_EQ(records::ReadHandOver(d.dir.path(), after), 0) << c.name;
+    const records::HandOverRecord after = d.HandOver();
     EXPECT_EQ(after.returnCode, c.returnCodeAfter) << c.name;
     EXPECT_EQ(after.key, kReport4711) << c.name;
-    EXPECT_FALSE(d.dir.Exists(platform::kSortTicketName)) << c.name;
+    EXPECT_FALSE(d.HasTicket()) << c.name;
     EXPECT_TRUE(d.Printouts().empty()) << c.name;
   }
 }
@@ -215,22 +283,21 @@ TEST(Exit, AMissingRecordIsSaidAndNothingIsPrinted) {
     d.Ticket('8');
     EXPECT_EQ(d.Run("<ENTER>"), "RPTHUB");
     EXPECT_TRUE(d.vc.Dump().find_first_not_of(" \n") == std::string::npos) << d.vc.Dump();
-    records::HandOverRecord after;
-    ASSERT_EQ(records::ReadHandOver(d.dir.path(), after), 0);
+    const records::HandOverRecord after = d.HandOver();
     EXPECT_EQ(after.returnCode, 9);
     EXPECT_TRUE(d.Printouts().empty());
   }
   {
     PrintData d;
     EXPECT_EQ(std::remove((d.dir.path() / platform::kDepartmentName).c_str()), 0);
-    EXPECT_THROW(d.Run(""), ScriptExhausted);
+    d.RunOut("");
     EXPECT_TRUE(TextAt(d.vc, 24, 1, kva04007::kNoDepartment));
     EXPECT_FALSE(d.dir.Exists(platform::kDepartmentName));  // never created
   }
   {
     PrintData d;
     EXPECT_EQ(std::remove((d.dir.path() / platform::kControlName).c_str()), 0);
-    EXPECT_THROW(d.Run(""), ScriptExhausted);
+    d.RunOut("");
     EXPECT_TRUE(TextAt(d.vc, 24, 1, kva04007::kNoControlRecord));
   }
   {
@@ -239,7 +306,7 @@ TEST(Exit, AMissingRecordIsSaidAndNothingIsPrinted) {
     d.dir.Write(platform::kHandOverName, "");
     d.Ticket('8');
     EXPECT_EQ(d.Run(""), "RPTHUB");
-    EXPECT_FALSE(d.dir.Exists(platform::kSortTicketName));
+    EXPECT_FALSE(d.HasTicket());
     EXPECT_TRUE(d.Printouts().empty());
   }
 }
@@ -268,15 +335,15 @@ TEST(Lookups, AReportCasualtyOrPageNotOnFileIsSaidAndAskedAgain) {
     d.Civilians({printtest::Civilian(kReport4711, 1)});
     d.FireFighters({printtest::FireFighter(kReport4711, 2)});
     d.Comments({Comment(kReport4711, 11)});
-    EXPECT_THROW(d.Run(c.keys), ScriptExhausted) << c.name;
+    d.RunOut(c.keys);
     EXPECT_TRUE(TextAt(d.vc, 24, 1, c.message)) << c.name;
-    EXPECT_EQ(d.vc.Screen().CursorRow(), c.row) << c.name;
-    EXPECT_EQ(d.vc.Screen().CursorCol(), c.col) << c.name;
+    EXPECT_EQ(d.CursorRow(), c.row) << c.name;
+    EXPECT_EQ(d.CursorCol(), c.col) << c.name;
   }
   // The next lookup clears the message.
   PrintData d;
   d.Incidents({StructureFire(4711)});
-  EXPECT_THROW(d.Run("129999<ENTER>004711<ENTER>00"), ScriptExhausted);
+  d.RunOut("129999<ENTER>004711<ENTER>00");
   EXPECT_TRUE(RowIs(d.vc, 24, std::string(30, ' ') + "DATA CORRECT (Y/N) _"));
 }
 
@@ -285,15 +352,15 @@ TEST(DataCorrect, TheFirstTimeEnterAsksAgainAfterwardsItConfirmsAgain) {
   d.Incidents({StructureFire(4711)});
   // Enter and F1 alone the first time ask again; "Y" prints; then Enter on
   // the type, the function and DATA CORRECT prints again.
-  EXPECT_THROW(d.Run("11<ENTER><F1>"), ScriptExhausted);
+  d.RunOut("11<ENTER><F1>");
   EXPECT_TRUE(d.Printouts().empty());
-  EXPECT_EQ(d.vc.Screen().CursorRow(), 24);
+  EXPECT_EQ(d.CursorRow(), 24);
   PrintData e;
   e.Incidents({StructureFire(4711)});
-  EXPECT_THROW(e.Run("11<ENTER><F1>Y<ENTER><ENTER><ENTER><ENTER><ENTER>N"), ScriptExhausted);
+  e.RunOut("11<ENTER><F1>Y<ENTER><ENTER><ENTER><ENTER><ENTER>N");
   EXPECT_EQ(e.Jobs().size(), 2u);
   // "N" printed nothing and shows the screen again, the cursor on the type.
-  EXPECT_EQ(e.vc.Screen().CursorRow(), 11);
+  EXPECT_EQ(e.CursorRow(), 11);
   EXPECT_TRUE(RowIs(e.vc, 14, ""));
 }
 
@@ -303,7 +370,7 @@ TEST(PrintAll, IncidentReportsInKeyOrderSeparatedByFormFeedsAndEndedByOne) {
   PrintData d;
   const auto reports = ThreeReports();
   d.Incidents(reports);
-  EXPECT_THROW(d.Run("11Y"), ScriptExhausted);
+  d.RunOut("11Y");
   const auto jobs = d.Jobs();
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0], IncidentText(reports[0]) + kFF + IncidentText(reports[2]) + kFF +
@@ -324,7 +391,7 @@ TEST(PrintAll, ThePdfShowsEveryReportOnAPageOfItsOwnWithTheSameLines) {
   PrintData d;
   const auto reports = ThreeReports();
   d.Incidents(reports);
-  EXPECT_THROW(d.Run("11Y"), ScriptExhausted);
+  d.RunOut("11Y");
   const auto names = d.Printouts();
   ASSERT_EQ(names.size(), 2u);
   ASSERT_TRUE(names[0].ends_with(".pdf")) << names[0];
@@ -349,7 +416,7 @@ TEST(PrintAll, EachRunIsAJobOfItsOwnStartingWithoutAFormFeed) {
   const auto reports = ThreeReports();
   d.Incidents(reports);
   d.FireFighters({printtest::FireFighter(kReport4712, 1), printtest::FireFighter(kReport4711, 2)});
-  EXPECT_THROW(d.Run("11Y31Y"), ScriptExhausted);
+  d.RunOut("11Y31Y");
   const auto jobs = d.Jobs();
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_FALSE(jobs[0].starts_with(kFF));
@@ -372,7 +439,7 @@ TEST(PrintAll, CivilianReportsFollowOneAnotherWithoutFormFeeds) {
   const auto b = printtest::Civilian(records::ReportKey(5000, 0), 1);
   const auto c = printtest::Civilian(kReport4711, 3);
   d.Civilians({b, c, a});
-  EXPECT_THROW(d.Run("21Y"), ScriptExhausted);
+  d.RunOut("21Y");
   const auto jobs = d.Jobs();
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0],
@@ -389,7 +456,7 @@ TEST(PrintAll, ManyReportsShowTheirProgressOnRow25) {
     many.push_back(printtest::Civilian(kReport4711, n));
   }
   d.Civilians(many);
-  EXPECT_THROW(d.Run("21Y"), ScriptExhausted);
+  d.RunOut("21Y");
   const std::vector<std::string>& shown = d.vc.StatusShown();
   ASSERT_GE(shown.size(), 3u);
   EXPECT_EQ(shown.front(), platform::ProgressText(0, kva04007::kProgressReports));
@@ -414,7 +481,7 @@ TEST(PrintAll, CommentHeadingsBeforeTheFirstFourthAndSeventhPageSection) {
   // Written out of key order.
   std::swap(sections[0], sections[8]);
   d.Comments(sections);
-  EXPECT_THROW(d.Run("41Y"), ScriptExhausted);
+  d.RunOut("41Y");
   const auto jobs = d.Jobs();
   ASSERT_EQ(jobs.size(), 1u);
   const records::IncidentRecord& r4711 = reports[0];
@@ -442,11 +509,10 @@ TEST(PrintSelected, OneReportOfEachKindThenAFormFeed) {
   d.FireFighters({fireFighter});
   // Page 1 holds sections 1 and 3; page 2 section 1.
   d.Comments({Comment(kReport4711, 13), Comment(kReport4711, 21), Comment(kReport4711, 11)});
-  EXPECT_THROW(d.Run("124712<ENTER>00Y"
-                     "224711<ENTER>00001Y"
-                     "324711<ENTER>00002Y"
-                     "424711<ENTER>0001Y"),
-               ScriptExhausted);
+  d.RunOut("124712<ENTER>00Y"
+           "224711<ENTER>00001Y"
+           "324711<ENTER>00002Y"
+           "424711<ENTER>0001Y");
   const auto jobs = d.Jobs();
   ASSERT_EQ(jobs.size(), 4u);
   EXPECT_EQ(jobs[0], IncidentText(reports[2]) + kFF);
@@ -458,7 +524,7 @@ TEST(PrintSelected, OneReportOfEachKindThenAFormFeed) {
 
 TEST(PrintAll, AnEmptyFileGivesNoJob) {
   PrintData d;
-  EXPECT_THROW(d.Run("11Y"), ScriptExhausted);
+  d.RunOut("11Y");
   EXPECT_TRUE(d.Printouts().empty());
   EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kNothingToPrint));
 }
@@ -475,7 +541,7 @@ TEST(Printer, TheJobGoesToThePrintCommandAndAFailureIsSaidWithTheFilesKept) {
               "[ -f \"$(dirname \"$0\")/fail\" ] && exit 2\nexit 0\n");
   ::chmod(script.c_str(), 0755);
   d.session.printerCommand = script.string() + " -d station1";
-  EXPECT_THROW(d.Run("11Y"), ScriptExhausted);
+  d.RunOut("11Y");
   EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kSentToPrinter));
   const auto names = d.Printouts();
   ASSERT_EQ(names.size(), 2u);
@@ -489,14 +555,14 @@ TEST(Printer, TheJobGoesToThePrintCommandAndAFailureIsSaidWithTheFilesKept) {
   ::chmod((e.dir.path() / "print-it").c_str(), 0755);
   e.dir.Write("fail", "");
   e.session.printerCommand = (e.dir.path() / "print-it").string();
-  EXPECT_THROW(e.Run("11Y"), ScriptExhausted);
+  e.RunOut("11Y");
   EXPECT_TRUE(RowIs(e.vc, 24, kva04007::kPrinterFailed));
   EXPECT_EQ(e.Jobs().size(), 1u);
 
   PrintData f;
   f.Incidents({StructureFire(4711)});
   f.session.printerCommand = "no-such-printer-command -d x";
-  EXPECT_THROW(f.Run("11Y"), ScriptExhausted);
+  f.RunOut("11Y");
   EXPECT_TRUE(RowIs(f.vc, 24, kva04007::kPrinterNotFound));
   EXPECT_EQ(f.Jobs().size(), 1u);
 }
@@ -505,7 +571,7 @@ TEST(Printer, AJobThatCannotBeWrittenIsNotPrinted) {
   PrintData d;
   d.Incidents({StructureFire(4711)});
   d.dir.Write("PRINTOUT", "a file where the folder belongs");
-  EXPECT_THROW(d.Run("11Y"), ScriptExhausted);
+  d.RunOut("11Y");
   EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kNotPrintedCannotWrite));
 }
 

@@ -300,11 +300,11 @@ void WritePair(const testsupport::TempDir& dir, const platform::FilePair& pair, 
 
 }  // namespace
 
-PrintData::PrintData() {
+PrintData::PrintData() : ProgramRun(kva04007::Run) {
   testsupport::WriteMasterFile(dir, Tables());
   dir.Write(platform::kDepartmentName,
             records::PackDepartment(records::MakeDepartment("12345", "NORTH COUNTY FIRE DISTRICT")));
-  dir.Write(platform::kHandOverName, records::PackHandOver(records::EmptyHandOver()));
+  SetHandOver(records::EmptyHandOver());
 }
 
 void PrintData::Incidents(const std::vector<records::IncidentRecord>& recs) const {
@@ -349,11 +349,6 @@ void ExpectGolden(const std::string& name, const std::string& printed) {
   const std::string golden = Golden(name);
   ASSERT_FALSE(golden.empty()) << name << " is missing";
   EXPECT_EQ(printed, golden) << name;
-}
-
-std::string PrintData::Run(std::string_view keys) {
-  vc.AddKeys(keys);
-  return kva04007::Run(session);
 }
 
 std::vector<std::string> PrintData::Printouts() const {

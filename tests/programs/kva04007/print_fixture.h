@@ -9,16 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/session.h"
 #include "programs/kva04007/layouts.h"
 #include "records/master_table.h"
-#include "platform/virtual_console.h"
 #include "records/civilian_casualty.h"
 #include "records/comment.h"
 #include "records/fire_service_casualty.h"
 #include "records/incident.h"
 #include "tests/support/master_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_run.h"
 
 namespace printtest {
 
@@ -60,22 +58,16 @@ std::string Golden(const std::string& name);
 // line against the layout before it is kept).
 void ExpectGolden(const std::string& name, const std::string& printed);
 
-struct PrintData {
+// A run of KVA04007 (testsupport::ProgramRun) on the data directory.
+struct PrintData : testsupport::ProgramRun {
   PrintData();
-
-  testsupport::TempDir dir;
-  platform::VirtualConsole vc;
-  platform::Session session{vc, dir.path()};
 
   void Incidents(const std::vector<records::IncidentRecord>& recs) const;
   void Civilians(const std::vector<records::CivilianCasualty>& recs) const;
   void FireFighters(const std::vector<records::FireServiceCasualty>& recs) const;
   void Comments(const std::vector<records::CommentRecord>& recs) const;
-  // KVSORTK.DAT with resume code code.
+  // KVSORTK.DAT with resume code code, as RPTHUB leaves it for printing.
   void Ticket(char code) const;
-
-  // Runs KVA04007 with keys; returns the program it starts.
-  std::string Run(std::string_view keys);
 
   // The print jobs in PRINTOUT/ in the order of their names: the text
   // files' bytes.
