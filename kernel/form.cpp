@@ -44,6 +44,9 @@ void ShowWarning(Kernel& k, int firstRow, const Warning& w) {
 }
 
 bool AnswerF5OrEnter(Kernel& k) {
+  // The key line of the screen underneath does not apply while the warning
+  // waits for its answer.
+  k.con.ShowKeyLine("ENTER CONTINUES  F5 GOES BACK");
   for (;;) {
     int width = 1;
     const std::string typed = InputHidden(k, 23, 1, width, "");

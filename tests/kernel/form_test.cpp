@@ -331,6 +331,7 @@ TEST(Warn, DrawsSixRowsAndEnterContinuesWhileF5ReEnters) {
     EXPECT_TRUE(RowIs(f.vc, 20, ""));
     EXPECT_TRUE(RowIs(f.vc, 21, "               Press 'ENTER' if you wish to continue"));
     EXPECT_EQ(kernel::AnswerF5OrEnter(f.k), expected) << keys;
+    EXPECT_EQ(f.vc.KeyLine(), "ENTER CONTINUES  F5 GOES BACK");
     kernel::ClearWarning(f.k, 16);
     for (int row = 16; row <= 21; ++row) EXPECT_TRUE(RowIs(f.vc, row, "")) << row;
   }
