@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "programs/civsect/civsect.h"
 #include "records/casualty.h"
 #include "tests/programs/casualty/casualty_fixture.h"
 #include "tests/programs/firesect/section_fixture.h"
@@ -50,8 +49,8 @@ TEST(Casualties, NumberedOverBothKindsAndListedByKind) {
   EXPECT_EQ(d.FireServiceRecord(2).casualtyKey, "42    00003");
   EXPECT_EQ(d.dir.Read("KVR04002.IDX"), "42    00001000001  ");
   EXPECT_EQ(d.dir.Read("KVR04004.IDX"), "42    00002000001  42    00003000002  ");
-  EXPECT_EQ(d.Incident().civilianCasualties, 1);
-  EXPECT_EQ(d.Incident().fireServiceCasualties, 2);
+  EXPECT_EQ(d.Incident(1).civilianCasualties, 1);
+  EXPECT_EQ(d.Incident(1).fireServiceCasualties, 2);
 }
 
 // A report record with every byte in use (its counts C = 3 and F = 1, none
@@ -135,8 +134,8 @@ TEST(Casualties, EnterAloneOnTheMenuIsRefused) {
   CasualtyData d;
   d.CivilianUntil("<ENTER><ENTER><F5>");
   EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04008"));
-  EXPECT_EQ(d.vc.Screen().CursorRow(), 23);
-  EXPECT_EQ(d.vc.Screen().CursorCol(), 31);
+  EXPECT_EQ(d.CursorRow(), 23);
+  EXPECT_EQ(d.CursorCol(), 31);
 }
 
 TEST(Casualties, AnAbandonedAdditionLeavesNothingBehind) {
@@ -154,7 +153,7 @@ TEST(Casualties, AnAbandonedAdditionLeavesNothingBehind) {
 
 TEST(Casualties, ATenthCasualtyOfAKindIsRefusedOnTheMenu) {
   CasualtyData d;
-  records::IncidentRecord inc = d.Incident();
+  records::IncidentRecord inc = d.Incident(1);
   inc.civilianCasualties = 9;
   inc.fireServiceCasualties = 2;
   d.SetIncident(inc);
@@ -162,7 +161,7 @@ TEST(Casualties, ATenthCasualtyOfAKindIsRefusedOnTheMenu) {
   d.CivilianUntil("1");
   EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04008"));
   EXPECT_TRUE(TextAt(d.vc, 24, 1, "THIS REPORT HOLDS 9 CIVILIAN CASUALTIES - NO MORE CAN BE ADDED"));
-  EXPECT_EQ(d.vc.Screen().CursorRow(), 23);
+  EXPECT_EQ(d.CursorRow(), 23);
   EXPECT_EQ(d.Civilian("<F1>"), "RPTHUB");
   EXPECT_EQ(d.dir.Read("KVR04001.DAT"), incident);
   EXPECT_EQ(d.Records("KVR04002.DAT", 110), 0);
@@ -194,7 +193,7 @@ TEST(Casualties, ANewNumberAlreadyOnFileIsOpenedAsAChangeAndCounted) {
   EXPECT_EQ(d.Records("KVR04002.DAT", 110), 1);
   EXPECT_EQ(d.Records("KVR04002.IDX", 19), 1);
   EXPECT_EQ(d.CivilianRecord(1).lastName, "EARLIER   ");
-  EXPECT_EQ(d.Incident().civilianCasualties, 1);
+  EXPECT_EQ(d.Incident(1).civilianCasualties, 1);
   // Nothing was appended, so the hand-over counts no new record.
   EXPECT_EQ(d.HandOver().civilianCount, 0);
   // The next addition goes on with number 2.
@@ -210,8 +209,8 @@ TEST(Casualties, ChangeAsksForANumberOnFile) {
   EXPECT_TRUE(TextAt(d.vc, 24, 29, "___ - ENTER CASUALTY NO"));
   d.CivilianUntil("2" "7<ENTER>");
   EXPECT_TRUE(TextAt(d.vc, 24, 1, "CASUALTY NOT ON FILE"));
-  EXPECT_EQ(d.vc.Screen().CursorRow(), 24);
-  EXPECT_EQ(d.vc.Screen().CursorCol(), 29);
+  EXPECT_EQ(d.CursorRow(), 24);
+  EXPECT_EQ(d.CursorCol(), 29);
   // Any key other than Enter goes back to the menu.
   d.CivilianUntil("2" "7<ENTER><F1>");
   EXPECT_TRUE(TextAt(d.vc, 23, 31, "_ - SELECT FUNCTION"));
@@ -253,7 +252,7 @@ TEST(Casualties, FoundThroughTheSortedIndexAndTheTail) {
 TEST(Casualties, AListOfMoreThanFifteenScrolls) {
   CasualtyData d;
   // Damaged counts: the civilian file holds casualties 1 to 18 of the report.
-  records::IncidentRecord inc = d.Incident();
+  records::IncidentRecord inc = d.Incident(1);
   inc.civilianCasualties = 9;
   inc.fireServiceCasualties = 9;
   d.SetIncident(inc);
@@ -325,11 +324,11 @@ TEST(Casualties, ASaveThatDoesNotLandIsNeverReportedSaved) {
   d.dir.Write("KVR04002.IDX", "");
   CivilianKeys keys;
   keys.confirm = "";
-  std::unique_ptr<rpthubtest::WriteFault> fault;
+  std::unique_ptr<testsupport::WriteFault> fault;
   d.vc.AddKeys("1" + keys.All());
   d.vc.Then([&] {
-    fault = std::make_unique<rpthubtest::WriteFault>(d.faults, "KVR04002.DAT",
-                                                     rpthubtest::WriteFault::Kind::kDiskFull);
+    fault = std::make_unique<testsupport::WriteFault>(d.faults, "KVR04002.DAT",
+                                                     testsupport::WriteFault::Kind::kDiskFull);
     d.vc.AddKeys("Y");
   });
   d.vc.Then([&] {
@@ -344,11 +343,11 @@ TEST(Casualties, ASaveThatDoesNotLandIsNeverReportedSaved) {
     EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04008"));
     d.vc.AddKeys("<F1>");
   });
-  EXPECT_EQ(civsect::Run(d.session), "RPTHUB");
+  EXPECT_EQ(d.Civilian(""), "RPTHUB");
   // Saved once, when the disk had room again: one record, one entry, one count.
   EXPECT_EQ(d.Records("KVR04002.DAT", 110), 1);
   EXPECT_EQ(d.Records("KVR04002.IDX", 19), 1);
-  EXPECT_EQ(d.Incident().civilianCasualties, 1);
+  EXPECT_EQ(d.Incident(1).civilianCasualties, 1);
   EXPECT_EQ(d.HandOver().civilianCount, 1);
 }
 

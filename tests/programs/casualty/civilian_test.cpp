@@ -19,7 +19,7 @@ struct Cursor {
   bool operator==(const Cursor&) const = default;
 };
 
-Cursor At(const CasualtyData& d) { return {d.vc.Screen().CursorRow(), d.vc.Screen().CursorCol()}; }
+Cursor At(const CasualtyData& d) { return {d.CursorRow(), d.CursorCol()}; }
 
 TEST(CivilianEntry, SavesTheRecordByteForByte) {
   CasualtyData d;
@@ -28,8 +28,8 @@ TEST(CivilianEntry, SavesTheRecordByteForByte) {
             "42    00001" "42    00" "001" "DOE       " "JANE     " "Q" "05" "10" "50" "38" "0930"
             "1 MAIN ST                " "555" "123" "4567" "F" "113" "111111111" "N" " "
             "      ");
-  EXPECT_EQ(d.Incident().civilianCasualties, 1);
-  EXPECT_EQ(d.Incident().fireServiceCasualties, 0);
+  EXPECT_EQ(d.Incident(1).civilianCasualties, 1);
+  EXPECT_EQ(d.Incident(1).fireServiceCasualties, 0);
 }
 
 TEST(CivilianEntry, TheTransactionTypeOfTheReportGoesIntoTheRecord) {
@@ -151,7 +151,7 @@ TEST(CivilianEntry, KeysWhenChanging) {
 
 TEST(CivilianEntry, ACrossFieldCheckShowsItsBoxAndAsksAgain) {
   CasualtyData d;
-  records::IncidentRecord inc = d.Incident();
+  records::IncidentRecord inc = d.Incident(1);
   inc.ignitionFactor1 = 3;
   inc.ignitionFactor2 = 3;  // falling asleep
   d.SetIncident(inc);

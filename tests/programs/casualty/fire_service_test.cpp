@@ -20,7 +20,7 @@ struct Cursor {
   bool operator==(const Cursor&) const = default;
 };
 
-Cursor At(const CasualtyData& d) { return {d.vc.Screen().CursorRow(), d.vc.Screen().CursorCol()}; }
+Cursor At(const CasualtyData& d) { return {d.CursorRow(), d.CursorCol()}; }
 
 // The keys of fields 1 to 9: up to the symptom.
 std::string ToSymptom() {
@@ -42,8 +42,8 @@ TEST(FireServiceEntry, SavesTheRecordByteForByte) {
             "42    00001" "42    00" "001" "070488" "1015" "JOHN SMITH          " "1" "34" "M" "4"
             "11" "32" "2" "1111" "21" "11" "1" "03" "1" "123" "123" "123" "123" "12" "1211" "12"
             "123" " " "  ");
-  EXPECT_EQ(d.Incident().fireServiceCasualties, 1);
-  EXPECT_EQ(d.Incident().civilianCasualties, 0);
+  EXPECT_EQ(d.Incident(1).fireServiceCasualties, 1);
+  EXPECT_EQ(d.Incident(1).civilianCasualties, 0);
   // The incident record is as it was but for its fire-service count.
   std::string expected = d.dir.Read("KVR04001.DAT");
   EXPECT_EQ(expected[436], '1');
@@ -207,7 +207,7 @@ TEST(FireServiceEntry, FireResponseChecksAtAFire) {
 
 TEST(FireServiceEntry, FireResponseChecksDoNotHoldAwayFromAFire) {
   CasualtyData d;
-  records::IncidentRecord inc = d.Incident();
+  records::IncidentRecord inc = d.Incident(1);
   inc.situationFound1 = 3;  // a rescue call
   inc.situationFound2 = 1;
   d.SetIncident(inc);
