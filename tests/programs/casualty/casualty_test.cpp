@@ -18,7 +18,7 @@ using casualtytest::CasualtyData;
 using casualtytest::CivilianKeys;
 using casualtytest::FireServiceKeys;
 using casualtytest::kReportKey;
-using testsupport::RowIs;
+using testsupport::ScreenIs;
 using testsupport::TextAt;
 
 std::string AddCivilian(const CivilianKeys& keys = {}) { return "1" + keys.All(); }
@@ -36,13 +36,34 @@ TEST(Casualties, NumberedOverBothKindsAndListedByKind) {
   EXPECT_TRUE(TextAt(d.vc, 3, 13, "  4"));
   EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04005"));
   d.CivilianUntil("");  // the menu with the list
-  EXPECT_TRUE(TextAt(d.vc, 3, 24, "CASUALTY REPORTS ALREADY EXIST FOR:"));
-  EXPECT_TRUE(RowIs(d.vc, 5, "                           1  DOE         JANE       Q"));
-  EXPECT_TRUE(RowIs(d.vc, 6, ""));
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(d.vc, {
+      " KVS04008   NO     42-00       INCIDENT REPORTING                   CASUALTY",
+      "",
+      "                       CASUALTY REPORTS ALREADY EXIST FOR:",
+      "",
+      "                           1  DOE         JANE       Q",
+      "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+      "                              1 - ADD A NEW CASUALTY",
+      "                              2 - CHANGE A REPORT",
+      "                              _ - SELECT FUNCTION",
+  }));
+  // clang-format on
   d.FireServiceUntil("");
-  EXPECT_TRUE(RowIs(d.vc, 5, "                           2  JOHN SMITH"));
-  EXPECT_TRUE(RowIs(d.vc, 6, "                           3  AL JONES"));
-  EXPECT_TRUE(RowIs(d.vc, 1, " KVS04008   NO     42-00       INCIDENT REPORTING                   CASUALTY"));
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(d.vc, {
+      " KVS04008   NO     42-00       INCIDENT REPORTING                   CASUALTY",
+      "",
+      "                       CASUALTY REPORTS ALREADY EXIST FOR:",
+      "",
+      "                           2  JOHN SMITH",
+      "                           3  AL JONES",
+      "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+      "                              1 - ADD A NEW CASUALTY",
+      "                              2 - CHANGE A REPORT",
+      "                              _ - SELECT FUNCTION",
+  }));
+  // clang-format on
 
   EXPECT_EQ(d.CivilianRecord(1).casualtyKey, "42    00001");
   EXPECT_EQ(d.FireServiceRecord(1).casualtyKey, "42    00002");
@@ -96,8 +117,15 @@ TEST(Casualties, NoListWithoutCasualtiesOfTheKind) {
   CasualtyData d;
   EXPECT_EQ(d.FireService(AddFireService() + "<F1>"), "RPTHUB");
   d.CivilianUntil("");
-  for (int row = 2; row <= 20; ++row) EXPECT_TRUE(RowIs(d.vc, row, "")) << row;
-  EXPECT_TRUE(TextAt(d.vc, 23, 31, "_ - SELECT FUNCTION"));
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(d.vc, {
+      " KVS04008   NO     42-00       INCIDENT REPORTING                   CASUALTY",
+      "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+      "                              1 - ADD A NEW CASUALTY",
+      "                              2 - CHANGE A REPORT",
+      "                              _ - SELECT FUNCTION",
+  }));
+  // clang-format on
 }
 
 TEST(Casualties, AddingCountsTheRecordInTheHandOverAndHandsBackWithReturnCode1) {
@@ -263,10 +291,33 @@ TEST(Casualties, AListOfMoreThanFifteenScrolls) {
   }
   d.CivilianUntil("");
   // 18 lines in 15 rows: numbers 4 to 18.
-  EXPECT_TRUE(RowIs(d.vc, 5, "                           4  NAME4"));
-  EXPECT_TRUE(RowIs(d.vc, 18, "                          17  NAME17"));
-  EXPECT_TRUE(RowIs(d.vc, 19, "                          18  NAME18"));
-  EXPECT_TRUE(RowIs(d.vc, 20, ""));
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(d.vc, {
+      " KVS04008   NO     42-00       INCIDENT REPORTING                   CASUALTY",
+      "",
+      "                       CASUALTY REPORTS ALREADY EXIST FOR:",
+      "",
+      "                           4  NAME4",
+      "                           5  NAME5",
+      "                           6  NAME6",
+      "                           7  NAME7",
+      "                           8  NAME8",
+      "                           9  NAME9",
+      "                          10  NAME10",
+      "                          11  NAME11",
+      "                          12  NAME12",
+      "                          13  NAME13",
+      "                          14  NAME14",
+      "                          15  NAME15",
+      "                          16  NAME16",
+      "                          17  NAME17",
+      "                          18  NAME18",
+      "",
+      "                              1 - ADD A NEW CASUALTY",
+      "                              2 - CHANGE A REPORT",
+      "                              _ - SELECT FUNCTION",
+  }));
+  // clang-format on
 }
 
 TEST(Casualties, AMissingReportRecordHandsBackWithNothingWritten) {

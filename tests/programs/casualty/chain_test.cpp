@@ -30,6 +30,7 @@ namespace {
 using casualtytest::CivilianKeys;
 using casualtytest::FireServiceKeys;
 using testsupport::RowIs;
+using testsupport::ScreenIs;
 using testsupport::TextAt;
 
 const testsupport::Registry kEntry = {
@@ -75,9 +76,20 @@ TEST(CasualtyChain, CasualtiesOfTwoReportsAreNumberedSortedOnLeavingAndFoundAgai
   });
   run.vc.Then([&] {
     // The civilian list of the report, on the menu after the second save.
-    EXPECT_TRUE(TextAt(run.vc, 1, 2, "KVS04008   NO     42-00"));
-    EXPECT_TRUE(RowIs(run.vc, 5, "                           1  DOE         JANE       Q"));
-    EXPECT_TRUE(RowIs(run.vc, 6, "                           2  ROE         RICHARD    X"));
+    // clang-format off
+    EXPECT_TRUE(ScreenIs(run.vc, {
+        " KVS04008   NO     42-00       INCIDENT REPORTING                   CASUALTY",
+        "",
+        "                       CASUALTY REPORTS ALREADY EXIST FOR:",
+        "",
+        "                           1  DOE         JANE       Q",
+        "                           2  ROE         RICHARD    X",
+        "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+        "                              1 - ADD A NEW CASUALTY",
+        "                              2 - CHANGE A REPORT",
+        "                              _ - SELECT FUNCTION",
+    }));
+    // clang-format on
     run.vc.AddKeys("<F1>" "5" "1");
   });
   run.vc.Then([&] {

@@ -21,23 +21,23 @@ TEST(CivilianScreens, MenuKVS04008) {
   Painted p;
   kernel::LoadScreen(p.k, 1);
   EXPECT_EQ(p.k.nfields, 1);
+  // clang-format off
   EXPECT_TRUE(ScreenIs(p.run.vc, {
-      // clang-format off
       " KVS04008   NO                 INCIDENT REPORTING                   CASUALTY",
       "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
       "                              1 - ADD A NEW CASUALTY",
       "                              2 - CHANGE A REPORT",
       "                              _ - SELECT FUNCTION",
-      // clang-format on
   }));
+  // clang-format on
 }
 
 TEST(CivilianScreens, EntryKVS04005) {
   Painted p;
   kernel::LoadScreen(p.k, 2);
   EXPECT_EQ(p.k.nfields, 27);
+  // clang-format off
   EXPECT_TRUE(ScreenIs(p.run.vc, {
-      // clang-format off
       " KVS04005   NO                 INCIDENT REPORTING                   CASUALTY",
       "",
       "CASUALTY NO      LAST NAME __________   FIRST NAME _________    MI _",
@@ -53,8 +53,8 @@ TEST(CivilianScreens, EntryKVS04005) {
       "================================================================================",
       "", "", "", "", "", "", "", "", "", "",
       "                              DATA CORRECT (Y/N) _",
-      // clang-format on
   }));
+  // clang-format on
 }
 
 }  // namespace

@@ -21,23 +21,23 @@ TEST(FireServiceScreens, MenuIsKVS04008) {
   Painted p;
   kernel::LoadScreen(p.k, 1);
   EXPECT_EQ(p.k.nfields, 1);
+  // clang-format off
   EXPECT_TRUE(ScreenIs(p.run.vc, {
-      // clang-format off
       " KVS04008   NO                 INCIDENT REPORTING                   CASUALTY",
       "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
       "                              1 - ADD A NEW CASUALTY",
       "                              2 - CHANGE A REPORT",
       "                              _ - SELECT FUNCTION",
-      // clang-format on
   }));
+  // clang-format on
 }
 
 TEST(FireServiceScreens, EntryKVS04015) {
   Painted p;
   kernel::LoadScreen(p.k, 2);
   EXPECT_EQ(p.k.nfields, 48);
+  // clang-format off
   EXPECT_TRUE(ScreenIs(p.run.vc, {
-      // clang-format off
       "KVS04015    NO                 INCIDENT REPORTING          FIRE SERVICE CASUALTY",
       "",
       "CASUALTY NO ___ DATE __-__-__  TIME OF INJURY ____  NAME ____________________",
@@ -53,8 +53,8 @@ TEST(FireServiceScreens, EntryKVS04015) {
       "================================================================================",
       "", "", "", "", "", "", "", "", "", "",
       "                              DATA CORRECT (Y/N) _",
-      // clang-format on
   }));
+  // clang-format on
 }
 
 }  // namespace
