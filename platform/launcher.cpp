@@ -88,6 +88,7 @@ void ShowNotStarted(Console& console, std::string_view why) {
   console.Clear();
   console.Locate(24, 1, false);
   console.Print(std::string(why) + " - PRESS ENTER");
+  console.ShowKeyLine("ENTER GOES ON TO THE MAIN MENU");
   while (console.ReadKey().code != kEnter) {
   }
 }
@@ -113,6 +114,7 @@ void ShowNoData(Console& console, const std::filesystem::path& dir, std::string_
   }
   console.Locate(24, 1, false);
   console.Print("PRESS ENTER");
+  console.ShowKeyLine("ENTER ENDS");
   while (console.ReadKey().code != kEnter) {
   }
 }
