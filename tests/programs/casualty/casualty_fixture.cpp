@@ -30,7 +30,7 @@ void Append(const testsupport::TempDir& dir, const platform::FilePair& pair,
 
 }  // namespace
 
-CasualtyData::CasualtyData() {
+CasualtyData::CasualtyData() : ProgramRun(civsect::Run) {
   EXPECT_TRUE(setup::EnsureControlRecord(dir.path()).ok);
   EXPECT_TRUE(setup::EnsureCodeTables(dir.path(), kTables).ok);
   records::IncidentRecord rec = records::NewIncident(kReportKey, ' ');
@@ -42,8 +42,7 @@ CasualtyData::CasualtyData() {
   rec.situationFound2 = 1;
   rec.ignitionFactor1 = 3;
   rec.ignitionFactor2 = 1;
-  Append(dir, platform::kIncidentPair, kReportKey, records::PackIncident(rec));
-  testsupport::SetControlCount(dir, 1, 1);
+  AddIncident(rec, /*sorted=*/true);
   records::HandOverRecord ho = records::EmptyHandOver();
   ho.key = std::string(kReportKey);
   ho.recordNo = 1;
@@ -55,43 +54,29 @@ CasualtyData::CasualtyData() {
 }
 
 std::string CasualtyData::Civilian(std::string_view keys) {
-  vc.AddKeys(keys);
-  return civsect::Run(session);
+  program = civsect::Run;
+  return Run(keys);
 }
 
 std::string CasualtyData::FireService(std::string_view keys) {
-  vc.AddKeys(keys);
-  return fsvcsect::Run(session);
+  program = fsvcsect::Run;
+  return Run(keys);
 }
 
 void CasualtyData::CivilianUntil(std::string_view keys) {
-  vc.AddKeys(keys);
-  EXPECT_THROW(civsect::Run(session), platform::ScriptExhausted);
+  program = civsect::Run;
+  RunOut(keys);
 }
 
 void CasualtyData::FireServiceUntil(std::string_view keys) {
-  vc.AddKeys(keys);
-  EXPECT_THROW(fsvcsect::Run(session), platform::ScriptExhausted);
-}
-
-records::IncidentRecord CasualtyData::Incident() const {
-  return records::UnpackIncident(dir.Record("KVR04001.DAT", 450, 1));
+  program = fsvcsect::Run;
+  RunOut(keys);
 }
 
 void CasualtyData::SetIncident(const records::IncidentRecord& rec) const {
   platform::RandomFile f;
-  ASSERT_TRUE(f.Open(dir.path(), "KVR04001.DAT", 450));
+  ASSERT_TRUE(f.Open(dir.path(), platform::kIncidentPair.data, platform::kIncidentPair.dataLength));
   ASSERT_TRUE(f.Write(1, records::PackIncident(rec)));
-}
-
-records::HandOverRecord CasualtyData::HandOver() const {
-  records::HandOverRecord rec;
-  EXPECT_EQ(records::ReadHandOver(dir.path(), rec), 0);
-  return rec;
-}
-
-void CasualtyData::SetHandOver(const records::HandOverRecord& rec) const {
-  ASSERT_TRUE(records::WriteHandOver(dir.path(), rec));
 }
 
 records::CivilianCasualty CasualtyData::CivilianRecord(long n) const {

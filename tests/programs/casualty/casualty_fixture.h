@@ -8,26 +8,20 @@
 #include <string>
 #include <string_view>
 
-#include "platform/session.h"
-#include "platform/write_faults.h"
 #include "records/civilian_casualty.h"
 #include "records/fire_service_casualty.h"
-#include "records/handover.h"
 #include "records/incident.h"
-#include "tests/programs/rpthub/entry_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_run.h"
 
 namespace casualtytest {
 
 inline constexpr std::string_view kReportKey = "42    00";
 
-struct CasualtyData {
+// The shared program harness (testsupport::ProgramRun) on that directory,
+// running CIVSECT or FSVCSECT as each call names; its hand-over record,
+// incident records, console and write faults are the harness's.
+struct CasualtyData : testsupport::ProgramRun {
   CasualtyData();
-
-  testsupport::TempDir dir;
-  rpthubtest::SteppedConsole vc;
-  platform::WriteFaults faults;
-  platform::Session session{.console = vc, .dataDir = dir.path(), .writeFaults = &faults};
 
   // Runs CIVSECT or FSVCSECT with the keys added; returns the program it
   // starts (the script must not run out).
@@ -37,10 +31,8 @@ struct CasualtyData {
   void CivilianUntil(std::string_view keys);
   void FireServiceUntil(std::string_view keys);
 
-  records::IncidentRecord Incident() const;
+  // Rewrites record 1 of KVR04001.DAT, report 42-00 (read with Incident(1)).
   void SetIncident(const records::IncidentRecord& rec) const;
-  records::HandOverRecord HandOver() const;
-  void SetHandOver(const records::HandOverRecord& rec) const;
   // Record n of KVR04002.DAT or KVR04004.DAT.
   records::CivilianCasualty CivilianRecord(long n) const;
   records::FireServiceCasualty FireServiceRecord(long n) const;

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "programs/civsect/civsect.h"
 #include "records/casualty.h"
 #include "tests/programs/casualty/casualty_fixture.h"
 #include "tests/programs/firesect/section_fixture.h"
@@ -19,7 +18,7 @@ using casualtytest::CasualtyData;
 using casualtytest::CivilianKeys;
 using casualtytest::FireServiceKeys;
 using casualtytest::kReportKey;
-using testsupport::RowIs;
+using testsupport::ScreenIs;
 using testsupport::TextAt;
 
 std::string AddCivilian(const CivilianKeys& keys = {}) { return "1" + keys.All(); }
@@ -37,21 +36,42 @@ TEST(Casualties, NumberedOverBothKindsAndListedByKind) {
   EXPECT_TRUE(TextAt(d.vc, 3, 13, "  4"));
   EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04005"));
   d.CivilianUntil("");  // the menu with the list
-  EXPECT_TRUE(TextAt(d.vc, 3, 24, "CASUALTY REPORTS ALREADY EXIST FOR:"));
-  EXPECT_TRUE(RowIs(d.vc, 5, "                           1  DOE         JANE       Q"));
-  EXPECT_TRUE(RowIs(d.vc, 6, ""));
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(d.vc, {
+      " KVS04008   NO     42-00       INCIDENT REPORTING                   CASUALTY",
+      "",
+      "                       CASUALTY REPORTS ALREADY EXIST FOR:",
+      "",
+      "                           1  DOE         JANE       Q",
+      "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+      "                              1 - ADD A NEW CASUALTY",
+      "                              2 - CHANGE A REPORT",
+      "                              _ - SELECT FUNCTION",
+  }));
+  // clang-format on
   d.FireServiceUntil("");
-  EXPECT_TRUE(RowIs(d.vc, 5, "                           2  JOHN SMITH"));
-  EXPECT_TRUE(RowIs(d.vc, 6, "                           3  AL JONES"));
-  EXPECT_TRUE(RowIs(d.vc, 1, " KVS04008   NO     42-00       INCIDENT REPORTING                   CASUALTY"));
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(d.vc, {
+      " KVS04008   NO     42-00       INCIDENT REPORTING                   CASUALTY",
+      "",
+      "                       CASUALTY REPORTS ALREADY EXIST FOR:",
+      "",
+      "                           2  JOHN SMITH",
+      "                           3  AL JONES",
+      "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+      "                              1 - ADD A NEW CASUALTY",
+      "                              2 - CHANGE A REPORT",
+      "                              _ - SELECT FUNCTION",
+  }));
+  // clang-format on
 
   EXPECT_EQ(d.CivilianRecord(1).casualtyKey, "42    00001");
   EXPECT_EQ(d.FireServiceRecord(1).casualtyKey, "42    00002");
   EXPECT_EQ(d.FireServiceRecord(2).casualtyKey, "42    00003");
   EXPECT_EQ(d.dir.Read("KVR04002.IDX"), "42    00001000001  ");
   EXPECT_EQ(d.dir.Read("KVR04004.IDX"), "42    00002000001  42    00003000002  ");
-  EXPECT_EQ(d.Incident().civilianCasualties, 1);
-  EXPECT_EQ(d.Incident().fireServiceCasualties, 2);
+  EXPECT_EQ(d.Incident(1).civilianCasualties, 1);
+  EXPECT_EQ(d.Incident(1).fireServiceCasualties, 2);
 }
 
 // A report record with every byte in use (its counts C = 3 and F = 1, none
@@ -97,8 +117,15 @@ TEST(Casualties, NoListWithoutCasualtiesOfTheKind) {
   CasualtyData d;
   EXPECT_EQ(d.FireService(AddFireService() + "<F1>"), "RPTHUB");
   d.CivilianUntil("");
-  for (int row = 2; row <= 20; ++row) EXPECT_TRUE(RowIs(d.vc, row, "")) << row;
-  EXPECT_TRUE(TextAt(d.vc, 23, 31, "_ - SELECT FUNCTION"));
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(d.vc, {
+      " KVS04008   NO     42-00       INCIDENT REPORTING                   CASUALTY",
+      "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+      "                              1 - ADD A NEW CASUALTY",
+      "                              2 - CHANGE A REPORT",
+      "                              _ - SELECT FUNCTION",
+  }));
+  // clang-format on
 }
 
 TEST(Casualties, AddingCountsTheRecordInTheHandOverAndHandsBackWithReturnCode1) {
@@ -135,8 +162,8 @@ TEST(Casualties, EnterAloneOnTheMenuIsRefused) {
   CasualtyData d;
   d.CivilianUntil("<ENTER><ENTER><F5>");
   EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04008"));
-  EXPECT_EQ(d.vc.Screen().CursorRow(), 23);
-  EXPECT_EQ(d.vc.Screen().CursorCol(), 31);
+  EXPECT_EQ(d.CursorRow(), 23);
+  EXPECT_EQ(d.CursorCol(), 31);
 }
 
 TEST(Casualties, AnAbandonedAdditionLeavesNothingBehind) {
@@ -154,7 +181,7 @@ TEST(Casualties, AnAbandonedAdditionLeavesNothingBehind) {
 
 TEST(Casualties, ATenthCasualtyOfAKindIsRefusedOnTheMenu) {
   CasualtyData d;
-  records::IncidentRecord inc = d.Incident();
+  records::IncidentRecord inc = d.Incident(1);
   inc.civilianCasualties = 9;
   inc.fireServiceCasualties = 2;
   d.SetIncident(inc);
@@ -162,7 +189,7 @@ TEST(Casualties, ATenthCasualtyOfAKindIsRefusedOnTheMenu) {
   d.CivilianUntil("1");
   EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04008"));
   EXPECT_TRUE(TextAt(d.vc, 24, 1, "THIS REPORT HOLDS 9 CIVILIAN CASUALTIES - NO MORE CAN BE ADDED"));
-  EXPECT_EQ(d.vc.Screen().CursorRow(), 23);
+  EXPECT_EQ(d.CursorRow(), 23);
   EXPECT_EQ(d.Civilian("<F1>"), "RPTHUB");
   EXPECT_EQ(d.dir.Read("KVR04001.DAT"), incident);
   EXPECT_EQ(d.Records("KVR04002.DAT", 110), 0);
@@ -194,7 +221,7 @@ TEST(Casualties, ANewNumberAlreadyOnFileIsOpenedAsAChangeAndCounted) {
   EXPECT_EQ(d.Records("KVR04002.DAT", 110), 1);
   EXPECT_EQ(d.Records("KVR04002.IDX", 19), 1);
   EXPECT_EQ(d.CivilianRecord(1).lastName, "EARLIER   ");
-  EXPECT_EQ(d.Incident().civilianCasualties, 1);
+  EXPECT_EQ(d.Incident(1).civilianCasualties, 1);
   // Nothing was appended, so the hand-over counts no new record.
   EXPECT_EQ(d.HandOver().civilianCount, 0);
   // The next addition goes on with number 2.
@@ -210,8 +237,8 @@ TEST(Casualties, ChangeAsksForANumberOnFile) {
   EXPECT_TRUE(TextAt(d.vc, 24, 29, "___ - ENTER CASUALTY NO"));
   d.CivilianUntil("2" "7<ENTER>");
   EXPECT_TRUE(TextAt(d.vc, 24, 1, "CASUALTY NOT ON FILE"));
-  EXPECT_EQ(d.vc.Screen().CursorRow(), 24);
-  EXPECT_EQ(d.vc.Screen().CursorCol(), 29);
+  EXPECT_EQ(d.CursorRow(), 24);
+  EXPECT_EQ(d.CursorCol(), 29);
   // Any key other than Enter goes back to the menu.
   d.CivilianUntil("2" "7<ENTER><F1>");
   EXPECT_TRUE(TextAt(d.vc, 23, 31, "_ - SELECT FUNCTION"));
@@ -253,7 +280,7 @@ TEST(Casualties, FoundThroughTheSortedIndexAndTheTail) {
 TEST(Casualties, AListOfMoreThanFifteenScrolls) {
   CasualtyData d;
   // Damaged counts: the civilian file holds casualties 1 to 18 of the report.
-  records::IncidentRecord inc = d.Incident();
+  records::IncidentRecord inc = d.Incident(1);
   inc.civilianCasualties = 9;
   inc.fireServiceCasualties = 9;
   d.SetIncident(inc);
@@ -264,10 +291,33 @@ TEST(Casualties, AListOfMoreThanFifteenScrolls) {
   }
   d.CivilianUntil("");
   // 18 lines in 15 rows: numbers 4 to 18.
-  EXPECT_TRUE(RowIs(d.vc, 5, "                           4  NAME4"));
-  EXPECT_TRUE(RowIs(d.vc, 18, "                          17  NAME17"));
-  EXPECT_TRUE(RowIs(d.vc, 19, "                          18  NAME18"));
-  EXPECT_TRUE(RowIs(d.vc, 20, ""));
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(d.vc, {
+      " KVS04008   NO     42-00       INCIDENT REPORTING                   CASUALTY",
+      "",
+      "                       CASUALTY REPORTS ALREADY EXIST FOR:",
+      "",
+      "                           4  NAME4",
+      "                           5  NAME5",
+      "                           6  NAME6",
+      "                           7  NAME7",
+      "                           8  NAME8",
+      "                           9  NAME9",
+      "                          10  NAME10",
+      "                          11  NAME11",
+      "                          12  NAME12",
+      "                          13  NAME13",
+      "                          14  NAME14",
+      "                          15  NAME15",
+      "                          16  NAME16",
+      "                          17  NAME17",
+      "                          18  NAME18",
+      "",
+      "                              1 - ADD A NEW CASUALTY",
+      "                              2 - CHANGE A REPORT",
+      "                              _ - SELECT FUNCTION",
+  }));
+  // clang-format on
 }
 
 TEST(Casualties, AMissingReportRecordHandsBackWithNothingWritten) {
@@ -325,11 +375,11 @@ TEST(Casualties, ASaveThatDoesNotLandIsNeverReportedSaved) {
   d.dir.Write("KVR04002.IDX", "");
   CivilianKeys keys;
   keys.confirm = "";
-  std::unique_ptr<rpthubtest::WriteFault> fault;
+  std::unique_ptr<testsupport::WriteFault> fault;
   d.vc.AddKeys("1" + keys.All());
   d.vc.Then([&] {
-    fault = std::make_unique<rpthubtest::WriteFault>(d.faults, "KVR04002.DAT",
-                                                     rpthubtest::WriteFault::Kind::kDiskFull);
+    fault = std::make_unique<testsupport::WriteFault>(d.faults, "KVR04002.DAT",
+                                                     testsupport::WriteFault::Kind::kDiskFull);
     d.vc.AddKeys("Y");
   });
   d.vc.Then([&] {
@@ -344,11 +394,11 @@ TEST(Casualties, ASaveThatDoesNotLandIsNeverReportedSaved) {
     EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04008"));
     d.vc.AddKeys("<F1>");
   });
-  EXPECT_EQ(civsect::Run(d.session), "RPTHUB");
+  EXPECT_EQ(d.Civilian(""), "RPTHUB");
   // Saved once, when the disk had room again: one record, one entry, one count.
   EXPECT_EQ(d.Records("KVR04002.DAT", 110), 1);
   EXPECT_EQ(d.Records("KVR04002.IDX", 19), 1);
-  EXPECT_EQ(d.Incident().civilianCasualties, 1);
+  EXPECT_EQ(d.Incident(1).civilianCasualties, 1);
   EXPECT_EQ(d.HandOver().civilianCount, 1);
 }
 

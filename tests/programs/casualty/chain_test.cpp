@@ -5,7 +5,9 @@
 // sorted; at the next entry start every casualty is listed and found again.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "programs/appmenu/appmenu.h"
 #include "programs/civsect/civsect.h"
@@ -29,7 +31,7 @@ namespace {
 
 using casualtytest::CivilianKeys;
 using casualtytest::FireServiceKeys;
-using testsupport::RowIs;
+using testsupport::ScreenIs;
 using testsupport::TextAt;
 
 const testsupport::Registry kEntry = {
@@ -75,9 +77,20 @@ TEST(CasualtyChain, CasualtiesOfTwoReportsAreNumberedSortedOnLeavingAndFoundAgai
   });
   run.vc.Then([&] {
     // The civilian list of the report, on the menu after the second save.
-    EXPECT_TRUE(TextAt(run.vc, 1, 2, "KVS04008   NO     42-00"));
-    EXPECT_TRUE(RowIs(run.vc, 5, "                           1  DOE         JANE       Q"));
-    EXPECT_TRUE(RowIs(run.vc, 6, "                           2  ROE         RICHARD    X"));
+    // clang-format off
+    EXPECT_TRUE(ScreenIs(run.vc, {
+        " KVS04008   NO     42-00       INCIDENT REPORTING                   CASUALTY",
+        "",
+        "                       CASUALTY REPORTS ALREADY EXIST FOR:",
+        "",
+        "                           1  DOE         JANE       Q",
+        "                           2  ROE         RICHARD    X",
+        "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+        "                              1 - ADD A NEW CASUALTY",
+        "                              2 - CHANGE A REPORT",
+        "                              _ - SELECT FUNCTION",
+    }));
+    // clang-format on
     run.vc.AddKeys("<F1>" "5" "1");
   });
   run.vc.Then([&] {
@@ -115,33 +128,68 @@ TEST(CasualtyChain, CasualtiesOfTwoReportsAreNumberedSortedOnLeavingAndFoundAgai
   // The next entry start: each report lists its casualties by kind, and
   // each casualty opens with its stored values.
   struct Found {
-    std::string report;   // as typed on the function menu
-    char section;         // 4 civilian, 5 fire service
-    std::vector<std::string> list;
+    std::string report;  // as typed on the function menu
+    char section;        // 4 civilian, 5 fire service
+    // The section's menu with the list of the report's casualties (its rows
+    // live as long as the table: it is aggregate-initialized).
+    std::initializer_list<std::string_view> menu;
     std::string number;
     int row, col;
     std::string text;
   };
+  // clang-format off
   const Found found[] = {
-      {"42",
-       '4',
-       {"                           1  DOE         JANE       Q",
-        "                           2  ROE-BLACK   RICHARD    X"},
-       "2",
-       3,
-       28,
-       "ROE-BLACK "},
-      {"42", '5', {"                           3  JOHN SMITH"}, "3", 3, 58, "JOHN SMITH"},
-      {"100", '4', {"                           1  LEE         ANN"}, "1", 3, 28, "LEE       "},
-      {"100", '5', {"                           2  AL JONES"}, "2", 3, 58, "AL JONES"},
+      {"42", '4', {
+           " KVS04008   NO     42-00       INCIDENT REPORTING                   CASUALTY",
+           "",
+           "                       CASUALTY REPORTS ALREADY EXIST FOR:",
+           "",
+           "                           1  DOE         JANE       Q",
+           "                           2  ROE-BLACK   RICHARD    X",
+           "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+           "                              1 - ADD A NEW CASUALTY",
+           "                              2 - CHANGE A REPORT",
+           "                              _ - SELECT FUNCTION",
+       }, "2", 3, 28, "ROE-BLACK "},
+      {"42", '5', {
+           " KVS04008   NO     42-00       INCIDENT REPORTING                   CASUALTY",
+           "",
+           "                       CASUALTY REPORTS ALREADY EXIST FOR:",
+           "",
+           "                           3  JOHN SMITH",
+           "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+           "                              1 - ADD A NEW CASUALTY",
+           "                              2 - CHANGE A REPORT",
+           "                              _ - SELECT FUNCTION",
+       }, "3", 3, 58, "JOHN SMITH"},
+      {"100", '4', {
+           " KVS04008   NO    100-00       INCIDENT REPORTING                   CASUALTY",
+           "",
+           "                       CASUALTY REPORTS ALREADY EXIST FOR:",
+           "",
+           "                           1  LEE         ANN",
+           "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+           "                              1 - ADD A NEW CASUALTY",
+           "                              2 - CHANGE A REPORT",
+           "                              _ - SELECT FUNCTION",
+       }, "1", 3, 28, "LEE       "},
+      {"100", '5', {
+           " KVS04008   NO    100-00       INCIDENT REPORTING                   CASUALTY",
+           "",
+           "                       CASUALTY REPORTS ALREADY EXIST FOR:",
+           "",
+           "                           2  AL JONES",
+           "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+           "                              1 - ADD A NEW CASUALTY",
+           "                              2 - CHANGE A REPORT",
+           "                              _ - SELECT FUNCTION",
+       }, "2", 3, 58, "AL JONES"},
   };
+  // clang-format on
   for (const Found& f : found) {
     const std::string what = f.report + " section " + f.section;
     run.vc.Then([&] {
-      for (std::size_t i = 0; i < f.list.size(); ++i) {
-        EXPECT_TRUE(RowIs(run.vc, 5 + static_cast<int>(i), f.list[i])) << what;
-      }
-      EXPECT_TRUE(RowIs(run.vc, 5 + static_cast<int>(f.list.size()), "")) << what;
+      EXPECT_TRUE(ScreenIs(run.vc, f.menu)) << what;
       run.vc.AddKeys("2" + f.number + "<ENTER>");
     });
     EXPECT_THROW(run.Chain(kEntry, "APPMENU",

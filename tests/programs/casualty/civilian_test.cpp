@@ -11,7 +11,7 @@ namespace {
 
 using casualtytest::CasualtyData;
 using casualtytest::CivilianKeys;
-using testsupport::RowIs;
+using testsupport::ScreenIs;
 using testsupport::TextAt;
 
 struct Cursor {
@@ -19,7 +19,7 @@ struct Cursor {
   bool operator==(const Cursor&) const = default;
 };
 
-Cursor At(const CasualtyData& d) { return {d.vc.Screen().CursorRow(), d.vc.Screen().CursorCol()}; }
+Cursor At(const CasualtyData& d) { return {d.CursorRow(), d.CursorCol()}; }
 
 TEST(CivilianEntry, SavesTheRecordByteForByte) {
   CasualtyData d;
@@ -28,8 +28,8 @@ TEST(CivilianEntry, SavesTheRecordByteForByte) {
             "42    00001" "42    00" "001" "DOE       " "JANE     " "Q" "05" "10" "50" "38" "0930"
             "1 MAIN ST                " "555" "123" "4567" "F" "113" "111111111" "N" " "
             "      ");
-  EXPECT_EQ(d.Incident().civilianCasualties, 1);
-  EXPECT_EQ(d.Incident().fireServiceCasualties, 0);
+  EXPECT_EQ(d.Incident(1).civilianCasualties, 1);
+  EXPECT_EQ(d.Incident(1).fireServiceCasualties, 0);
 }
 
 TEST(CivilianEntry, TheTransactionTypeOfTheReportGoesIntoTheRecord) {
@@ -126,12 +126,25 @@ TEST(CivilianEntry, KeysWhenChanging) {
   EXPECT_EQ(d.Civilian("1" + CivilianKeys{}.All() + "<F1>"), "RPTHUB");
   // Every stored value in its place.
   d.CivilianUntil("21<ENTER>");
-  EXPECT_TRUE(RowIs(d.vc, 3, "CASUALTY NO   1  LAST NAME DOE          FIRST NAME JANE         MI Q"));
-  EXPECT_TRUE(RowIs(d.vc, 4, "DATE OF BIRTH 05/10/50  AGE 38  TIME OF INJURY  930"));
-  EXPECT_TRUE(RowIs(d.vc, 5, "ADDRESS 1 MAIN ST                       TELEPHONE 555-123-4567"));
-  EXPECT_TRUE(RowIs(d.vc, 6, " SEX F  CASUALTY 1 1-FIRE    SEVERITY 1 1-INJURY    AFFILIATION 3 2-OTH EMG PERS"));
-  EXPECT_TRUE(RowIs(d.vc, 10, "FAMILIARITY WITH STRUCT 1  LOC AT IGNITION 1  COND BEFORE INJ 1"));
-  EXPECT_TRUE(RowIs(d.vc, 12, "PART OF BODY INJURED 1  DISPOSITION 1  SEE ADDITIONAL REPORT (Y/N) N"));
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(d.vc, {
+      " KVS04005   NO     42-00       INCIDENT REPORTING                   CASUALTY",
+      "",
+      "CASUALTY NO   1  LAST NAME DOE          FIRST NAME JANE         MI Q",
+      "DATE OF BIRTH 05/10/50  AGE 38  TIME OF INJURY  930",
+      "ADDRESS 1 MAIN ST                       TELEPHONE 555-123-4567",
+      " SEX F  CASUALTY 1 1-FIRE    SEVERITY 1 1-INJURY    AFFILIATION 3 2-OTH EMG PERS",
+      " (M/F)    TYPE     2-ACTION             2-DEATH                   3-CIVILIAN",
+      "                   3-EMS",
+      "",
+      "FAMILIARITY WITH STRUCT 1  LOC AT IGNITION 1  COND BEFORE INJ 1",
+      "COND PREVENTING ESCAPE 1  ACTIVITY AT TIME 1  CAUSE OF INJ 1  NATURE OF INJ 1",
+      "PART OF BODY INJURED 1  DISPOSITION 1  SEE ADDITIONAL REPORT (Y/N) N",
+      "================================================================================",
+      "", "", "", "", "", "", "", "", "", "",
+      "                              DATA CORRECT (Y/N) _",
+  }));
+  // clang-format on
   // F2 goes to DATA CORRECT; "N" back to the last name with the values kept.
   d.CivilianUntil("21<ENTER><F2>");
   EXPECT_EQ(At(d), (Cursor{24, 50}));
@@ -151,7 +164,7 @@ TEST(CivilianEntry, KeysWhenChanging) {
 
 TEST(CivilianEntry, ACrossFieldCheckShowsItsBoxAndAsksAgain) {
   CasualtyData d;
-  records::IncidentRecord inc = d.Incident();
+  records::IncidentRecord inc = d.Incident(1);
   inc.ignitionFactor1 = 3;
   inc.ignitionFactor2 = 3;  // falling asleep
   d.SetIncident(inc);
@@ -160,13 +173,52 @@ TEST(CivilianEntry, ACrossFieldCheckShowsItsBoxAndAsksAgain) {
   k.additional = k.confirm = "";
   d.CivilianUntil("1" + k.All());
   EXPECT_EQ(At(d), (Cursor{10, 63}));
-  EXPECT_TRUE(RowIs(d.vc, 17, "        ****************************************************************"));
-  EXPECT_TRUE(RowIs(d.vc, 18, "        *            Ignition Factor is Falling Asleep and             *"));
-  EXPECT_TRUE(RowIs(d.vc, 19, "        *            Condition Before Injury is not Asleep             *"));
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(d.vc, {
+      " KVS04005   NO     42-00       INCIDENT REPORTING                   CASUALTY",
+      "                             PRESS F3 FOR ASSISTANCE",
+      "CASUALTY NO   1  LAST NAME DOE          FIRST NAME JANE         MI Q",
+      "DATE OF BIRTH 05/10/50  AGE 38  TIME OF INJURY  930",
+      "ADDRESS 1 MAIN ST                       TELEPHONE 555-123-4567",
+      " SEX F  CASUALTY 1 1-FIRE    SEVERITY 1 1-INJURY    AFFILIATION 3 2-OTH EMG PERS",
+      " (M/F)    TYPE     2-ACTION             2-DEATH                   3-CIVILIAN",
+      "                   3-EMS",
+      "",
+      "FAMILIARITY WITH STRUCT 1  LOC AT IGNITION 1  COND BEFORE INJ 2",
+      "COND PREVENTING ESCAPE _  ACTIVITY AT TIME _  CAUSE OF INJ _  NATURE OF INJ _",
+      "PART OF BODY INJURED _  DISPOSITION _  SEE ADDITIONAL REPORT (Y/N) _",
+      "================================================================================",
+      "", "", "",
+      "        ****************************************************************",
+      "        *            Ignition Factor is Falling Asleep and             *",
+      "        *            Condition Before Injury is not Asleep             *",
+      "        ****************************************************************",
+      "", "", "",
+      "                              DATA CORRECT (Y/N) _",
+  }));
+  // clang-format on
   // The box goes with the next entry of the digit; asleep passes.
   d.CivilianUntil("1" + k.All() + "1");
   EXPECT_EQ(At(d), (Cursor{11, 24}));
-  EXPECT_TRUE(RowIs(d.vc, 18, ""));
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(d.vc, {
+      " KVS04005   NO     42-00       INCIDENT REPORTING                   CASUALTY",
+      "                             PRESS F3 FOR ASSISTANCE",
+      "CASUALTY NO   1  LAST NAME DOE          FIRST NAME JANE         MI Q",
+      "DATE OF BIRTH 05/10/50  AGE 38  TIME OF INJURY  930",
+      "ADDRESS 1 MAIN ST                       TELEPHONE 555-123-4567",
+      " SEX F  CASUALTY 1 1-FIRE    SEVERITY 1 1-INJURY    AFFILIATION 3 2-OTH EMG PERS",
+      " (M/F)    TYPE     2-ACTION             2-DEATH                   3-CIVILIAN",
+      "                   3-EMS",
+      "",
+      "FAMILIARITY WITH STRUCT 1  LOC AT IGNITION 1  COND BEFORE INJ 1",
+      "COND PREVENTING ESCAPE _  ACTIVITY AT TIME _  CAUSE OF INJ _  NATURE OF INJ _",
+      "PART OF BODY INJURED _  DISPOSITION _  SEE ADDITIONAL REPORT (Y/N) _",
+      "================================================================================",
+      "", "", "", "", "", "", "", "", "", "",
+      "                              DATA CORRECT (Y/N) _",
+  }));
+  // clang-format on
 }
 
 TEST(CivilianEntry, DisposedDiedNeedsSeverityDeath) {

@@ -13,6 +13,7 @@ namespace {
 using casualtytest::CasualtyData;
 using casualtytest::FireServiceKeys;
 using testsupport::RowIs;
+using testsupport::ScreenIs;
 using testsupport::TextAt;
 
 struct Cursor {
@@ -20,7 +21,7 @@ struct Cursor {
   bool operator==(const Cursor&) const = default;
 };
 
-Cursor At(const CasualtyData& d) { return {d.vc.Screen().CursorRow(), d.vc.Screen().CursorCol()}; }
+Cursor At(const CasualtyData& d) { return {d.CursorRow(), d.CursorCol()}; }
 
 // The keys of fields 1 to 9: up to the symptom.
 std::string ToSymptom() {
@@ -42,8 +43,8 @@ TEST(FireServiceEntry, SavesTheRecordByteForByte) {
             "42    00001" "42    00" "001" "070488" "1015" "JOHN SMITH          " "1" "34" "M" "4"
             "11" "32" "2" "1111" "21" "11" "1" "03" "1" "123" "123" "123" "123" "12" "1211" "12"
             "123" " " "  ");
-  EXPECT_EQ(d.Incident().fireServiceCasualties, 1);
-  EXPECT_EQ(d.Incident().civilianCasualties, 0);
+  EXPECT_EQ(d.Incident(1).fireServiceCasualties, 1);
+  EXPECT_EQ(d.Incident(1).civilianCasualties, 0);
   // The incident record is as it was but for its fire-service count.
   std::string expected = d.dir.Read("KVR04001.DAT");
   EXPECT_EQ(expected[436], '1');
@@ -100,9 +101,25 @@ TEST(FireServiceEntry, SymptomOnTheFourthPageNeedsTheSecondPair) {
   e.FireServiceUntil(ToSymptom() + "<F3><F5>41");
   EXPECT_EQ(At(e), (Cursor{4, 76}));
   // Leaving the field takes the pages and the page keys away.
-  for (int row = 14; row <= 23; ++row) EXPECT_TRUE(RowIs(e.vc, row, "")) << row;
-  EXPECT_TRUE(RowIs(e.vc, 24, "                              DATA CORRECT (Y/N) _"));
-  EXPECT_TRUE(TextAt(e.vc, 4, 50, "41"));
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(e.vc, {
+      "KVS04015    NO     42-00       INCIDENT REPORTING          FIRE SERVICE CASUALTY",
+      "                             PRESS F3 FOR ASSISTANCE",
+      "CASUALTY NO   1 DATE 07-04-88  TIME OF INJURY 1015  NAME JOHN SMITH",
+      "TYPE 1  AGE 34  SEX M  SEV 4  PRIME APP. SYMPTOM 41   PRIMARY PART OF BODY _ _",
+      "TAKEN TO _  ASSIGN. _  NO. RESPONSES PRIOR TO INJURY _  PHYSICAL CONDITION _",
+      "STATUS BEFORE ALARM _  ACTIVITY _ _  WHERE INJURY OCCURRED _ _",
+      "CAUSE OF INJURY _ __   CARE PROVIDED _",
+      "              WORN STATUS PROBLEM                        WORN STATUS PROBLEM",
+      "PROT COAT       _    _       _          FACE PROT          _            _",
+      "PROT TROUSERS   _    _       _          BREATHING APP.     _    _       _ _",
+      "BOOTS/SHOES     _    _       _          GLOVES             _            _",
+      "HELMET          _    _       _          SPECIAL EQUIPMENT  _    _       _",
+      "================================================================================",
+      "", "", "", "", "", "", "", "", "", "",
+      "                              DATA CORRECT (Y/N) _",
+  }));
+  // clang-format on
 }
 
 TEST(FireServiceEntry, SymptomPagesGoRoundWithF5AndStopWithF6) {
@@ -207,7 +224,7 @@ TEST(FireServiceEntry, FireResponseChecksAtAFire) {
 
 TEST(FireServiceEntry, FireResponseChecksDoNotHoldAwayFromAFire) {
   CasualtyData d;
-  records::IncidentRecord inc = d.Incident();
+  records::IncidentRecord inc = d.Incident(1);
   inc.situationFound1 = 3;  // a rescue call
   inc.situationFound2 = 1;
   d.SetIncident(inc);
@@ -277,10 +294,25 @@ TEST(FireServiceEntry, KeysWhenChanging) {
   CasualtyData d;
   EXPECT_EQ(d.FireService("1" + FireServiceKeys{}.All() + "<F1>"), "RPTHUB");
   d.FireServiceUntil("21<ENTER>");
-  EXPECT_TRUE(RowIs(d.vc, 3, "CASUALTY NO   1 DATE 07-04-88  TIME OF INJURY 1015  NAME JOHN SMITH"));
-  EXPECT_TRUE(RowIs(d.vc, 4, "TYPE 1  AGE 34  SEX M  SEV 4  PRIME APP. SYMPTOM 11   PRIMARY PART OF BODY 3 2"));
-  EXPECT_TRUE(RowIs(d.vc, 7, "CAUSE OF INJURY 1 03   CARE PROVIDED 1"));
-  EXPECT_TRUE(RowIs(d.vc, 10, "PROT TROUSERS   1    2       3          BREATHING APP.     1    2       1 1"));
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(d.vc, {
+      "KVS04015    NO     42-00       INCIDENT REPORTING          FIRE SERVICE CASUALTY",
+      "",
+      "CASUALTY NO   1 DATE 07-04-88  TIME OF INJURY 1015  NAME JOHN SMITH",
+      "TYPE 1  AGE 34  SEX M  SEV 4  PRIME APP. SYMPTOM 11   PRIMARY PART OF BODY 3 2",
+      "TAKEN TO 2  ASSIGN. 1  NO. RESPONSES PRIOR TO INJURY 1  PHYSICAL CONDITION 1",
+      "STATUS BEFORE ALARM 1  ACTIVITY 2 1  WHERE INJURY OCCURRED 1 1",
+      "CAUSE OF INJURY 1 03   CARE PROVIDED 1",
+      "              WORN STATUS PROBLEM                        WORN STATUS PROBLEM",
+      "PROT COAT       1    2       3          FACE PROT          1            2",
+      "PROT TROUSERS   1    2       3          BREATHING APP.     1    2       1 1",
+      "BOOTS/SHOES     1    2       3          GLOVES             1            2",
+      "HELMET          1    2       3          SPECIAL EQUIPMENT  1    2       3",
+      "================================================================================",
+      "", "", "", "", "", "", "", "", "", "",
+      "                              DATA CORRECT (Y/N) _",
+  }));
+  // clang-format on
   // F4 on the type skips it; on the symptom too; F7 leaves the symptom
   // unvalidated.
   d.FireServiceUntil("21<ENTER>" "<F3><F3><F3><F3><F3>" "<F4>");

@@ -1,36 +1,43 @@
-// The screens of FSVCSECT as they are painted, row by row.
+// The screens of FSVCSECT as they are painted, as whole screens.
 #include <gtest/gtest.h>
 
+#include "kernel/kernel.h"
 #include "kernel/screen.h"
-#include "platform/virtual_console.h"
 #include "programs/fsvcsect/fsvcsect.h"
+#include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
-using testsupport::RowIs;
+using testsupport::ScreenIs;
 
+// FSVCSECT's screens painted by its kernel on a ProgramRun's session.
 struct Painted {
-  testsupport::TempDir dir;
-  platform::VirtualConsole vc;
-  platform::Session session{vc, dir.path()};
-  kernel::Kernel k{session, fsvcsect::Screens(), kernel::Variant::A};
+  testsupport::ProgramRun run{fsvcsect::Run};
+  kernel::Kernel k{run.session, fsvcsect::Screens(), kernel::Variant::A};
 };
 
 TEST(FireServiceScreens, MenuIsKVS04008) {
   Painted p;
   kernel::LoadScreen(p.k, 1);
   EXPECT_EQ(p.k.nfields, 1);
-  EXPECT_TRUE(RowIs(p.vc, 1, " KVS04008   NO                 INCIDENT REPORTING                   CASUALTY"));
-  EXPECT_TRUE(RowIs(p.vc, 23, "                              _ - SELECT FUNCTION"));
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(p.run.vc, {
+      " KVS04008   NO                 INCIDENT REPORTING                   CASUALTY",
+      "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+      "                              1 - ADD A NEW CASUALTY",
+      "                              2 - CHANGE A REPORT",
+      "                              _ - SELECT FUNCTION",
+  }));
+  // clang-format on
 }
 
 TEST(FireServiceScreens, EntryKVS04015) {
   Painted p;
   kernel::LoadScreen(p.k, 2);
   EXPECT_EQ(p.k.nfields, 48);
-  const char* rows[] = {
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(p.run.vc, {
       "KVS04015    NO                 INCIDENT REPORTING          FIRE SERVICE CASUALTY",
       "",
       "CASUALTY NO ___ DATE __-__-__  TIME OF INJURY ____  NAME ____________________",
@@ -44,10 +51,10 @@ TEST(FireServiceScreens, EntryKVS04015) {
       "BOOTS/SHOES     _    _       _          GLOVES             _            _",
       "HELMET          _    _       _          SPECIAL EQUIPMENT  _    _       _",
       "================================================================================",
-  };
-  for (int row = 1; row <= 13; ++row) EXPECT_TRUE(RowIs(p.vc, row, rows[row - 1])) << row;
-  for (int row = 14; row <= 23; ++row) EXPECT_TRUE(RowIs(p.vc, row, "")) << row;
-  EXPECT_TRUE(RowIs(p.vc, 24, "                              DATA CORRECT (Y/N) _"));
+      "", "", "", "", "", "", "", "", "", "",
+      "                              DATA CORRECT (Y/N) _",
+  }));
+  // clang-format on
 }
 
 }  // namespace
