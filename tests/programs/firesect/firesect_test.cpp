@@ -302,8 +302,8 @@ TEST(FireSection, ChangeModeShowsTheStoredValues) {
   Section s(firesect::Run, firesecttest::FullImage(), kChange);
   EXPECT_EQ(Until(s, ""), (Cursor{3, 24}));
   // No mobile property: its details stay underscores.
+  // clang-format off
   EXPECT_TRUE(ScreenIs(s.vc, {
-      // clang-format off
       " KVS04002   NO     42-00       INCIDENT REPORTING                 FIRE/CASUALTY",
       "",
       "INJURIES: FIRE SERVICE   1  OTHER   0    FATALITIES: FIRE SERVICE   0 OTHER   0",
@@ -319,15 +319,15 @@ TEST(FireSection, ChangeModeShowsTheStoredValues) {
       "================================================================================",
       "", "", "", "", "", "", "", "", "", "",
       "                              DATA CORRECT (Y/N) _",
-      // clang-format on
   }));
+  // clang-format on
 }
 
 TEST(FireSection, AddModeKeepsTheUnderscores) {
   Section s(firesect::Run, StructureFire(), kAdd);
   Until(s, "");
+  // clang-format off
   EXPECT_TRUE(ScreenIs(s.vc, {
-      // clang-format off
       " KVS04002   NO     42-00       INCIDENT REPORTING                 FIRE/CASUALTY",
       "",
       "INJURIES: FIRE SERVICE ___  OTHER ___    FATALITIES: FIRE SERVICE ___ OTHER ___",
@@ -343,8 +343,8 @@ TEST(FireSection, AddModeKeepsTheUnderscores) {
       "================================================================================",
       "", "", "", "", "", "", "", "", "", "",
       "                              DATA CORRECT (Y/N) _",
-      // clang-format on
   }));
+  // clang-format on
 }
 
 TEST(FireSection, AChangeKeepsEveryOtherByteOfAFullRecord) {

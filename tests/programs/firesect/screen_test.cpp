@@ -15,8 +15,8 @@ TEST(FireSectionScreen, PaintsKVS04002) {
   kernel::LoadScreen(k, 1);
   EXPECT_EQ(k.ntext, 17);
   EXPECT_EQ(k.nfields, 31);
+  // clang-format off
   EXPECT_TRUE(testsupport::ScreenIs(run.vc, {
-      // clang-format off
       " KVS04002   NO                 INCIDENT REPORTING                 FIRE/CASUALTY",
       "",
       "INJURIES: FIRE SERVICE ___  OTHER ___    FATALITIES: FIRE SERVICE ___ OTHER ___",
@@ -32,8 +32,8 @@ TEST(FireSectionScreen, PaintsKVS04002) {
       "================================================================================",
       "", "", "", "", "", "", "", "", "", "",
       "                              DATA CORRECT (Y/N) _",
-      // clang-format on
   }));
+  // clang-format on
 }
 
 }  // namespace

@@ -96,8 +96,8 @@ std::vector<records::IncidentRecord> ThreeReports() {
 TEST(SelectionScreen, KVS04010AndItsTextsAsTheChoicesAreMade) {
   PrintData d;
   d.RunOut("");
+  // clang-format off
   EXPECT_TRUE(ScreenIs(d.vc, {
-      // clang-format off
       "KVS04010                          PRINT REPORTS                       F1 = MENU",
       "",
       "                              1 - INCIDENT REPORT",
@@ -109,8 +109,8 @@ TEST(SelectionScreen, KVS04010AndItsTextsAsTheChoicesAreMade) {
       "                              4 - ADDITIONAL COMMENTS",
       "",
       "                              _ - SELECT TYPE",
-      // clang-format on
   }));
+  // clang-format on
   EXPECT_EQ(d.CursorRow(), 11);
   EXPECT_EQ(d.CursorCol(), 31);
 
@@ -120,8 +120,8 @@ TEST(SelectionScreen, KVS04010AndItsTextsAsTheChoicesAreMade) {
 TEST(SelectionScreen, FunctionTextsAfterTheTypeAndTheNumbersAfterFunctionTwo) {
   PrintData d;
   d.RunOut("2");
+  // clang-format off
   EXPECT_TRUE(ScreenIs(d.vc, {
-      // clang-format off
       "KVS04010                          PRINT REPORTS                       F1 = MENU",
       "",
       "                              1 - INCIDENT REPORT",
@@ -140,14 +140,14 @@ TEST(SelectionScreen, FunctionTextsAfterTheTypeAndTheNumbersAfterFunctionTwo) {
       "                              2 - PRINT SELECTED REPORT",
       "",
       "                              _ - SELECT FUNCTION",
-      // clang-format on
   }));
+  // clang-format on
   EXPECT_EQ(d.CursorRow(), 18);
 
   PrintData e;
   e.RunOut("22");
+  // clang-format off
   EXPECT_TRUE(ScreenIs(e.vc, {
-      // clang-format off
       "KVS04010                          PRINT REPORTS                       F1 = MENU",
       "",
       "                              1 - INCIDENT REPORT",
@@ -170,15 +170,15 @@ TEST(SelectionScreen, FunctionTextsAfterTheTypeAndTheNumbersAfterFunctionTwo) {
       "                              INCIDENT NO  ______ EXP __",
       "                              CASUALTY NO     ___",
       "                              COMMENT PAGE     __",
-      // clang-format on
   }));
+  // clang-format on
   EXPECT_EQ(e.CursorRow(), 20);
   EXPECT_EQ(e.CursorCol(), 44);
 
   PrintData f;
   f.RunOut("11");
+  // clang-format off
   EXPECT_TRUE(ScreenIs(f.vc, {
-      // clang-format off
       "KVS04010                          PRINT REPORTS                       F1 = MENU",
       "",
       "                              1 - INCIDENT REPORT",
@@ -199,8 +199,8 @@ TEST(SelectionScreen, FunctionTextsAfterTheTypeAndTheNumbersAfterFunctionTwo) {
       "                              1 - SELECT FUNCTION",
       "", "", "", "", "",
       "                              DATA CORRECT (Y/N) _",
-      // clang-format on
   }));
+  // clang-format on
   EXPECT_EQ(f.CursorCol(), 50);
 }
 

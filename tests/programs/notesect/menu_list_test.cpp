@@ -41,22 +41,22 @@ struct Menu {
 TEST(PageSectionList, ShowsNothingForAReportWithoutComments) {
   Menu m;
   m.Show(0);
+  // clang-format off
   EXPECT_TRUE(ScreenIs(m.vc, {
-      // clang-format off
       " KVS04009   NO                 INCIDENT REPORTING                   COMMENTS",
       "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
       "                              1 - ADD A NEW PAGE-SECTION",
       "                              2 - CHANGE A PAGE-SECTION",
       "                              _ - SELECT FUNCTION",
-      // clang-format on
   }));
+  // clang-format on
 }
 
 TEST(PageSectionList, ShowsPageAndSectionWithTheFirstLine) {
   Menu m;
   m.Show(4);
+  // clang-format off
   EXPECT_TRUE(ScreenIs(m.vc, {
-      // clang-format off
       " KVS04009   NO                 INCIDENT REPORTING                   COMMENTS",
       "",
       "                          COMMENTS ALREADY EXIST FOR:",
@@ -69,8 +69,8 @@ TEST(PageSectionList, ShowsPageAndSectionWithTheFirstLine) {
       "                              1 - ADD A NEW PAGE-SECTION",
       "                              2 - CHANGE A PAGE-SECTION",
       "                              _ - SELECT FUNCTION",
-      // clang-format on
   }));
+  // clang-format on
 }
 
 TEST(PageSectionList, APageSectionNotOnFileLeavesItsRowEmpty) {
@@ -88,8 +88,8 @@ TEST(PageSectionList, ScrollsToShowTheLast15) {
   m.Show(17, {42});
   // Page-sections 3 (013) to 17 (062) on rows 5 to 19; 042 (the 12th) is
   // not on file.
+  // clang-format off
   EXPECT_TRUE(ScreenIs(m.vc, {
-      // clang-format off
       " KVS04009   NO                 INCIDENT REPORTING                   COMMENTS",
       "",
       "                          COMMENTS ALREADY EXIST FOR:",
@@ -114,8 +114,8 @@ TEST(PageSectionList, ScrollsToShowTheLast15) {
       "                              2 - CHANGE A PAGE-SECTION",
       "                              _ - SELECT FUNCTION",
       "COMMENT NOT ON FILE",
-      // clang-format on
   }));
+  // clang-format on
 }
 
 TEST(PageSectionList, ScrollingBlanksWhatAShorterOrMissingEntryDoesNotCover) {

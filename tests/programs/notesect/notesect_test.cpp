@@ -77,19 +77,20 @@ struct Notes : testsupport::ProgramRun {
 TEST(Notesect, AReportWithoutCommentsGetsPageSection011) {
   Notes n;
   n.RunOut("");
+  // clang-format off
   EXPECT_TRUE(ScreenIs(n.vc, {
-      // clang-format off
       " KVS04009   NO     42-00       INCIDENT REPORTING                   COMMENTS",
       "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
       "                              1 - ADD A NEW PAGE-SECTION",
       "                              2 - CHANGE A PAGE-SECTION",
       "                              _ - SELECT FUNCTION",
-      // clang-format on
   }));
+  // clang-format on
 
   Notes a;
   a.RunOut("1");
   const std::string line = "     " + std::string(70, '_');
+  // clang-format off
   EXPECT_TRUE(ScreenIs(a.vc, {
       " KVS04006   NO     42-00       INCIDENT REPORTING   COMMENTS: PAGE 01 SECTION 1",
       "",
@@ -98,6 +99,7 @@ TEST(Notesect, AReportWithoutCommentsGetsPageSection011) {
       "",
       "                              DATA CORRECT (Y/N) _",
   }));
+  // clang-format on
   EXPECT_EQ(a.CursorRow(), 3);
   EXPECT_EQ(a.CursorCol(), 6);
 
@@ -161,8 +163,8 @@ TEST(Notesect, TheMenuListsThePageSectionsFoundSortedOrNot) {
   n.AddComment(21, "FOURTH SECTION");
   n.Control(2);  // two entries sorted; the rest are found by the scan of the tail
   n.RunOut("");
+  // clang-format off
   EXPECT_TRUE(ScreenIs(n.vc, {
-      // clang-format off
       " KVS04009   NO     42-00       INCIDENT REPORTING                   COMMENTS",
       "",
       "                          COMMENTS ALREADY EXIST FOR:",
@@ -175,8 +177,8 @@ TEST(Notesect, TheMenuListsThePageSectionsFoundSortedOrNot) {
       "                              1 - ADD A NEW PAGE-SECTION",
       "                              2 - CHANGE A PAGE-SECTION",
       "                              _ - SELECT FUNCTION",
-      // clang-format on
   }));
+  // clang-format on
 }
 
 TEST(Notesect, ChangeOpensThePageSectionByItsNumber) {

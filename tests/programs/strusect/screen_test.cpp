@@ -15,8 +15,8 @@ TEST(StructureSectionScreen, PaintsKVS04004) {
   kernel::LoadScreen(k, 1);
   EXPECT_EQ(k.ntext, 10);
   EXPECT_EQ(k.nfields, 12);
+  // clang-format off
   EXPECT_TRUE(testsupport::ScreenIs(run.vc, {
-      // clang-format off
       " KVS04004   NO                 INCIDENT REPORTING          STRUCTURE FIRES ONLY",
       "",
       "NUMBER OF STORIES _         CONSTRUCTION TYPE _         EXTENT OF FLAME DAMAGE _",
@@ -29,8 +29,8 @@ TEST(StructureSectionScreen, PaintsKVS04004) {
       "================================================================================",
       "", "", "", "", "", "", "", "", "", "",
       "                              DATA CORRECT (Y/N) _",
-      // clang-format on
   }));
+  // clang-format on
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ TEST(StructureSection, ANewStructureFireIsSavedAndHandedBackAsAChange) {
 TEST(StructureSection, PaintsThePromptAtColumn30AndTheReportNumber) {
   Section s(strusect::Run, StructureFire(), kAdd);
   EXPECT_EQ(Until(s, ""), (Cursor{3, 19}));
+  // clang-format off
   EXPECT_TRUE(ScreenIs(s.vc, {
-      // clang-format off
       " KVS04004   NO     42-00       INCIDENT REPORTING          STRUCTURE FIRES ONLY",
       "                             PRESS F3 FOR ASSISTANCE",
       "NUMBER OF STORIES _         CONSTRUCTION TYPE _         EXTENT OF FLAME DAMAGE _",
@@ -74,8 +74,8 @@ TEST(StructureSection, PaintsThePromptAtColumn30AndTheReportNumber) {
       "================================================================================",
       "", "", "", "", "", "", "", "", "", "",
       "                              DATA CORRECT (Y/N) _",
-      // clang-format on
   }));
+  // clang-format on
   EXPECT_EQ(s.vc.At(2, 30).fg, platform::kBlink);
   EXPECT_EQ(s.vc.At(2, 30).bg, 7);
 }
@@ -174,8 +174,8 @@ TEST(StructureSection, ChangeModeShowsTheStoredDigitsAndKeepsEveryOtherByte) {
   const std::string image = firesecttest::FullImage();
   Section s(strusect::Run, image, kChange);
   EXPECT_EQ(Until(s, ""), (Cursor{3, 19}));
+  // clang-format off
   EXPECT_TRUE(ScreenIs(s.vc, {
-      // clang-format off
       " KVS04004   NO     42-00       INCIDENT REPORTING          STRUCTURE FIRES ONLY",
       "                             PRESS F3 FOR ASSISTANCE",
       "NUMBER OF STORIES 1         CONSTRUCTION TYPE 5         EXTENT OF FLAME DAMAGE 3",
@@ -188,8 +188,8 @@ TEST(StructureSection, ChangeModeShowsTheStoredDigitsAndKeepsEveryOtherByte) {
       "================================================================================",
       "", "", "", "", "", "", "", "", "", "",
       "                              DATA CORRECT (Y/N) _",
-      // clang-format on
   }));
+  // clang-format on
   // Stories 2, then straight to the confirmation.
   EXPECT_EQ(s.Run("2<F2>Y"), "RPTHUB");
   std::string expected = image;
@@ -200,8 +200,8 @@ TEST(StructureSection, ChangeModeShowsTheStoredDigitsAndKeepsEveryOtherByte) {
 TEST(StructureSection, AChangeTransactionKeepsTheUnderscores) {
   Section s(strusect::Run, firesecttest::FullImage(), kChangeTransaction);
   Until(s, "");
+  // clang-format off
   EXPECT_TRUE(ScreenIs(s.vc, {
-      // clang-format off
       " KVS04004   NO     42-00       INCIDENT REPORTING          STRUCTURE FIRES ONLY",
       "                             PRESS F3 FOR ASSISTANCE",
       "NUMBER OF STORIES _         CONSTRUCTION TYPE _         EXTENT OF FLAME DAMAGE _",
@@ -214,8 +214,8 @@ TEST(StructureSection, AChangeTransactionKeepsTheUnderscores) {
       "================================================================================",
       "", "", "", "", "", "", "", "", "", "",
       "                              DATA CORRECT (Y/N) _",
-      // clang-format on
   }));
+  // clang-format on
 }
 
 TEST(StructureSection, TheConfirmationTakesOnlyCapitalYAndN) {
