@@ -33,7 +33,8 @@ const fs::path& IndexDir() {
     std::ofstream out(d / "KVR04001.IDX", std::ios::binary | std::ios::trunc);
     char buf[32];
     for (long i = 0; i < kEntries; ++i) {
-      std::snprintf(buf, sizeof buf, "%-6ld%02ld%06ld  ", 100000 + i / 4, i % 4, (i * 7919) % kEntries + 1);
+      std::snprintf(buf, sizeof buf, "%-6ld%02ld%06ld  ", 100000 + i / 4, i % 4,
+                    (i * 7919) % kEntries + 1);
       out.write(buf, kLength);
     }
     return d;

@@ -56,7 +56,8 @@ std::vector<std::string> RandomEntries(std::mt19937_64& rng, long count) {
   return out;
 }
 
-void WriteFiles(const fs::path& dir, const std::string& name, const std::vector<std::string>& entries) {
+void WriteFiles(const fs::path& dir, const std::string& name,
+                const std::vector<std::string>& entries) {
   std::ofstream idx(dir / (name + ".idx"), std::ios::binary | std::ios::trunc);
   std::ofstream txt(dir / (name + ".txt"), std::ios::binary | std::ios::trunc);
   for (const std::string& e : entries) {
@@ -152,7 +153,8 @@ int main(int argc, char** argv) {
     MakeInput(argv[2], argc >= 4 ? std::strtol(argv[3], nullptr, 10) : kDefaultCount);
     return 0;
   }
-  if (argc == 5 && std::string(argv[1]) == "sort") return SortInPlace(argv[2], argv[3], static_cast<int>(std::strtol(argv[4], nullptr, 10)));
+  if (argc == 5 && std::string(argv[1]) == "sort")
+    return SortInPlace(argv[2], argv[3], static_cast<int>(std::strtol(argv[4], nullptr, 10)));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

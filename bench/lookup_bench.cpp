@@ -62,8 +62,8 @@ const fs::path& LookupDir() {
     for (long i = 0; i < kAppended; ++i) {
       record = Key(kSorted + i);
       record.resize(kDataLength, ' ');
-      if (::pwrite(fd, record.data(), record.size(), static_cast<off_t>(kSorted + i) * kDataLength) !=
-          kDataLength) {
+      if (::pwrite(fd, record.data(), record.size(),
+                   static_cast<off_t>(kSorted + i) * kDataLength) != kDataLength) {
         std::abort();
       }
     }
@@ -90,12 +90,15 @@ struct Files {
 };
 
 // A key between two keys of the sorted part, on neither part.
-const std::string kMissing = "1500000" "9";
+const std::string kMissing =
+    "1500000"
+    "9";
 
 void BM_LookupNotOnFile(benchmark::State& state) {
   Files f;
   for (auto _ : state) {
-    const long r = kernel::FindRecord(f.k, platform::kIncidentFile, platform::kIncidentIndex, kMissing);
+    const long r =
+        kernel::FindRecord(f.k, platform::kIncidentFile, platform::kIncidentIndex, kMissing);
     if (r != 0) state.SkipWithError("found a report that is not on file");
     benchmark::DoNotOptimize(r);
   }

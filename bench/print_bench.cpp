@@ -137,7 +137,7 @@ class PrintDirectory {
     WriteBytes(dir_ / std::string(platform::kIncidentPair.index), index);
     SetCount(dir_, 1, n);
     tables_ = static_cast<long>(fs::file_size(dir_ / std::string(platform::kMasterPair.index)) /
-                                 platform::kMasterPair.indexLength);
+                                platform::kMasterPair.indexLength);
     SetCount(dir_, 6, tables_);
     WriteBytes(dir_ / std::string(platform::kHandOverName),
                records::PackHandOver(records::EmptyHandOver()));

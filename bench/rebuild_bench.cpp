@@ -56,7 +56,8 @@ fs::path InputDir() {
 bool Rebuild(const fs::path& dir) {
   platform::RandomFile data;
   platform::RandomFile index;
-  return data.Open(dir, kPair.data, kPair.dataLength) && index.Open(dir, kPair.index, kPair.indexLength) &&
+  return data.Open(dir, kPair.data, kPair.dataLength) &&
+         index.Open(dir, kPair.index, kPair.indexLength) &&
          kernel::RebuildIndex(data, index, kPair.keyLength);
 }
 
@@ -68,7 +69,8 @@ void BM_RebuildIndex(benchmark::State& state) {
       return;
     }
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<long>(fs::file_size(dir / std::string(kPair.data))));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<long>(fs::file_size(dir / std::string(kPair.data))));
 }
 BENCHMARK(BM_RebuildIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 

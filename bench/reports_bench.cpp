@@ -108,8 +108,7 @@ void BM_MonthList(benchmark::State& state) {
   for (auto _ : state) {
     bool ok = true;
     const auto found = reports::IncidentsIn(dir, month, &ok);
-    const rptmenu::Listing list =
-        rptmenu::IncidentList(found, month, reports::CodeBook::Load(dir));
+    const rptmenu::Listing list = rptmenu::IncidentList(found, month, reports::CodeBook::Load(dir));
     if (!ok || found.size() != static_cast<std::size_t>(state.range(0) / kMonths)) {
       state.SkipWithError("the month's incidents were not all found");
       return;

@@ -12,8 +12,8 @@
 
 #include <unistd.h>
 
-#include "platform/virtual_console.h"
 #include "kernel/index.h"
+#include "platform/virtual_console.h"
 #include "records/entry.h"
 
 namespace {

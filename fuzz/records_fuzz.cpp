@@ -43,9 +43,8 @@ void IndexEntries(std::string_view bytes) {
   for (int keyLength : {7, 8, 11}) {
     const long number = kernel::EntryRecordNo(bytes, keyLength);
     FUZZ_CHECK(number >= 0 && number <= 999'999);
-    const std::string entry = kernel::IndexEntry(bytes.substr(0, std::min<std::size_t>(
-                                                                     bytes.size(), keyLength)),
-                                                 number);
+    const std::string entry =
+        kernel::IndexEntry(bytes.substr(0, std::min<std::size_t>(bytes.size(), keyLength)), number);
     if (bytes.size() >= static_cast<std::size_t>(keyLength) && number > 0) {
       FUZZ_CHECK(kernel::EntryRecordNo(entry, keyLength) == number);
     }
@@ -59,36 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view image(reinterpret_cast<const char*>(data) + 1, size - 1);
   using namespace records;
   switch (data[0] % 10) {
-    case 0:
-      RoundTrip(image, 450, false, UnpackIncident, PackIncident);
-      break;
-    case 1:
-      RoundTrip(image, 110, false, UnpackCivilianCasualty, PackCivilianCasualty);
-      break;
-    case 2:
-      RoundTrip(image, 100, false, UnpackFireServiceCasualty, PackFireServiceCasualty);
-      break;
-    case 3:
-      RoundTrip(image, 1430, false, UnpackComment, PackComment);
-      break;
-    case 4:
-      RoundTrip(image, 400, true, UnpackCodeTable, PackCodeTable);
-      break;
-    case 5:
-      RoundTrip(image, platform::kHandOverLength, false, UnpackHandOver, PackHandOver);
-      break;
+    case 0: RoundTrip(image, 450, false, UnpackIncident, PackIncident); break;
+    case 1: RoundTrip(image, 110, false, UnpackCivilianCasualty, PackCivilianCasualty); break;
+    case 2: RoundTrip(image, 100, false, UnpackFireServiceCasualty, PackFireServiceCasualty); break;
+    case 3: RoundTrip(image, 1430, false, UnpackComment, PackComment); break;
+    case 4: RoundTrip(image, 400, true, UnpackCodeTable, PackCodeTable); break;
+    case 5: RoundTrip(image, platform::kHandOverLength, false, UnpackHandOver, PackHandOver); break;
     case 6:
       RoundTrip(image, platform::kSortTicketLength, false, UnpackSortTicket, PackSortTicket);
       break;
-    case 7:
-      RoundTrip(image, platform::kSecurityLength, true, UnpackSecurity, PackSecurity);
-      break;
+    case 7: RoundTrip(image, platform::kSecurityLength, true, UnpackSecurity, PackSecurity); break;
     case 8:
       RoundTrip(image, platform::kDepartmentLength, true, UnpackDepartment, PackDepartment);
       break;
-    default:
-      IndexEntries(image);
-      break;
+    default: IndexEntries(image); break;
   }
   return 0;
 }

@@ -9,7 +9,8 @@ std::string_view NotSavedText(platform::WriteResult failed) {
 
 std::string CannotWriteText(std::string_view file, platform::WriteResult failed) {
   if (failed.Linked()) return std::string(file) + " IS A LINK TO ANOTHER FILE - NOT WRITTEN";
-  return std::string(file) + " CANNOT BE WRITTEN" + (failed.DiskFull() ? " - THE DISK IS FULL" : "");
+  return std::string(file) + " CANNOT BE WRITTEN" +
+         (failed.DiskFull() ? " - THE DISK IS FULL" : "");
 }
 
 void WaitForEnter(Kernel& k, int row, int col) {

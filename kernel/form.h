@@ -126,8 +126,7 @@ struct KeyRules {
 };
 
 // Rules for F1 to F4; every other key (F5 to F10, Ctrl+W) does `others`.
-constexpr KeyRules Keys(KeyAction f1, KeyAction f2, KeyAction f3, KeyAction f4,
-                        KeyAction others) {
+constexpr KeyRules Keys(KeyAction f1, KeyAction f2, KeyAction f3, KeyAction f4, KeyAction others) {
   KeyRules r;
   r.keys.fill(others);
   r.keys[0] = f1;
@@ -320,7 +319,8 @@ class Form {
   // parts stand one after the other in the table.
   const FormField<R>& Part(int no, int part) const {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-      if (fields_[i].no == no) return fields_[std::min(i + static_cast<std::size_t>(part), fields_.size() - 1)];
+      if (fields_[i].no == no)
+        return fields_[std::min(i + static_cast<std::size_t>(part), fields_.size() - 1)];
     }
     return fields_.front();
   }
@@ -388,7 +388,8 @@ class Form {
       case Shown::kDigit: At(f.row, f.col, ZeroPad(static_cast<float>(v), 1)); break;
       case Shown::kNumber:
         At(f.row, f.col,
-           FormatUsing(static_cast<double>(v), std::string(static_cast<std::size_t>(f.width), '#')));
+           FormatUsing(static_cast<double>(v),
+                       std::string(static_cast<std::size_t>(f.width), '#')));
         break;
       case Shown::kText:
       case Shown::kNone: break;
@@ -535,8 +536,8 @@ class Form {
         --part;
         continue;
       }
-      const bool forward = exit == kExitEnter || exit == kExitMinus ||
-                           keys_.For(exit) == KeyAction::kNext;
+      const bool forward =
+          exit == kExitEnter || exit == kExitMinus || keys_.For(exit) == KeyAction::kNext;
       if (!forward || !HasPart(no, part + 1)) return Next(p, exit);
       ++part;
     }
@@ -552,9 +553,9 @@ class Form {
 
   // DATA CORRECT (Y/N) at the confirm field: "Y" saves (kSaveForm), "N"
   // goes to the first field (SetFirstOnNo); function keys (unless an answer
-  // is offered, OfferLastAnswer) and every other answer ask again, except F1 once a save has failed (the report is then
-  // left unsaved: a screen that asks only DATA CORRECT has no other field
-  // to leave from).
+  // is offered, OfferLastAnswer) and every other answer ask again, except F1 once a save has failed
+  // (the report is then left unsaved: a screen that asks only DATA CORRECT has no other field to
+  // leave from).
   int DataCorrect() {
     const FormField<R>& f = Field(confirm_);
     for (;;) {

@@ -45,7 +45,8 @@ std::string IndexEntry(std::string_view key, long recordNo) {
 
 long EntryRecordNo(std::string_view entry, int keyLength) {
   if (keyLength < 0 || static_cast<std::size_t>(keyLength) >= entry.size()) return 0;
-  const std::string_view digits = entry.substr(static_cast<std::size_t>(keyLength), kRecordNoDigits);
+  const std::string_view digits =
+      entry.substr(static_cast<std::size_t>(keyLength), kRecordNoDigits);
   long n = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') break;
@@ -65,8 +66,8 @@ SearchResult SearchIndex(Kernel& k, int indexFile, std::string_view key) {
   // The sorted part holds RecordCount entries; an index shorter than its
   // count (a damaged file, repaired at the next start of entry) is searched
   // over the entries it has.
-  const long n = std::min<long>(std::max<long>(k.RecordCount[static_cast<std::size_t>(indexFile)], 0),
-                                index.Count());
+  const long n = std::min<long>(
+      std::max<long>(k.RecordCount[static_cast<std::size_t>(indexFile)], 0), index.Count());
   if (n == 0) return result;
 
   std::string entry;
@@ -126,7 +127,8 @@ long ScanTail(Kernel& k, int dataFile, std::string_view key) {
     const long got = data.ReadRecords(r, std::min(block, count - r + 1), records);
     if (got <= 0) break;
     for (long i = 0; i < got; ++i) {
-      if (std::memcmp(records.data() + static_cast<std::size_t>(i) * length, key.data(), key.size()) == 0) {
+      if (std::memcmp(records.data() + static_cast<std::size_t>(i) * length, key.data(),
+                      key.size()) == 0) {
         return r + i;
       }
     }
@@ -179,9 +181,8 @@ template <std::size_t N>
 // (so they are in order and their key differs), decided on two 8-byte loads.
 // The rest are looked at closely.
 template <std::size_t Length>
-void CheckEntries(const char* entry, long got, long first, const char* ahead,
-                  std::uint64_t lowest, std::uint64_t highest, IndexCheck& check,
-                  DuplicateKey*& open) {
+void CheckEntries(const char* entry, long got, long first, const char* ahead, std::uint64_t lowest,
+                  std::uint64_t highest, IndexCheck& check, DuplicateKey*& open) {
   constexpr std::size_t kKey = Length - (kRecordNoDigits + 2);
   constexpr std::size_t kOrdered = kKey + kRecordNoDigits;
   long outOfOrder = 0;
@@ -277,7 +278,7 @@ void MakeEntries(const char* records, long count, std::size_t length, std::size_
 void MakeEntries(const char* records, long count, std::size_t length, std::size_t keyLength,
                  long first, char* out) {
   switch (keyLength) {
-    case 8: return MakeEntries<8>(records, count, length, keyLength, first, out);     // incidents
+    case 8: return MakeEntries<8>(records, count, length, keyLength, first, out);    // incidents
     case 11: return MakeEntries<11>(records, count, length, keyLength, first, out);  // the others
     default: return MakeEntries<0>(records, count, length, keyLength, first, out);
   }
@@ -300,7 +301,8 @@ bool EntriesOf(const platform::RandomFile& data, int keyLength, std::string& ent
   const std::size_t entryLength = kl + kRecordNoDigits + 2;
   entries.resize(static_cast<std::size_t>(records) * entryLength);
   const long block = EntryBlock(length);
-  std::unique_ptr<char[]> buf(new char[static_cast<std::size_t>(std::min(block, records)) * length]);
+  std::unique_ptr<char[]> buf(
+      new char[static_cast<std::size_t>(std::min(block, records)) * length]);
   for (long first = 1; first <= records; first += block) {
     const long got = data.ReadRecords(first, std::min(block, records - first + 1), buf.get());
     if (got <= 0) {
@@ -328,7 +330,8 @@ bool RebuildIndex(const platform::RandomFile& data, platform::RandomFile& index,
     const long got = data.ReadRecords(first, std::min(block, records - first + 1), buf.get());
     if (got <= 0) return false;
     MakeEntries(buf.get(), got, length, kl, first, out.get());
-    if (!index.WriteRecords(first, std::string_view(out.get(), static_cast<std::size_t>(got) * entryLength))) {
+    if (!index.WriteRecords(
+            first, std::string_view(out.get(), static_cast<std::size_t>(got) * entryLength))) {
       // Old and new entries mixed must never pass for an index: cut it to
       // nothing, which the next start's check rebuilds for certain.
       static_cast<void>(index.Truncate());
@@ -390,7 +393,7 @@ IndexCheck CheckIndex(const platform::RandomFile& index, long dataRecords) {
   constexpr long kBlockBytes = 1 << 20;
   const long block = std::max<long>(1, kBlockBytes / length);
   std::string buf;
-  std::string previous;  // the last entry of the block before
+  std::string previous;          // the last entry of the block before
   DuplicateKey* open = nullptr;  // the duplicate key the entry ahead belongs to
   for (long first = 1; first <= count; first += block) {
     const long got = index.ReadRecords(first, std::min(block, count - first + 1), buf);

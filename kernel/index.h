@@ -61,8 +61,8 @@ long FindRecord(Kernel& k, int dataFile, int indexFile, std::string_view key);
 // entry or count knows of, and the next record's entry behind a gap in the
 // index.) Returns the first write that failed, or written.
 [[nodiscard]] platform::WriteResult WriteEntryThenRecord(platform::RandomFile& data,
-                                                         platform::RandomFile& index,
-                                                         long recordNo, std::string_view key,
+                                                         platform::RandomFile& index, long recordNo,
+                                                         std::string_view key,
                                                          std::string_view record);
 
 // Adds record at data record number (records so far) + 1 with its index
@@ -106,12 +106,12 @@ struct DuplicateKey {
 
 // What one sequential pass over an index finds.
 struct IndexCheck {
-  long entries = 0;         // whole entries in the index
-  long outOfOrder = 0;      // entries whose first K + 6 bytes sort before the entry ahead
-  long badNumbers = 0;      // entries whose record number is not 6 digits naming a record
-  long firstBad = 0;        // position of the first entry out of order or badly numbered
-  bool readFailed = false;  // the index could not be read to its end
-  long duplicateEntries = 0;         // entries with the key of the entry ahead of them
+  long entries = 0;           // whole entries in the index
+  long outOfOrder = 0;        // entries whose first K + 6 bytes sort before the entry ahead
+  long badNumbers = 0;        // entries whose record number is not 6 digits naming a record
+  long firstBad = 0;          // position of the first entry out of order or badly numbered
+  bool readFailed = false;    // the index could not be read to its end
+  long duplicateEntries = 0;  // entries with the key of the entry ahead of them
   std::vector<DuplicateKey> duplicates;  // the first kMaxDuplicateKeys keys of those
 
   // True when the index holds exactly dataRecords entries, all in order, each

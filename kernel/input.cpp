@@ -53,8 +53,8 @@ std::string NumberPicture(int width, int decimals) {
   if (decimals <= 0) return take(integerPart, width);
   const std::string_view fraction = DecimalFormat.substr(DecimalFormat.find('.') + 1);
   return take(integerPart, width - decimals) + "." +
-         std::string(fraction.substr(0, std::min<std::size_t>(
-                                            fraction.size(), static_cast<std::size_t>(decimals))));
+         std::string(fraction.substr(
+             0, std::min<std::size_t>(fraction.size(), static_cast<std::size_t>(decimals))));
 }
 
 double DigitsValue(const std::string& digits) {
@@ -206,7 +206,8 @@ std::string InputString(Kernel& k, int row, int col, int& width, std::string_vie
   // Redisplay; after a short entry the rest of the field is blanked.
   k.con.Locate(row, col, cursor);
   echo(result);
-  if (entryWidth > width) k.con.Print(std::string(static_cast<std::size_t>(entryWidth - width), ' '));
+  if (entryWidth > width)
+    k.con.Print(std::string(static_cast<std::size_t>(entryWidth - width), ' '));
   return result;
 }
 
@@ -217,8 +218,8 @@ float InputNumber(Kernel& k, int row, int col, int width, float min, float max, 
   return InputNumeric<float>(k, row, col, width, min, max, valueIn, decimals, true);
 }
 
-double InputDouble(Kernel& k, int row, int col, int width, double min, double max,
-                   double valueIn, int decimals) {
+double InputDouble(Kernel& k, int row, int col, int width, double min, double max, double valueIn,
+                   int decimals) {
   return InputNumeric<double>(k, row, col, width, min, max, valueIn, decimals, false);
 }
 

@@ -20,8 +20,8 @@ float InputNumber(Kernel& k, int row, int col, int width, float min, float max, 
                   int decimals = 0);
 
 // The same for a value held in double precision.
-double InputDouble(Kernel& k, int row, int col, int width, double min, double max,
-                   double valueIn, int decimals = 0);
+double InputDouble(Kernel& k, int row, int col, int width, double min, double max, double valueIn,
+                   int decimals = 0);
 
 // Text field of up to width characters (" " to "z") at (row, col) holding
 // value. Returns ValueOut. When Enter ends a shorter entry, width becomes the

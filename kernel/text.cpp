@@ -119,12 +119,9 @@ bool IsValidDate(int month, int day, int year) {
     case 4:
     case 6:
     case 9:
-    case 11:
-      return day <= 30;
-    case 2:
-      return day <= 29 && year % 4 == 0;
-    default:
-      return day <= 31;
+    case 11: return day <= 30;
+    case 2: return day <= 29 && year % 4 == 0;
+    default: return day <= 31;
   }
 }
 
@@ -133,11 +130,11 @@ std::string FormatUsing(double value, std::string_view picture) {
   const int decimals =
       point == std::string_view::npos
           ? 0
-          : static_cast<int>(std::count(picture.begin() + static_cast<long>(point) + 1,
-                                        picture.end(), '#'));
+          : static_cast<int>(
+                std::count(picture.begin() + static_cast<long>(point) + 1, picture.end(), '#'));
   const auto intPositions = std::count(
-      picture.begin(), point == std::string_view::npos ? picture.end()
-                                                       : picture.begin() + static_cast<long>(point),
+      picture.begin(),
+      point == std::string_view::npos ? picture.end() : picture.begin() + static_cast<long>(point),
       '#');
   if (!std::isfinite(value)) return "%" + NumberTextDouble(value);
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/printer.h"
 #include "platform/data_dir.h"
+#include "platform/printer.h"
 #include "platform/programs.h"
 #include "platform/terminal_console.h"
 

@@ -78,8 +78,10 @@ bool OutputFile::Flush() {
   while (!failed_ && done < buffer_.size()) {
     const ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) failed_ = true;
-    else done += static_cast<std::size_t>(put);
+    if (put <= 0)
+      failed_ = true;
+    else
+      done += static_cast<std::size_t>(put);
   }
   buffer_.clear();
   return !failed_;

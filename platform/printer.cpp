@@ -243,7 +243,8 @@ CommandResult RunPrintCommand(const std::vector<std::string>& command,
   }
 
   int err = 0;
-  const ssize_t got = Retried([&] { return static_cast<int>(::read(execFailed[0], &err, sizeof err)); });
+  const ssize_t got =
+      Retried([&] { return static_cast<int>(::read(execFailed[0], &err, sizeof err)); });
   CloseFd(execFailed[0]);
   if (got == static_cast<ssize_t>(sizeof err)) {
     CloseFd(errors[0]);
@@ -437,8 +438,7 @@ bool PdfDocument::Save(const std::function<bool(std::string_view)>& write) {
   for (;;) {
     HPDF_UINT32 size = static_cast<HPDF_UINT32>(chunk.size());
     const HPDF_STATUS st = HPDF_ReadFromStream(s->pdf, chunk.data(), &size);
-    if (size > 0 &&
-        !write(std::string_view(reinterpret_cast<const char*>(chunk.data()), size))) {
+    if (size > 0 && !write(std::string_view(reinterpret_cast<const char*>(chunk.data()), size))) {
       return false;
     }
     if (st == HPDF_STREAM_EOF) return true;

@@ -84,11 +84,11 @@ std::vector<std::string> CommandWords(std::string_view command);
 // How a print command ended.
 struct CommandResult {
   enum class Outcome {
-    kNone,        // no print command set
-    kDone,        // the command ran and exited with status 0
-    kNotFound,    // the command cannot be found or started
-    kFailed,      // it exited with another status, or was ended by a signal
-    kTimedOut,    // it did not end within the time allowed and was stopped
+    kNone,      // no print command set
+    kDone,      // the command ran and exited with status 0
+    kNotFound,  // the command cannot be found or started
+    kFailed,    // it exited with another status, or was ended by a signal
+    kTimedOut,  // it did not end within the time allowed and was stopped
   };
   Outcome outcome = Outcome::kNone;
   std::string program;  // the first word of the command

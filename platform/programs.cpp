@@ -6,7 +6,7 @@ namespace platform {
 
 const std::vector<std::string_view>& ProgramNames() {
   static const std::vector<std::string_view> names = {
-      kIncident, kAppMenu,  kAccmnt04, kEntryChk,     kKvsort,  kRptHub,  kFireSect,
+      kIncident, kAppMenu,  kAccmnt04, kEntryChk, kKvsort,       kRptHub,  kFireSect,
       kStruSect, kNoteSect, kCivSect,  kFsvcSect, kPrintProgram, kRptMenu, kUtlMenu,
   };
   return names;

@@ -32,8 +32,8 @@ RandomFile& RandomFile::operator=(RandomFile&& other) noexcept {
 RandomFile::~RandomFile() { Close(); }
 
 bool IsPlainFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
 }
 
 WriteResult WriteResult::FromErrno(int error) {
@@ -107,8 +107,8 @@ long RandomFile::Count() const {
 bool RandomFile::ReadAt(long offset, char* data, std::size_t size) const {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t got =
-        ::pread(fd_, data + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    const ssize_t got = ::pread(fd_, data + done, size - done,
+                                static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     done += static_cast<std::size_t>(got);
@@ -120,8 +120,8 @@ WriteResult RandomFile::WriteAt(long offset, const char* data, std::size_t size)
   if (WriteResult refused = Refused(); !refused) return refused;
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t put =
-        ::pwrite(fd_, data + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+    const ssize_t put = ::pwrite(fd_, data + done, size - done,
+                                 static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     // A write that takes nothing (and reports no error) is a full device.
     if (put == 0) return WriteResult::FromErrno(ENOSPC);
@@ -161,7 +161,8 @@ long RandomFile::ReadRecords(long n, long count, char* out) const {
   const long available = Count() - (n - 1);
   if (available <= 0 || count == 0) return 0;
   const long records = count < available ? count : available;
-  const std::size_t bytes = static_cast<std::size_t>(records) * static_cast<std::size_t>(recordLength_);
+  const std::size_t bytes =
+      static_cast<std::size_t>(records) * static_cast<std::size_t>(recordLength_);
   return ReadAt((n - 1) * recordLength_, out, bytes) ? records : -1;
 }
 

@@ -124,6 +124,7 @@ bool FileExists(const std::filesystem::path& dir, std::string_view name);
 WriteResult DeleteFile(const std::filesystem::path& dir, std::string_view name);
 // Renames from to to within dir, atomically replacing an existing to, and
 // forces the directory entry to the disk.
-WriteResult RenameFile(const std::filesystem::path& dir, std::string_view from, std::string_view to);
+WriteResult RenameFile(const std::filesystem::path& dir, std::string_view from,
+                       std::string_view to);
 
 }  // namespace platform

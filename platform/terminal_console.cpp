@@ -27,7 +27,7 @@ constexpr int kEscapeDelayMs = 25;
 // The old console's colour numbers 0..7 in ncurses' numbering (the two
 // disagree on blue/red and cyan/yellow).
 constexpr std::array<short, 8> kCursesColour = {
-    COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+    COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE,
 };
 
@@ -206,7 +206,8 @@ void TerminalConsole::Paint() {
       const chtype dim = status_.empty() ? A_DIM : A_NORMAL;
       line.fill(static_cast<chtype>(' ') | dim | CellAttributes(Cell{}));
       for (std::size_t c = 0; c < text.size() && c < line.size(); ++c) {
-        line[c] = static_cast<chtype>(static_cast<unsigned char>(text[c])) | dim | CellAttributes(Cell{});
+        line[c] =
+            static_cast<chtype>(static_cast<unsigned char>(text[c])) | dim | CellAttributes(Cell{});
       }
       mvaddchnstr(r - 1, 0, line.data(), kCols);
       continue;

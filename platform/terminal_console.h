@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
 #include "platform/buffered_console.h"
+#include "platform/console.h"
 #include "platform/screen_buffer.h"
 
 struct screen;  // ncurses' SCREEN
@@ -58,8 +58,7 @@ class TerminalConsole : public BufferedConsole {
  public:
   // Takes over the terminal on standard input and output. Returns nullptr
   // and sets error when there is no usable terminal.
-  static std::unique_ptr<TerminalConsole> Open(std::string& error,
-                                               TerminalSettings settings = {});
+  static std::unique_ptr<TerminalConsole> Open(std::string& error, TerminalSettings settings = {});
 
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;

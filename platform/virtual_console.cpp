@@ -8,14 +8,29 @@ namespace {
 
 const std::map<std::string, Key, std::less<>>& NamedKeys() {
   static const std::map<std::string, Key, std::less<>> keys = {
-      {"ENTER", {kEnter, 0}}, {"BS", {kBackspace, 0}},  {"TAB", {kTab, 0}},
-      {"ESC", {kEscape, 0}},  {"LT", {'<', 0}},         {"F1", {1, 0}},
-      {"F2", {2, 0}},         {"F3", {3, 0}},           {"F4", {4, 0}},
-      {"F5", {6, 0}},         {"F6", {14, 0}},          {"F7", {15, 0}},
-      {"F8", {17, 0}},        {"F9", {20, 0}},          {"F10", {21, 0}},
-      {"UP", {0, kScanUp}},   {"DOWN", {0, kScanDown}}, {"LEFT", {0, kScanLeft}},
-      {"RIGHT", {0, kScanRight}}, {"INS", {0, kScanIns}}, {"DEL", {0, kScanDel}},
-      {"PGUP", {0, kScanPgUp}},   {"PGDN", {0, kScanPgDn}},
+      {"ENTER", {kEnter, 0}},
+      {"BS", {kBackspace, 0}},
+      {"TAB", {kTab, 0}},
+      {"ESC", {kEscape, 0}},
+      {"LT", {'<', 0}},
+      {"F1", {1, 0}},
+      {"F2", {2, 0}},
+      {"F3", {3, 0}},
+      {"F4", {4, 0}},
+      {"F5", {6, 0}},
+      {"F6", {14, 0}},
+      {"F7", {15, 0}},
+      {"F8", {17, 0}},
+      {"F9", {20, 0}},
+      {"F10", {21, 0}},
+      {"UP", {0, kScanUp}},
+      {"DOWN", {0, kScanDown}},
+      {"LEFT", {0, kScanLeft}},
+      {"RIGHT", {0, kScanRight}},
+      {"INS", {0, kScanIns}},
+      {"DEL", {0, kScanDel}},
+      {"PGUP", {0, kScanPgUp}},
+      {"PGDN", {0, kScanPgDn}},
   };
   return keys;
 }

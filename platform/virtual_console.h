@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/buffered_console.h"
+#include "platform/console.h"
 #include "platform/screen_buffer.h"
 
 namespace platform {

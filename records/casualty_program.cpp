@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/form.h"
 #include "kernel/index.h"
 #include "kernel/input.h"
-#include "kernel/form.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
 #include "platform/programs.h"
@@ -106,11 +106,11 @@ class Program {
 
 std::string Program::Run() {
   k_.con.Locate(1, 1, false);
-  const EntryStart start = StartEntry(
-      c_, {{platform::kMasterFile, platform::kIncidentFile, platform::kSectionFile,
-            platform::kMasterIndex, platform::kIncidentIndex, platform::kSectionIndex,
-            platform::kControlFile, platform::kHandOverFile},
-           &c_.kind.pair});
+  const EntryStart start =
+      StartEntry(c_, {{platform::kMasterFile, platform::kIncidentFile, platform::kSectionFile,
+                       platform::kMasterIndex, platform::kIncidentIndex, platform::kSectionIndex,
+                       platform::kControlFile, platform::kHandOverFile},
+                      &c_.kind.pair});
   if (start == EntryStart::kNoHandOver) return HandBackMissing(c_, false);
   // Without searchable code tables no casualty could be coded.
   if (!CodeTablesCounted(c_)) return HandBackNoCodeTables(c_);
@@ -228,8 +228,8 @@ void Program::Change() {
     At(kNumberRow, kNumberCol, kEnterCasualtyNo);
     k_.FieldNo = 1;
     kernel::ShowKeyLine(k_, "TYPE THE CASUALTY NUMBER  F1 BACK TO THE MENU");
-    const int number = static_cast<int>(kernel::InputNumber(
-        k_, kNumberRow, kNumberCol, 3, 1, 999, static_cast<float>(lastNumber_)));
+    const int number = static_cast<int>(kernel::InputNumber(k_, kNumberRow, kNumberCol, 3, 1, 999,
+                                                            static_cast<float>(lastNumber_)));
     if (k_.ExitCode != kernel::kExitEnter) return;
     lastNumber_ = number;
     const std::string key = CasualtyKey(c_.key, number);

@@ -15,8 +15,8 @@
 
 #include "kernel/kernel.h"
 #include "platform/files.h"
-#include "platform/session.h"
 #include "platform/random_file.h"
+#include "platform/session.h"
 #include "records/entry.h"
 #include "records/incident.h"
 
@@ -53,7 +53,8 @@ struct CasualtyKind {
 // the report's record as read at the start of the menu cycle) and the
 // casualty in hand.
 struct Casualty : Entry {
-  Casualty(platform::Session& session, const kernel::ScreenTable& screens, const CasualtyKind& kind);
+  Casualty(platform::Session& session, const kernel::ScreenTable& screens,
+           const CasualtyKind& kind);
 
   const CasualtyKind& kind;
   // The counts C and F as they stand for the entry in hand (one more than

@@ -69,7 +69,8 @@ int ReadCivilianCasualty(const platform::RandomFile& file, long recordNo, Civili
   return 0;
 }
 
-platform::WriteResult WriteCivilianCasualty(platform::RandomFile& file, long recordNo, const CivilianCasualty& rec) {
+platform::WriteResult WriteCivilianCasualty(platform::RandomFile& file, long recordNo,
+                                            const CivilianCasualty& rec) {
   if (recordNo < 1) return platform::WriteResult::Failed();
   return file.Write(recordNo, PackCivilianCasualty(rec));
 }

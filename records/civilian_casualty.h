@@ -31,36 +31,36 @@ namespace records {
 inline constexpr int kCivilianCasualtyLength = platform::kCivilianPair.dataLength;
 
 struct CivilianCasualty {
-  std::string casualtyKey;   // 1-11: report key + casualty number as 3 digits
-  std::string reportKey;     // 12-19
-  int casualtyNo = 0;        // 20-22
-  std::string lastName;      // 23-32
-  std::string firstName;     // 33-41
-  std::string middleInitial; // 42
-  int birthMonth = 0;        // 43-44
-  int birthDay = 0;          // 45-46
-  int birthYear = 0;         // 47-48
-  int age = 0;               // 49-50
-  int injuryTime = 0;        // 51-54 HHMM
-  std::string address;       // 55-79
-  int phoneArea = 0;         // 80-82
-  int phoneExchange = 0;     // 83-85
-  int phoneNumber = 0;       // 86-89
-  std::string sex;           // 90: "M" or "F"
-  int casualtyType = 0;      // 91: 1 fire, 2 action, 3 EMS
-  int severity = 0;          // 92: 1 injury, 2 death
-  int affiliation = 0;       // 93: 2 other emergency personnel, 3 civilian
-  int familiarity = 0;       // 94: table 2041100
-  int locationAtIgnition = 0;     // 95: table 2042100
-  int conditionBefore = 0;        // 96: table 2043100
-  int conditionPreventing = 0;    // 97: table 2051100
-  int activity = 0;               // 98: table 2052100
-  int causeOfInjury = 0;          // 99: table 2053100
-  int natureOfInjury = 0;         // 100: table 2061100
-  int partOfBody = 0;             // 101: table 2062100
-  int disposition = 0;            // 102: table 2063100
-  std::string seeAdditional;      // 103: "Y" or "N"
-  std::string transactionType;    // 104: the report's, at the last save
+  std::string casualtyKey;      // 1-11: report key + casualty number as 3 digits
+  std::string reportKey;        // 12-19
+  int casualtyNo = 0;           // 20-22
+  std::string lastName;         // 23-32
+  std::string firstName;        // 33-41
+  std::string middleInitial;    // 42
+  int birthMonth = 0;           // 43-44
+  int birthDay = 0;             // 45-46
+  int birthYear = 0;            // 47-48
+  int age = 0;                  // 49-50
+  int injuryTime = 0;           // 51-54 HHMM
+  std::string address;          // 55-79
+  int phoneArea = 0;            // 80-82
+  int phoneExchange = 0;        // 83-85
+  int phoneNumber = 0;          // 86-89
+  std::string sex;              // 90: "M" or "F"
+  int casualtyType = 0;         // 91: 1 fire, 2 action, 3 EMS
+  int severity = 0;             // 92: 1 injury, 2 death
+  int affiliation = 0;          // 93: 2 other emergency personnel, 3 civilian
+  int familiarity = 0;          // 94: table 2041100
+  int locationAtIgnition = 0;   // 95: table 2042100
+  int conditionBefore = 0;      // 96: table 2043100
+  int conditionPreventing = 0;  // 97: table 2051100
+  int activity = 0;             // 98: table 2052100
+  int causeOfInjury = 0;        // 99: table 2053100
+  int natureOfInjury = 0;       // 100: table 2061100
+  int partOfBody = 0;           // 101: table 2062100
+  int disposition = 0;          // 102: table 2063100
+  std::string seeAdditional;    // 103: "Y" or "N"
+  std::string transactionType;  // 104: the report's, at the last save
 
   // The 110 bytes as read (blanks for a new record).
   std::string image;
@@ -82,6 +82,7 @@ CivilianCasualty NewCivilianCasualty(std::string_view key);
 // when there is no such record.
 int ReadCivilianCasualty(const platform::RandomFile& file, long recordNo, CivilianCasualty& rec);
 // Writes rec as record recordNo.
-platform::WriteResult WriteCivilianCasualty(platform::RandomFile& file, long recordNo, const CivilianCasualty& rec);
+platform::WriteResult WriteCivilianCasualty(platform::RandomFile& file, long recordNo,
+                                            const CivilianCasualty& rec);
 
 }  // namespace records

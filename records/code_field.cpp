@@ -134,8 +134,7 @@ void CodeFields::ClearPrompt() {
 }
 
 CodeDigitEnd CodeFields::TakeDigit(const CodeField& code, int digit, int row, int col, int& value,
-                                   int d1, int d2, bool skipAllowed,
-                                   const CodeDigitRules& rules) {
+                                   int d1, int d2, bool skipAllowed, const CodeDigitRules& rules) {
   const bool last = digit >= code.digits;
   for (;;) {
     ShowPrompt();

@@ -53,11 +53,11 @@ inline int PageOf(int pageSection) { return pageSection / 10; }
 inline int SectionOf(int pageSection) { return pageSection % 10; }
 
 struct CommentRecord {
-  std::string commentKey;       // 1-11
-  std::string reportKey;        // 12-19
-  int pageSection = 0;          // 20-22
+  std::string commentKey;                        // 1-11
+  std::string reportKey;                         // 12-19
+  int pageSection = 0;                           // 20-22
   std::array<std::string, kCommentLines> lines;  // 23-1422, 70 characters each
-  std::string transactionType;  // 1423
+  std::string transactionType;                   // 1423
 
   // The 1430 bytes as read (blanks for a new record): bytes 1424 to 1430
   // are written back from it.

@@ -21,7 +21,9 @@ DepartmentRecord UnpackDepartment(std::string_view image) {
   return codec::Unpack(kDepartmentLayout, image);
 }
 
-std::string PackDepartment(const DepartmentRecord& rec) { return codec::Pack(kDepartmentLayout, rec); }
+std::string PackDepartment(const DepartmentRecord& rec) {
+  return codec::Pack(kDepartmentLayout, rec);
+}
 
 DepartmentRecord MakeDepartment(std::string_view id, std::string_view name) {
   DepartmentRecord rec = codec::Blank(kDepartmentLayout);

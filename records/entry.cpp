@@ -85,7 +85,8 @@ EntryStart StartEntry(Entry& e, const EntryFiles& files) {
     count(n, CountedFileOf(*pair).counter);
     count(n + 10, CountedFileOf(*pair).counter);
   }
-  if (ReadHandOver(k.File(platform::kHandOverFile), e.handOver) != 0) return EntryStart::kNoHandOver;
+  if (ReadHandOver(k.File(platform::kHandOverFile), e.handOver) != 0)
+    return EntryStart::kNoHandOver;
   // Counts newer than the control record stay in the hand-over record, and
   // so does the mark that says so, until RPTHUB writes them into the control
   // record: a program that adds nothing leaves the mark as it finds it.

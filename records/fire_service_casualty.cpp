@@ -90,7 +90,7 @@ int ReadFireServiceCasualty(const platform::RandomFile& file, long recordNo,
 }
 
 platform::WriteResult WriteFireServiceCasualty(platform::RandomFile& file, long recordNo,
-                              const FireServiceCasualty& rec) {
+                                               const FireServiceCasualty& rec) {
   if (recordNo < 1) return platform::WriteResult::Failed();
   return file.Write(recordNo, PackFireServiceCasualty(rec));
 }

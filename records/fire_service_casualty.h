@@ -35,32 +35,32 @@ namespace records {
 inline constexpr int kFireServiceCasualtyLength = platform::kFireServicePair.dataLength;
 
 struct FireServiceCasualty {
-  std::string casualtyKey;  // 1-11
-  std::string reportKey;    // 12-19
-  int casualtyNo = 0;       // 20-22
-  int injuryDate = 0;       // 23-28: month x 10000 + day x 100 + year
-  int injuryTime = 0;       // 29-32
-  std::string name;         // 33-52
-  int type = 0;             // 53: table 3020100
-  int age = 0;              // 54-55
-  std::string sex;          // 56
-  int severity = 0;         // 57: table 3030100
-  int symptom = 0;          // 58-59: tables 3030200 to 3030207
-  int bodyPart1 = 0;        // 60: table 3040100
-  int bodyPart2 = 0;        // 61
-  int takenTo = 0;          // 62: table 3040200
-  int assignment = 0;       // 63: table 3050100
-  int responses = 0;        // 64: table 3050200
-  int physicalCondition = 0;  // 65: table 3050300
-  int statusBeforeAlarm = 0;  // 66: table 3050400
-  int activity1 = 0;        // 67: table 3060100
-  int activity2 = 0;        // 68
-  int where1 = 0;           // 69: table 3060200
-  int where2 = 0;           // 70
-  int cause1 = 0;           // 71: table 3070100
-  int cause2 = 0;           // 72-73: the cause's pages
-  int medicalCare = 0;      // 74: table 3070200
-  int coatWorn = 0, coatStatus = 0, coatProblem = 0;              // 75-77
+  std::string casualtyKey;                            // 1-11
+  std::string reportKey;                              // 12-19
+  int casualtyNo = 0;                                 // 20-22
+  int injuryDate = 0;                                 // 23-28: month x 10000 + day x 100 + year
+  int injuryTime = 0;                                 // 29-32
+  std::string name;                                   // 33-52
+  int type = 0;                                       // 53: table 3020100
+  int age = 0;                                        // 54-55
+  std::string sex;                                    // 56
+  int severity = 0;                                   // 57: table 3030100
+  int symptom = 0;                                    // 58-59: tables 3030200 to 3030207
+  int bodyPart1 = 0;                                  // 60: table 3040100
+  int bodyPart2 = 0;                                  // 61
+  int takenTo = 0;                                    // 62: table 3040200
+  int assignment = 0;                                 // 63: table 3050100
+  int responses = 0;                                  // 64: table 3050200
+  int physicalCondition = 0;                          // 65: table 3050300
+  int statusBeforeAlarm = 0;                          // 66: table 3050400
+  int activity1 = 0;                                  // 67: table 3060100
+  int activity2 = 0;                                  // 68
+  int where1 = 0;                                     // 69: table 3060200
+  int where2 = 0;                                     // 70
+  int cause1 = 0;                                     // 71: table 3070100
+  int cause2 = 0;                                     // 72-73: the cause's pages
+  int medicalCare = 0;                                // 74: table 3070200
+  int coatWorn = 0, coatStatus = 0, coatProblem = 0;  // 75-77
   int trousersWorn = 0, trousersStatus = 0, trousersProblem = 0;  // 78-80
   int bootsWorn = 0, bootsStatus = 0, bootsProblem = 0;           // 81-83
   int helmetWorn = 0, helmetStatus = 0, helmetProblem = 0;        // 84-86
@@ -69,7 +69,7 @@ struct FireServiceCasualty {
   int breathingProblem1 = 0, breathingProblem2 = 0;               // 91-92
   int glovesWorn = 0, glovesProblem = 0;                          // 93-94
   int specialWorn = 0, specialStatus = 0, specialProblem = 0;     // 95-97
-  std::string transactionType;  // 98
+  std::string transactionType;                                    // 98
 
   // The 100 bytes as read (blanks for a new record).
   std::string image;
@@ -92,6 +92,6 @@ FireServiceCasualty NewFireServiceCasualty(std::string_view key);
 int ReadFireServiceCasualty(const platform::RandomFile& file, long recordNo,
                             FireServiceCasualty& rec);
 platform::WriteResult WriteFireServiceCasualty(platform::RandomFile& file, long recordNo,
-                              const FireServiceCasualty& rec);
+                                               const FireServiceCasualty& rec);
 
 }  // namespace records

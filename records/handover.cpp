@@ -39,9 +39,7 @@ HandOverRecord UnpackHandOver(std::string_view image) {
   return codec::Unpack(kHandOverLayout, image);
 }
 
-std::string PackHandOver(const HandOverRecord& rec) {
-  return codec::Pack(kHandOverLayout, rec);
-}
+std::string PackHandOver(const HandOverRecord& rec) { return codec::Pack(kHandOverLayout, rec); }
 
 HandOverRecord EmptyHandOver() {
   HandOverRecord rec;
@@ -71,7 +69,8 @@ int ReadHandOver(const std::filesystem::path& dir, HandOverRecord& rec) {
 
 platform::WriteResult WriteHandOver(const std::filesystem::path& dir, const HandOverRecord& rec) {
   platform::RandomFile file;
-  if (platform::WriteResult opened = file.Open(dir, platform::kHandOverName, platform::kHandOverLength);
+  if (platform::WriteResult opened =
+          file.Open(dir, platform::kHandOverName, platform::kHandOverLength);
       !opened) {
     return opened;
   }

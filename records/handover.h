@@ -32,23 +32,23 @@ namespace records {
 // The record length is platform::kHandOverLength (platform/files.h).
 
 struct HandOverRecord {
-  std::string key;              // the current report's key, 8 characters
-  int returnCode = 0;           // 0 none, 1 back from a section, 9 back from printing
-  int sortPending = 0;          // 1: an incident index has unsorted entries
-  int function = 0;             // 1 add, 2 change transaction, 3 delete transaction, 4 change
-  int recordNo = 0;             // the current report's record number in KVR04001.DAT
-  std::string transactionType;  // 1 character: blank, "C" or "D"
-  int incidentDate = 0;         // MMDDYY as month x 10000 + day x 100 + year
-  int alarmTime = 0;            // HHMM
-  int incidentCount = 0;        // records in KVR04001.DAT
-  int civilianCount = 0;        // records in KVR04002.DAT
-  int commentCount = 0;         // records in KVR04003.DAT
-  int fireServiceCount = 0;     // records in KVR04004.DAT
-  int countsCurrent = 0;        // 1: the four counts are newer than the control record
-  int sortIncidentIndex = 0;    // 1: KVR04001.IDX needs sorting
-  int sortCivilianIndex = 0;    // 1: KVR04002.IDX needs sorting
-  int sortCommentIndex = 0;     // 1: KVR04003.IDX needs sorting
-  int sortFireServiceIndex = 0; // 1: KVR04004.IDX needs sorting
+  std::string key;               // the current report's key, 8 characters
+  int returnCode = 0;            // 0 none, 1 back from a section, 9 back from printing
+  int sortPending = 0;           // 1: an incident index has unsorted entries
+  int function = 0;              // 1 add, 2 change transaction, 3 delete transaction, 4 change
+  int recordNo = 0;              // the current report's record number in KVR04001.DAT
+  std::string transactionType;   // 1 character: blank, "C" or "D"
+  int incidentDate = 0;          // MMDDYY as month x 10000 + day x 100 + year
+  int alarmTime = 0;             // HHMM
+  int incidentCount = 0;         // records in KVR04001.DAT
+  int civilianCount = 0;         // records in KVR04002.DAT
+  int commentCount = 0;          // records in KVR04003.DAT
+  int fireServiceCount = 0;      // records in KVR04004.DAT
+  int countsCurrent = 0;         // 1: the four counts are newer than the control record
+  int sortIncidentIndex = 0;     // 1: KVR04001.IDX needs sorting
+  int sortCivilianIndex = 0;     // 1: KVR04002.IDX needs sorting
+  int sortCommentIndex = 0;      // 1: KVR04003.IDX needs sorting
+  int sortFireServiceIndex = 0;  // 1: KVR04004.IDX needs sorting
 
   // The 75 bytes as read (blanks for a new record): the stored bytes of
   // unchanged numbers and of bytes 70 to 75.

@@ -138,9 +138,7 @@ IncidentRecord UnpackIncident(std::string_view image) {
   return codec::Unpack(kIncidentLayout, image);
 }
 
-std::string PackIncident(const IncidentRecord& rec) {
-  return codec::Pack(kIncidentLayout, rec);
-}
+std::string PackIncident(const IncidentRecord& rec) { return codec::Pack(kIncidentLayout, rec); }
 
 IncidentRecord NewIncident(std::string_view key, char transactionType) {
   // A blank image unpacks to blank texts and zero numbers; the estimated
@@ -170,7 +168,8 @@ int ReadIncident(const platform::RandomFile& file, long recordNo, IncidentRecord
   return 0;
 }
 
-platform::WriteResult WriteIncident(platform::RandomFile& file, long recordNo, const IncidentRecord& rec) {
+platform::WriteResult WriteIncident(platform::RandomFile& file, long recordNo,
+                                    const IncidentRecord& rec) {
   return file.Write(recordNo, PackIncident(rec));
 }
 

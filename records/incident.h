@@ -51,45 +51,45 @@ std::string ReportNoText(std::string_view key);
 
 struct IncidentRecord {
   // --- basic section -----------------------------------------------------
-  std::string reportKey;     // 1-8 text
-  int exposureNo = 0;        // 9-10 digits: the exposure number again
-  std::string incidentMonth; // 11-12 text ("07"; blanks while not entered)
-  std::string incidentDay;   // 13-14 text
-  std::string incidentYear;  // 15-16 text
-  int dayOfWeek = 0;         // 17 digit: 1 Sunday .. 7 Saturday
-  int alarmTime = 0;         // 18-21 digits HHMM
-  int arrivalTime = 0;       // 22-25 digits HHMM
-  int inServiceTime = 0;     // 26-29 digits HHMM
-  int situationFound1 = 0;   // 30 digit
-  int situationFound2 = 0;   // 31 digit
-  int actionTaken = 0;       // 32 digit
-  std::string mutualAid;     // 33 text: "R" received, "G" given, blank none
-  int propertyUse1 = 0;      // 34 digit
-  int propertyUse2 = 0;      // 35 digit
-  int propertyUse3 = 0;      // 36 digit
-  int ignitionFactor1 = 0;   // 37 digit
-  int ignitionFactor2 = 0;   // 38 digit
-  std::string address;       // 39-78 text
-  int zipCode = 0;           // 79-83 digits
-  int censusTract = 0;       // 84-89 digits: tract x 100 (4 digits + 2-digit suffix)
-  std::string occupantName;  // 90-109 text
-  int occupantArea = 0;      // 110-112 digits: telephone area code
-  int occupantExchange = 0;  // 113-115 digits
-  int occupantNumber = 0;    // 116-119 digits
-  std::string room;          // 120-124 text: room or apartment
-  std::string ownerName;     // 125-144 text
-  std::string ownerAddress;  // 145-169 text
-  int ownerArea = 0;         // 170-172 digits
-  int ownerExchange = 0;     // 173-175 digits
-  int ownerNumber = 0;       // 176-179 digits
-  int alarmMethod = 0;       // 180 digit: method of alarm
-  std::string district;      // 181-183 text: complaint/inspection district
-  std::string shift;         // 184-188 text
-  int alarmCount = 0;        // 189 digit: number of alarms
-  int personnel = 0;         // 190-192 digits: personnel responding
-  int engines = 0;           // 193-195 digits: engines responding
-  int aerials = 0;           // 196-198 digits: aerial apparatus responding
-  int otherVehicles = 0;     // 199-201 digits: other vehicles responding
+  std::string reportKey;        // 1-8 text
+  int exposureNo = 0;           // 9-10 digits: the exposure number again
+  std::string incidentMonth;    // 11-12 text ("07"; blanks while not entered)
+  std::string incidentDay;      // 13-14 text
+  std::string incidentYear;     // 15-16 text
+  int dayOfWeek = 0;            // 17 digit: 1 Sunday .. 7 Saturday
+  int alarmTime = 0;            // 18-21 digits HHMM
+  int arrivalTime = 0;          // 22-25 digits HHMM
+  int inServiceTime = 0;        // 26-29 digits HHMM
+  int situationFound1 = 0;      // 30 digit
+  int situationFound2 = 0;      // 31 digit
+  int actionTaken = 0;          // 32 digit
+  std::string mutualAid;        // 33 text: "R" received, "G" given, blank none
+  int propertyUse1 = 0;         // 34 digit
+  int propertyUse2 = 0;         // 35 digit
+  int propertyUse3 = 0;         // 36 digit
+  int ignitionFactor1 = 0;      // 37 digit
+  int ignitionFactor2 = 0;      // 38 digit
+  std::string address;          // 39-78 text
+  int zipCode = 0;              // 79-83 digits
+  int censusTract = 0;          // 84-89 digits: tract x 100 (4 digits + 2-digit suffix)
+  std::string occupantName;     // 90-109 text
+  int occupantArea = 0;         // 110-112 digits: telephone area code
+  int occupantExchange = 0;     // 113-115 digits
+  int occupantNumber = 0;       // 116-119 digits
+  std::string room;             // 120-124 text: room or apartment
+  std::string ownerName;        // 125-144 text
+  std::string ownerAddress;     // 145-169 text
+  int ownerArea = 0;            // 170-172 digits
+  int ownerExchange = 0;        // 173-175 digits
+  int ownerNumber = 0;          // 176-179 digits
+  int alarmMethod = 0;          // 180 digit: method of alarm
+  std::string district;         // 181-183 text: complaint/inspection district
+  std::string shift;            // 184-188 text
+  int alarmCount = 0;           // 189 digit: number of alarms
+  int personnel = 0;            // 190-192 digits: personnel responding
+  int engines = 0;              // 193-195 digits: engines responding
+  int aerials = 0;              // 196-198 digits: aerial apparatus responding
+  int otherVehicles = 0;        // 199-201 digits: other vehicles responding
   std::string officerInCharge;  // 202-231 text
   std::string officerMonth;     // 232-233 text: officer's date
   std::string officerDay;       // 234-235 text
@@ -133,24 +133,24 @@ struct IncidentRecord {
   std::string equipmentSerial;    // 405-424 text
 
   // --- structure-fire section --------------------------------------------
-  int stories = 0;                // 425 digit: number of stories
-  int constructionType = 0;       // 426 digit
-  int flameDamage = 0;            // 427 digit: extent of flame damage
-  int smokeDamage = 0;            // 428 digit: extent of smoke damage
-  int detectorPerformance = 0;    // 429 digit
-  int sprinklerPerformance = 0;   // 430 digit
-  int smokeMaterialType1 = 0;     // 431 digit: type of material generating most smoke
-  int smokeMaterialType2 = 0;     // 432 digit
-  int smokeTravel = 0;            // 433 digit: avenue of smoke travel
-  int smokeMaterialForm1 = 0;     // 434 digit: form of material generating most smoke
-  int smokeMaterialForm2 = 0;     // 435 digit
+  int stories = 0;               // 425 digit: number of stories
+  int constructionType = 0;      // 426 digit
+  int flameDamage = 0;           // 427 digit: extent of flame damage
+  int smokeDamage = 0;           // 428 digit: extent of smoke damage
+  int detectorPerformance = 0;   // 429 digit
+  int sprinklerPerformance = 0;  // 430 digit
+  int smokeMaterialType1 = 0;    // 431 digit: type of material generating most smoke
+  int smokeMaterialType2 = 0;    // 432 digit
+  int smokeTravel = 0;           // 433 digit: avenue of smoke travel
+  int smokeMaterialForm1 = 0;    // 434 digit: form of material generating most smoke
+  int smokeMaterialForm2 = 0;    // 435 digit
 
   // --- counts kept by the casualty and comment programs -------------------
   int civilianCasualties = 0;     // 436 digit: civilian casualty reports
   int fireServiceCasualties = 0;  // 437 digit: fire-service casualty reports
   int commentSections = 0;        // 438 digit: comment page-sections
 
-  std::string transactionType;    // 439 text: blank report, "C" change, "D" delete
+  std::string transactionType;  // 439 text: blank report, "C" change, "D" delete
 
   // The 450 bytes as read (blanks for a new record); Pack starts from them,
   // so bytes 440 to 450 survive.
@@ -180,6 +180,7 @@ void SetEstimatedLoss(IncidentRecord& rec, double dollars);
 // when recordNo x 450 exceeds the file length or recordNo < 1.
 int ReadIncident(const platform::RandomFile& file, long recordNo, IncidentRecord& rec);
 // Packs rec and writes it as record recordNo.
-platform::WriteResult WriteIncident(platform::RandomFile& file, long recordNo, const IncidentRecord& rec);
+platform::WriteResult WriteIncident(platform::RandomFile& file, long recordNo,
+                                    const IncidentRecord& rec);
 
 }  // namespace records

@@ -5,7 +5,8 @@ namespace records {
 namespace {
 
 std::string Field(std::string_view image, int offset, int width) {
-  return std::string(image.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(width)));
+  return std::string(
+      image.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(width)));
 }
 
 std::string RightAligned(std::string_view text, int width) {
@@ -41,7 +42,8 @@ std::string PackCodeTable(const CodeTable& table) {
   image.replace(0, kCodeTableKeyWidth, LeftAligned(table.key, kCodeTableKeyWidth));
   for (int k = 1; k <= kCodeTableSlots; ++k) {
     const CodeEntry& e = table.entries[static_cast<std::size_t>(k - 1)];
-    image.replace(static_cast<std::size_t>(CodeOffset(k)), kCodeWidth, RightAligned(e.code, kCodeWidth));
+    image.replace(static_cast<std::size_t>(CodeOffset(k)), kCodeWidth,
+                  RightAligned(e.code, kCodeWidth));
     image.replace(static_cast<std::size_t>(DescriptionOffset(k)), kCodeDescriptionWidth,
                   LeftAligned(e.description, kCodeDescriptionWidth));
   }

@@ -24,7 +24,8 @@ inline constexpr int kCodeTableSlots = 10;
 inline constexpr int kCodeWidth = 3;
 inline constexpr int kCodeDescriptionWidth = 35;
 // Offset (from 0) of the first byte after the ten slots (byte 388).
-inline constexpr int kCodeTableTailOffset = kCodeTableKeyWidth + kCodeTableSlots * (kCodeWidth + kCodeDescriptionWidth);
+inline constexpr int kCodeTableTailOffset =
+    kCodeTableKeyWidth + kCodeTableSlots * (kCodeWidth + kCodeDescriptionWidth);
 
 struct CodeEntry {
   // Unpacked: the 3 characters as stored (a two-digit code reads " 11").
@@ -41,7 +42,9 @@ struct CodeTable {
 };
 
 // Byte offset (from 0) of code k (k = 1..10) and of its description.
-constexpr int CodeOffset(int k) { return kCodeTableKeyWidth + (k - 1) * (kCodeWidth + kCodeDescriptionWidth); }
+constexpr int CodeOffset(int k) {
+  return kCodeTableKeyWidth + (k - 1) * (kCodeWidth + kCodeDescriptionWidth);
+}
 constexpr int DescriptionOffset(int k) { return CodeOffset(k) + kCodeWidth; }
 
 // Any bytes: a short image reads as if blank-filled to 400, a long one is cut.

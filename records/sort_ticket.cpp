@@ -67,7 +67,8 @@ int ReadSortTicket(const std::filesystem::path& dir, SortTicket& ticket) {
 platform::WriteResult WriteSortTicket(const std::filesystem::path& dir, const SortTicket& ticket,
                                       const platform::WriteFaults* faults) {
   platform::RandomFile file;
-  if (platform::WriteResult opened = file.Open(dir, kSortTicketName, platform::kSortTicketLength, faults);
+  if (platform::WriteResult opened =
+          file.Open(dir, kSortTicketName, platform::kSortTicketLength, faults);
       !opened) {
     return opened;
   }

@@ -32,7 +32,7 @@ namespace records {
 using platform::kSortTicketName;
 
 struct SortTicket {
-  std::string program;   // without trailing blanks
+  std::string program;  // without trailing blanks
   char resumeCode = ' ';
   std::string fileName;  // without trailing blanks
   int recordLength = 0;

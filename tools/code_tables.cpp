@@ -93,10 +93,12 @@ class Parser {
             std::to_string(records::kCodeTableKeyWidth) + " characters");
       return;
     }
-    if (!AllPrintable(title)) Error("title of table " + std::string(key) + " holds a character that cannot be shown");
+    if (!AllPrintable(title))
+      Error("title of table " + std::string(key) + " holds a character that cannot be shown");
     const auto [it, fresh] = firstLine_.emplace(std::string(key), lineNo_);
     if (!fresh) {
-      Error("table " + std::string(key) + " is given twice (first at line " + std::to_string(it->second) + ")");
+      Error("table " + std::string(key) + " is given twice (first at line " +
+            std::to_string(it->second) + ")");
       return;
     }
     SourceTable st;
@@ -204,7 +206,8 @@ WriteResult WriteCodeTables(const std::vector<records::CodeTable>& tables,
     if (static_cast<int>(key.size()) != records::kCodeTableKeyWidth) {
       return WriteResult{false, 0, "table key \"" + key + "\" is not 7 characters"};
     }
-    if (!seen.emplace(key, i).second) return WriteResult{false, 0, "table " + key + " is given twice"};
+    if (!seen.emplace(key, i).second)
+      return WriteResult{false, 0, "table " + key + " is given twice"};
   }
   if (static_cast<long>(tables.size()) > kMaxRecordNo) {
     return WriteResult{false, 0, "too many tables for the master index"};

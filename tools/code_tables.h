@@ -28,7 +28,7 @@ namespace codetables {
 struct SourceTable {
   records::CodeTable table;  // key and codes as they will be written
   std::string title;
-  int line = 0;  // line of the TABLE line
+  int line = 0;   // line of the TABLE line
   int codes = 0;  // number of codes given
 };
 

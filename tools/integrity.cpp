@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
 #include "kernel/control.h"
 #include "kernel/files.h"
 #include "kernel/index.h"
 #include "platform/data_dir.h"
+#include "platform/files.h"
 #include "platform/mbf.h"
 #include "platform/random_file.h"
 #include "records/incident.h"
@@ -115,7 +115,8 @@ void CheckSingle(const fs::path& dir, const SingleSpec& spec, Result& result) {
       Problem(line, Plural(static_cast<long>(bytes % spec.length), "byte", "bytes") +
                         " of a partial record at the end");
     }
-    if (spec.name == kernel::kControlName && bytes < spec.length) Problem(line, "no control record");
+    if (spec.name == kernel::kControlName && bytes < spec.length)
+      Problem(line, "no control record");
   }
   result.lines.push_back(std::move(line));
 }
@@ -225,10 +226,11 @@ void CheckPair(const fs::path& dir, const PairSpec& spec,
     const long notNamed = static_cast<long>(std::count(named.begin(), named.end(), 0));
     const long twice = static_cast<long>(std::count(named.begin(), named.end(), 2));
     if (count != records) {
-      Problem(index, Plural(count, "entry", "entries") + " for " +
-                         Plural(records, "record", "records"));
+      Problem(index,
+              Plural(count, "entry", "entries") + " for " + Plural(records, "record", "records"));
     }
-    if (outOfOrder > 0) Problem(index, Plural(outOfOrder, "entry", "entries") + " out of key order");
+    if (outOfOrder > 0)
+      Problem(index, Plural(outOfOrder, "entry", "entries") + " out of key order");
     if (badNumbers > 0) {
       Problem(index, Plural(badNumbers, "entry names", "entries name") + " no record");
     }
@@ -238,7 +240,8 @@ void CheckPair(const fs::path& dir, const PairSpec& spec,
     if (notNamed > 0 && count == records) {
       Problem(index, Plural(notNamed, "record is", "records are") + " not indexed");
     }
-    if (twice > 0) Problem(index, Plural(twice, "record is", "records are") + " indexed twice or more");
+    if (twice > 0)
+      Problem(index, Plural(twice, "record is", "records are") + " indexed twice or more");
     if (indexBytes % p.indexLength != 0) Problem(index, "a partial entry at the end");
     if (index.ok) {
       index.text = Plural(count, "entry", "entries") + " in key order, each record once";
@@ -266,7 +269,8 @@ Result Check(const fs::path& dir) {
   for (const PairSpec& spec : kPairs) CheckPair(dir, spec, counters, result);
   for (std::string_view work : kWorkFiles) {
     if (platform::FileExists(dir, work)) {
-      result.lines.push_back({std::string(work), true,
+      result.lines.push_back({std::string(work),
+                              true,
                               "left by a sort that did not finish; the files it sorted are as "
                               "they were (--repair removes it)",
                               {}});
@@ -310,8 +314,8 @@ Result Repair(const fs::path& dir) {
         failed.emplace_back(p.data, "the partial record at its end cannot be cut");
         continue;
       }
-      done.emplace_back(p.data, "cut the partial record at its end (the old file is in " +
-                                    asideShown + ")");
+      done.emplace_back(
+          p.data, "cut the partial record at its end (the old file is in " + asideShown + ")");
     }
     std::string entries;
     long records = 0;
@@ -335,17 +339,17 @@ Result Repair(const fs::path& dir) {
       // that at every moment one of the two is there in full.
       const std::string fresh = std::string(p.index) + ".NEW";
       platform::RandomFile out;
-      const bool written = keep(p.index) && out.Open(dir, fresh, p.indexLength) &&
-                           out.Truncate() && (entries.empty() || out.WriteRecords(1, entries)) &&
-                           out.Sync();
+      const bool written = keep(p.index) && out.Open(dir, fresh, p.indexLength) && out.Truncate() &&
+                           (entries.empty() || out.WriteRecords(1, entries)) && out.Sync();
       out.Close();
       if (!written || !platform::RenameFile(dir, fresh, p.index)) {
         static_cast<void>(platform::DeleteFile(dir, fresh));
         failed.emplace_back(p.index, "cannot be rebuilt");
         continue;
       }
-      done.emplace_back(p.index, "rebuilt from " + std::string(p.data) +
-                                     (haveIndex ? " (the old index is in " + asideShown + ")" : ""));
+      done.emplace_back(p.index,
+                        "rebuilt from " + std::string(p.data) +
+                            (haveIndex ? " (the old index is in " + asideShown + ")" : ""));
     }
     const std::size_t at = static_cast<std::size_t>(spec.counter) * 4;
     if (kernel::CountOf(platform::DecodeMbf(control.substr(at, 4))) != records) {
@@ -355,8 +359,9 @@ Result Repair(const fs::path& dir) {
 
   if (control != controlBefore || !hadControl) {
     platform::RandomFile file;
-    if (!keep(kernel::kControlName) || !file.Open(dir, kernel::kControlName, kernel::kControlLength) ||
-        !file.Write(1, control) || !file.Sync()) {
+    if (!keep(kernel::kControlName) ||
+        !file.Open(dir, kernel::kControlName, kernel::kControlLength) || !file.Write(1, control) ||
+        !file.Sync()) {
       failed.emplace_back(kernel::kControlName, "the counts cannot be written");
     } else {
       done.emplace_back(kernel::kControlName,

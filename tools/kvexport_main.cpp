@@ -36,10 +36,10 @@ int main(int argc, char** argv) {
   std::optional<std::string_view> month, from, to;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    std::optional<std::string_view>* option = arg == "--month" ? &month
-                                             : arg == "--from" ? &from
-                                             : arg == "--to"   ? &to
-                                                               : nullptr;
+    std::optional<std::string_view>* option = arg == "--month"  ? &month
+                                              : arg == "--from" ? &from
+                                              : arg == "--to"   ? &to
+                                                                : nullptr;
     if (option != nullptr && i + 1 < argc && !*option) {
       *option = argv[++i];
     } else if (option == nullptr && !arg.empty() && arg[0] != '-' && dirArg == nullptr) {
@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (dirArg == nullptr || month.has_value() == (from.has_value() || to.has_value())) return Usage();
+  if (dirArg == nullptr || month.has_value() == (from.has_value() || to.has_value()))
+    return Usage();
 
   reports::DateRange range;
   if (month) {
@@ -74,9 +75,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvexport: %s: %s\n", dirArg, r.error.c_str());
     return 1;
   }
-  std::printf("%ld incident records, %ld civilian casualties, %ld fire-service casualties, "
-              "%ld comment sections\n",
-              r.incidents, r.civilianCasualties, r.fireServiceCasualties, r.commentSections);
+  std::printf(
+      "%ld incident records, %ld civilian casualties, %ld fire-service casualties, "
+      "%ld comment sections\n",
+      r.incidents, r.civilianCasualties, r.fireServiceCasualties, r.commentSections);
   for (const auto& path : r.files) std::printf("%s\n", path.string().c_str());
   return 0;
 }

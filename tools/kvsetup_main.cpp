@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   std::string department(setup::kDefaultDepartmentName);
   std::string tables;
   const char* dirArg = nullptr;
-  if (argc == 3 && (std::string_view(argv[1]) == "--check" || std::string_view(argv[1]) == "--repair")) {
+  if (argc == 3 &&
+      (std::string_view(argv[1]) == "--check" || std::string_view(argv[1]) == "--repair")) {
     return CheckOrRepair(argv[2], std::string_view(argv[1]) == "--repair");
   }
   for (int i = 1; i < argc; ++i) {

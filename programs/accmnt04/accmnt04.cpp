@@ -27,10 +27,22 @@ const kernel::ScreenTable& Screens() {
            {3, 29, "_  APPLICATION NUMBER"},
            {6, 3, "CODE  ASSIGNED TO:"},
            {6, 43, "CODE  ASSIGNED TO:"},
-           {8, 3, kSlotLine},  {9, 3, kSlotLine},  {10, 3, kSlotLine}, {11, 3, kSlotLine},
-           {12, 3, kSlotLine}, {13, 3, kSlotLine}, {14, 3, kSlotLine}, {15, 3, kSlotLine},
-           {8, 43, kSlotLine},  {9, 43, kSlotLine},  {10, 43, kSlotLine}, {11, 43, kSlotLine},
-           {12, 43, kSlotLine}, {13, 43, kSlotLine}, {14, 43, kSlotLine}, {15, 43, kSlotLine},
+           {8, 3, kSlotLine},
+           {9, 3, kSlotLine},
+           {10, 3, kSlotLine},
+           {11, 3, kSlotLine},
+           {12, 3, kSlotLine},
+           {13, 3, kSlotLine},
+           {14, 3, kSlotLine},
+           {15, 3, kSlotLine},
+           {8, 43, kSlotLine},
+           {9, 43, kSlotLine},
+           {10, 43, kSlotLine},
+           {11, 43, kSlotLine},
+           {12, 43, kSlotLine},
+           {13, 43, kSlotLine},
+           {14, 43, kSlotLine},
+           {15, 43, kSlotLine},
            {18, 31, "DATA CORRECT (Y/N) _"},
        }},
   };
@@ -92,10 +104,11 @@ struct Maintenance {
     const bool isCode = (field % 2) == 0;
     auto& value = isCode ? rec.slots[slot].code : rec.slots[slot].name;
     int width = isCode ? records::kSecurityCodeWidth : records::kSecurityNameWidth;
-    kernel::ShowKeyLine(k, isCode ? "TYPE A CODE OF 4 (4 BLANKS TAKE IT AWAY)  F1 LEAVE  F2 CONFIRM"
-                                  : "TYPE THE NAME  F1 LEAVE  F2 CONFIRM  BACKSPACE PREVIOUS FIELD");
-    value = kernel::InputText(k, SlotRow(slot), isCode ? CodeCol(slot) : NameCol(slot), width,
-                              value);
+    kernel::ShowKeyLine(k, isCode
+                               ? "TYPE A CODE OF 4 (4 BLANKS TAKE IT AWAY)  F1 LEAVE  F2 CONFIRM"
+                               : "TYPE THE NAME  F1 LEAVE  F2 CONFIRM  BACKSPACE PREVIOUS FIELD");
+    value =
+        kernel::InputText(k, SlotRow(slot), isCode ? CodeCol(slot) : NameCol(slot), width, value);
   }
 
   // Returns true when the answer is "Y".
@@ -105,7 +118,9 @@ struct Maintenance {
       int width = 1;
       const std::string answer = kernel::InputText(k, 18, 50, width, "");
       // F1, F2 and Backspace act as on every field; other keys ask again.
-      if (k.ExitCode == kernel::kExitF1 || k.ExitCode == kernel::kExitF2 || k.ExitCode == kernel::kExitBack) return false;
+      if (k.ExitCode == kernel::kExitF1 || k.ExitCode == kernel::kExitF2 ||
+          k.ExitCode == kernel::kExitBack)
+        return false;
       if (k.ExitCode != kernel::kExitEnter) continue;
       if (answer == "N") {
         k.FieldNo = 0;
@@ -144,8 +159,8 @@ std::string Run(platform::Session& session) {
   kernel::SetFunctionKeys(k);
   // A security master that cannot be opened for writing is said when a
   // save fails.
-  static_cast<void>(k.OpenFile(platform::kMasterFile, platform::kSecurityName,
-                               platform::kSecurityLength));
+  static_cast<void>(
+      k.OpenFile(platform::kMasterFile, platform::kSecurityName, platform::kSecurityLength));
   Maintenance m(k);
   // Why the last save did not land, shown on the screen painted after it.
   std::string_view notSaved;
@@ -169,7 +184,8 @@ std::string Run(platform::Session& session) {
     if (m.end) break;
     // A record is written only when it was read for the application shown.
     if (confirmed && m.loaded) {
-      if (const platform::WriteResult saved = m.Save(); !saved) notSaved = kernel::NotSavedText(saved);
+      if (const platform::WriteResult saved = m.Save(); !saved)
+        notSaved = kernel::NotSavedText(saved);
     }
   }
   k.con.Clear();

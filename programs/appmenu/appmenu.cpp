@@ -105,8 +105,8 @@ struct Menu {
   void ApplicationField() {
     for (;;) {
       kernel::ShowKeyLine(k, kApplicationKeys);
-      application = static_cast<int>(kernel::InputNumber(
-          k, kApplicationRow, kApplicationCol, 1, 1, 3, static_cast<float>(application)));
+      application = static_cast<int>(kernel::InputNumber(k, kApplicationRow, kApplicationCol, 1, 1,
+                                                         3, static_cast<float>(application)));
       k.con.SetColor(platform::kNormalFg, platform::kNormalBg);
       k.con.Locate(kAlarmRow, kAlarmCol, true);
       k.con.Print(std::string(23, ' '));

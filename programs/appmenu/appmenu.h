@@ -13,7 +13,8 @@ namespace appmenu {
 const kernel::ScreenTable& Screens();
 
 // The message shown when MST0400.DAT has no record for the chosen application.
-inline constexpr std::string_view kNoSecurityMaster = "SECURITY MASTER MISSING - RECREATE WITH kvsetup";
+inline constexpr std::string_view kNoSecurityMaster =
+    "SECURITY MASTER MISSING - RECREATE WITH kvsetup";
 
 std::string Run(platform::Session& session);
 

@@ -74,12 +74,10 @@ constexpr std::array<kernel::FormField<R>, 27> kFields = {{
 // CORRECT, F5 to F10 act as Enter on the field as it stands. F3 asks a
 // field again (a coded field shows its table first), F4 leaves a field as it
 // is (a coded field only where the code may be skipped).
-constexpr kernel::KeyRules kAdding = kernel::Keys(KeyAction::kLeave, KeyAction::kAgain,
-                                                  KeyAction::kAgain, KeyAction::kNext,
-                                                  KeyAction::kAgain);
-constexpr kernel::KeyRules kChanging = kernel::Keys(KeyAction::kLeave, KeyAction::kConfirm,
-                                                    KeyAction::kAgain, KeyAction::kNext,
-                                                    KeyAction::kNext);
+constexpr kernel::KeyRules kAdding = kernel::Keys(
+    KeyAction::kLeave, KeyAction::kAgain, KeyAction::kAgain, KeyAction::kNext, KeyAction::kAgain);
+constexpr kernel::KeyRules kChanging = kernel::Keys(
+    KeyAction::kLeave, KeyAction::kConfirm, KeyAction::kAgain, KeyAction::kNext, KeyAction::kNext);
 
 constexpr records::CodeScreenLayout kCodeLayout{30, 24, true};
 
@@ -200,9 +198,9 @@ class EntryScreen final : public records::CasualtyScreen {
   R rec_;
 };
 
-const records::CasualtyKind kCivilian{platform::kCivilianPair,
-                                      &records::IncidentRecord::civilianCasualties,
-                                      "THIS REPORT HOLDS 9 CIVILIAN CASUALTIES - NO MORE CAN BE ADDED"};
+const records::CasualtyKind kCivilian{
+    platform::kCivilianPair, &records::IncidentRecord::civilianCasualties,
+    "THIS REPORT HOLDS 9 CIVILIAN CASUALTIES - NO MORE CAN BE ADDED"};
 
 }  // namespace
 

@@ -22,7 +22,9 @@ using records::CivilianCasualty;
 
 constexpr std::array<CrossCheck, 7> kChecks = {{
     {19,
-     [](const CivilianCasualty& c, int ignition) { return ignition == 33 && c.conditionBefore != 1; },
+     [](const CivilianCasualty& c, int ignition) {
+       return ignition == 33 && c.conditionBefore != 1;
+     },
      "Ignition Factor is Falling Asleep and", "Condition Before Injury is not Asleep"},
     {20,
      [](const CivilianCasualty& c, int) {

@@ -14,9 +14,9 @@
 #include "kernel/text.h"
 #include "platform/data_dir.h"
 #include "platform/files.h"
-#include "platform/random_file.h"
 #include "platform/programs.h"
 #include "platform/progress.h"
+#include "platform/random_file.h"
 #include "records/handover.h"
 #include "records/sort_ticket.h"
 
@@ -45,8 +45,7 @@ constexpr std::chrono::milliseconds kNoticePause{600};
 
 // The four checks in their order; check n's resume code is the digit n.
 constexpr std::array<kernel::FilePair, 4> kChecks = {
-    kernel::kIncidentPair, kernel::kCivilianPair, kernel::kCommentPair,
-    kernel::kFireServicePair};
+    kernel::kIncidentPair, kernel::kCivilianPair, kernel::kCommentPair, kernel::kFireServicePair};
 
 constexpr int kDataFile = 1;
 constexpr int kIndexFile = 2;
@@ -84,9 +83,8 @@ void Note(Duplicates& d, int check, const kernel::IndexCheck& pass) {
 // naming a record of the data file, and nothing but whole entries.
 bool IndexInOrder(kernel::Kernel& k, const kernel::FilePair& pair, const kernel::IndexCheck& pass,
                   long records) {
-  return pass.InOrder(records) &&
-         platform::FileBytes(k.dataDir, pair.index) ==
-             static_cast<long long>(pass.entries) * pair.indexLength;
+  return pass.InOrder(records) && platform::FileBytes(k.dataDir, pair.index) ==
+                                      static_cast<long long>(pass.entries) * pair.indexLength;
 }
 
 // Makes C6 count the code tables when the master pair is whole and sound:
@@ -98,8 +96,7 @@ bool IndexInOrder(kernel::Kernel& k, const kernel::FilePair& pair, const kernel:
 bool CountCodeTables(kernel::Kernel& k, kernel::ControlRecord& control) {
   const kernel::FilePair& pair = kernel::kMasterPair;
   float& count = control.C[kMasterCounter];
-  if (!platform::FileExists(k.dataDir, pair.data) ||
-      !platform::FileExists(k.dataDir, pair.index) ||
+  if (!platform::FileExists(k.dataDir, pair.data) || !platform::FileExists(k.dataDir, pair.index) ||
       !k.OpenFile(kDataFile, pair.data, pair.dataLength) ||
       !k.OpenFile(kIndexFile, pair.index, pair.indexLength)) {
     return true;
@@ -139,7 +136,8 @@ Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check, bool
   platform::RandomFile& data = k.File(kDataFile);
   platform::RandomFile& index = k.File(kIndexFile);
   Outcome outcome = Outcome::kInOrder;
-  auto fail = [&](std::string_view name, platform::WriteResult how = platform::WriteResult::Failed()) {
+  auto fail = [&](std::string_view name,
+                  platform::WriteResult how = platform::WriteResult::Failed()) {
     failedFile = std::string(name);
     failedHow = how;
     outcome = Outcome::kCannotWrite;
@@ -198,10 +196,10 @@ void WaitForEnter(kernel::Kernel& k) {
 std::string CannotWrite(kernel::Kernel& k, std::string_view file,
                         platform::WriteResult how = platform::WriteResult::Failed()) {
   k.CloseAll();
-  kernel::ShowMessage(k, how.Linked() ? std::string(file) +
-                                            " IS A LINK TO ANOTHER FILE. PRESS ENTER FOR THE MENU"
-                                      : "CANNOT WRITE " + std::string(file) +
-                                            " - CHECK THE DISK. PRESS ENTER FOR THE MENU");
+  kernel::ShowMessage(
+      k, how.Linked()
+             ? std::string(file) + " IS A LINK TO ANOTHER FILE. PRESS ENTER FOR THE MENU"
+             : "CANNOT WRITE " + std::string(file) + " - CHECK THE DISK. PRESS ENTER FOR THE MENU");
   WaitForEnter(k);
   k.con.Clear();
   return std::string(platform::kAppMenu);
@@ -265,7 +263,8 @@ std::string Finish(kernel::Kernel& k, const Duplicates& duplicates) {
   if (duplicates.keys > 0) ShowDuplicates(k, duplicates);
   platform::WriteResult written =
       k.OpenFile(kernel::kHandOverFile, kernel::kHandOverName, kernel::kHandOverLength);
-  if (written) written = records::WriteHandOver(k.File(kernel::kHandOverFile), records::EmptyHandOver());
+  if (written)
+    written = records::WriteHandOver(k.File(kernel::kHandOverFile), records::EmptyHandOver());
   if (!written) return CannotWrite(k, kernel::kHandOverName, written);
   k.CloseAll();
   k.con.Clear();
@@ -323,8 +322,9 @@ std::string Run(platform::Session& session) {
       const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
       k.CloseAll();
       if (!records::WriteSortTicket(
-              k.dataDir, records::MakeSortTicket(platform::kEntryChk, static_cast<char>('1' + check),
-                                                 pair.index, pair.indexLength))) {
+              k.dataDir,
+              records::MakeSortTicket(platform::kEntryChk, static_cast<char>('1' + check),
+                                      pair.index, pair.indexLength))) {
         static_cast<void>(records::DeleteSortTicket(k.dataDir));
         return CannotWrite(k, kernel::kSortTicketName);
       }

@@ -35,9 +35,12 @@ bool IntentionallySet(const IncidentRecord& r) { return OneOf(Ignition(r), {11, 
 
 const std::array<EditCheck, 19> kChecks = {{
     {kComplex2, "Property used primarily as a 1 or 2 family", "dwelling and Complex not compatible",
-     [](const IncidentRecord& r) { return PropertyUse(r) == 41 && !OneOf(Complex(r), {40, 41, 47}); }},
+     [](const IncidentRecord& r) {
+       return PropertyUse(r) == 41 && !OneOf(Complex(r), {40, 41, 47});
+     }},
 
-    {kMobileProperty2, "Situation Found is Vehicle Fire and", "Mobile Property Type is Not Applicable",
+    {kMobileProperty2, "Situation Found is Vehicle Fire and",
+     "Mobile Property Type is Not Applicable",
      [](const IncidentRecord& r) { return Situation(r) == 13 && MobileProperty(r) == 8; }},
 
     // An outside fire cannot start in a structural area: the structural
@@ -45,8 +48,8 @@ const std::array<EditCheck, 19> kChecks = {{
     // the group with no more information).
     {kAreaOfOrigin2, "Fire Outside Structure and", "Area of Origin Structural",
      [](const IncidentRecord& r) {
-       return Situation(r) == 12 && (OneOf(r.areaOfOrigin1, {2, 3, 7}) ||
-                                     (r.areaOfOrigin1 == 0 && r.areaOfOrigin2 != 0));
+       return Situation(r) == 12 &&
+              (OneOf(r.areaOfOrigin1, {2, 3, 7}) || (r.areaOfOrigin1 == 0 && r.areaOfOrigin2 != 0));
      }},
     {kAreaOfOrigin2, "Fire Situation Found Outside of", "Structure and Area of Origin is Vehicle",
      [](const IncidentRecord& r) { return Situation(r) == 12 && r.areaOfOrigin1 == 8; }},
@@ -57,19 +60,32 @@ const std::array<EditCheck, 19> kChecks = {{
      }},
     {kFormOfHeat2, "Form of Heat of Ignition is Incendiary or multiple",
      "form and Ignition Factor is not Intentionally Set",
-     [](const IncidentRecord& r) { return OneOf(FormOfHeat(r), {66, 97}) && !IntentionallySet(r); }},
+     [](const IncidentRecord& r) {
+       return OneOf(FormOfHeat(r), {66, 97}) && !IntentionallySet(r);
+     }},
     {kFormOfHeat2, "Ignition Factor is Inadequate Control of Open Fire",
      "and Form of Heat of Ignition is not Open Fire",
-     [](const IncidentRecord& r) { return Ignition(r) == 34 && !OneOf(FormOfHeat(r), {40, 47}); }},
+     [](const IncidentRecord& r) {
+       return Ignition(r) == 34 && !OneOf(FormOfHeat(r), {40, 47});
+     }},
     {kFormOfHeat2, "Form of Heat of Ignition is Lightning", "and Ignition Factor is not Lightning",
-     [](const IncidentRecord& r) { return FormOfHeat(r) == 73 && !OneOf(Ignition(r), {80, 84}); }},
-    {kFormOfHeat2, "Ignition Factor is Welding Too Close and", "Form of Heat of Ignition is not Welding",
-     [](const IncidentRecord& r) { return Ignition(r) == 35 && !OneOf(FormOfHeat(r), {40, 41, 42}); }},
-    {kFormOfHeat2, "Exposure number greater than zero and", "Form of Heat of Ignition is not Exposure",
+     [](const IncidentRecord& r) {
+       return FormOfHeat(r) == 73 && !OneOf(Ignition(r), {80, 84});
+     }},
+    {kFormOfHeat2, "Ignition Factor is Welding Too Close and",
+     "Form of Heat of Ignition is not Welding",
+     [](const IncidentRecord& r) {
+       return Ignition(r) == 35 && !OneOf(FormOfHeat(r), {40, 41, 42});
+     }},
+    {kFormOfHeat2, "Exposure number greater than zero and",
+     "Form of Heat of Ignition is not Exposure",
      [](const IncidentRecord& r) { return r.exposureNo > 0 && r.formOfHeat1 != 8; }},
     {kFormOfHeat2, "Ignition Factor is Lightning and Form", "of Heat of Ignition is not Lightning",
-     [](const IncidentRecord& r) { return Ignition(r) == 84 && !OneOf(FormOfHeat(r), {70, 73}); }},
-    {kFormOfHeat2, "Equipment Involved in Ignition is a Torch", "and Form of Heat of Ignition is not a Torch",
+     [](const IncidentRecord& r) {
+       return Ignition(r) == 84 && !OneOf(FormOfHeat(r), {70, 73});
+     }},
+    {kFormOfHeat2, "Equipment Involved in Ignition is a Torch",
+     "and Form of Heat of Ignition is not a Torch",
      [](const IncidentRecord& r) {
        return Equipment(r) == 87 && !OneOf(FormOfHeat(r), {40, 41, 42, 43});
      }},
@@ -110,7 +126,8 @@ const EditCheck* FirstFailingCheck(int field, const IncidentRecord& rec) {
 }
 
 int FieldAfterCounts(const IncidentRecord& rec) {
-  const bool fire = rec.situationFound1 == 1 && rec.situationFound2 != 4 && rec.situationFound2 != 5;
+  const bool fire =
+      rec.situationFound1 == 1 && rec.situationFound2 != 4 && rec.situationFound2 != 5;
   return fire ? kFatalitiesOther + 1 : kConfirm;
 }
 

@@ -90,10 +90,9 @@ class FireSection {
       : e_(session, Screens(), kernel::Variant::B), codes_(e_.k, kCodeLayout) {}
 
   std::string Run() {
-    const records::EntryStart start =
-        records::StartEntry(e_, {{platform::kMasterFile, platform::kIncidentFile,
-                                  platform::kMasterIndex, platform::kControlFile,
-                                  platform::kHandOverFile}});
+    const records::EntryStart start = records::StartEntry(
+        e_, {{platform::kMasterFile, platform::kIncidentFile, platform::kMasterIndex,
+              platform::kControlFile, platform::kHandOverFile}});
     if (start != records::EntryStart::kReady) return records::HandBackMissing(e_, false);
     // Without counted code tables no code can be accepted, and a new fire
     // report could not leave the section.
@@ -103,11 +102,12 @@ class FireSection {
     adding_ = e_.handOver.function == records::kAdd;
     R& rec = e_.incident;
     // Add mode on a fire: the section cannot be left before it is saved.
-    const KeyAction f1 = adding_ && rec.situationFound1 == 1 ? KeyAction::kAgain : KeyAction::kLeave;
-    kernel::Form<R> form(e_.k, kFields, rec,
-                         kernel::Keys(f1, adding_ ? KeyAction::kAgain : KeyAction::kConfirm,
-                                      KeyAction::kCheckAgain, KeyAction::kCheckAgain,
-                                      KeyAction::kCheckAgain));
+    const KeyAction f1 =
+        adding_ && rec.situationFound1 == 1 ? KeyAction::kAgain : KeyAction::kLeave;
+    kernel::Form<R> form(
+        e_.k, kFields, rec,
+        kernel::Keys(f1, adding_ ? KeyAction::kAgain : KeyAction::kConfirm, KeyAction::kCheckAgain,
+                     KeyAction::kCheckAgain, KeyAction::kCheckAgain));
     kernel::LoadScreen(e_.k, 1);
     ShowReportNo();
     // The loss starts from what the report holds, so that a stored loss is
@@ -252,8 +252,7 @@ class FireSection {
   // shown and stored with leading zeros once the field has been through.
   int Loss(kernel::Form<R>& form, const FormField<R>& f) {
     for (;;) {
-      const double typed =
-          kernel::InputDouble(e_.k, f.row, f.col, f.width, 0, kLossMax, loss_);
+      const double typed = kernel::InputDouble(e_.k, f.row, f.col, f.width, 0, kLossMax, loss_);
       const int exit = e_.k.ExitCode;
       // A loss is never negative: the minus key asks again.
       if (exit == kernel::kExitMinus) {

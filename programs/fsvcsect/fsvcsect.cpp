@@ -111,12 +111,10 @@ constexpr std::array<kernel::FormField<R>, 48> kFields = {{
 // CORRECT, F5 to F10 act as Enter on the field as it stands. On the number
 // and text fields F3 and F4 act as Enter; on a coded field F3 shows its
 // table and F4 skips the code where that is allowed.
-constexpr kernel::KeyRules kAdding = kernel::Keys(KeyAction::kLeave, KeyAction::kAgain,
-                                                  KeyAction::kNext, KeyAction::kNext,
-                                                  KeyAction::kAgain);
-constexpr kernel::KeyRules kChanging = kernel::Keys(KeyAction::kLeave, KeyAction::kConfirm,
-                                                    KeyAction::kNext, KeyAction::kNext,
-                                                    KeyAction::kNext);
+constexpr kernel::KeyRules kAdding = kernel::Keys(
+    KeyAction::kLeave, KeyAction::kAgain, KeyAction::kNext, KeyAction::kNext, KeyAction::kAgain);
+constexpr kernel::KeyRules kChanging = kernel::Keys(
+    KeyAction::kLeave, KeyAction::kConfirm, KeyAction::kNext, KeyAction::kNext, KeyAction::kNext);
 
 constexpr records::CodeScreenLayout kCodeLayout{30, 24, true};
 
@@ -245,8 +243,7 @@ class EntryScreen final : public records::CasualtyScreen {
       int refusedTo = no;
       rules.beforeValidation = [&, no](int digit) {
         form.SetValue(f, digit);
-        const FieldCheck* failed =
-            FailedCheck(no, rec, FireRelated(c.incident.situationFound1));
+        const FieldCheck* failed = FailedCheck(no, rec, FireRelated(c.incident.situationFound1));
         if (failed == nullptr) return true;
         kernel::ShowMessageBox(c.k, failed->line1, failed->line2);
         boxShown = true;
@@ -349,8 +346,8 @@ class EntryScreen final : public records::CasualtyScreen {
       for (;;) {
         codes.ShowPrompt();
         ShowPageKeys();
-        const int value = static_cast<int>(kernel::InputNumber(
-            c.k, f.row, f.col, f.width, 0, 99, static_cast<float>(rec.symptom)));
+        const int value = static_cast<int>(kernel::InputNumber(c.k, f.row, f.col, f.width, 0, 99,
+                                                               static_cast<float>(rec.symptom)));
         const int exit = c.k.ExitCode;
         if (std::optional<int> next = PagedKey(f, exit, 11)) {
           if (*next == 0) continue;
@@ -361,14 +358,15 @@ class EntryScreen final : public records::CasualtyScreen {
           continue;
         }
         if (exit == kernel::kExitF5 || exit == kernel::kExitF6) {
-          ShowSymptomPair(!pagesShown ? kFirstSymptomPair
+          ShowSymptomPair(!pagesShown               ? kFirstSymptomPair
                           : exit == kernel::kExitF5 ? NextSymptomPair(pair.right)
                                                     : PriorSymptomPair(pair.right));
           continue;
         }
         if (!pagesShown) ShowSymptomPair(kFirstSymptomPair);
         const std::string code = kernel::ZeroPad(static_cast<float>(value), 2);
-        if (!pagesShown || !(records::TableHolds(left, code) || records::TableHolds(right, code))) continue;
+        if (!pagesShown || !(records::TableHolds(left, code) || records::TableHolds(right, code)))
+          continue;
         rec.symptom = value;
         form.ShowEntered(f);
         LeavePaged();
@@ -395,8 +393,8 @@ class EntryScreen final : public records::CasualtyScreen {
       for (;;) {
         codes.ShowPrompt();
         ShowPageKeys();
-        const int value = static_cast<int>(kernel::InputNumber(
-            c.k, f.row, f.col, f.width, 0, 99, static_cast<float>(rec.cause2)));
+        const int value = static_cast<int>(
+            kernel::InputNumber(c.k, f.row, f.col, f.width, 0, 99, static_cast<float>(rec.cause2)));
         const int exit = c.k.ExitCode;
         if (std::optional<int> next = PagedKey(f, exit, 24)) {
           if (*next == 0) continue;
@@ -407,10 +405,10 @@ class EntryScreen final : public records::CasualtyScreen {
           continue;
         }
         if (exit == kernel::kExitF5 || exit == kernel::kExitF6) {
-          const std::optional<std::string> key =
-              !pagesShown ? std::optional<std::string>(first)
-              : exit == kernel::kExitF5 ? NextCausePage(causePage)
-                                        : PriorCausePage(causePage);
+          const std::optional<std::string> key = !pagesShown ? std::optional<std::string>(first)
+                                                 : exit == kernel::kExitF5
+                                                     ? NextCausePage(causePage)
+                                                     : PriorCausePage(causePage);
           if (!key || !ShowCausePage(*key)) ShowCausePage(first);
           continue;
         }

@@ -40,13 +40,13 @@ std::optional<std::string> PriorCausePage(std::string_view page) { return StepPa
 namespace {
 
 constexpr std::array<NotWornRule, 7> kNotWorn = {{
-    {25, 9, {{{26, 8}, {27, 8}, {}}}, 2},           // coat
-    {28, 9, {{{29, 8}, {30, 8}, {}}}, 2},           // trousers
-    {34, 8, {{{35, 8}, {36, 8}, {}}}, 2},           // helmet
-    {37, 8, {{{38, 8}, {}, {}}}, 1},                // face protection
-    {39, 8, {{{40, 8}, {41, 9}, {42, 8}}}, 3},      // breathing apparatus
-    {43, 8, {{{44, 8}, {}, {}}}, 1},                // gloves
-    {45, 8, {{{46, 8}, {47, 8}, {}}}, 2},           // special equipment
+    {25, 9, {{{26, 8}, {27, 8}, {}}}, 2},       // coat
+    {28, 9, {{{29, 8}, {30, 8}, {}}}, 2},       // trousers
+    {34, 8, {{{35, 8}, {36, 8}, {}}}, 2},       // helmet
+    {37, 8, {{{38, 8}, {}, {}}}, 1},            // face protection
+    {39, 8, {{{40, 8}, {41, 9}, {42, 8}}}, 3},  // breathing apparatus
+    {43, 8, {{{44, 8}, {}, {}}}, 1},            // gloves
+    {45, 8, {{{46, 8}, {47, 8}, {}}}, 2},       // special equipment
 }};
 
 using records::FireServiceCasualty;
@@ -56,18 +56,54 @@ using records::FireServiceCasualty;
 int FireServiceCasualty::*Member(int field) {
   using C = FireServiceCasualty;
   static constexpr std::array<int C::*, 48> members = {
-      nullptr,           nullptr,           nullptr,           nullptr,
-      &C::injuryTime,    nullptr,           &C::type,          &C::age,
-      nullptr,           &C::severity,      &C::symptom,       &C::bodyPart1,
-      &C::bodyPart2,     &C::takenTo,       &C::assignment,    &C::responses,
-      &C::physicalCondition, &C::statusBeforeAlarm, &C::activity1, &C::activity2,
-      &C::where1,        &C::where2,        &C::cause1,        &C::cause2,
-      &C::medicalCare,   &C::coatWorn,      &C::coatStatus,    &C::coatProblem,
-      &C::trousersWorn,  &C::trousersStatus, &C::trousersProblem, &C::bootsWorn,
-      &C::bootsStatus,   &C::bootsProblem,  &C::helmetWorn,    &C::helmetStatus,
-      &C::helmetProblem, &C::faceWorn,      &C::faceProblem,   &C::breathingWorn,
-      &C::breathingStatus, &C::breathingProblem1, &C::breathingProblem2, &C::glovesWorn,
-      &C::glovesProblem, &C::specialWorn,   &C::specialStatus, &C::specialProblem,
+      nullptr,
+      nullptr,
+      nullptr,
+      nullptr,
+      &C::injuryTime,
+      nullptr,
+      &C::type,
+      &C::age,
+      nullptr,
+      &C::severity,
+      &C::symptom,
+      &C::bodyPart1,
+      &C::bodyPart2,
+      &C::takenTo,
+      &C::assignment,
+      &C::responses,
+      &C::physicalCondition,
+      &C::statusBeforeAlarm,
+      &C::activity1,
+      &C::activity2,
+      &C::where1,
+      &C::where2,
+      &C::cause1,
+      &C::cause2,
+      &C::medicalCare,
+      &C::coatWorn,
+      &C::coatStatus,
+      &C::coatProblem,
+      &C::trousersWorn,
+      &C::trousersStatus,
+      &C::trousersProblem,
+      &C::bootsWorn,
+      &C::bootsStatus,
+      &C::bootsProblem,
+      &C::helmetWorn,
+      &C::helmetStatus,
+      &C::helmetProblem,
+      &C::faceWorn,
+      &C::faceProblem,
+      &C::breathingWorn,
+      &C::breathingStatus,
+      &C::breathingProblem1,
+      &C::breathingProblem2,
+      &C::glovesWorn,
+      &C::glovesProblem,
+      &C::specialWorn,
+      &C::specialStatus,
+      &C::specialProblem,
   };
   if (field < 1 || field > 47) return nullptr;
   return members[static_cast<std::size_t>(field)];

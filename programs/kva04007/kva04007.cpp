@@ -11,6 +11,8 @@
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/programs.h"
+#include "programs/kva04007/master_tables.h"
+#include "programs/kva04007/printing.h"
 #include "records/casualty.h"
 #include "records/comment.h"
 #include "records/department.h"
@@ -18,8 +20,6 @@
 #include "records/handover.h"
 #include "records/incident.h"
 #include "records/sort_ticket.h"
-#include "programs/kva04007/master_tables.h"
-#include "programs/kva04007/printing.h"
 
 namespace kva04007 {
 
@@ -53,13 +53,10 @@ constexpr kernel::FormField<C> kFields[] = {
     //                  no  row col width min max     shown          member       back
     kernel::NumberField(kType, 11, 31, 1, 0, 4, Shown::kNumber, &C::type, kType),
     kernel::NumberField(kFunction, 18, 31, 1, 0, 2, Shown::kNumber, &C::function, kType),
-    kernel::NumberField(kReportNo, 20, 44, 6, 0, 999999, Shown::kNumber, &C::reportNo,
-                        kFunction),
+    kernel::NumberField(kReportNo, 20, 44, 6, 0, 999999, Shown::kNumber, &C::reportNo, kFunction),
     kernel::NumberField(kExposure, 20, 55, 2, 0, 99, Shown::kNumber, &C::exposure, kReportNo),
-    kernel::NumberField(kCasualtyNo, 21, 47, 3, 0, 999, Shown::kNumber, &C::casualtyNo,
-                        kReportNo),
-    kernel::NumberField(kCommentPage, 22, 48, 2, 0, 99, Shown::kNumber, &C::commentPage,
-                        kReportNo),
+    kernel::NumberField(kCasualtyNo, 21, 47, 3, 0, 999, Shown::kNumber, &C::casualtyNo, kReportNo),
+    kernel::NumberField(kCommentPage, 22, 48, 2, 0, 99, Shown::kNumber, &C::commentPage, kReportNo),
     kernel::ConfirmField<C>(kConfirm, 24, 50),
 };
 
@@ -200,10 +197,9 @@ int FindCasualty(Printer& p) {
   kernel::Kernel& k = p.k;
   const bool civilian = static_cast<ReportType>(p.choice.type) == ReportType::kCivilian;
   kernel::ShowMessage(k, std::string(kMessageClear, ' '));
-  const long no = kernel::FindRecord(k, civilian ? kCivilianFile : kFireServiceFile,
-                                     civilian ? kCivilianIndex : kFireServiceIndex,
-                                     records::CasualtyKey(p.selection.reportKey,
-                                                          p.choice.casualtyNo));
+  const long no = kernel::FindRecord(
+      k, civilian ? kCivilianFile : kFireServiceFile, civilian ? kCivilianIndex : kFireServiceIndex,
+      records::CasualtyKey(p.selection.reportKey, p.choice.casualtyNo));
   if (no <= 0) {
     kernel::ShowMessage(k, kInvalidCasualty);
     return kCasualtyNo;
@@ -216,9 +212,9 @@ int FindCommentPage(Printer& p) {
   kernel::Kernel& k = p.k;
   kernel::ShowMessage(k, std::string(kMessageClear, ' '));
   // Page p, section 1.
-  const long no = kernel::FindRecord(
-      k, kCommentFile, kCommentIndex,
-      records::CommentKey(p.selection.reportKey, p.choice.commentPage * 10 + 1));
+  const long no =
+      kernel::FindRecord(k, kCommentFile, kCommentIndex,
+                         records::CommentKey(p.selection.reportKey, p.choice.commentPage * 10 + 1));
   if (no <= 0) {
     kernel::ShowMessage(k, kInvalidPage);
     return kCommentPage;
@@ -243,8 +239,8 @@ std::string Selecting(Printer& p) {
       if (print) {
         k.con.Clear();
         PrintAt(k, 12, 36, kPleaseWait);
-        message = PrintSelection(p, p.choice.function == 2 ? std::optional<Selection>(p.selection)
-                                                           : std::nullopt);
+        message = PrintSelection(
+            p, p.choice.function == 2 ? std::optional<Selection>(p.selection) : std::nullopt);
       }
       DrawSelection(k);
       if (!message.empty()) kernel::ShowMessage(k, message);
@@ -283,10 +279,9 @@ std::string Run(platform::Session& session) {
   // The department record, read once under file 18 before the hand-over
   // record takes that number; FDMAST.DAT is never created here.
   using namespace platform;
-  const bool haveDepartment =
-      FileExists(k.dataDir, kDepartmentName) &&
-      k.OpenFile(kHandOverFile, kDepartmentName, kDepartmentLength) &&
-      records::ReadDepartment(k.File(kHandOverFile), p.department) == 0;
+  const bool haveDepartment = FileExists(k.dataDir, kDepartmentName) &&
+                              k.OpenFile(kHandOverFile, kDepartmentName, kDepartmentLength) &&
+                              records::ReadDepartment(k.File(kHandOverFile), p.department) == 0;
   k.CloseFile(kHandOverFile);
   const bool haveControl = FileBytes(k.dataDir, kControlName) >= kControlLength;
 

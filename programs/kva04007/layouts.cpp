@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "kernel/text.h"
-#include "records/code_field.h"
 #include "records/casualty.h"
+#include "records/code_field.h"
 #include "records/codec.h"
 
 namespace kva04007 {
@@ -198,8 +198,8 @@ void PrintIncidentReport(LinePrinter& lp, const records::IncidentRecord& r,
   lp.EndLine();
   lp.EndLine();
 
-  PrintCode2(lp, tables, {2, "TYPE OF SITUATION FOUND", 26, "1052100", 29}, true,
-             r.situationFound1, r.situationFound2);
+  PrintCode2(lp, tables, {2, "TYPE OF SITUATION FOUND", 26, "1052100", 29}, true, r.situationFound1,
+             r.situationFound2);
 
   At(lp, 2, "TYPE OF ACTION TAKEN");
   CodeAndDescription(lp, 24, Digits(r.actionTaken), 26,
@@ -280,8 +280,8 @@ void PrintIncidentReport(LinePrinter& lp, const records::IncidentRecord& r,
              r.areaOfOrigin2);
   PrintCode2(lp, tables, {2, "EQUIPMENT INVOLVED", 27, "1111100", 30}, fireDetail,
              r.equipmentInvolved1, r.equipmentInvolved2);
-  PrintCode2(lp, tables, {2, "FORM OF HEAT IGNITION", 27, "1112100", 30}, fireDetail,
-             r.formOfHeat1, r.formOfHeat2);
+  PrintCode2(lp, tables, {2, "FORM OF HEAT IGNITION", 27, "1112100", 30}, fireDetail, r.formOfHeat1,
+             r.formOfHeat2);
   PrintCode2(lp, tables, {2, "TYPE OF MATERIAL IGNITED", 27, "1121100", 30}, fireDetail,
              r.materialType1, r.materialType2);
   PrintCode2(lp, tables, {2, "FORM OF MATERIAL IGNITED", 27, "1122100", 30}, fireDetail,
@@ -368,8 +368,9 @@ namespace {
 void IncidentNumber(LinePrinter& lp, std::string_view casualtyKey) {
   const std::string key = records::codec::PadText(casualtyKey, records::kCasualtyKeyLength);
   At(lp, 3, "INC NO:");
-  At(lp, 11, Format(static_cast<double>(records::codec::DigitsValue(key.substr(0, 6))), "######") +
-                 "-" + key.substr(6, 2));
+  At(lp, 11,
+     Format(static_cast<double>(records::codec::DigitsValue(key.substr(0, 6))), "######") + "-" +
+         key.substr(6, 2));
 }
 
 std::string TwoDigitDate(int month, int day, int year) {
@@ -490,7 +491,9 @@ void PrintFireServiceCasualtyReport(LinePrinter& lp, const records::FireServiceC
     PrintCode1(lp, tables, {labelCol, label, 34, base, 36}, true, value);
   };
   const auto code2 = [&](int labelCol, std::string_view label, std::string_view base, int d1,
-                         int d2) { PrintCode2(lp, tables, {labelCol, label, 33, base, 36}, true, d1, d2); };
+                         int d2) {
+    PrintCode2(lp, tables, {labelCol, label, 33, base, 36}, true, d1, d2);
+  };
 
   code1(3, "TYPE OF CASUALTY", "3020100", s.type);
   code1(3, "CASE SEVERITY", "3030100", s.severity);

@@ -138,30 +138,28 @@ auto Reader(kernel::Kernel& k, int file, ReadFn readFn) {
 long PrintAllComments(PrintRun& run) {
   IncidentLookup incidents(run.k);
   long printed = 0;
-  std::string report;       // the report key of the page-section before
-  int ofReport = 0;         // page-sections of that report printed so far
-  const bool delivered =
-      ForEachEntry(run.k, FilesOf(ReportType::kComments), [&](long recordNo) {
-        records::CommentRecord section;
-        if (records::ReadComment(run.k.File(kCommentFile), recordNo, section) != 0) return true;
-        const std::string key =
-            records::codec::PadText(section.reportKey, records::kReportKeyLength);
-        if (printed == 0 || key != report) {
-          report = key;
-          ofReport = 0;
-        }
-        // A heading before the first page-section of each report and
-        // before every fourth of the same report: three to a sheet.
-        if (ofReport % 3 == 0) {
-          if (printed > 0) run.lp.FormFeed();
-          PrintCommentHeading(run.lp, key, incidents.Find(key), TypeOf(section.transactionType),
-                              run.department);
-        }
-        PrintCommentSection(run.lp, section);
-        ++ofReport;
-        ++printed;
-        return run.deliver();
-      });
+  std::string report;  // the report key of the page-section before
+  int ofReport = 0;    // page-sections of that report printed so far
+  const bool delivered = ForEachEntry(run.k, FilesOf(ReportType::kComments), [&](long recordNo) {
+    records::CommentRecord section;
+    if (records::ReadComment(run.k.File(kCommentFile), recordNo, section) != 0) return true;
+    const std::string key = records::codec::PadText(section.reportKey, records::kReportKeyLength);
+    if (printed == 0 || key != report) {
+      report = key;
+      ofReport = 0;
+    }
+    // A heading before the first page-section of each report and
+    // before every fourth of the same report: three to a sheet.
+    if (ofReport % 3 == 0) {
+      if (printed > 0) run.lp.FormFeed();
+      PrintCommentHeading(run.lp, key, incidents.Find(key), TypeOf(section.transactionType),
+                          run.department);
+    }
+    PrintCommentSection(run.lp, section);
+    ++ofReport;
+    ++printed;
+    return run.deliver();
+  });
   if (!delivered) return -1;
   if (printed > 0) {
     run.lp.FormFeed();
@@ -176,22 +174,22 @@ long PrintAll(PrintRun& run, ReportType type) {
   kernel::Kernel& k = run.k;
   switch (type) {
     case ReportType::kIncident:
-      return PrintEach(run, type, true,
-                       Reader<records::IncidentRecord>(k, platform::kIncidentFile,
-                                                       records::ReadIncident),
-                       [&](const records::IncidentRecord& r) {
-                         PrintIncidentReport(run.lp, r, run.department, run.tables);
-                       });
+      return PrintEach(
+          run, type, true,
+          Reader<records::IncidentRecord>(k, platform::kIncidentFile, records::ReadIncident),
+          [&](const records::IncidentRecord& r) {
+            PrintIncidentReport(run.lp, r, run.department, run.tables);
+          });
     case ReportType::kCivilian: {
       IncidentLookup incidents(k);
       // Each report ends in 13 blank lines: no form feeds between them.
-      return PrintEach(run, type, false,
-                       Reader<records::CivilianCasualty>(k, kCivilianFile,
-                                                         records::ReadCivilianCasualty),
-                       [&](const records::CivilianCasualty& c) {
-                         PrintCivilianCasualtyReport(run.lp, c, incidents.Find(c.reportKey),
-                                                     run.department, run.tables);
-                       });
+      return PrintEach(
+          run, type, false,
+          Reader<records::CivilianCasualty>(k, kCivilianFile, records::ReadCivilianCasualty),
+          [&](const records::CivilianCasualty& c) {
+            PrintCivilianCasualtyReport(run.lp, c, incidents.Find(c.reportKey), run.department,
+                                        run.tables);
+          });
     }
     case ReportType::kFireService:
       return PrintEach(run, type, true,
@@ -234,8 +232,8 @@ bool PrintSelected(PrintRun& run, ReportType type, const Selection& sel) {
         records::CommentRecord section;
         if (no <= 0 || records::ReadComment(k.File(kCommentFile), no, section) != 0) continue;
         if (!headed) {
-          PrintCommentHeading(run.lp, sel.reportKey, &sel.incident,
-                              TypeOf(section.transactionType), run.department);
+          PrintCommentHeading(run.lp, sel.reportKey, &sel.incident, TypeOf(section.transactionType),
+                              run.department);
           headed = true;
         }
         PrintCommentSection(run.lp, section);

@@ -62,8 +62,7 @@ const std::array<platform::FilePair, 5>& SortedIndexes() {
 
 std::string TicketRefusal(const records::SortTicket& ticket) {
   if (!IsTicketProgram(ticket.program)) {
-    return "SORT NOT DONE - THE TICKET NAMES " + ticket.program +
-           ", WHICH DOES NOT ASK FOR SORTS";
+    return "SORT NOT DONE - THE TICKET NAMES " + ticket.program + ", WHICH DOES NOT ASK FOR SORTS";
   }
   const auto& indexes = SortedIndexes();
   const auto index = std::find_if(indexes.begin(), indexes.end(), [&](const platform::FilePair& p) {
@@ -97,8 +96,7 @@ std::string FailureCause(const SortResult& result) {
 }
 
 std::string FailureText(std::string_view fileName, const SortResult& result) {
-  return "CANNOT SORT " + std::string(fileName) + " - " +
-         FailureCause(result) + " - PRESS ENTER";
+  return "CANNOT SORT " + std::string(fileName) + " - " + FailureCause(result) + " - PRESS ENTER";
 }
 
 std::string FormatCount(long n) {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -187,7 +187,8 @@ Key PackAs(const char* key, std::size_t width) {
 template <class Key>
 void UnpackFrom(const Key& key, char* out, std::size_t width) {
   if constexpr (std::is_same_v<Key, Key128>) {
-    const PackedKey<2> k = {{static_cast<std::uint64_t>(key >> 64), static_cast<std::uint64_t>(key)}};
+    const PackedKey<2> k = {
+        {static_cast<std::uint64_t>(key >> 64), static_cast<std::uint64_t>(key)}};
     Unpack<2>(k, out, width);
   } else {
     Unpack<sizeof(Key) / 8>(key, out, width);
@@ -350,10 +351,10 @@ struct Run {
 
 // One input of a k-way merge: a run read block by block.
 struct Source {
-  long next = 0;  // next record number of the run not yet read
-  long left = 0;  // records of the run not yet read
-  std::string buf;            // the block last read
-  const char* data = nullptr; // the records at hand: in buf, or in the preload
+  long next = 0;               // next record number of the run not yet read
+  long left = 0;               // records of the run not yet read
+  std::string buf;             // the block last read
+  const char* data = nullptr;  // the records at hand: in buf, or in the preload
   std::size_t pos = 0;
   std::size_t have = 0;
 };
@@ -386,7 +387,8 @@ class MultiMerge {
         length_(static_cast<std::size_t>(in.RecordLength())),
         width_(length_ - 2),
         k_(runs.size()),
-        block_(static_cast<long>(BlockRecords(bufferBytes / std::max<std::size_t>(1, k_), length_))),
+        block_(
+            static_cast<long>(BlockRecords(bufferBytes / std::max<std::size_t>(1, k_), length_))),
         budgetRecords_(bufferBytes / length_),
         src_(k_),
         key_(k_, nullptr),
@@ -827,7 +829,8 @@ class Sorter {
       long growth;
       std::size_t least;
     };
-    const Rule rules[] = {{kGrowth, std::max<std::size_t>(2, order.size() / 2)}, {kGrowth, 2}, {2, 2}};
+    const Rule rules[] = {
+        {kGrowth, std::max<std::size_t>(2, order.size() / 2)}, {kGrowth, 2}, {2, 2}};
     std::size_t take = 0;
     for (const Rule& rule : rules) {
       long total = 0;
@@ -898,7 +901,8 @@ class Sorter {
       if (options_.progress) {
         const long total = work_.Count();
         options_.progress(Phase::kOutput, 0, total);
-        out.OnWritten([this, total](long written) { options_.progress(Phase::kOutput, written, total); });
+        out.OnWritten(
+            [this, total](long written) { options_.progress(Phase::kOutput, written, total); });
       }
       MultiMerge merge(work_, runs_, options_.bufferBytes / 2, error_);
       if (!merge.Into(out) || !out.Flush()) return false;

@@ -79,19 +79,18 @@ struct SortResult {
   // another failure) and its errno.
   platform::WriteResult written = platform::WriteResult::Written();
   int error = 0;
-  long records = 0;        // records in the sorted file
-  long runsFormed = 0;     // runs the input phase wrote
-  long tableMerges = 0;    // merges made because the run table was full
+  long records = 0;             // records in the sorted file
+  long runsFormed = 0;          // runs the input phase wrote
+  long tableMerges = 0;         // merges made because the run table was full
   long tableMergedRecords = 0;  // records those merges rewrote, in all
-  long finalRuns = 0;      // runs left for the output phase
+  long finalRuns = 0;           // runs left for the output phase
 };
 
 // Sorts fileName (a plain file name in dir) of record length recordLength.
 // phase is told when the input phase begins (only for a file that is not
 // empty) and when the output phase begins.
 // REQUIRES: recordLength >= 3; options.runTableSize >= 2.
-SortResult SortFile(const std::filesystem::path& dir, std::string_view fileName,
-                    int recordLength, const SortOptions& options,
-                    const std::function<void(Phase)>& phase);
+SortResult SortFile(const std::filesystem::path& dir, std::string_view fileName, int recordLength,
+                    const SortOptions& options, const std::function<void(Phase)>& phase);
 
 }  // namespace kvsort

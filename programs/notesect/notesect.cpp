@@ -32,9 +32,8 @@ constexpr kernel::FormField<CommentRecord> kFields[] = {
 // What a key that ends a line does: F1 leaves without saving, F2 goes to
 // DATA CORRECT, F3 to the next line, F4 to F10 enter the same line again
 // (the editor ignores Ctrl+W).
-constexpr kernel::KeyRules kLineKeys =
-    kernel::Keys(KeyAction::kLeave, KeyAction::kConfirm, KeyAction::kNext, KeyAction::kAgain,
-                 KeyAction::kAgain);
+constexpr kernel::KeyRules kLineKeys = kernel::Keys(
+    KeyAction::kLeave, KeyAction::kConfirm, KeyAction::kNext, KeyAction::kAgain, KeyAction::kAgain);
 
 // The key lines of the menu, the change prompt and the comment lines.
 constexpr std::string_view kMenuKeys = "1 ADDS A PAGE-SECTION  2 CHANGES ONE  F1 SECTION MENU";
@@ -58,7 +57,7 @@ struct Notes : records::Entry {
 // The page-section on the page-section screen.
 struct PageSection {
   CommentRecord rec;
-  long recordNo = 0;  // its record number in KVR04003.DAT
+  long recordNo = 0;    // its record number in KVR04003.DAT
   bool onFile = false;  // false: a new record, appended when saved
   int count = 0;        // the report's page-section count once it is saved
 };
@@ -251,9 +250,9 @@ void Change(Notes& n) {
 std::string Run(platform::Session& session) {
   Notes n(session, Screens(), kernel::Variant::B);
   using namespace platform;
-  if (records::StartEntry(n, {{kIncidentFile, kSectionFile, kSectionIndex, kControlFile,
-                               kHandOverFile},
-                              &kCommentPair}) != records::EntryStart::kReady) {
+  if (records::StartEntry(
+          n, {{kIncidentFile, kSectionFile, kSectionIndex, kControlFile, kHandOverFile},
+              &kCommentPair}) != records::EntryStart::kReady) {
     return records::HandBackMissing(n, false);
   }
   for (;;) {

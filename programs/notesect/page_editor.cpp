@@ -25,7 +25,9 @@ std::string Fit(std::string text) {
   return text;
 }
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 // The text without its trailing blanks.
 std::string Trimmed(std::string_view text) {

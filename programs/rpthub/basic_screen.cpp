@@ -57,8 +57,10 @@ constexpr F kFields[] = {
     kernel::NumberField(3, 3, 12, 2, 0, 99, Shown::kZeroPadded, &R::incidentYear, 2),
     DayOfWeek(),
     kernel::NumberField(5, 3, 44, 4, 1, 2400, Shown::kZeroPadded, &R::alarmTime, 4, Shown::kNumber),
-    kernel::NumberField(6, 3, 59, 4, 1, 2400, Shown::kZeroPadded, &R::arrivalTime, 5, Shown::kNumber),
-    kernel::NumberField(7, 3, 77, 4, 1, 2400, Shown::kZeroPadded, &R::inServiceTime, 6, Shown::kNumber),
+    kernel::NumberField(6, 3, 59, 4, 1, 2400, Shown::kZeroPadded, &R::arrivalTime, 5,
+                        Shown::kNumber),
+    kernel::NumberField(7, 3, 77, 4, 1, 2400, Shown::kZeroPadded, &R::inServiceTime, 6,
+                        Shown::kNumber),
     //                      no row col table    digits digit member        back skipTo
     kernel::CodeDigitField(8, 4, 11, "1052100", 2, 1, &R::situationFound1, 7, 10),
     kernel::CodeDigitField(9, 4, 13, "1052100", 2, 2, &R::situationFound2, 8, 9),
@@ -118,10 +120,9 @@ constexpr kernel::Warning kOverFourHours{
     "W A R N I N G - The In Service Time creates an out of service",
     "time which exceeds 4 hours.  Please check if this is correct.",
     "Press 'F5' if you wish to re-enter the In Service Time"};
-constexpr kernel::Warning kBetween{
-    "W A R N I N G - The In Service Time is between the Alarm Time",
-    "and the Arrival Time.  Please check if this is correct.",
-    "Press 'F5' if you wish to re-enter the In Service Time"};
+constexpr kernel::Warning kBetween{"W A R N I N G - The In Service Time is between the Alarm Time",
+                                   "and the Arrival Time.  Please check if this is correct.",
+                                   "Press 'F5' if you wish to re-enter the In Service Time"};
 constexpr int kWarningRow = 16;
 
 constexpr std::string_view kExposureLine1 = "When Exposure Number is greater than zero";
@@ -200,10 +201,10 @@ class BasicScreen {
       shown = records::codec::Slice(inc_.reportKey, 0, 6);
     }
     const std::string key = records::codec::PadText(inc_.reportKey, records::kReportKeyLength);
-    form_.At(1, 16,
-             shown + "-" +
-                 (adding_ ? kernel::ZeroPad(static_cast<float>(inc_.exposureNo), 2)
-                          : key.substr(6, 2)));
+    form_.At(
+        1, 16,
+        shown + "-" +
+            (adding_ ? kernel::ZeroPad(static_cast<float>(inc_.exposureNo), 2) : key.substr(6, 2)));
   }
 
   // --- the fields with rules of their own ---------------------------------------
@@ -211,7 +212,8 @@ class BasicScreen {
   int Field(int no) {
     const F& f = form_.Field(no);
     switch (no) {
-      case 3: return DateCheck(f, 1, [this] {
+      case 3:
+        return DateCheck(f, 1, [this] {
           const int month = DateValue(inc_.incidentMonth);
           const int day = DateValue(inc_.incidentDay);
           const int year = DateValue(inc_.incidentYear);
@@ -226,13 +228,15 @@ class BasicScreen {
       case 15: return IgnitionFactor1(f);
       case 16: return IgnitionFactor2(f);
       case 17: return Address(f);
-      case 41: return DateCheck(f, 39, [this] {
+      case 41:
+        return DateCheck(f, 39, [this] {
           // A change transaction carries the officer's date as it was entered.
           return h_.function == kChangeTransaction ||
                  kernel::IsValidDate(DateValue(inc_.officerMonth), DateValue(inc_.officerDay),
                                      DateValue(inc_.officerYear));
         });
-      case 45: return DateCheck(f, 43, [this] {
+      case 45:
+        return DateCheck(f, 43, [this] {
           const int month = DateValue(inc_.reportMonth);
           const int day = DateValue(inc_.reportDay);
           const int year = DateValue(inc_.reportYear);

@@ -161,8 +161,8 @@ enum class OnFailure {
 // deleted again, so that none is left for a program that does not start.
 std::optional<WriteFailure> WriteForNext(Hub& h, const records::SortTicket& ticket, bool handOver,
                                          bool counts) {
-  std::optional<WriteFailure> failed =
-      Failed(platform::kSortTicketName, records::WriteSortTicket(h.k.dataDir, ticket, h.k.writeFaults));
+  std::optional<WriteFailure> failed = Failed(
+      platform::kSortTicketName, records::WriteSortTicket(h.k.dataDir, ticket, h.k.writeFaults));
   if (!failed && handOver) failed = Failed(platform::kHandOverName, records::WriteHandOver(h));
   if (!failed && counts) failed = WriteCounts(h);
   // A ticket that cannot be removed either is read by the next start of
@@ -245,8 +245,8 @@ std::optional<std::string> PrintChain(Hub& h, int from, OnFailure onFailure) {
     const SortedPair& p = pairs[static_cast<std::size_t>(i - 1)];
     if (h.handOver.*p.needsSorting != 1) continue;
     h.handOver.*p.needsSorting = 0;
-    const records::SortTicket ticket = records::MakeSortTicket(
-        kMe, static_cast<char>('3' + i), p.pair.index, p.pair.indexLength);
+    const records::SortTicket ticket =
+        records::MakeSortTicket(kMe, static_cast<char>('3' + i), p.pair.index, p.pair.indexLength);
     if (!ReadyForNext(h, onFailure, kCannotPrint, ticket, true, counts)) {
       // Back on the function menu the index still needs sorting, in the
       // hand-over record as in memory.
@@ -352,8 +352,7 @@ int IncidentDate(const records::IncidentRecord& r) {
 // Looks the key up for the function; false (with the message shown) when
 // the function cannot go on with it.
 bool LookUp(Hub& h, int function, const std::string& key) {
-  kernel::ShowMessage(h.k,
-                      std::string(std::max<std::size_t>(kMessageClear, h.messageShown), ' '));
+  kernel::ShowMessage(h.k, std::string(std::max<std::size_t>(kMessageClear, h.messageShown), ' '));
   h.messageShown = 0;
   const long found = kernel::FindRecord(h.k, kernel::kIncidentFile, kernel::kIncidentIndex, key);
   if (function != kChange) {
@@ -410,7 +409,8 @@ Step FunctionMenu(Hub& h) {
   for (k.FieldNo = 1; k.FieldNo <= k.nfields; ++k.FieldNo) {
     const int field = k.FieldNo;
     float value = 0;
-    kernel::ShowKeyLine(k, kFunctionMenuKeys[static_cast<std::size_t>(std::clamp(field, 1, 3) - 1)]);
+    kernel::ShowKeyLine(k,
+                        kFunctionMenuKeys[static_cast<std::size_t>(std::clamp(field, 1, 3) - 1)]);
     if (field == 1) {
       value = kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function));
     } else if (field == 2) {
@@ -521,7 +521,9 @@ std::string Flow(Hub& h, Where where) {
         switch (BasicIncidentScreen(h)) {
           case BasicEnd::kFunctionMenu: step = Go(Where::kFunctionMenu); break;
           case BasicEnd::kSectionMenu: step = Go(Where::kSectionMenu); break;
-          case BasicEnd::kFireSection: step = {Where::kProgram, std::string(platform::kFireSect)}; break;
+          case BasicEnd::kFireSection:
+            step = {Where::kProgram, std::string(platform::kFireSect)};
+            break;
         }
         break;
       default: break;

@@ -11,8 +11,8 @@
 
 #include "kernel/form.h"
 #include "kernel/kernel.h"
-#include "records/entry.h"
 #include "platform/session.h"
+#include "records/entry.h"
 
 namespace rpthub {
 

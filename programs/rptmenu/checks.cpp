@@ -41,10 +41,10 @@ bool HasFireSection(const IncidentRecord& rec) { return !Blank(rec.estimatedLoss
 // A structure-fire section that was never saved holds "0" in all eleven of
 // its positions.
 bool HasStructureSection(const IncidentRecord& rec) {
-  for (int v : {rec.stories, rec.constructionType, rec.flameDamage, rec.smokeDamage,
-                rec.detectorPerformance, rec.sprinklerPerformance, rec.smokeMaterialType1,
-                rec.smokeMaterialType2, rec.smokeTravel, rec.smokeMaterialForm1,
-                rec.smokeMaterialForm2}) {
+  for (int v :
+       {rec.stories, rec.constructionType, rec.flameDamage, rec.smokeDamage,
+        rec.detectorPerformance, rec.sprinklerPerformance, rec.smokeMaterialType1,
+        rec.smokeMaterialType2, rec.smokeTravel, rec.smokeMaterialForm1, rec.smokeMaterialForm2}) {
     if (v != 0) return true;
   }
   return false;
@@ -87,7 +87,8 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
 
   // Records by key and transaction type, over the whole file.
   std::map<std::pair<std::string, char>, std::vector<long>, std::less<>> records;
-  for (const KeyOnFile& k : facts.keys) records[{k.reportKey, k.transactionType}].push_back(k.recordNo);
+  for (const KeyOnFile& k : facts.keys)
+    records[{k.reportKey, k.transactionType}].push_back(k.recordNo);
   const auto counts = CountCasualties(facts.casualties);
 
   for (const reports::FiledIncident& f : facts.incidents) {
@@ -103,8 +104,8 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
       for (long n : same) {
         if (n != f.recordNo) others += (others.empty() ? "" : ", ") + std::to_string(n);
       }
-      add(std::string(type == ' ' ? "REPORT" : TransactionName(type)) +
-          " KEY ALSO ON RECORD " + others);
+      add(std::string(type == ' ' ? "REPORT" : TransactionName(type)) + " KEY ALSO ON RECORD " +
+          others);
     }
     if (type == 'C' || type == 'D') {
       if (records.find(std::pair<std::string, char>{rec.reportKey, ' '}) == records.end()) {
@@ -153,9 +154,10 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
 
   for (const KeyOnFile& k : facts.keys) {
     if (!k.undated) continue;
-    out.push_back({reports::ReportLabel(k.reportKey), "",
-                   std::string("RECORD ") + std::to_string(k.recordNo) +
-                       (k.blankDate ? ": INCIDENT DATE NOT ENTERED" : ": INCIDENT DATE IS NO DATE")});
+    out.push_back(
+        {reports::ReportLabel(k.reportKey), "",
+         std::string("RECORD ") + std::to_string(k.recordNo) +
+             (k.blankDate ? ": INCIDENT DATE NOT ENTERED" : ": INCIDENT DATE IS NO DATE")});
   }
 
   auto onFile = [&](const std::string& key) {
@@ -175,8 +177,8 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
     char no[16];
     std::snprintf(no, sizeof no, "%02d-%d", records::PageOf(c.sectionNo) % 100,
                   records::SectionOf(c.sectionNo));
-    out.push_back({reports::ReportLabel(c.reportKey) + " PAGE " + no, "",
-                   "COMMENTS WITHOUT THEIR INCIDENT"});
+    out.push_back(
+        {reports::ReportLabel(c.reportKey) + " PAGE " + no, "", "COMMENTS WITHOUT THEIR INCIDENT"});
   }
   return out;
 }
@@ -206,8 +208,14 @@ MonthSummary Summarize(const FileFacts& facts, const reports::DateRange& range) 
     if (!range.Contains(f.date)) continue;
     const IncidentRecord& rec = f.rec;
     const char type = TypeOf(rec);
-    if (type == 'C') { ++s.changeTransactions; continue; }
-    if (type == 'D') { ++s.deleteTransactions; continue; }
+    if (type == 'C') {
+      ++s.changeTransactions;
+      continue;
+    }
+    if (type == 'D') {
+      ++s.deleteTransactions;
+      continue;
+    }
     ++s.incidents;
     reported[rec.reportKey] = true;
     if (rec.situationFound1 == 1) ++s.fires;
@@ -222,8 +230,10 @@ MonthSummary Summarize(const FileFacts& facts, const reports::DateRange& range) 
   }
   for (const CasualtyFacts& c : facts.casualties) {
     if (!reported.count(c.reportKey)) continue;
-    if (c.fireService) ++(c.death ? s.fireServiceDeaths : s.fireServiceInjuries);
-    else ++(c.death ? s.civilianDeaths : s.civilianInjuries);
+    if (c.fireService)
+      ++(c.death ? s.fireServiceDeaths : s.fireServiceInjuries);
+    else
+      ++(c.death ? s.civilianDeaths : s.civilianInjuries);
   }
   s.timedResponses = static_cast<int>(responses.size());
   s.medianResponse = Median(responses);
@@ -246,19 +256,30 @@ FileFacts ReadFacts(const std::filesystem::path& dir, const reports::DateRange& 
   // A civilian casualty is a death by its severity 2; a fire-service
   // casualty by its case severity 5 (death at the scene) or 6 (after leaving
   // it).
-  facts.readOk = reports::ForEachImage(dir, platform::kCivilianPair, [&](long, std::string_view image) {
-                   const records::CivilianCasualty c = records::UnpackCivilianCasualty(image);
-                   facts.casualties.push_back({c.reportKey, c.casualtyNo, false, c.severity == 2});
-                 }) && facts.readOk;
-  facts.readOk = reports::ForEachImage(dir, platform::kFireServicePair, [&](long, std::string_view image) {
-                   const records::FireServiceCasualty c = records::UnpackFireServiceCasualty(image);
-                   facts.casualties.push_back(
-                       {c.reportKey, c.casualtyNo, true, c.severity == 5 || c.severity == 6});
-                 }) && facts.readOk;
-  facts.readOk = reports::ForEachImage(dir, platform::kCommentPair, [&](long, std::string_view image) {
-                   const records::CommentRecord c = records::UnpackComment(image);
-                   facts.comments.push_back({c.reportKey, c.pageSection});
-                 }) && facts.readOk;
+  facts.readOk =
+      reports::ForEachImage(
+          dir, platform::kCivilianPair,
+          [&](long, std::string_view image) {
+            const records::CivilianCasualty c = records::UnpackCivilianCasualty(image);
+            facts.casualties.push_back({c.reportKey, c.casualtyNo, false, c.severity == 2});
+          }) &&
+      facts.readOk;
+  facts.readOk =
+      reports::ForEachImage(dir, platform::kFireServicePair,
+                            [&](long, std::string_view image) {
+                              const records::FireServiceCasualty c =
+                                  records::UnpackFireServiceCasualty(image);
+                              facts.casualties.push_back({c.reportKey, c.casualtyNo, true,
+                                                          c.severity == 5 || c.severity == 6});
+                            }) &&
+      facts.readOk;
+  facts.readOk = reports::ForEachImage(dir, platform::kCommentPair,
+                                       [&](long, std::string_view image) {
+                                         const records::CommentRecord c =
+                                             records::UnpackComment(image);
+                                         facts.comments.push_back({c.reportKey, c.pageSection});
+                                       }) &&
+                 facts.readOk;
   return facts;
 }
 

@@ -17,7 +17,7 @@ namespace rptmenu {
 
 // What the checks need of a casualty report.
 struct CasualtyFacts {
-  std::string reportKey;   // the report key it belongs to (8 characters)
+  std::string reportKey;  // the report key it belongs to (8 characters)
   int casualtyNo = 0;
   bool fireService = false;  // KVR04004.DAT; otherwise civilian (KVR04002.DAT)
   bool death = false;        // by its severity
@@ -43,11 +43,11 @@ struct KeyOnFile {
 
 // Everything the edit list and the summaries read, taken from the files once.
 struct FileFacts {
-  std::vector<KeyOnFile> keys;                     // every incident record
-  std::vector<reports::FiledIncident> incidents;   // the records in the range asked for
+  std::vector<KeyOnFile> keys;                    // every incident record
+  std::vector<reports::FiledIncident> incidents;  // the records in the range asked for
   std::vector<CasualtyFacts> casualties;
   std::vector<CommentFacts> comments;
-  bool readOk = true;                              // every file could be read to its end
+  bool readOk = true;  // every file could be read to its end
 };
 
 // Reads the incident, casualty and comment files of dir, keeping the
@@ -76,10 +76,10 @@ std::vector<EditFinding> EditList(const FileFacts& facts);
 // The summary figures of a month (or any range).
 struct MonthSummary {
   reports::DateRange range;
-  int incidents = 0;            // reports (transaction type blank)
+  int incidents = 0;  // reports (transaction type blank)
   int changeTransactions = 0;
   int deleteTransactions = 0;
-  int fires = 0;                // situation found group 1
+  int fires = 0;                           // situation found group 1
   std::array<int, 10> bySituationGroup{};  // first digit of the situation found
   std::array<int, 10> byPropertyGroup{};   // first digit of the fixed property use
   std::array<int, 10> byAction{};          // action taken
@@ -90,8 +90,8 @@ struct MonthSummary {
   int civilianDeaths = 0;
   int fireServiceInjuries = 0;
   int fireServiceDeaths = 0;
-  int timedResponses = 0;  // reports with both alarm and arrival times
-  std::optional<double> medianResponse;  // minutes
+  int timedResponses = 0;                   // reports with both alarm and arrival times
+  std::optional<double> medianResponse;     // minutes
   std::optional<int> percentile90Response;  // minutes
 
   friend bool operator==(const MonthSummary&, const MonthSummary&) = default;

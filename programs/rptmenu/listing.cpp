@@ -60,8 +60,10 @@ std::string Figure(int n, int width) {
 std::string Minutes(const std::optional<double>& m) {
   if (!m) return "-";
   char text[16];
-  if (*m == static_cast<int>(*m)) std::snprintf(text, sizeof text, "%d", static_cast<int>(*m));
-  else std::snprintf(text, sizeof text, "%.1f", *m);
+  if (*m == static_cast<int>(*m))
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(*m));
+  else
+    std::snprintf(text, sizeof text, "%.1f", *m);
   return text;
 }
 
@@ -77,12 +79,24 @@ const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
 
 }  // namespace
 
-const std::string kListHeading = Heading({{2, "REPORT NO"}, {12, "DATE"}, {21, "ALARM"}, {27, "SIT"},
-                                          {31, "SITUATION FOUND"}, {47, "ADDRESS"}, {73, "EST LOSS"}});
+const std::string kListHeading = Heading({{2, "REPORT NO"},
+                                          {12, "DATE"},
+                                          {21, "ALARM"},
+                                          {27, "SIT"},
+                                          {31, "SITUATION FOUND"},
+                                          {47, "ADDRESS"},
+                                          {73, "EST LOSS"}});
 const std::string kEditHeading = Heading({{2, "REPORT NO"}, {12, "DATE"}, {22, "PROBLEM"}});
-const std::string kYearHeading =
-    Heading({{2, "MONTH"}, {9, "REPORTS"}, {17, "FIRES"}, {23, "DOLLAR LOSS"}, {36, "CIV-INJ"},
-             {44, "CIV-DTH"}, {52, "FS-INJ"}, {59, "FS-DTH"}, {66, "MEDIAN"}, {73, "90TH"}});
+const std::string kYearHeading = Heading({{2, "MONTH"},
+                                          {9, "REPORTS"},
+                                          {17, "FIRES"},
+                                          {23, "DOLLAR LOSS"},
+                                          {36, "CIV-INJ"},
+                                          {44, "CIV-DTH"},
+                                          {52, "FS-INJ"},
+                                          {59, "FS-DTH"},
+                                          {66, "MEDIAN"},
+                                          {73, "90TH"}});
 
 std::string RangeText(const reports::DateRange& range) {
   return reports::ShortDate(range.from) + " TO " + reports::ShortDate(range.to);
@@ -102,8 +116,12 @@ std::string ListLine(const reports::FiledIncident& f, const reports::CodeBook& b
   Put(line, 2, reports::ReportLabel(r.reportKey));
   Put(line, 12, reports::ShortDate(f.date));
   Put(line, 21, Time(r.alarmTime));
-  Put(line, 27, std::string{static_cast<char>('0' + r.situationFound1), static_cast<char>('0' + r.situationFound2)});
-  Put(line, 31, kernel::PadRight(book.Describe(kSituationTable, 2, r.situationFound1, r.situationFound2), 15));
+  Put(line, 27,
+      std::string{static_cast<char>('0' + r.situationFound1),
+                  static_cast<char>('0' + r.situationFound2)});
+  Put(line, 31,
+      kernel::PadRight(book.Describe(kSituationTable, 2, r.situationFound1, r.situationFound2),
+                       15));
   Put(line, 47, kernel::PadRight(Trimmed(r.address), 22));
   if (kernel::TrimmedLength(r.estimatedLoss)) Put(line, 70, Dollars(records::EstimatedLoss(r)));
   return line;
@@ -113,8 +131,10 @@ Listing IncidentList(const std::vector<reports::FiledIncident>& incidents,
                      const reports::DateRange& range, const reports::CodeBook& book) {
   Listing l{"INCLIST", "INCIDENT LIST BY DATES", RangeText(range), kListHeading, {}, {}};
   for (const auto& f : incidents) l.lines.push_back(ListLine(f, book));
-  if (incidents.empty()) l.lines.push_back(" NO INCIDENTS IN THESE DATES");
-  else l.lines.push_back(" " + std::to_string(incidents.size()) + " INCIDENT RECORDS");
+  if (incidents.empty())
+    l.lines.push_back(" NO INCIDENTS IN THESE DATES");
+  else
+    l.lines.push_back(" " + std::to_string(incidents.size()) + " INCIDENT RECORDS");
   return l;
 }
 
@@ -141,7 +161,8 @@ Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
     Put(line, 40, value);
     out.push_back(line);
   };
-  auto groups = [&](std::string_view title, std::string_view table, const std::array<int, 10>& counts) {
+  auto groups = [&](std::string_view title, std::string_view table,
+                    const std::array<int, 10>& counts) {
     out.push_back("");
     out.push_back(" " + std::string(title));
     for (int g = 0; g < 10; ++g) {
@@ -167,7 +188,8 @@ Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
     // The dollars end in the column of the figures, the sign before them.
     std::string dollars = Dollars(s.dollarLoss);
     dollars.erase(0, dollars.find_first_not_of(' '));
-    figure("ESTIMATED DOLLAR LOSS", kernel::PadRight("", 8 - static_cast<int>(dollars.size())) + "$" + dollars);
+    figure("ESTIMATED DOLLAR LOSS",
+           kernel::PadRight("", 8 - static_cast<int>(dollars.size())) + "$" + dollars);
   }
   out.push_back("");
   figure("CIVILIAN INJURIES", Figure(s.civilianInjuries, 9));
@@ -176,10 +198,12 @@ Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
   figure("FIRE SERVICE DEATHS", Figure(s.fireServiceDeaths, 9));
   out.push_back("");
   figure("ALARM TO ARRIVAL, REPORTS TIMED", Figure(s.timedResponses, 9));
-  figure("  MEDIAN, MINUTES", kernel::PadRight("", 9 - static_cast<int>(Minutes(s.medianResponse).size())) +
-                                   Minutes(s.medianResponse));
+  figure("  MEDIAN, MINUTES",
+         kernel::PadRight("", 9 - static_cast<int>(Minutes(s.medianResponse).size())) +
+             Minutes(s.medianResponse));
   const std::string p90 = s.percentile90Response ? std::to_string(*s.percentile90Response) : "-";
-  figure("  90TH PERCENTILE, MINUTES", kernel::PadRight("", 9 - static_cast<int>(p90.size())) + p90);
+  figure("  90TH PERCENTILE, MINUTES",
+         kernel::PadRight("", 9 - static_cast<int>(p90.size())) + p90);
 
   // The bar chart: one bar per situation found group, the longest 40
   // columns.
@@ -203,8 +227,12 @@ Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
 }
 
 Listing YearListing(int year, const std::vector<MonthSummary>& months) {
-  Listing l{"YEARSUM", "REPORT SUMMARIES BY MONTH", "YEAR " + std::to_string(year) + ", TIMES IN MINUTES",
-            kYearHeading, {}, {}};
+  Listing l{"YEARSUM",
+            "REPORT SUMMARIES BY MONTH",
+            "YEAR " + std::to_string(year) + ", TIMES IN MINUTES",
+            kYearHeading,
+            {},
+            {}};
   auto row = [](std::string_view name, const MonthSummary& m, bool times) {
     std::string line;
     Put(line, 2, name);
@@ -218,7 +246,8 @@ Listing YearListing(int year, const std::vector<MonthSummary>& months) {
     if (times) {
       const std::string median = Minutes(m.medianResponse);
       Put(line, 72 - static_cast<int>(median.size()), median);
-      const std::string p90 = m.percentile90Response ? std::to_string(*m.percentile90Response) : "-";
+      const std::string p90 =
+          m.percentile90Response ? std::to_string(*m.percentile90Response) : "-";
       Put(line, 77 - static_cast<int>(p90.size()), p90);
     }
     return line;

@@ -28,7 +28,8 @@ constexpr std::string_view kRule =
     "================================================================================";
 static_assert(kRule.size() == 80);
 
-constexpr std::string_view kListKeys = "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F6 PRINT   F1 MENU";
+constexpr std::string_view kListKeys =
+    "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F6 PRINT   F1 MENU";
 constexpr std::string_view kViewKeys = "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F1 MENU";
 
 }  // namespace
@@ -214,21 +215,31 @@ void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::strin
   for (;;) {
     for (int r = 0; r < kPageRows; ++r) {
       const int i = page * kPageRows + r;
-      At(k, kFirstRow + r, 1, kernel::PadRight(i < lines ? listing.lines[static_cast<std::size_t>(i)] : "", 80));
+      At(k, kFirstRow + r, 1,
+         kernel::PadRight(i < lines ? listing.lines[static_cast<std::size_t>(i)] : "", 80));
     }
     char status[32];
     std::snprintf(status, sizeof status, "PAGE %d OF %d", page + 1, pages);
-    At(k, kStatusRow, 1, kernel::PadRight(std::string(" ") + status, 18) + kernel::PadRight(message, 62));
+    At(k, kStatusRow, 1,
+       kernel::PadRight(std::string(" ") + status, 18) + kernel::PadRight(message, 62));
     At(k, kKeysRow, 1, kernel::PadRight(printable ? kListKeys : kViewKeys, 79));
     k.con.Locate(kKeysRow, 80, false);
     for (;;) {
       const platform::Key key = k.con.ReadKey();
       if (key.code == k.functionKeys[0]) return;
-      const bool next = key.code == platform::kEnter ||
-                        (key.Extended() && (key.scan == platform::kScanPgDn || key.scan == platform::kScanDown));
-      const bool back = key.Extended() && (key.scan == platform::kScanPgUp || key.scan == platform::kScanUp);
-      if (next && page + 1 < pages) { ++page; break; }
-      if (back && page > 0) { --page; break; }
+      const bool next =
+          key.code == platform::kEnter ||
+          (key.Extended() && (key.scan == platform::kScanPgDn || key.scan == platform::kScanDown));
+      const bool back =
+          key.Extended() && (key.scan == platform::kScanPgUp || key.scan == platform::kScanUp);
+      if (next && page + 1 < pages) {
+        ++page;
+        break;
+      }
+      if (back && page > 0) {
+        --page;
+        break;
+      }
       if (printable && key.code == k.functionKeys[5]) {
         message = PrintMessage(PrintListing(k.dataDir, listing));
         At(k, kStatusRow, 19, kernel::PadRight(message, 62));
@@ -292,15 +303,26 @@ void PrintFunction(kernel::Kernel& k, Typed& t) {
 // with every figure of the monthly summary; the counts by group are columns
 // situation_group_0 to _9, property_use_group_0 to _9 and action_taken_0 to
 // _9 (the first digit of the code).
-bool StoreYear(kernel::Kernel& k, int year, const std::vector<MonthSummary>& months, std::string& name) {
+bool StoreYear(kernel::Kernel& k, int year, const std::vector<MonthSummary>& months,
+               std::string& name) {
   name = std::to_string(year) + "-summary.csv";
   platform::OutputFile file;
   if (!file.Start(k.dataDir, reports::kExportFolder, name)) return false;
-  std::vector<std::string> header = {
-      "month", "reports", "fires", "change_transactions", "delete_transactions", "dollar_loss",
-      "mutual_aid_given", "mutual_aid_received", "civilian_injuries", "civilian_deaths",
-      "fire_service_injuries", "fire_service_deaths", "timed_responses", "median_minutes",
-      "percentile90_minutes"};
+  std::vector<std::string> header = {"month",
+                                     "reports",
+                                     "fires",
+                                     "change_transactions",
+                                     "delete_transactions",
+                                     "dollar_loss",
+                                     "mutual_aid_given",
+                                     "mutual_aid_received",
+                                     "civilian_injuries",
+                                     "civilian_deaths",
+                                     "fire_service_injuries",
+                                     "fire_service_deaths",
+                                     "timed_responses",
+                                     "median_minutes",
+                                     "percentile90_minutes"};
   for (const char* group : {"situation_group_", "property_use_group_", "action_taken_"}) {
     for (int g = 0; g < 10; ++g) header.push_back(group + std::to_string(g));
   }
@@ -309,13 +331,20 @@ bool StoreYear(kernel::Kernel& k, int year, const std::vector<MonthSummary>& mon
     char median[16] = "";
     if (m.medianResponse) std::snprintf(median, sizeof median, "%g", *m.medianResponse);
     std::vector<std::string> row = {
-        reports::IsoDate(m.range.from).substr(0, 7), std::to_string(m.incidents),
-        std::to_string(m.fires), std::to_string(m.changeTransactions),
-        std::to_string(m.deleteTransactions), std::to_string(std::lround(m.dollarLoss)),
-        std::to_string(m.mutualAidGiven), std::to_string(m.mutualAidReceived),
-        std::to_string(m.civilianInjuries), std::to_string(m.civilianDeaths),
-        std::to_string(m.fireServiceInjuries), std::to_string(m.fireServiceDeaths),
-        std::to_string(m.timedResponses), median,
+        reports::IsoDate(m.range.from).substr(0, 7),
+        std::to_string(m.incidents),
+        std::to_string(m.fires),
+        std::to_string(m.changeTransactions),
+        std::to_string(m.deleteTransactions),
+        std::to_string(std::lround(m.dollarLoss)),
+        std::to_string(m.mutualAidGiven),
+        std::to_string(m.mutualAidReceived),
+        std::to_string(m.civilianInjuries),
+        std::to_string(m.civilianDeaths),
+        std::to_string(m.fireServiceInjuries),
+        std::to_string(m.fireServiceDeaths),
+        std::to_string(m.timedResponses),
+        median,
         m.percentile90Response ? std::to_string(*m.percentile90Response) : ""};
     for (const auto* counts : {&m.bySituationGroup, &m.byPropertyGroup, &m.byAction}) {
       for (int n : *counts) row.push_back(std::to_string(n));
@@ -350,7 +379,8 @@ std::string Run(platform::Session& session) {
     kernel::LoadScreen(k, kMenuScreen);
     kernel::ShowKeyLine(k, "1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU");
     for (;;) {
-      function = static_cast<int>(kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function)));
+      function =
+          static_cast<int>(kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function)));
       if (k.ExitCode == kernel::kExitF1) {
         k.con.Clear();
         k.CloseAll();

@@ -57,10 +57,9 @@ class StructureSection {
 
   std::string Run() {
     // The code procedure finds the master index as file 11 on every screen.
-    const records::EntryStart start =
-        records::StartEntry(e_, {{platform::kMasterFile, platform::kIncidentFile,
-                                  platform::kMasterIndex, platform::kControlFile,
-                                  platform::kHandOverFile}});
+    const records::EntryStart start = records::StartEntry(
+        e_, {{platform::kMasterFile, platform::kIncidentFile, platform::kMasterIndex,
+              platform::kControlFile, platform::kHandOverFile}});
     if (start != records::EntryStart::kReady) return records::HandBackMissing(e_, false);
     // Without counted code tables no code can be accepted, and a new fire
     // report could not leave the section.

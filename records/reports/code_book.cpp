@@ -1,7 +1,7 @@
 #include "records/reports/code_book.h"
 
-#include "platform/files.h"
 #include "kernel/text.h"
+#include "platform/files.h"
 #include "platform/random_file.h"
 #include "records/code_field.h"
 
@@ -16,9 +16,8 @@ CodeBook CodeBook::Load(const std::filesystem::path& dir) {
   std::string images;
   const long count = file.ReadRecords(1, file.Count(), images);
   for (long i = 0; i < count; ++i) {
-    book.Add(records::UnpackCodeTable(
-        std::string_view(images).substr(static_cast<std::size_t>(i * pair.dataLength),
-                                        static_cast<std::size_t>(pair.dataLength))));
+    book.Add(records::UnpackCodeTable(std::string_view(images).substr(
+        static_cast<std::size_t>(i * pair.dataLength), static_cast<std::size_t>(pair.dataLength))));
   }
   return book;
 }
@@ -29,8 +28,7 @@ void CodeBook::Add(const records::CodeTable& table) {
   tables_.emplace(table.key, table);
 }
 
-std::string CodeBook::Describe(std::string_view baseKey, int digits, int d1, int d2,
-                               int d3) const {
+std::string CodeBook::Describe(std::string_view baseKey, int digits, int d1, int d2, int d3) const {
   if (digits < 1 || digits > 3) return {};
   const records::CodeField field{baseKey, digits};
   const std::string key = records::DigitKey(field, digits, d1, d2);
@@ -40,7 +38,8 @@ std::string CodeBook::Describe(std::string_view baseKey, int digits, int d1, int
   for (const auto& entry : it->second.entries) {
     const std::string& c = entry.code;
     if (c.size() >= code.size() && c.compare(c.size() - code.size(), code.size(), code) == 0) {
-      return entry.description.substr(0, static_cast<std::size_t>(kernel::TrimmedLength(entry.description)));
+      return entry.description.substr(
+          0, static_cast<std::size_t>(kernel::TrimmedLength(entry.description)));
     }
   }
   return {};

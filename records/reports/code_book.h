@@ -24,8 +24,7 @@ class CodeBook {
   // (d1, d2, d3) whose first digit is looked up in the table baseKey: the
   // code is found in the table its last digit is validated against, the way
   // entry validates it. "" when that table is missing or does not hold it.
-  std::string Describe(std::string_view baseKey, int digits, int d1, int d2 = 0,
-                       int d3 = 0) const;
+  std::string Describe(std::string_view baseKey, int digits, int d1, int d2 = 0, int d3 = 0) const;
 
   std::size_t Size() const { return tables_.size(); }
 

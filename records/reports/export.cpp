@@ -84,27 +84,27 @@ using Columns = std::vector<Column<R>>;
 // A code of digits read from the record, and the description from table
 // baseKey beside it.
 template <class R>
-void AddCode(Columns<R>& cols, std::string name, const std::string& meaning, std::string_view baseKey,
-             std::function<std::vector<int>(const R&)> digits) {
+void AddCode(Columns<R>& cols, std::string name, const std::string& meaning,
+             std::string_view baseKey, std::function<std::vector<int>(const R&)> digits) {
   cols.push_back({name, meaning + " (code)", [digits](const R& r, const CodeBook&) {
                     std::string code;
                     for (int d : digits(r)) code += static_cast<char>('0' + d % 10);
                     return Value{code, false};
                   }});
   const std::string key(baseKey);
-  cols.push_back({name + "_description", meaning + ": description of the code",
-                  [digits, key](const R& r, const CodeBook& book) {
-                    const std::vector<int> d = digits(r);
-                    const int n = static_cast<int>(d.size());
-                    return Value{book.Describe(key, n, d[0], n > 1 ? d[1] : 0, n > 2 ? d[2] : 0),
-                                 false};
-                  }});
+  cols.push_back(
+      {name + "_description", meaning + ": description of the code",
+       [digits, key](const R& r, const CodeBook& book) {
+         const std::vector<int> d = digits(r);
+         const int n = static_cast<int>(d.size());
+         return Value{book.Describe(key, n, d[0], n > 1 ? d[1] : 0, n > 2 ? d[2] : 0), false};
+       }});
 }
 
 // A value with a fixed meaning per code ("INJURY", "DEATH"), beside it.
 template <class R>
-void AddNamed(Columns<R>& cols, std::string name, const std::string& meaning, std::function<int(const R&)> get,
-              std::map<int, std::string> names) {
+void AddNamed(Columns<R>& cols, std::string name, const std::string& meaning,
+              std::function<int(const R&)> get, std::map<int, std::string> names) {
   cols.push_back({name, meaning + " (code)", [get](const R& r, const CodeBook&) {
                     return Value{std::to_string(get(r)), false};
                   }});
@@ -128,21 +128,27 @@ const Columns<IncidentRecord>& IncidentTable() {
   static const Columns<IncidentRecord> cols = [] {
     using R = IncidentRecord;
     Columns<R> c;
-    c.push_back({"report_number", "report number (1 to 999999)",
-                 [](const R& r, const CodeBook&) { return Number(records::KeyReportNo(r.reportKey)); }});
-    c.push_back({"exposure", "exposure number (0 to 99)",
-                 [](const R& r, const CodeBook&) { return Number(records::KeyExposure(r.reportKey)); }});
-    c.push_back({"transaction_type", "blank for a report, C change transaction, D delete transaction",
+    c.push_back({"report_number", "report number (1 to 999999)", [](const R& r, const CodeBook&) {
+                   return Number(records::KeyReportNo(r.reportKey));
+                 }});
+    c.push_back({"exposure", "exposure number (0 to 99)", [](const R& r, const CodeBook&) {
+                   return Number(records::KeyExposure(r.reportKey));
+                 }});
+    c.push_back({"transaction_type",
+                 "blank for a report, C change transaction, D delete transaction",
                  FIELD_TEXT(R, transactionType)});
     c.push_back({"incident_date", "incident date, YYYY-MM-DD", [](const R& r, const CodeBook&) {
                    return StoredIsoDate(r.incidentMonth, r.incidentDay, r.incidentYear);
                  }});
     c.push_back({"day_of_week", "1 Sunday to 7 Saturday", FIELD_NUMBER(R, dayOfWeek)});
-    c.push_back({"alarm_time", "alarm time HH:MM", [](const R& r, const CodeBook&) { return Time(r.alarmTime); }});
-    c.push_back({"arrival_time", "arrival time HH:MM", [](const R& r, const CodeBook&) { return Time(r.arrivalTime); }});
+    c.push_back({"alarm_time", "alarm time HH:MM",
+                 [](const R& r, const CodeBook&) { return Time(r.alarmTime); }});
+    c.push_back({"arrival_time", "arrival time HH:MM",
+                 [](const R& r, const CodeBook&) { return Time(r.arrivalTime); }});
     c.push_back({"in_service_time", "in-service time HH:MM",
                  [](const R& r, const CodeBook&) { return Time(r.inServiceTime); }});
-    c.push_back({"alarm_to_arrival_minutes", "minutes from alarm to arrival (next day when the arrival is earlier)",
+    c.push_back({"alarm_to_arrival_minutes",
+                 "minutes from alarm to arrival (next day when the arrival is earlier)",
                  [](const R& r, const CodeBook&) {
                    const int m = ResponseMinutes(r);
                    return m < 0 ? Value{"", true} : Number(m);
@@ -151,9 +157,10 @@ const Columns<IncidentRecord>& IncidentTable() {
                DIGITS(R, r.situationFound1, r.situationFound2));
     AddCode<R>(c, "action_taken", "type of action taken", "1061100", DIGITS(R, r.actionTaken));
     c.push_back({"mutual_aid", "R received, G given, blank none", FIELD_TEXT(R, mutualAid)});
-    c.push_back({"mutual_aid_description", "RECEIVED, GIVEN or blank", [](const R& r, const CodeBook&) {
-                   return Value{r.mutualAid == "R" ? "RECEIVED" : r.mutualAid == "G" ? "GIVEN" : "", false};
-                 }});
+    c.push_back(
+        {"mutual_aid_description", "RECEIVED, GIVEN or blank", [](const R& r, const CodeBook&) {
+           return Value{r.mutualAid == "R" ? "RECEIVED" : r.mutualAid == "G" ? "GIVEN" : "", false};
+         }});
     AddCode<R>(c, "fixed_property_use", "fixed property use", "1091000",
                DIGITS(R, r.propertyUse1, r.propertyUse2, r.propertyUse3));
     AddCode<R>(c, "ignition_factor", "ignition factor", "1123100",
@@ -162,19 +169,22 @@ const Columns<IncidentRecord>& IncidentTable() {
     c.push_back({"zip_code", "ZIP code", [](const R& r, const CodeBook&) {
                    return Value{r.zipCode ? Zero(r.zipCode, 5) : "", false};
                  }});
-    c.push_back({"census_tract", "census tract NNNN.NN", [](const R& r, const CodeBook&) {
-                   return Value{Zero(r.censusTract / 100, 4) + "." + Zero(r.censusTract % 100, 2), false};
-                 }});
+    c.push_back(
+        {"census_tract", "census tract NNNN.NN", [](const R& r, const CodeBook&) {
+           return Value{Zero(r.censusTract / 100, 4) + "." + Zero(r.censusTract % 100, 2), false};
+         }});
     c.push_back({"occupant_name", "occupant name", FIELD_TEXT(R, occupantName)});
-    c.push_back({"occupant_telephone", "occupant telephone AAA-EEE-NNNN", [](const R& r, const CodeBook&) {
-                   return Phone(r.occupantArea, r.occupantExchange, r.occupantNumber);
-                 }});
+    c.push_back(
+        {"occupant_telephone", "occupant telephone AAA-EEE-NNNN", [](const R& r, const CodeBook&) {
+           return Phone(r.occupantArea, r.occupantExchange, r.occupantNumber);
+         }});
     c.push_back({"room", "room or apartment", FIELD_TEXT(R, room)});
     c.push_back({"owner_name", "owner name", FIELD_TEXT(R, ownerName)});
     c.push_back({"owner_address", "owner address", FIELD_TEXT(R, ownerAddress)});
-    c.push_back({"owner_telephone", "owner telephone AAA-EEE-NNNN", [](const R& r, const CodeBook&) {
-                   return Phone(r.ownerArea, r.ownerExchange, r.ownerNumber);
-                 }});
+    c.push_back(
+        {"owner_telephone", "owner telephone AAA-EEE-NNNN", [](const R& r, const CodeBook&) {
+           return Phone(r.ownerArea, r.ownerExchange, r.ownerNumber);
+         }});
     AddCode<R>(c, "method_of_alarm", "method of alarm", "1051100", DIGITS(R, r.alarmMethod));
     c.push_back({"inspection_district", "complaint/inspection district", FIELD_TEXT(R, district)});
     c.push_back({"shift", "shift", FIELD_TEXT(R, shift)});
@@ -191,48 +201,62 @@ const Columns<IncidentRecord>& IncidentTable() {
     c.push_back({"report_date", "report date, YYYY-MM-DD", [](const R& r, const CodeBook&) {
                    return StoredIsoDate(r.reportMonth, r.reportDay, r.reportYear);
                  }});
-    c.push_back({"fire_section_entered", "Y when the fire/casualty section has been saved, N otherwise",
+    c.push_back({"fire_section_entered",
+                 "Y when the fire/casualty section has been saved, N otherwise",
                  [](const R& r, const CodeBook&) {
                    return Value{kernel::TrimmedLength(r.estimatedLoss) ? "Y" : "N", false};
                  }});
-    c.push_back({"injuries_fire_service", "incident-related injuries, fire service", FIELD_NUMBER(R, injuriesFireService)});
-    c.push_back({"injuries_other", "incident-related injuries, other", FIELD_NUMBER(R, injuriesOther)});
+    c.push_back({"injuries_fire_service", "incident-related injuries, fire service",
+                 FIELD_NUMBER(R, injuriesFireService)});
+    c.push_back(
+        {"injuries_other", "incident-related injuries, other", FIELD_NUMBER(R, injuriesOther)});
     c.push_back({"fatalities_fire_service", "incident-related fatalities, fire service",
                  FIELD_NUMBER(R, fatalitiesFireService)});
-    c.push_back({"fatalities_other", "incident-related fatalities, other", FIELD_NUMBER(R, fatalitiesOther)});
+    c.push_back({"fatalities_other", "incident-related fatalities, other",
+                 FIELD_NUMBER(R, fatalitiesOther)});
     AddCode<R>(c, "complex", "complex", "1085100", DIGITS(R, r.complex1, r.complex2));
     AddCode<R>(c, "mobile_property_type", "mobile property type", "1092100",
                DIGITS(R, r.mobileProperty1, r.mobileProperty2));
-    c.push_back({"mobile_property_year", "mobile property year (two digits)", FIELD_NUMBER(R, mobileYear)});
+    c.push_back(
+        {"mobile_property_year", "mobile property year (two digits)", FIELD_NUMBER(R, mobileYear)});
     c.push_back({"mobile_property_make", "mobile property make", FIELD_TEXT(R, mobileMake)});
     c.push_back({"mobile_property_model", "mobile property model", FIELD_TEXT(R, mobileModel)});
-    c.push_back({"mobile_property_serial", "mobile property serial number", FIELD_TEXT(R, mobileSerial)});
-    c.push_back({"mobile_property_licence", "mobile property licence number", FIELD_TEXT(R, mobileLicence)});
-    AddCode<R>(c, "area_of_origin", "area of origin", "1101100", DIGITS(R, r.areaOfOrigin1, r.areaOfOrigin2));
+    c.push_back(
+        {"mobile_property_serial", "mobile property serial number", FIELD_TEXT(R, mobileSerial)});
+    c.push_back({"mobile_property_licence", "mobile property licence number",
+                 FIELD_TEXT(R, mobileLicence)});
+    AddCode<R>(c, "area_of_origin", "area of origin", "1101100",
+               DIGITS(R, r.areaOfOrigin1, r.areaOfOrigin2));
     AddCode<R>(c, "equipment_involved", "equipment involved in ignition", "1111100",
                DIGITS(R, r.equipmentInvolved1, r.equipmentInvolved2));
-    AddCode<R>(c, "form_of_heat", "form of heat of ignition", "1112100", DIGITS(R, r.formOfHeat1, r.formOfHeat2));
+    AddCode<R>(c, "form_of_heat", "form of heat of ignition", "1112100",
+               DIGITS(R, r.formOfHeat1, r.formOfHeat2));
     AddCode<R>(c, "material_ignited_type", "type of material ignited", "1121100",
                DIGITS(R, r.materialType1, r.materialType2));
     AddCode<R>(c, "material_ignited_form", "form of material ignited", "1122100",
                DIGITS(R, r.materialForm1, r.materialForm2));
-    AddCode<R>(c, "method_of_extinguishment", "method of extinguishment", "1181100", DIGITS(R, r.extinguishment));
+    AddCode<R>(c, "method_of_extinguishment", "method of extinguishment", "1181100",
+               DIGITS(R, r.extinguishment));
     AddCode<R>(c, "level_of_origin", "level of origin", "1102100", DIGITS(R, r.levelOfOrigin));
     c.push_back({"estimated_loss", "estimated dollar loss (empty when the section was never saved)",
                  [](const R& r, const CodeBook&) {
                    if (!kernel::TrimmedLength(r.estimatedLoss)) return Value{"", true};
                    return Number(static_cast<long>(records::EstimatedLoss(r)));
                  }});
-    c.push_back({"equipment_year", "year of the equipment involved (two digits)", FIELD_NUMBER(R, equipmentYear)});
+    c.push_back({"equipment_year", "year of the equipment involved (two digits)",
+                 FIELD_NUMBER(R, equipmentYear)});
     c.push_back({"equipment_make", "equipment make", FIELD_TEXT(R, equipmentMake)});
     c.push_back({"equipment_model", "equipment model", FIELD_TEXT(R, equipmentModel)});
     c.push_back({"equipment_serial", "equipment serial number", FIELD_TEXT(R, equipmentSerial)});
     AddCode<R>(c, "number_of_stories", "number of stories", "1103100", DIGITS(R, r.stories));
-    AddCode<R>(c, "construction_type", "construction type", "1132100", DIGITS(R, r.constructionType));
+    AddCode<R>(c, "construction_type", "construction type", "1132100",
+               DIGITS(R, r.constructionType));
     AddCode<R>(c, "flame_damage", "extent of flame damage", "1141100", DIGITS(R, r.flameDamage));
     AddCode<R>(c, "smoke_damage", "extent of smoke damage", "1142100", DIGITS(R, r.smokeDamage));
-    AddCode<R>(c, "detector_performance", "detector performance", "1152100", DIGITS(R, r.detectorPerformance));
-    AddCode<R>(c, "sprinkler_performance", "sprinkler performance", "1153100", DIGITS(R, r.sprinklerPerformance));
+    AddCode<R>(c, "detector_performance", "detector performance", "1152100",
+               DIGITS(R, r.detectorPerformance));
+    AddCode<R>(c, "sprinkler_performance", "sprinkler performance", "1153100",
+               DIGITS(R, r.sprinklerPerformance));
     AddCode<R>(c, "smoke_material_type", "type of material generating most smoke", "1171100",
                DIGITS(R, r.smokeMaterialType1, r.smokeMaterialType2));
     AddCode<R>(c, "smoke_travel", "avenue of smoke travel", "1172100", DIGITS(R, r.smokeTravel));
@@ -240,9 +264,11 @@ const Columns<IncidentRecord>& IncidentTable() {
                DIGITS(R, r.smokeMaterialForm1, r.smokeMaterialForm2));
     c.push_back({"civilian_casualty_count", "civilian casualty reports counted on the report",
                  FIELD_NUMBER(R, civilianCasualties)});
-    c.push_back({"fire_service_casualty_count", "fire-service casualty reports counted on the report",
+    c.push_back({"fire_service_casualty_count",
+                 "fire-service casualty reports counted on the report",
                  FIELD_NUMBER(R, fireServiceCasualties)});
-    c.push_back({"comment_section_count", "comment page-sections counted on the report", FIELD_NUMBER(R, commentSections)});
+    c.push_back({"comment_section_count", "comment page-sections counted on the report",
+                 FIELD_NUMBER(R, commentSections)});
     return c;
   }();
   return cols;
@@ -266,8 +292,10 @@ const Columns<Casualty<CivilianCasualty>>& CivilianTable() {
     c.push_back({"exposure", "exposure number", [](const C& x, const CodeBook&) {
                    return Number(records::KeyExposure(x.rec.reportKey));
                  }});
-    c.push_back({"casualty_number", "casualty number of the report", FIELD_NUMBER(C, rec.casualtyNo)});
-    c.push_back({"transaction_type", "the report's transaction type at the last save", FIELD_TEXT(C, rec.transactionType)});
+    c.push_back(
+        {"casualty_number", "casualty number of the report", FIELD_NUMBER(C, rec.casualtyNo)});
+    c.push_back({"transaction_type", "the report's transaction type at the last save",
+                 FIELD_TEXT(C, rec.transactionType)});
     c.push_back({"last_name", "last name", FIELD_TEXT(C, rec.lastName)});
     c.push_back({"first_name", "first name", FIELD_TEXT(C, rec.firstName)});
     c.push_back({"middle_initial", "middle initial", FIELD_TEXT(C, rec.middleInitial)});
@@ -280,7 +308,8 @@ const Columns<Casualty<CivilianCasualty>>& CivilianTable() {
                    return Value{IsoDate({year, r.birthMonth, r.birthDay}), false};
                  }});
     c.push_back({"age", "age in years", FIELD_NUMBER(C, rec.age)});
-    c.push_back({"time_of_injury", "time of injury HH:MM", [](const C& x, const CodeBook&) { return Time(x.rec.injuryTime); }});
+    c.push_back({"time_of_injury", "time of injury HH:MM",
+                 [](const C& x, const CodeBook&) { return Time(x.rec.injuryTime); }});
     c.push_back({"address", "address", FIELD_TEXT(C, rec.address)});
     c.push_back({"telephone", "telephone AAA-EEE-NNNN", [](const C& x, const CodeBook&) {
                    return Phone(x.rec.phoneArea, x.rec.phoneExchange, x.rec.phoneNumber);
@@ -288,17 +317,22 @@ const Columns<Casualty<CivilianCasualty>>& CivilianTable() {
     c.push_back({"sex", "M or F", FIELD_TEXT(C, rec.sex)});
     AddNamed<C>(c, "casualty_type", "casualty type", [](const C& x) { return x.rec.casualtyType; },
                 {{1, "FIRE"}, {2, "ACTION"}, {3, "EMS"}});
-    AddNamed<C>(c, "severity", "severity", [](const C& x) { return x.rec.severity; }, {{1, "INJURY"}, {2, "DEATH"}});
+    AddNamed<C>(c, "severity", "severity", [](const C& x) { return x.rec.severity; },
+                {{1, "INJURY"}, {2, "DEATH"}});
     AddNamed<C>(c, "affiliation", "affiliation", [](const C& x) { return x.rec.affiliation; },
                 {{2, "OTHER EMER PERSON"}, {3, "CIVILIAN"}});
-    AddCode<C>(c, "familiarity", "familiarity with structure", "2041100", DIGITS(C, r.rec.familiarity));
-    AddCode<C>(c, "location_at_ignition", "location at ignition", "2042100", DIGITS(C, r.rec.locationAtIgnition));
-    AddCode<C>(c, "condition_before_injury", "condition before injury", "2043100", DIGITS(C, r.rec.conditionBefore));
+    AddCode<C>(c, "familiarity", "familiarity with structure", "2041100",
+               DIGITS(C, r.rec.familiarity));
+    AddCode<C>(c, "location_at_ignition", "location at ignition", "2042100",
+               DIGITS(C, r.rec.locationAtIgnition));
+    AddCode<C>(c, "condition_before_injury", "condition before injury", "2043100",
+               DIGITS(C, r.rec.conditionBefore));
     AddCode<C>(c, "condition_preventing_escape", "condition preventing escape", "2051100",
                DIGITS(C, r.rec.conditionPreventing));
     AddCode<C>(c, "activity", "activity at time of injury", "2052100", DIGITS(C, r.rec.activity));
     AddCode<C>(c, "cause_of_injury", "cause of injury", "2053100", DIGITS(C, r.rec.causeOfInjury));
-    AddCode<C>(c, "nature_of_injury", "nature of injury", "2061100", DIGITS(C, r.rec.natureOfInjury));
+    AddCode<C>(c, "nature_of_injury", "nature of injury", "2061100",
+               DIGITS(C, r.rec.natureOfInjury));
     AddCode<C>(c, "part_of_body", "part of body injured", "2062100", DIGITS(C, r.rec.partOfBody));
     AddCode<C>(c, "disposition", "disposition", "2063100", DIGITS(C, r.rec.disposition));
     c.push_back({"see_additional_report", "Y or N", FIELD_TEXT(C, rec.seeAdditional)});
@@ -327,38 +361,55 @@ const Columns<Casualty<FireServiceCasualty>>& FireServiceTable() {
     c.push_back({"exposure", "exposure number", [](const C& x, const CodeBook&) {
                    return Number(records::KeyExposure(x.rec.reportKey));
                  }});
-    c.push_back({"casualty_number", "casualty number of the report", FIELD_NUMBER(C, rec.casualtyNo)});
-    c.push_back({"transaction_type", "the report's transaction type at the last save", FIELD_TEXT(C, rec.transactionType)});
+    c.push_back(
+        {"casualty_number", "casualty number of the report", FIELD_NUMBER(C, rec.casualtyNo)});
+    c.push_back({"transaction_type", "the report's transaction type at the last save",
+                 FIELD_TEXT(C, rec.transactionType)});
     c.push_back({"date_of_injury", "date of injury, YYYY-MM-DD (empty when none was given)",
                  [](const C& x, const CodeBook&) {
                    const int d = x.rec.injuryDate;
                    const auto date = TypedDate(d / 10000, d / 100 % 100, d % 100);
                    return Value{d && date ? IsoDate(*date) : std::string(), false};
                  }});
-    c.push_back({"time_of_injury", "time of injury HH:MM", [](const C& x, const CodeBook&) { return Time(x.rec.injuryTime); }});
+    c.push_back({"time_of_injury", "time of injury HH:MM",
+                 [](const C& x, const CodeBook&) { return Time(x.rec.injuryTime); }});
     c.push_back({"name", "name", FIELD_TEXT(C, rec.name)});
     AddCode<C>(c, "type_of_casualty", "type of casualty", "3020100", DIGITS(C, r.rec.type));
     c.push_back({"age", "age in years", FIELD_NUMBER(C, rec.age)});
     c.push_back({"sex", "M or F", FIELD_TEXT(C, rec.sex)});
     AddCode<C>(c, "severity", "case severity", "3030100", DIGITS(C, r.rec.severity));
-    c.push_back({"primary_symptom", "primary apparent symptom (code)", [](const C& x, const CodeBook&) {
-                   return Value{Zero(x.rec.symptom, 2), false};
+    c.push_back(
+        {"primary_symptom", "primary apparent symptom (code)", [](const C& x, const CodeBook&) {
+           return Value{Zero(x.rec.symptom, 2), false};
+         }});
+    c.push_back({"primary_symptom_description",
+                 "primary apparent symptom: description from the symptom pages",
+                 [](const C& x, const CodeBook& book) {
+                   return Value{FromPages(book, 3030200, x.rec.symptom), false};
                  }});
-    c.push_back({"primary_symptom_description", "primary apparent symptom: description from the symptom pages",
-                 [](const C& x, const CodeBook& book) { return Value{FromPages(book, 3030200, x.rec.symptom), false}; }});
-    AddCode<C>(c, "part_of_body", "primary part of body", "3040100", DIGITS(C, r.rec.bodyPart1, r.rec.bodyPart2));
+    AddCode<C>(c, "part_of_body", "primary part of body", "3040100",
+               DIGITS(C, r.rec.bodyPart1, r.rec.bodyPart2));
     AddCode<C>(c, "taken_to", "patient taken to", "3040200", DIGITS(C, r.rec.takenTo));
     AddCode<C>(c, "assignment", "assignment", "3050100", DIGITS(C, r.rec.assignment));
-    AddCode<C>(c, "responses_prior", "number of responses prior to injury", "3050200", DIGITS(C, r.rec.responses));
-    AddCode<C>(c, "physical_condition", "physical condition", "3050300", DIGITS(C, r.rec.physicalCondition));
-    AddCode<C>(c, "status_before_alarm", "status before alarm", "3050400", DIGITS(C, r.rec.statusBeforeAlarm));
-    AddCode<C>(c, "activity", "fire fighter activity", "3060100", DIGITS(C, r.rec.activity1, r.rec.activity2));
-    AddCode<C>(c, "where_injury_occurred", "where injury occurred", "3060200", DIGITS(C, r.rec.where1, r.rec.where2));
-    c.push_back({"cause_of_injury", "cause of fire fighter injury (three characters)", [](const C& x, const CodeBook&) {
+    AddCode<C>(c, "responses_prior", "number of responses prior to injury", "3050200",
+               DIGITS(C, r.rec.responses));
+    AddCode<C>(c, "physical_condition", "physical condition", "3050300",
+               DIGITS(C, r.rec.physicalCondition));
+    AddCode<C>(c, "status_before_alarm", "status before alarm", "3050400",
+               DIGITS(C, r.rec.statusBeforeAlarm));
+    AddCode<C>(c, "activity", "fire fighter activity", "3060100",
+               DIGITS(C, r.rec.activity1, r.rec.activity2));
+    AddCode<C>(c, "where_injury_occurred", "where injury occurred", "3060200",
+               DIGITS(C, r.rec.where1, r.rec.where2));
+    c.push_back({"cause_of_injury", "cause of fire fighter injury (three characters)",
+                 [](const C& x, const CodeBook&) {
                    return Value{std::to_string(x.rec.cause1 % 10) + Zero(x.rec.cause2, 2), false};
                  }});
-    c.push_back({"cause_of_injury_group_description", "cause of fire fighter injury: description of its first digit",
-                 [](const C& x, const CodeBook& book) { return Value{book.Describe("3070100", 1, x.rec.cause1), false}; }});
+    c.push_back({"cause_of_injury_group_description",
+                 "cause of fire fighter injury: description of its first digit",
+                 [](const C& x, const CodeBook& book) {
+                   return Value{book.Describe("3070100", 1, x.rec.cause1), false};
+                 }});
     AddCode<C>(c, "medical_care", "medical care provided", "3070200", DIGITS(C, r.rec.medicalCare));
     // The protective equipment: worn, status and type of problem, each a
     // code of its own table (face protection and gloves have no status; the
@@ -373,26 +424,33 @@ const Columns<Casualty<FireServiceCasualty>>& FireServiceTable() {
       int F::*problem;  // nullptr: the two-digit problem of the breathing apparatus
     };
     for (const Gear& g : {
-             Gear{"coat", "protective coat", 3080100, 3080200, 3080300, &F::coatWorn, &F::coatStatus, &F::coatProblem},
+             Gear{"coat", "protective coat", 3080100, 3080200, 3080300, &F::coatWorn,
+                  &F::coatStatus, &F::coatProblem},
              Gear{"trousers", "protective trousers", 3090100, 3090200, 3090300, &F::trousersWorn,
                   &F::trousersStatus, &F::trousersProblem},
-             Gear{"boots", "boots/shoes", 3100100, 3100200, 3100300, &F::bootsWorn, &F::bootsStatus, &F::bootsProblem},
-             Gear{"helmet", "helmet", 3110100, 3110200, 3110300, &F::helmetWorn, &F::helmetStatus, &F::helmetProblem},
-             Gear{"face_protection", "face protection", 3120100, 0, 3120200, &F::faceWorn, nullptr, &F::faceProblem},
-             Gear{"breathing_apparatus", "breathing apparatus", 3130100, 3130200, 3130300, &F::breathingWorn,
-                  &F::breathingStatus, nullptr},
-             Gear{"gloves", "gloves", 3140100, 0, 3140300, &F::glovesWorn, nullptr, &F::glovesProblem},
-             Gear{"special_equipment", "special equipment", 3150100, 3150200, 3150300, &F::specialWorn,
-                  &F::specialStatus, &F::specialProblem},
+             Gear{"boots", "boots/shoes", 3100100, 3100200, 3100300, &F::bootsWorn, &F::bootsStatus,
+                  &F::bootsProblem},
+             Gear{"helmet", "helmet", 3110100, 3110200, 3110300, &F::helmetWorn, &F::helmetStatus,
+                  &F::helmetProblem},
+             Gear{"face_protection", "face protection", 3120100, 0, 3120200, &F::faceWorn, nullptr,
+                  &F::faceProblem},
+             Gear{"breathing_apparatus", "breathing apparatus", 3130100, 3130200, 3130300,
+                  &F::breathingWorn, &F::breathingStatus, nullptr},
+             Gear{"gloves", "gloves", 3140100, 0, 3140300, &F::glovesWorn, nullptr,
+                  &F::glovesProblem},
+             Gear{"special_equipment", "special equipment", 3150100, 3150200, 3150300,
+                  &F::specialWorn, &F::specialStatus, &F::specialProblem},
          }) {
       const std::string n = g.name, m = g.meaning;
       auto one = [](int F::*member) {
         return [member](const C& x) { return std::vector<int>{x.rec.*member}; };
       };
       AddCode<C>(c, n + "_worn", m + " worn", std::to_string(g.wornTable), one(g.worn));
-      if (g.status) AddCode<C>(c, n + "_status", m + " status", std::to_string(g.statusTable), one(g.status));
+      if (g.status)
+        AddCode<C>(c, n + "_status", m + " status", std::to_string(g.statusTable), one(g.status));
       if (g.problem) {
-        AddCode<C>(c, n + "_problem", m + " type of problem", std::to_string(g.problemTable), one(g.problem));
+        AddCode<C>(c, n + "_problem", m + " type of problem", std::to_string(g.problemTable),
+                   one(g.problem));
       } else {
         AddCode<C>(c, n + "_problem", m + " type of problem", std::to_string(g.problemTable),
                    DIGITS(C, r.rec.breathingProblem1, r.rec.breathingProblem2));
@@ -409,23 +467,31 @@ const Columns<CommentRecord>& CommentTable() {
   static const Columns<CommentRecord> cols = [] {
     using R = CommentRecord;
     Columns<R> c;
-    c.push_back({"report_number", "report number",
-                 [](const R& r, const CodeBook&) { return Number(records::KeyReportNo(r.reportKey)); }});
-    c.push_back({"exposure", "exposure number",
-                 [](const R& r, const CodeBook&) { return Number(records::KeyExposure(r.reportKey)); }});
-    c.push_back({"page", "comment page (1 to 99)",
-                 [](const R& r, const CodeBook&) { return Number(records::PageOf(r.pageSection)); }});
-    c.push_back({"section", "section of the page (1 to 3)",
-                 [](const R& r, const CodeBook&) { return Number(records::SectionOf(r.pageSection)); }});
-    c.push_back({"transaction_type", "the report's transaction type at the last save", FIELD_TEXT(R, transactionType)});
-    c.push_back({"text", "the section's 20 lines of 70 characters, each without trailing blanks, joined by line feeds; "
-                         "blank lines at the end left out",
+    c.push_back({"report_number", "report number", [](const R& r, const CodeBook&) {
+                   return Number(records::KeyReportNo(r.reportKey));
+                 }});
+    c.push_back({"exposure", "exposure number", [](const R& r, const CodeBook&) {
+                   return Number(records::KeyExposure(r.reportKey));
+                 }});
+    c.push_back({"page", "comment page (1 to 99)", [](const R& r, const CodeBook&) {
+                   return Number(records::PageOf(r.pageSection));
+                 }});
+    c.push_back({"section", "section of the page (1 to 3)", [](const R& r, const CodeBook&) {
+                   return Number(records::SectionOf(r.pageSection));
+                 }});
+    c.push_back({"transaction_type", "the report's transaction type at the last save",
+                 FIELD_TEXT(R, transactionType)});
+    c.push_back({"text",
+                 "the section's 20 lines of 70 characters, each without trailing blanks, joined by "
+                 "line feeds; "
+                 "blank lines at the end left out",
                  [](const R& r, const CodeBook&) {
                    std::vector<std::string> lines;
                    for (const std::string& l : r.lines) lines.push_back(Clean(l));
                    while (!lines.empty() && lines.back().empty()) lines.pop_back();
                    std::string text;
-                   for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+                   for (std::size_t i = 0; i < lines.size(); ++i)
+                     text += (i ? "\n" : "") + lines[i];
                    return Value{text, false};
                  }});
     return c;
@@ -545,31 +611,42 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   // The casualties of the exported reports, in casualty-key order.
   std::map<std::string, std::vector<CivilianCasualty>, std::less<>> civilians;
   std::map<std::string, std::vector<FireServiceCasualty>, std::less<>> fireService;
-  read = ForEachImage(dir, platform::kCivilianPair, [&](long, std::string_view image) {
-           CivilianCasualty c = records::UnpackCivilianCasualty(image);
-           if (years.count(c.reportKey)) civilians[c.reportKey].push_back(std::move(c));
-         }) && read;
-  read = ForEachImage(dir, platform::kFireServicePair, [&](long, std::string_view image) {
-           FireServiceCasualty c = records::UnpackFireServiceCasualty(image);
-           if (years.count(c.reportKey)) fireService[c.reportKey].push_back(std::move(c));
-         }) && read;
+  read = ForEachImage(dir, platform::kCivilianPair,
+                      [&](long, std::string_view image) {
+                        CivilianCasualty c = records::UnpackCivilianCasualty(image);
+                        if (years.count(c.reportKey))
+                          civilians[c.reportKey].push_back(std::move(c));
+                      }) &&
+         read;
+  read = ForEachImage(dir, platform::kFireServicePair,
+                      [&](long, std::string_view image) {
+                        FireServiceCasualty c = records::UnpackFireServiceCasualty(image);
+                        if (years.count(c.reportKey))
+                          fireService[c.reportKey].push_back(std::move(c));
+                      }) &&
+         read;
   std::map<std::string, std::vector<CommentRecord>, std::less<>> comments;
-  read = ForEachImage(dir, platform::kCommentPair, [&](long, std::string_view image) {
-           CommentRecord c = records::UnpackComment(image);
-           if (years.count(c.reportKey)) comments[c.reportKey].push_back(std::move(c));
-         }) && read;
+  read = ForEachImage(dir, platform::kCommentPair,
+                      [&](long, std::string_view image) {
+                        CommentRecord c = records::UnpackComment(image);
+                        if (years.count(c.reportKey)) comments[c.reportKey].push_back(std::move(c));
+                      }) &&
+         read;
   if (!read) {
     result.error = "THE DATA FILES CANNOT BE READ";
     return result;
   }
   for (auto& [key, list] : civilians) {
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.casualtyNo < b.casualtyNo; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return a.casualtyNo < b.casualtyNo; });
   }
   for (auto& [key, list] : comments) {
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.pageSection < b.pageSection; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return a.pageSection < b.pageSection; });
   }
   for (auto& [key, list] : fireService) {
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.casualtyNo < b.casualtyNo; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return a.casualtyNo < b.casualtyNo; });
   }
 
   const std::string stem = ExportStem(range);
@@ -600,36 +677,39 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     // A key filed twice has its casualties exported with its first record.
     const bool first = given.insert(f.rec.reportKey).second;
     const auto ci = civilians.find(f.rec.reportKey);
-    for (const CivilianCasualty& c : first && ci != civilians.end() ? ci->second : kNoCivilians) {
+    for (const CivilianCasualty& c : first&& ci != civilians.end() ? ci->second : kNoCivilians) {
       const Casualty<CivilianCasualty> x{c, f.date.year};
       civ.push_back(Export(civilianCsv, CivilianTable(), x, book));
       ++result.civilianCasualties;
     }
     const auto fi = fireService.find(f.rec.reportKey);
-    for (const FireServiceCasualty& c : first && fi != fireService.end() ? fi->second : kNoFireService) {
+    for (const FireServiceCasualty& c :
+         first&& fi != fireService.end() ? fi->second : kNoFireService) {
       const Casualty<FireServiceCasualty> x{c, f.date.year};
       fs.push_back(Export(fireServiceCsv, FireServiceTable(), x, book));
       ++result.fireServiceCasualties;
     }
     json notes = json::array();
     const auto ni = comments.find(f.rec.reportKey);
-    for (const CommentRecord& c : first && ni != comments.end() ? ni->second : kNoComments) {
+    for (const CommentRecord& c : first&& ni != comments.end() ? ni->second : kNoComments) {
       notes.push_back(Export(commentCsv, CommentTable(), c, book));
       ++result.commentSections;
     }
     line["civilian_casualties"] = std::move(civ);
     line["fire_service_casualties"] = std::move(fs);
     line["comments"] = std::move(notes);
-    jsonOk = jsonl.Write(line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n") && jsonOk;
+    jsonOk =
+        jsonl.Write(line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n") && jsonOk;
     ++result.incidents;
   }
 
-  if (!incidentCsv.Ok() || !civilianCsv.Ok() || !fireServiceCsv.Ok() || !commentCsv.Ok() || !jsonOk) {
+  if (!incidentCsv.Ok() || !civilianCsv.Ok() || !fireServiceCsv.Ok() || !commentCsv.Ok() ||
+      !jsonOk) {
     result.error = "EXPORT FILES CANNOT BE WRITTEN";
     return result;
   }
-  for (platform::OutputFile* file :
-       {&incidentCsv.File(), &civilianCsv.File(), &fireServiceCsv.File(), &commentCsv.File(), &jsonl}) {
+  for (platform::OutputFile* file : {&incidentCsv.File(), &civilianCsv.File(),
+                                     &fireServiceCsv.File(), &commentCsv.File(), &jsonl}) {
     if (!file->Commit()) {
       result.error = "EXPORT FILES CANNOT BE WRITTEN";
       return result;

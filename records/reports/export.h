@@ -43,7 +43,7 @@ std::vector<ExportColumn> CommentColumns();
 
 struct ExportResult {
   bool ok = false;
-  std::string error;  // what failed, when !ok
+  std::string error;                         // what failed, when !ok
   std::vector<std::filesystem::path> files;  // the files written, when ok
   long incidents = 0;
   long civilianCasualties = 0;

@@ -27,8 +27,7 @@ struct Date {
 
 // A stored date of three two-character parts: each must be two digits, the
 // month 1 to 12 and the day within the month; otherwise there is no date.
-std::optional<Date> StoredDate(std::string_view month, std::string_view day,
-                               std::string_view year);
+std::optional<Date> StoredDate(std::string_view month, std::string_view day, std::string_view year);
 // The incident date of an incident record image (bytes 11 to 16).
 std::optional<Date> IncidentDateOfImage(std::string_view image);
 

@@ -46,8 +46,7 @@ class CasualtyEndToEnd : public ::testing::Test {
                              "STRUSECT", "CIVSECT", "FSVCSECT"}) {
       ASSERT_TRUE(fs::exists(e2e::BinDir() / name)) << name;
     }
-    ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data_.path().string()}, data_.path()),
-              0);
+    ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data_.path().string()}, data_.path()), 0);
     platform::RandomFile incidents;
     ASSERT_TRUE(incidents.Open(data_.path(), "KVR04001.DAT", 450));
     records::IncidentRecord rec = records::NewIncident("7     00", ' ');
@@ -119,22 +118,49 @@ TEST_F(CasualtyEndToEnd, ACasualtyOfEachKindIsAddedChangedSortedAndFoundAgain) {
   // Report 42-00, a structure fire, through FIRESECT and STRUSECT.
   pty.Send(std::string("142") + kEnter + kEnter);
   ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04001   NO     42-00"));
-  pty.Send("070488" "2" "1000" "1010" "1100" "11" "1" " " "419" "31");
+  pty.Send(
+      "070488"
+      "2"
+      "1000"
+      "1010"
+      "1100"
+      "11"
+      "1"
+      " "
+      "419"
+      "31");
   ASSERT_TRUE(pty.WaitForCursor(5, 10));
-  pty.Send(std::string("1 MAIN ST") + kEnter + "12345" "001250" + std::string(10, '\r') + "1" +
-           kEnter + kEnter + "1" + std::string(4, '\r') + "SMITH" + kEnter + "070488" +
-           std::string(4, '\r'));
+  pty.Send(std::string("1 MAIN ST") + kEnter +
+           "12345"
+           "001250" +
+           std::string(10, '\r') + "1" + kEnter + kEnter + "1" + std::string(4, '\r') + "SMITH" +
+           kEnter + "070488" + std::string(4, '\r'));
   ASSERT_TRUE(pty.WaitForCursor(24, 50));
   pty.Send("Y");
   ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04002   NO     42-00"));
   ASSERT_TRUE(pty.WaitForCursor(3, 24));
-  pty.Send(std::string("1") + kEnter + "1" + kEnter + kEnter + kEnter + "41" "08" "21" "21" "44" "61"
-           "21" "2" "2" "12500" + kEnter + "79" "ACME" + kEnter + kEnter + "S-9" + kEnter);
+  pty.Send(std::string("1") + kEnter + "1" + kEnter + kEnter + kEnter +
+           "41"
+           "08"
+           "21"
+           "21"
+           "44"
+           "61"
+           "21"
+           "2"
+           "2"
+           "12500" +
+           kEnter +
+           "79"
+           "ACME" +
+           kEnter + kEnter + "S-9" + kEnter);
   ASSERT_TRUE(pty.WaitForCursor(24, 50));
   pty.Send("Y");
   ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04004   NO     42-00"));
   ASSERT_TRUE(pty.WaitForCursor(3, 19));
-  pty.Send("15338821221" "Y");
+  pty.Send(
+      "15338821221"
+      "Y");
   ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04000"));
   ASSERT_TRUE(pty.WaitForCursor(18, 30));
 
@@ -147,10 +173,19 @@ TEST_F(CasualtyEndToEnd, ACasualtyOfEachKindIsAddedChangedSortedAndFoundAgain) {
   ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04005   NO     42-00"));
   ASSERT_TRUE(pty.WaitForCursor(3, 28));
   EXPECT_EQ(pty.Text(3, 13, 3), "  1");
-  pty.Send(std::string("DOE") + kEnter + "JANE" + kEnter + "Q" "051050");
+  pty.Send(std::string("DOE") + kEnter + "JANE" + kEnter +
+           "Q"
+           "051050");
   ASSERT_TRUE(pty.WaitForCursor(4, 48));
   EXPECT_EQ(pty.Text(4, 29, 2), "38");
-  pty.Send(std::string("0930" "1 MAIN ST") + kEnter + "5551234567" "F" "113" "111111111" "N");
+  pty.Send(std::string("0930"
+                       "1 MAIN ST") +
+           kEnter +
+           "5551234567"
+           "F"
+           "113"
+           "111111111"
+           "N");
   ASSERT_TRUE(pty.WaitForCursor(24, 50));
   pty.Send("Y");
   ASSERT_TRUE(pty.WaitFor(3, 24, "CASUALTY REPORTS ALREADY EXIST FOR:"));
@@ -167,7 +202,14 @@ TEST_F(CasualtyEndToEnd, ACasualtyOfEachKindIsAddedChangedSortedAndFoundAgain) {
   ASSERT_TRUE(pty.WaitFor(1, 1, "KVS04015    NO     42-00"));
   ASSERT_TRUE(pty.WaitForCursor(3, 22));
   EXPECT_EQ(pty.Text(3, 13, 3), "  2");
-  pty.Send(std::string("070488" "1015" "JOHN SMITH") + kEnter + "1" "34" "M" "4");
+  pty.Send(std::string("070488"
+                       "1015"
+                       "JOHN SMITH") +
+           kEnter +
+           "1"
+           "34"
+           "M"
+           "4");
   // The symptom: the page keys blink on row 24; fracture (41) is on the
   // second pair of pages.
   ASSERT_TRUE(pty.WaitForCursor(4, 50));
@@ -186,10 +228,26 @@ TEST_F(CasualtyEndToEnd, ACasualtyOfEachKindIsAddedChangedSortedAndFoundAgain) {
   EXPECT_EQ(Trimmed(pty.Row(15)), "");
   EXPECT_EQ(Trimmed(pty.Row(24)), "                              DATA CORRECT (Y/N) _");
   // Coat not worn (9): its status and problem are 8 and passed over.
-  pty.Send("32" "2" "1111" "21" "11" "1" "03" "1" "9");
+  pty.Send(
+      "32"
+      "2"
+      "1111"
+      "21"
+      "11"
+      "1"
+      "03"
+      "1"
+      "9");
   ASSERT_TRUE(pty.WaitForCursor(10, 17));
   EXPECT_EQ(pty.Text(9, 17, 14), "9    8       8");
-  pty.Send("123" "123" "123" "12" "1211" "12" "123");
+  pty.Send(
+      "123"
+      "123"
+      "123"
+      "12"
+      "1211"
+      "12"
+      "123");
   ASSERT_TRUE(pty.WaitForCursor(24, 50));
   pty.Send("Y");
   ASSERT_TRUE(pty.WaitFor(5, 28, "2  JOHN SMITH"));
@@ -220,8 +278,15 @@ TEST_F(CasualtyEndToEnd, ACasualtyOfEachKindIsAddedChangedSortedAndFoundAgain) {
   EXPECT_EQ(control.substr(4, 4), platform::MbfString(2));
   EXPECT_EQ(control.substr(12, 4), platform::MbfString(2));
   EXPECT_EQ(data_.Read("KVR04002.DAT").substr(110, 32), "42    0000142    00001DOE-SMITH ");
-  EXPECT_EQ(data_.Read("KVR04004.DAT").substr(174, 23), "988" "123" "123" "123" "12" "1211"
-                                                         "12" "123");
+  EXPECT_EQ(data_.Read("KVR04004.DAT").substr(174, 23),
+            "988"
+            "123"
+            "123"
+            "123"
+            "12"
+            "1211"
+            "12"
+            "123");
   EXPECT_EQ(data_.Read("KVR04001.DAT").substr(450 + 435, 2), "11");
 
   // And both found again through the sorted indexes.
@@ -231,7 +296,8 @@ TEST_F(CasualtyEndToEnd, ACasualtyOfEachKindIsAddedChangedSortedAndFoundAgain) {
   pty.Send(std::string("2") + "2" + kEnter);
   ASSERT_TRUE(pty.WaitFor(1, 1, "KVS04015    NO     42-00"));
   ASSERT_TRUE(pty.WaitForCursor(3, 22));
-  EXPECT_EQ(Trimmed(pty.Row(9)), "PROT COAT       9    8       8          FACE PROT          1            2");
+  EXPECT_EQ(Trimmed(pty.Row(9)),
+            "PROT COAT       9    8       8          FACE PROT          1            2");
   pty.Send(kF1);
   ASSERT_TRUE(pty.WaitForCursor(23, 31));
   pty.Send(kF1);

@@ -47,8 +47,7 @@ class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(e2e::BinDir().empty()) << "EMBERLINK_BIN is not set";
-    ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data_.path().string()}, data_.path()),
-              0)
+    ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data_.path().string()}, data_.path()), 0)
         << "kvsetup could not make the data directory";
     ASSERT_TRUE(data_.Exists("MST0400.DAT"));
   }

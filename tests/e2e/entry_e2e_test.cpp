@@ -35,19 +35,31 @@ std::string Enters(int n) {
 // A rescue call (no fire: the section menu follows the save, no section
 // program starts by itself) at the address given.
 void TypeRescueCall(PtyScreen& pty, const std::string& address) {
-  pty.Send("070488" "2" "1000" "1010" "1100");
+  pty.Send(
+      "070488"
+      "2"
+      "1000"
+      "1010"
+      "1100");
   ASSERT_TRUE(WaitForCursor(pty, 4, 11));
   // The situation-found table on F3, then the code 32.
   pty.Send(kF3);
   ASSERT_TRUE(pty.WaitFor(16, 1, "  3 RESCUE CALL"));
   EXPECT_TRUE(pty.WaitFor(2, 29, "PRESS F3 FOR ASSISTANCE", 0ms));
   EXPECT_TRUE(pty.Cell(2, 29).blink);
-  pty.Send("32" "2" " " "419");
+  pty.Send(
+      "32"
+      "2"
+      " "
+      "419");
   // The ignition factor is not asked for a rescue call.
   ASSERT_TRUE(WaitForCursor(pty, 5, 10));
   EXPECT_EQ(pty.Text(4, 76, 3), "0 0");
-  pty.Send(address + kEnter + "12345" "001250" + Enters(10) + "1" + Enters(2) + "1" + Enters(4) +
-           "SMITH" + kEnter + "070488" + Enters(4));
+  pty.Send(address + kEnter +
+           "12345"
+           "001250" +
+           Enters(10) + "1" + Enters(2) + "1" + Enters(4) + "SMITH" + kEnter + "070488" +
+           Enters(4));
   ASSERT_TRUE(WaitForCursor(pty, 24, 50));
   pty.Send("Y");
 }
@@ -56,8 +68,7 @@ class EntryEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(e2e::BinDir().empty()) << "EMBERLINK_BIN is not set";
-    ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data_.path().string()}, data_.path()),
-              0)
+    ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data_.path().string()}, data_.path()), 0)
         << "kvsetup could not make the data directory";
   }
 
@@ -141,7 +152,10 @@ TEST_F(EntryEndToEnd, AFieldLeftWithBackspaceKeepsItsLeadingZeros) {
   ASSERT_TRUE(EnterIncidentEntry(pty));
   pty.Send("142" + std::string(kEnter) + kEnter);
   ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04001   NO     42-00"));
-  pty.Send("03" "5" + std::string(kEnter));
+  pty.Send(
+      "03"
+      "5" +
+      std::string(kEnter));
   ASSERT_TRUE(WaitForCursor(pty, 3, 12));  // on the year
   pty.Send("\x7f");
   ASSERT_TRUE(WaitForCursor(pty, 3, 9));  // back on the day

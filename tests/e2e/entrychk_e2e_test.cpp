@@ -50,8 +50,9 @@ TEST(EntryStartEndToEnd, RepairsCountsAndIndexesAndStartsEntry) {
   data.Write("KVR04004.DAT", Padded("100   00003", 100));
   data.Write("KVR04004.IDX", Entry("100   00003", 1));
   std::string control = data.Read("EOD04.DAT");
-  control.replace(0, 16, platform::MbfString(5) + platform::MbfString(0) + platform::MbfString(4) +
-                             platform::MbfString(1));
+  control.replace(0, 16,
+                  platform::MbfString(5) + platform::MbfString(0) + platform::MbfString(4) +
+                      platform::MbfString(1));
   data.Write("EOD04.DAT", control);
 
   e2e::PtyScreen pty(e2e::BinDir() / "APPMENU", data.path());

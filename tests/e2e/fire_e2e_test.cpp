@@ -29,8 +29,7 @@ class FireEndToEnd : public ::testing::Test {
          {"INCIDENT", "APPMENU", "ENTRYCHK", "RPTHUB", "KVSORT", "FIRESECT", "STRUSECT"}) {
       ASSERT_TRUE(fs::exists(e2e::BinDir() / name)) << name;
     }
-    ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data_.path().string()}, data_.path()),
-              0)
+    ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data_.path().string()}, data_.path()), 0)
         << "kvsetup could not make the data directory";
   }
 
@@ -56,11 +55,23 @@ TEST_F(FireEndToEnd, AStructureFireGoesThroughBothSectionsAndIsShownAgainWhenCha
   // ignition factor 31 (abandoned material).
   pty.Send(std::string("142") + kEnter + kEnter);
   ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04001   NO     42-00"));
-  pty.Send("070488" "2" "1000" "1010" "1100" "11" "1" " " "419" "31");
+  pty.Send(
+      "070488"
+      "2"
+      "1000"
+      "1010"
+      "1100"
+      "11"
+      "1"
+      " "
+      "419"
+      "31");
   ASSERT_TRUE(pty.WaitForCursor(5, 10));
-  pty.Send(std::string("1 MAIN ST") + kEnter + "12345" "001250" + std::string(10, '\r') + "1" +
-           kEnter + kEnter + "1" + std::string(4, '\r') + "SMITH" + kEnter + "070488" +
-           std::string(4, '\r'));
+  pty.Send(std::string("1 MAIN ST") + kEnter +
+           "12345"
+           "001250" +
+           std::string(10, '\r') + "1" + kEnter + kEnter + "1" + std::string(4, '\r') + "SMITH" +
+           kEnter + "070488" + std::string(4, '\r'));
   ASSERT_TRUE(pty.WaitForCursor(24, 50));
   pty.Send("Y");
 
@@ -74,7 +85,12 @@ TEST_F(FireEndToEnd, AStructureFireGoesThroughBothSectionsAndIsShownAgainWhenCha
   ASSERT_TRUE(pty.WaitFor(17, 1, "  4 RESIDENTIAL"));
   // Complex 41, no mobile property (08), bedroom, range, then a form of
   // heat that the ignition factor contradicts.
-  pty.Send("41" "08" "21" "21" "66");
+  pty.Send(
+      "41"
+      "08"
+      "21"
+      "21"
+      "66");
   ASSERT_TRUE(pty.WaitForText("Form of Heat of Ignition is Incendiary or multiple"));
   EXPECT_TRUE(pty.WaitForText("form and Ignition Factor is not Intentionally Set"));
   ASSERT_TRUE(pty.WaitForCursor(6, 14));
@@ -82,11 +98,20 @@ TEST_F(FireEndToEnd, AStructureFireGoesThroughBothSectionsAndIsShownAgainWhenCha
   pty.Send("4");
   ASSERT_TRUE(pty.WaitForCursor(6, 16));
   EXPECT_EQ(pty.Row(18).find("Incendiary"), std::string::npos);
-  pty.Send("4" "61" "21" "2" "2" "12500" + std::string(kEnter));
+  pty.Send(
+      "4"
+      "61"
+      "21"
+      "2"
+      "2"
+      "12500" +
+      std::string(kEnter));
   // The mobile property details are passed over.
   ASSERT_TRUE(pty.WaitForCursor(11, 19));
   EXPECT_EQ(pty.Text(7, 72, 9), "000012500");
-  pty.Send(std::string("79" "ACME") + kEnter + kEnter + "S-9" + kEnter);
+  pty.Send(std::string("79"
+                       "ACME") +
+           kEnter + kEnter + "S-9" + kEnter);
   ASSERT_TRUE(pty.WaitForCursor(24, 50));
   pty.Send("Y");
 

@@ -46,8 +46,7 @@ class NotesectEndToEnd : public ::testing::Test {
     for (const char* name : {"INCIDENT", "APPMENU", "ENTRYCHK", "RPTHUB", "KVSORT", "NOTESECT"}) {
       ASSERT_TRUE(fs::exists(e2e::BinDir() / name)) << name;
     }
-    ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data_.path().string()}, data_.path()),
-              0);
+    ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data_.path().string()}, data_.path()), 0);
     platform::RandomFile incidents;
     ASSERT_TRUE(incidents.Open(data_.path(), "KVR04001.DAT", 450));
     records::IncidentRecord rec = records::NewIncident("42    00", ' ');

@@ -44,8 +44,8 @@ std::vector<std::string> Printouts(const fs::path& dir) {
   const auto until = std::chrono::steady_clock::now() + e2e::kWait;
   while (Printouts(dir).size() != n) {
     if (std::chrono::steady_clock::now() > until) {
-      return ::testing::AssertionFailure() << Printouts(dir).size() << " files in PRINTOUT, not "
-                                           << n;
+      return ::testing::AssertionFailure()
+             << Printouts(dir).size() << " files in PRINTOUT, not " << n;
     }
     std::this_thread::sleep_for(50ms);
   }
@@ -65,10 +65,10 @@ class PrintEndToEnd : public ::testing::Test {
     for (const char* name : {"INCIDENT", "APPMENU", "ENTRYCHK", "RPTHUB", "KVSORT", "KVA04007"}) {
       ASSERT_TRUE(fs::exists(e2e::BinDir() / name)) << name;
     }
-    ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup",
-                              {"--fdid", "12345", "--department", "NORTH COUNTY FD",
-                               data_.path().string()},
-                              data_.path()),
+    ASSERT_EQ(e2e::RunProgram(
+                  e2e::BinDir() / "kvsetup",
+                  {"--fdid", "12345", "--department", "NORTH COUNTY FD", data_.path().string()},
+                  data_.path()),
               0)
         << "kvsetup could not make the data directory";
     // The print command: records its arguments and what it reads.
@@ -86,10 +86,22 @@ class PrintEndToEnd : public ::testing::Test {
                             const std::string& address) {
     pty.Send("1" + reportNo + kEnter + kEnter);
     ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04001   NO " + heading));
-    pty.Send("070488" "2" "1000" "1010" "1100" "32" "2" " " "419");
+    pty.Send(
+        "070488"
+        "2"
+        "1000"
+        "1010"
+        "1100"
+        "32"
+        "2"
+        " "
+        "419");
     ASSERT_TRUE(pty.WaitForCursor(5, 10));
-    pty.Send(address + kEnter + "12345" "001250" + Enters(10) + "1" + Enters(2) + "1" + Enters(4) +
-             "SMITH" + kEnter + "070488" + Enters(4));
+    pty.Send(address + kEnter +
+             "12345"
+             "001250" +
+             Enters(10) + "1" + Enters(2) + "1" + Enters(4) + "SMITH" + kEnter + "070488" +
+             Enters(4));
     ASSERT_TRUE(pty.WaitForCursor(24, 50));
     pty.Send("Y");
     ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04000"));
@@ -126,7 +138,10 @@ TEST_F(PrintEndToEnd, FunctionFiveSortsPrintsIntoPrintoutAndTheCommandAndReturns
   EXPECT_TRUE(data_.Exists("KVSORTK.DAT"));
 
   // One selected report.
-  pty.Send("12" "200" + std::string(kEnter) + "00");
+  pty.Send(
+      "12"
+      "200" +
+      std::string(kEnter) + "00");
   ASSERT_TRUE(pty.WaitFor(24, 31, "DATA CORRECT (Y/N) _"));
   ASSERT_TRUE(pty.WaitForCursor(24, 50));
   pty.Send("Y");
@@ -168,9 +183,9 @@ TEST_F(PrintEndToEnd, FunctionFiveSortsPrintsIntoPrintoutAndTheCommandAndReturns
   EXPECT_EQ(testsupport::Trimmed(pages[0])[2].substr(0, 24), " INC NO 100    EXP NO 00");
 
   // The print command got each text file, by its path and on its input.
-  EXPECT_EQ(tools_.Read("args"), "-d\nstation1\n" + (data_.path() / "PRINTOUT" / names[1]).string() +
-                                     "\n-d\nstation1\n" +
-                                     (data_.path() / "PRINTOUT" / names[3]).string() + "\n");
+  EXPECT_EQ(tools_.Read("args"),
+            "-d\nstation1\n" + (data_.path() / "PRINTOUT" / names[1]).string() +
+                "\n-d\nstation1\n" + (data_.path() / "PRINTOUT" / names[3]).string() + "\n");
   EXPECT_EQ(tools_.Read("stdin"), one + all);
 
   // F1: back to RPTHUB with the report in hand, and on to the function menu.

@@ -201,9 +201,9 @@ void PtyScreen::Settle(std::chrono::milliseconds quiet) {
 }
 
 ::testing::AssertionResult PtyScreen::Timeout(std::string_view what) {
-  return ::testing::AssertionFailure() << "timed out waiting for " << what
-                                       << "; the screen shows:\n"
-                                       << Dump();
+  return ::testing::AssertionFailure()
+         << "timed out waiting for " << what << "; the screen shows:\n"
+         << Dump();
 }
 
 ::testing::AssertionResult PtyScreen::WaitFor(int row, int col, std::string_view text,
@@ -339,9 +339,9 @@ termios PtyScreen::Modes() const {
     ok = false;
     failure << "the cursor is still hidden; ";
   }
-  if (now.c_lflag != then.c_lflag || now.c_iflag != then.c_iflag ||
-      now.c_oflag != then.c_oflag || now.c_cflag != then.c_cflag ||
-      now.c_cc[VMIN] != then.c_cc[VMIN] || now.c_cc[VTIME] != then.c_cc[VTIME]) {
+  if (now.c_lflag != then.c_lflag || now.c_iflag != then.c_iflag || now.c_oflag != then.c_oflag ||
+      now.c_cflag != then.c_cflag || now.c_cc[VMIN] != then.c_cc[VMIN] ||
+      now.c_cc[VTIME] != then.c_cc[VTIME]) {
     ok = false;
     failure << "the line modes differ from the ones before (lflag " << std::hex << then.c_lflag
             << " -> " << now.c_lflag << ", iflag " << then.c_iflag << " -> " << now.c_iflag

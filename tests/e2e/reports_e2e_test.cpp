@@ -26,12 +26,11 @@ class ReportsEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(e2e::BinDir().empty()) << "EMBERLINK_BIN is not set";
-    ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data_.path().string()}, data_.path()),
-              0);
+    ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data_.path().string()}, data_.path()), 0);
     // Two rescue calls in the first week of March 2026, one in April.
     std::string file;
-    for (auto [report, date, alarm] : {std::tuple{21L, "030326", 1405}, {20L, "030226", 930},
-                                       {22L, "040126", 1200}}) {
+    for (auto [report, date, alarm] :
+         {std::tuple{21L, "030326", 1405}, {20L, "030226", 930}, {22L, "040126", 1200}}) {
       records::IncidentRecord r = records::NewIncident(records::ReportKey(report, 0), ' ');
       r.incidentMonth = std::string(date).substr(0, 2);
       r.incidentDay = std::string(date).substr(2, 2);
@@ -61,7 +60,9 @@ TEST_F(ReportsEndToEnd, FromTheMainMenuThroughTheReportsAndBack) {
   // The incidents of the week 03-01-26 to 03-07-26, in date order.
   pty.Send("1");
   ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04021"));
-  pty.Send("030126" "030726");
+  pty.Send(
+      "030126"
+      "030726");
   ASSERT_TRUE(pty.WaitFor(23, 1, " PAGE 1 OF 1"));
   // From column 2: libvterm's repeat of the "=" rule above ends a column
   // late, on row 7 column 1.
@@ -76,25 +77,33 @@ TEST_F(ReportsEndToEnd, FromTheMainMenuThroughTheReportsAndBack) {
   ASSERT_TRUE(pty.WaitForCursor(15, 30));
 
   // The export of March.
-  pty.Send("3" "0326");
+  pty.Send(
+      "3"
+      "0326");
   ASSERT_TRUE(pty.WaitForText("EXPORT/2026-03.jsonl"));
   EXPECT_TRUE(data_.Exists("EXPORT/2026-03-incidents.csv"));
   pty.Send(kF1);
   ASSERT_TRUE(pty.WaitForCursor(15, 30));
 
   // The edit list of March: the reports have neither officer nor report by.
-  pty.Send("2" "0326");
+  pty.Send(
+      "2"
+      "0326");
   ASSERT_TRUE(pty.WaitForText("4 PROBLEMS FOUND"));
   EXPECT_EQ(pty.Text(7, 2, 49), "    20-00 03-02-26  OFFICER IN CHARGE NOT ENTERED");
   pty.Send(kF1);
   ASSERT_TRUE(pty.WaitForCursor(15, 30));
 
   // The monthly summary, printed at once; the summaries of the year, stored.
-  pty.Send("4" "0326");
+  pty.Send(
+      "4"
+      "0326");
   ASSERT_TRUE(pty.WaitForText("PRINTED AS PRINTOUT/"));
   pty.Send(kF1);
   ASSERT_TRUE(pty.WaitForCursor(15, 30));
-  pty.Send("5" "26");
+  pty.Send(
+      "5"
+      "26");
   ASSERT_TRUE(pty.WaitForText("STORED AS EXPORT/2026-summary.csv"));
   pty.Send(kF1);
   ASSERT_TRUE(pty.WaitForCursor(15, 30));

@@ -101,7 +101,8 @@ TEST_F(SafetyEndToEnd, KvsortRefusesTicketsForOtherProgramsAndFiles) {
 TEST_F(SafetyEndToEnd, TheEntryStartNeverWritesThroughALink) {
   fs::create_symlink(outside_.path() / "OUTSIDE.DAT", data_.path() / "INCSTAT.DAT");
   auto pty = Start("ENTRYCHK");
-  ASSERT_TRUE(pty->WaitFor(24, 1, "INCSTAT.DAT IS A LINK TO ANOTHER FILE. PRESS ENTER FOR THE MENU"));
+  ASSERT_TRUE(
+      pty->WaitFor(24, 1, "INCSTAT.DAT IS A LINK TO ANOTHER FILE. PRESS ENTER FOR THE MENU"));
   pty->Send("\r");
   ASSERT_TRUE(pty->WaitFor(1, 1, "KVS040"));
   EXPECT_EQ(outside_.Read("OUTSIDE.DAT"), kOutside);
@@ -112,7 +113,8 @@ TEST_F(SafetyEndToEnd, TheEntryStartNeverWritesThroughALink) {
 // the file the link pointed at is untouched.
 TEST_F(SafetyEndToEnd, KvsortMakesItsOwnWorkFiles) {
   std::string index;
-  for (int n = 9; n >= 1; --n) index += std::to_string(n) + "     00" + "00000" + std::to_string(n) + "  ";
+  for (int n = 9; n >= 1; --n)
+    index += std::to_string(n) + "     00" + "00000" + std::to_string(n) + "  ";
   data_.Write("KVR04001.IDX", index);
   fs::create_symlink(outside_.path() / "OUTSIDE.DAT", data_.path() / "WSORT.$$$");
   data_.Write("KVSORTK.DAT", Ticket("APPMENU", "KVR04001.IDX", 16));
@@ -121,7 +123,9 @@ TEST_F(SafetyEndToEnd, KvsortMakesItsOwnWorkFiles) {
   EXPECT_EQ(outside_.Read("OUTSIDE.DAT"), kOutside);
   EXPECT_FALSE(fs::exists(fs::symlink_status(data_.path() / "WSORT.$$$")));
   EXPECT_FALSE(fs::is_symlink(data_.path() / "KVR04001.IDX"));
-  EXPECT_EQ(data_.Read("KVR04001.IDX").substr(0, 16), "1     0000000" "1  ");
+  EXPECT_EQ(data_.Read("KVR04001.IDX").substr(0, 16),
+            "1     0000000"
+            "1  ");
 }
 
 }  // namespace

@@ -30,8 +30,7 @@ struct ControlFixture : KernelFixture {
 
 TEST(ReadControlRecord, ReadsTheTenCounters) {
   ControlFixture f;
-  const std::string image =
-      Counters({12, 3, 450, 0, 99, 16, 1, 2, 3, 4}) + std::string(35, 'T');
+  const std::string image = Counters({12, 3, 450, 0, 99, 16, 1, 2, 3, 4}) + std::string(35, 'T');
   f.Open(image);
   kernel::ControlRecord rec;
   EXPECT_EQ(kernel::ReadControlRecord(f.File(), rec), 0);
@@ -65,12 +64,12 @@ TEST(ReadControlRecord, AMissingRecordReadsAsZeros) {
 TEST(WriteControlRecord, KeepsTheBytesOfUnchangedCounters) {
   ControlFixture f;
   std::string image = Counters({12, 3, 450, 7});
-  image += "\x01\x02\x03\x04";                 // C5: some other program's value
-  image += platform::MbfString(16);            // C6
-  image += "    ";                             // C7: blanks
-  image += std::string("\x00\x00\x00\x00", 4); // C8
-  image += std::string("\xff\xff\x7f\x00", 4);   // C9: zero exponent, junk mantissa
-  image += "ABCD";                             // C10
+  image += "\x01\x02\x03\x04";                  // C5: some other program's value
+  image += platform::MbfString(16);             // C6
+  image += "    ";                              // C7: blanks
+  image += std::string("\x00\x00\x00\x00", 4);  // C8
+  image += std::string("\xff\xff\x7f\x00", 4);  // C9: zero exponent, junk mantissa
+  image += "ABCD";                              // C10
   image += "bytes 41 to 75 of another program";
   image += "!!";
   ASSERT_EQ(image.size(), 75u);
@@ -108,15 +107,14 @@ TEST(WriteControlRecord, OnlyTouchesRecord1) {
 
 TEST(CountOf, RoundsToAThirtyTwoBitCount) {
   const std::pair<float, long> cases[] = {
-      {0, 0},           {12, 12},           {3.4f, 3},         {3.6f, 4},
-      {2.5f, 3},        {-1.6f, -2},        {32767, 32767},    {32768, 32768},
-      {40000, 40000},   {65535, 65535},     {65536, 65536},    {999999, 999999},
-      {1e6f, 1000000},  {-1e6f, -1000000},  {1e38f, 2147483647}, {-1e38f, -2147483648L},
+      {0, 0},          {12, 12},          {3.4f, 3},           {3.6f, 4},
+      {2.5f, 3},       {-1.6f, -2},       {32767, 32767},      {32768, 32768},
+      {40000, 40000},  {65535, 65535},    {65536, 65536},      {999999, 999999},
+      {1e6f, 1000000}, {-1e6f, -1000000}, {1e38f, 2147483647}, {-1e38f, -2147483648L},
       {1e-30f, 0},
   };
   for (const auto& [counter, count] : cases) EXPECT_EQ(kernel::CountOf(counter), count) << counter;
   EXPECT_EQ(kernel::CountOf(std::numeric_limits<float>::quiet_NaN()), 0);
 }
-
 
 }  // namespace

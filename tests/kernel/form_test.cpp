@@ -21,7 +21,7 @@ using testsupport::TextAt;
 struct Rec {
   std::string month;  // a number kept as its digits ("07"), blank until entered
   int count = 0;
-  long tract = 0;     // entered in two parts: value / 100 and value % 100
+  long tract = 0;  // entered in two parts: value / 100 and value % 100
   std::string name;
   int day = 0;
 };
@@ -54,12 +54,10 @@ constexpr F kFields[] = {
     kernel::ConfirmField<Rec>(7, 24, 50),
 };
 
-constexpr kernel::KeyRules kAdding =
-    kernel::Keys(KeyAction::kLeave, KeyAction::kAgain, KeyAction::kAgain, KeyAction::kNext,
-                 KeyAction::kAgain);
-constexpr kernel::KeyRules kChanging =
-    kernel::Keys(KeyAction::kLeave, KeyAction::kConfirm, KeyAction::kAgain, KeyAction::kNext,
-                 KeyAction::kAgain);
+constexpr kernel::KeyRules kAdding = kernel::Keys(
+    KeyAction::kLeave, KeyAction::kAgain, KeyAction::kAgain, KeyAction::kNext, KeyAction::kAgain);
+constexpr kernel::KeyRules kChanging = kernel::Keys(
+    KeyAction::kLeave, KeyAction::kConfirm, KeyAction::kAgain, KeyAction::kNext, KeyAction::kAgain);
 
 // Runs the loop from field 1 with every field standard; records the order
 // in which fields were asked.
@@ -89,7 +87,15 @@ TEST(Form, FieldsFillTheirMembersAndYSaves) {
   KernelFixture f;
   Rec rec;
   kernel::Form<Rec> form(f.k, kFields, rec, kAdding);
-  f.Keys("7<ENTER>" "42<ENTER>" "0012" "50" "JONES" "5" "1" "Y<ENTER>");
+  f.Keys(
+      "7<ENTER>"
+      "42<ENTER>"
+      "0012"
+      "50"
+      "JONES"
+      "5"
+      "1"
+      "Y<ENTER>");
   std::string asked;
   EXPECT_EQ(RunAll(form, asked), kernel::kSaveForm);
   EXPECT_EQ(asked, "1 2 3 4 5 6 7 ");
@@ -120,7 +126,11 @@ TEST(Form, AFieldLeftAnyWayIsShownAsAfterItsEntry) {
       {"Backspace at the start", "<ENTER><BS>", 1, 20, "005"},
       {"a part left with Backspace", "<ENTER><ENTER>12<BS><BS><BS>", 2, 30, "0012 50"},
       {"digits typed, then a key that moves on", "<ENTER>9<F2>", 1, 20, "005"},
-      {"text typed, then a key that moves on", "<ENTER><ENTER>0012" "50" "XY<F2>", 1, 40, "AB   "},
+      {"text typed, then a key that moves on",
+       "<ENTER><ENTER>0012"
+       "50"
+       "XY<F2>",
+       1, 40, "AB   "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,9 +269,9 @@ TEST(Form, TheKeyLineSaysWhatTheKeysDoOnTheField) {
            Case{"a later field, adding", kAdding, kFields[1], "F1 LEAVE  BACKSPACE PREVIOUS FIELD"},
            Case{"a later field, changing", kChanging, kFields[1],
                 "F1 LEAVE  F2 CONFIRM  BACKSPACE PREVIOUS FIELD"},
-           Case{"F1 that does nothing", kernel::Keys(KeyAction::kAgain, KeyAction::kAgain,
-                                                     KeyAction::kAgain, KeyAction::kAgain,
-                                                     KeyAction::kAgain),
+           Case{"F1 that does nothing",
+                kernel::Keys(KeyAction::kAgain, KeyAction::kAgain, KeyAction::kAgain,
+                             KeyAction::kAgain, KeyAction::kAgain),
                 kFields[1], "BACKSPACE PREVIOUS FIELD"},
            Case{"a field with keys of its own", kChanging, kAid,
                 "R RECEIVED  G GIVEN  SPACE NONE  F1 LEAVE  F2 CONFIRM  BACKSPACE PREVIOUS FIELD"},
@@ -299,8 +309,19 @@ TEST(Form, ARefusedEntryRingsTheBell) {
     int field;  // 0: DATA CORRECT
     int bells;
   };
-  for (const Case& c : {Case{"07", 1, 0}, Case{"13" "00" "7<ENTER>", 1, 2}, Case{"<ENTER>" "07", 1, 1},
-                        Case{"<F3>5<ENTER>", 2, 0}, Case{"Y", 0, 0}, Case{"X" "<ENTER>" "N", 0, 2},
+  for (const Case& c : {Case{"07", 1, 0},
+                        Case{"13"
+                             "00"
+                             "7<ENTER>",
+                             1, 2},
+                        Case{"<ENTER>"
+                             "07",
+                             1, 1},
+                        Case{"<F3>5<ENTER>", 2, 0}, Case{"Y", 0, 0},
+                        Case{"X"
+                             "<ENTER>"
+                             "N",
+                             0, 2},
                         Case{"<F3>Y", 0, 0}}) {
     SCOPED_TRACE(c.keys);
     KernelFixture f;

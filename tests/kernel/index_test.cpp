@@ -131,7 +131,9 @@ TEST(SearchIndex, AgreesWithALowerBoundOverEveryGap) {
 TEST(SearchIndex, SearchesOnlyTheSortedPart) {
   IndexFixture f;
   // Three sorted entries and one appended since the last sort.
-  f.Build({{ReportKey(100, 0), 1}, {ReportKey(300, 0), 2}, {ReportKey(500, 0), 3},
+  f.Build({{ReportKey(100, 0), 1},
+           {ReportKey(300, 0), 2},
+           {ReportKey(500, 0), 3},
            {ReportKey(200, 0), 4}},
           3, {ReportKey(100, 0), ReportKey(300, 0), ReportKey(500, 0), ReportKey(200, 0)});
   const kernel::SearchResult r = kernel::SearchIndex(f.k, kIncidentIndex, ReportKey(200, 0));
@@ -146,8 +148,8 @@ TEST(SearchIndex, SearchesOnlyTheSortedPart) {
 TEST(SearchIndex, TheKeyLengthComesFromTheIndexRecordLength) {
   KernelFixture f;
   // The master index: 15-byte entries, 7-character keys.
-  f.dir.Write(kernel::kMasterPair.index, kernel::IndexEntry("1085100", 7) + "  " +
-                                             kernel::IndexEntry("1085140", 2) + "  ");
+  f.dir.Write(kernel::kMasterPair.index,
+              kernel::IndexEntry("1085100", 7) + "  " + kernel::IndexEntry("1085140", 2) + "  ");
   ASSERT_TRUE(f.k.OpenFile(kernel::kMasterIndex, kernel::kMasterPair.index,
                            kernel::kMasterPair.indexLength));
   f.k.RecordCount[kernel::kMasterIndex] = 2;
@@ -214,15 +216,12 @@ TEST(ScanTail, ScansFromTheCountedRecordToTheEnd) {
   const std::vector<std::string> keys = {ReportKey(1, 0), ReportKey(2, 0), ReportKey(3, 0),
                                          ReportKey(4, 0), ReportKey(2, 0)};
   const Case cases[] = {
-      {0, ReportKey(1, 0), 1},  // count 0 starts at record 1
-      {3, ReportKey(3, 0), 3},  // the counted record itself is scanned
-      {3, ReportKey(4, 0), 4},
-      {3, ReportKey(1, 0), 0},  // records before the count are not
-      {3, ReportKey(2, 0), 5},
-      {0, ReportKey(2, 0), 2},  // the first match
-      {9, ReportKey(4, 0), 0},  // a count beyond the file scans nothing
-      {-4, ReportKey(1, 0), 1},
-      {0, ReportKey(7, 0), 0},
+      {0, ReportKey(1, 0), 1},                            // count 0 starts at record 1
+      {3, ReportKey(3, 0), 3},                            // the counted record itself is scanned
+      {3, ReportKey(4, 0), 4},  {3, ReportKey(1, 0), 0},  // records before the count are not
+      {3, ReportKey(2, 0), 5},  {0, ReportKey(2, 0), 2},  // the first match
+      {9, ReportKey(4, 0), 0},                            // a count beyond the file scans nothing
+      {-4, ReportKey(1, 0), 1}, {0, ReportKey(7, 0), 0},
   };
   for (const Case& c : cases) {
     IndexFixture f;
@@ -242,7 +241,8 @@ TEST(ScanTail, FindsKeysAcrossTheBlocksOfALongTail) {
     f.Build({}, count, keys);
     for (int n : {count, count + 1, 145, 146, 290, 291, 699, 700}) {
       const long expected = n >= count ? n : 0;
-      EXPECT_EQ(kernel::ScanTail(f.k, kIncidentFile, ReportKey(n, 0)), expected) << count << " " << n;
+      EXPECT_EQ(kernel::ScanTail(f.k, kIncidentFile, ReportKey(n, 0)), expected)
+          << count << " " << n;
     }
     EXPECT_EQ(kernel::ScanTail(f.k, kIncidentFile, ReportKey(701, 0)), 0) << count;
   }
@@ -268,7 +268,8 @@ TEST(FindRecord, DoesNotTrustAnEntryThatNamesNoRecord) {
 TEST(AppendRecord, WritesTheRecordAndItsEntryAtTheNextNumber) {
   IndexFixture f;
   f.Build({{ReportKey(5, 0), 1}}, 1, {ReportKey(5, 0)});
-  const long r = kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, Incident(ReportKey(3, 1)));
+  const long r =
+      kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, Incident(ReportKey(3, 1)));
   EXPECT_EQ(r, 2);
   EXPECT_EQ(f.dir.Record(kIncidentPair.data, 450, 2), Incident(ReportKey(3, 1)));
   EXPECT_EQ(f.dir.Record(kIncidentPair.index, 16, 2), "3     01000002  ");
@@ -293,14 +294,17 @@ TEST(AppendRecord, FirstRecordOfAnEmptyPair) {
 // rather than given an entry that names another record. (Sparse files of
 // one-byte records stand in for a full data file.)
 TEST(AppendRecord, StopsAtTheLargestRecordNumberAnEntryHolds) {
-  for (const auto& [recordsSoFar, expected] : {std::pair{999998L, 999999L}, std::pair{999999L, 0L}}) {
+  for (const auto& [recordsSoFar, expected] :
+       {std::pair{999998L, 999999L}, std::pair{999999L, 0L}}) {
     KernelFixture f;
     f.dir.Write("DATA.DAT", "");
     f.dir.Write("DATA.IDX", "");
-    std::filesystem::resize_file(f.dir.path() / "DATA.DAT", static_cast<std::uintmax_t>(recordsSoFar));
+    std::filesystem::resize_file(f.dir.path() / "DATA.DAT",
+                                 static_cast<std::uintmax_t>(recordsSoFar));
     ASSERT_TRUE(f.k.OpenFile(kernel::kSectionFile, "DATA.DAT", 1));
     ASSERT_TRUE(f.k.OpenFile(kernel::kSectionIndex, "DATA.IDX", 9));
-    EXPECT_EQ(kernel::AppendRecord(f.k, kernel::kSectionFile, kernel::kSectionIndex, "X"), expected);
+    EXPECT_EQ(kernel::AppendRecord(f.k, kernel::kSectionFile, kernel::kSectionIndex, "X"),
+              expected);
     if (expected != 0) {
       EXPECT_EQ(f.dir.Record("DATA.IDX", 9, expected), "X999999  ");
     } else {
@@ -319,17 +323,21 @@ TEST(AppendRecord, WritesTheEntryBeforeTheRecord) {
     f.Build({{ReportKey(5, 0), 1}}, 1, {ReportKey(5, 0)});
     const std::string_view failing = dataFails ? kIncidentPair.data : kIncidentPair.index;
     f.faults.Fail(failing, platform::WriteStatus::kDiskFull);
-    EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, Incident(ReportKey(3, 1))), 0)
+    EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, Incident(ReportKey(3, 1))),
+              0)
         << failing;
     EXPECT_EQ(f.k.File(kIncidentFile).Count(), 1) << failing;
     EXPECT_EQ(f.k.File(kIncidentIndex).Count(), dataFails ? 2 : 1) << failing;
-    EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(3, 1)), 0) << failing;
+    EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(3, 1)), 0)
+        << failing;
     f.faults.MendAll();
-    EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, Incident(ReportKey(4, 1))), 2)
+    EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, Incident(ReportKey(4, 1))),
+              2)
         << failing;
     EXPECT_EQ(f.dir.Record(kIncidentPair.index, 16, 2), "4     01000002  ") << failing;
     EXPECT_EQ(f.dir.Read(kIncidentPair.index).size(), 32u) << failing;
-    EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(4, 1)), 2) << failing;
+    EXPECT_EQ(kernel::FindRecord(f.k, kIncidentFile, kIncidentIndex, ReportKey(4, 1)), 2)
+        << failing;
   }
 }
 
@@ -355,7 +363,8 @@ std::string KeyAt(long i) { return ReportKey(static_cast<int>(100'000 + 2 * i), 
 void WriteLargeIndex(KernelFixture& f) {
   std::string index;
   index.reserve(static_cast<std::size_t>(kEntries) * 16);
-  for (long i = 1; i <= kEntries; ++i) index += kernel::IndexEntry(KeyAt(i), kEntries + 1 - i) + "  ";
+  for (long i = 1; i <= kEntries; ++i)
+    index += kernel::IndexEntry(KeyAt(i), kEntries + 1 - i) + "  ";
   f.dir.Write(kIncidentPair.index, index);
   ASSERT_TRUE(f.k.OpenFile(kIncidentIndex, kIncidentPair.index, kIncidentPair.indexLength));
 }
@@ -398,8 +407,8 @@ TEST(LargeFiles, TheTailScanStartsAtACountPastSixteenBits) {
 // written and the file says it is full.
 TEST(LargeFiles, AFullFileTakesNoRecord) {
   struct Case {
-    long records;  // records already in the data file
-    long appended; // what AppendRecord returns
+    long records;   // records already in the data file
+    long appended;  // what AppendRecord returns
     bool full;
   };
   for (const Case& c : {Case{999'997, 999'998, false}, Case{999'998, 999'999, false},
@@ -451,7 +460,8 @@ TEST(RebuildIndex, OneEntryARecordOverAnyOldIndex) {
     std::string data;
     std::string expected;
     for (long r = 1; r <= c.records; ++r) {
-      const std::string key = ReportKey(static_cast<int>((r * 7919) % 100000), static_cast<int>(r % 4));
+      const std::string key =
+          ReportKey(static_cast<int>((r * 7919) % 100000), static_cast<int>(r % 4));
       data += Incident(key);
       expected += kernel::IndexEntry(key, r) + "  ";
     }
@@ -462,7 +472,9 @@ TEST(RebuildIndex, OneEntryARecordOverAnyOldIndex) {
     std::vector<std::pair<long, long>> told;
     EXPECT_TRUE(kernel::RebuildIndex(f.k.File(kIncidentFile), f.k.File(kIncidentIndex),
                                      kIncidentPair.keyLength,
-                                     [&](long done, long total) { told.push_back({done, total}); }))
+                                     [&](long done, long total) {
+                                       told.push_back({done, total});
+                                     }))
         << c.name;
     f.k.CloseAll();
     EXPECT_EQ(f.dir.Read(kIncidentPair.index), expected) << c.name;
@@ -501,7 +513,9 @@ TEST(RebuildIndex, RecordNumbersCarryAsIndexEntryWritesThem) {
 }
 
 TEST(CheckIndex, FindsOrderNumbersAndDuplicates) {
-  const auto e = [](int report, long r) { return kernel::IndexEntry(ReportKey(report, 0), r) + "  "; };
+  const auto e = [](int report, long r) {
+    return kernel::IndexEntry(ReportKey(report, 0), r) + "  ";
+  };
   struct Case {
     const char* name;
     std::string index;
@@ -513,9 +527,22 @@ TEST(CheckIndex, FindsOrderNumbersAndDuplicates) {
       {"empty", "", 0, 0, 0, 0, 0, {}},
       {"in order", e(10, 2) + e(20, 3) + e(30, 1), 3, 0, 0, 0, 0, {}},
       {"a tail appended since the sort", e(10, 1) + e(30, 2) + e(20, 3), 3, 1, 0, 3, 0, {}},
-      {"equal keys, numbers falling", e(10, 1) + e(30, 3) + e(30, 2), 3, 1, 0, 3, 1, {{30, {3, 2}}}},
+      {"equal keys, numbers falling",
+       e(10, 1) + e(30, 3) + e(30, 2),
+       3,
+       1,
+       0,
+       3,
+       1,
+       {{30, {3, 2}}}},
       {"numbers past the data file and 0", e(10, 4) + e(20, 0) + e(30, 1), 3, 0, 2, 1, 0, {}},
-      {"duplicates", e(10, 1) + e(10, 4) + e(10, 5) + e(20, 2) + e(30, 3) + e(30, 6), 6, 0, 0, 0, 3,
+      {"duplicates",
+       e(10, 1) + e(10, 4) + e(10, 5) + e(20, 2) + e(30, 3) + e(30, 6),
+       6,
+       0,
+       0,
+       0,
+       3,
        {{10, {1, 4, 5}}, {30, {3, 6}}}},
       {"blanks", std::string(32, ' '), 2, 0, 2, 1, 1, {{-1, {0, 0}}}},
   };
@@ -549,7 +576,8 @@ TEST(CheckIndex, SeesAcrossItsReadBlocks) {
     for (long i = 1; i <= kBlock + 10; ++i) {
       // Entry `at` has the key of the entry ahead and a smaller number.
       const long report = 100'000 + 2 * (i == at ? at - 1 : i);
-      index += kernel::IndexEntry(ReportKey(static_cast<int>(report), 0), i == at ? at - 2 : i) + "  ";
+      index +=
+          kernel::IndexEntry(ReportKey(static_cast<int>(report), 0), i == at ? at - 2 : i) + "  ";
     }
     KernelFixture f;
     f.dir.Write(kIncidentPair.index, index);

@@ -30,7 +30,7 @@ struct NumberCase {
   float min;
   float max;
   float valueIn;
-  float value;     // what the routine returns
+  float value;  // what the routine returns
   int exitCode;
   const char* shown;  // the field (and one column behind it) afterwards
 };
@@ -51,13 +51,12 @@ TEST(InputNumber, EndsAndRedisplaysAsTheKeysSay) {
       {"Backspace back to the first digit", "12<BS><BS>7<ENTER>", 3, 0, 99, 0, 7, 0, "  7_"},
       {"a letter is overwritten", "a5<ENTER>", 3, 0, 999, 0, 5, 0, "  5_"},
       {"extended keys are ignored", "<LEFT>4<DEL>2<INS><UP><ENTER>", 3, 0, 999, 0, 42, 0, " 42_"},
-      {"control characters that are no function key", "<#5>1<TAB>2<ESC><ENTER>", 3, 0, 999, 0,
-       12, 0, " 12_"},
+      {"control characters that are no function key", "<#5>1<TAB>2<ESC><ENTER>", 3, 0, 999, 0, 12,
+       0, " 12_"},
       {"a printable key above the letters", "~3<ENTER>", 2, 0, 99, 0, 3, 0, " 3_"},
       {"width 1", "7", 1, 0, 9, 0, 7, 0, "7_"},
       {"leading zeros", "007", 3, 0, 999, 0, 7, 0, "  7_"},
-      {"twelve digits", "123456789012", 12, 0, 1e12f, 0, 123456789012.0f, 0,
-       "123456790528_"},
+      {"twelve digits", "123456789012", 12, 0, 1e12f, 0, 123456789012.0f, 0, "123456790528_"},
   };
   for (const NumberCase& c : cases) {
     KernelFixture f;
@@ -97,8 +96,8 @@ TEST(InputNumber, BackspaceAtTheFirstPositionStepsFieldNoBack) {
     int fieldNo;
     int expectedFieldNo;
   };
-  for (const Case& c : {Case{"<BS>", 1, 0}, Case{"<BS>", 5, 3}, Case{"<BS>", 2, 0},
-                        Case{"4<BS><BS>", 5, 3}}) {
+  for (const Case& c :
+       {Case{"<BS>", 1, 0}, Case{"<BS>", 5, 3}, Case{"<BS>", 2, 0}, Case{"4<BS><BS>", 5, 3}}) {
     KernelFixture f;
     DrawField(f, 2);
     f.k.FieldNo = static_cast<std::int16_t>(c.fieldNo);
@@ -113,11 +112,21 @@ TEST(InputNumber, BackspaceAtTheFirstPositionStepsFieldNoBack) {
 }
 
 TEST(InputNumber, FunctionKeysEndTheEntryWithTheValueUnchanged) {
-  const std::pair<const char*, int> keys[] = {
-      {"<F1>", 11}, {"<F2>", 12}, {"<F3>", 13}, {"<F4>", 14}, {"<F5>", 15}, {"<F6>", 16},
-      {"<F7>", 17}, {"<F8>", 18}, {"<F9>", 19}, {"<F10>", 20}, {"<^W>", 21},
-      // Typing the control characters directly is the same.
-      {"<^A>", 11}, {"<^F>", 15}, {"<^U>", 20}};
+  const std::pair<const char*, int> keys[] = {{"<F1>", 11},
+                                              {"<F2>", 12},
+                                              {"<F3>", 13},
+                                              {"<F4>", 14},
+                                              {"<F5>", 15},
+                                              {"<F6>", 16},
+                                              {"<F7>", 17},
+                                              {"<F8>", 18},
+                                              {"<F9>", 19},
+                                              {"<F10>", 20},
+                                              {"<^W>", 21},
+                                              // Typing the control characters directly is the same.
+                                              {"<^A>", 11},
+                                              {"<^F>", 15},
+                                              {"<^U>", 20}};
   for (const auto& [key, exit] : keys) {
     KernelFixture f;
     DrawField(f, 3);
@@ -374,8 +383,8 @@ TEST(InputHidden, EnterOnAnEmptyEntryRedisplaysTheValueInvisibly) {
 }
 
 TEST(InputHidden, AsAnInvisiblePromptOfWidth1) {
-  for (const auto& [keys, exit] : {std::pair{"<ENTER>", 0}, std::pair{"<F1>", 11},
-                                   std::pair{"<F5>", 15}}) {
+  for (const auto& [keys, exit] :
+       {std::pair{"<ENTER>", 0}, std::pair{"<F1>", 11}, std::pair{"<F5>", 15}}) {
     KernelFixture f;
     f.Keys(keys);
     int width = 1;

@@ -20,10 +20,13 @@ kernel::ScreenTable ThreeScreens() {
   return {
       {3, {{1, 1, "ONE"}, {2, 10, "FIRST SCREEN"}, {24, 31, "DATA CORRECT (Y/N) _"}}},
       {0, {{12, 30, "NOTICE"}}},
-      {7, {{1, 2, "KVS04001   NO"}, {5, 70, "LAST"}, {13, 1, std::string_view(
-                                                          "================================="
-                                                          "================================="
-                                                          "==============")}}},
+      {7,
+       {{1, 2, "KVS04001   NO"},
+        {5, 70, "LAST"},
+        {13, 1,
+         std::string_view("================================="
+                          "================================="
+                          "==============")}}},
   };
 }
 
@@ -42,7 +45,12 @@ TEST(LoadScreen, PaintsExactlyTheWantedScreen) {
   };
   const std::string rule(80, '=');
   const Case cases[] = {
-      {1, 3, 3, {{1, "ONE"}, {2, "         FIRST SCREEN"}, {24, std::string(30, ' ') + "DATA CORRECT (Y/N) _"}}},
+      {1,
+       3,
+       3,
+       {{1, "ONE"},
+        {2, "         FIRST SCREEN"},
+        {24, std::string(30, ' ') + "DATA CORRECT (Y/N) _"}}},
       {2, 1, 0, {{12, std::string(29, ' ') + "NOTICE"}}},
       {3, 3, 7, {{1, " KVS04001   NO"}, {5, std::string(69, ' ') + "LAST"}, {13, rule}}},
   };

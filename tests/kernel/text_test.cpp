@@ -58,9 +58,17 @@ TEST(ZeroPad, PadsWithZerosAndKeepsTheRightmostDigits) {
     std::string text;
   };
   const Case cases[] = {
-      {5, 2, "05"},   {7, 2, "07"},     {123, 2, "23"},     {1234, 2, "34"},
-      {0, 3, "000"},  {42, 6, "000042"}, {-7, 3, "-07"},     {-123, 3, "-23"},
-      {-7, 1, "-"},   {5, 0, ""},       {999999, 6, "999999"},
+      {5, 2, "05"},
+      {7, 2, "07"},
+      {123, 2, "23"},
+      {1234, 2, "34"},
+      {0, 3, "000"},
+      {42, 6, "000042"},
+      {-7, 3, "-07"},
+      {-123, 3, "-23"},
+      {-7, 1, "-"},
+      {5, 0, ""},
+      {999999, 6, "999999"},
       {12, 45, std::string(40, '0') + "12"},  // no more zeros than Zeros40 holds
   };
   for (const Case& c : cases) {
@@ -110,11 +118,11 @@ TEST(IsValidDate, ChecksTheDayAgainstTheMonth) {
     bool valid;
   };
   const Case cases[] = {
-      {2, 29, 88, true},  {2, 29, 87, false}, {2, 29, 0, true},   {2, 28, 87, true},
-      {2, 30, 88, false}, {4, 31, 88, false}, {4, 30, 88, true},  {6, 31, 1, false},
-      {9, 31, 1, false},  {11, 31, 1, false}, {12, 31, 1, true},  {1, 31, 1, true},
-      {1, 32, 1, false},  {13, 31, 1, true},  {0, 5, 88, false},  {5, 0, 88, false},
-      {7, 31, 1, true},   {8, 31, 1, true},   {10, 31, 1, true},  {3, 1, 1, true},
+      {2, 29, 88, true},   {2, 29, 87, false},  {2, 29, 0, true},  {2, 28, 87, true},
+      {2, 30, 88, false},  {4, 31, 88, false},  {4, 30, 88, true}, {6, 31, 1, false},
+      {9, 31, 1, false},   {11, 31, 1, false},  {12, 31, 1, true}, {1, 31, 1, true},
+      {1, 32, 1, false},   {13, 31, 1, true},   {0, 5, 88, false}, {5, 0, 88, false},
+      {7, 31, 1, true},    {8, 31, 1, true},    {10, 31, 1, true}, {3, 1, 1, true},
       {2, 29, 1988, true}, {2, 29, 1900, true},
   };
   for (const Case& c : cases) {

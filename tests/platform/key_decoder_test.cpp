@@ -79,11 +79,12 @@ TEST(KeyDecoderTest, TranslatesTerminalKeysToTheOldKeyboard) {
     const std::vector<Key> expected = platform::ParseKeyScript(c.script);
     const std::optional<Key> got = DecodeKey(c.code);
     if (expected.empty()) {
-      EXPECT_FALSE(got.has_value()) << c.name << " gave code " << got->code << " scan " << got->scan;
+      EXPECT_FALSE(got.has_value())
+          << c.name << " gave code " << got->code << " scan " << got->scan;
     } else {
       ASSERT_TRUE(got.has_value()) << c.name;
-      EXPECT_EQ(*got, expected.front()) << c.name << ": got code " << got->code << " scan "
-                                        << got->scan;
+      EXPECT_EQ(*got, expected.front())
+          << c.name << ": got code " << got->code << " scan " << got->scan;
     }
   }
 }

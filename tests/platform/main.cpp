@@ -48,7 +48,10 @@ std::string Exerciser(Session& s) {
   c.Print("SECRET");
   c.SetColor(7, 0);
   c.Locate(4, 1, false);
-  c.Print("A\x1b[2J\x07" "B\x9b" "C");
+  c.Print(
+      "A\x1b[2J\x07"
+      "B\x9b"
+      "C");
   c.Locate(7, 1, false);
   c.Print(s.dataDir.string());
   c.Locate(25, 71, false);
@@ -102,8 +105,7 @@ std::string Second(Session& s) {
 
 int main(int argc, char** argv) {
   std::error_code ec;
-  const std::string self =
-      std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
   if (self == "INCIDENT") return platform::Launch(Exerciser, argc, argv);
   if (self == "APPMENU") return platform::Launch(Second, argc, argv);
   constexpr std::string_view kExpectClosed = "--expect-closed=";

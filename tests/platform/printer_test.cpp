@@ -39,34 +39,87 @@ TEST(LinePrinterTest, TabulatesWrapsAndFeedsAsTheOldPrinter) {
   const std::string eighty(80, 'x');
   const std::vector<HeadCase> cases = {
       {"tab right of the last column printed: blanks",
-       [](LinePrinter& p) { p.Print("AB"); p.Tab(6); p.Print("C"); p.EndLine(); },
+       [](LinePrinter& p) {
+         p.Print("AB");
+         p.Tab(6);
+         p.Print("C");
+         p.EndLine();
+       },
        "AB   C\n"},
       {"tab to the column just after the text: no blank",
-       [](LinePrinter& p) { p.Print("ABC"); p.Tab(4); p.Print("D"); p.EndLine(); },
+       [](LinePrinter& p) {
+         p.Print("ABC");
+         p.Tab(4);
+         p.Print("D");
+         p.EndLine();
+       },
        "ABCD\n"},
       {"tab to the last column printed: that column on the next line",
-       [](LinePrinter& p) { p.Print("ABC"); p.Tab(3); p.Print("D"); p.EndLine(); },
+       [](LinePrinter& p) {
+         p.Print("ABC");
+         p.Tab(3);
+         p.Print("D");
+         p.EndLine();
+       },
        "ABC\n  D\n"},
       {"tab left of the print position: next line",
-       [](LinePrinter& p) { p.Tab(10); p.Print("AB"); p.Tab(2); p.Print("C"); p.EndLine(); },
+       [](LinePrinter& p) {
+         p.Tab(10);
+         p.Print("AB");
+         p.Tab(2);
+         p.Print("C");
+         p.EndLine();
+       },
        "         AB\n C\n"},
       {"tab 1 at the start of a line does nothing",
-       [](LinePrinter& p) { p.Tab(1); p.Print("A"); p.EndLine(); }, "A\n"},
+       [](LinePrinter& p) {
+         p.Tab(1);
+         p.Print("A");
+         p.EndLine();
+       },
+       "A\n"},
       {"columns outside 1 to 80 are held at the bounds",
-       [](LinePrinter& p) { p.Tab(0); p.Print("A"); p.Tab(200); p.Print("B"); p.EndLine(); },
+       [](LinePrinter& p) {
+         p.Tab(0);
+         p.Print("A");
+         p.Tab(200);
+         p.Print("B");
+         p.EndLine();
+       },
        "A" + std::string(78, ' ') + "B\n"},
       {"80 columns fill a line without an extra line end",
-       [&](LinePrinter& p) { p.Print(eighty); p.EndLine(); }, eighty + "\n"},
+       [&](LinePrinter& p) {
+         p.Print(eighty);
+         p.EndLine();
+       },
+       eighty + "\n"},
       {"the 81st character begins a new line",
-       [&](LinePrinter& p) { p.Print(eighty + "YZ"); p.EndLine(); }, eighty + "\nYZ\n"},
+       [&](LinePrinter& p) {
+         p.Print(eighty + "YZ");
+         p.EndLine();
+       },
+       eighty + "\nYZ\n"},
       {"control characters and bytes above 126 print as the placeholder",
-       [](LinePrinter& p) { p.Print(std::string("A\x0c\x1b[2J\n\r\x7f\xc8Z", 11)); p.EndLine(); },
+       [](LinePrinter& p) {
+         p.Print(std::string("A\x0c\x1b[2J\n\r\x7f\xc8Z", 11));
+         p.EndLine();
+       },
        "A??[2J????Z\n"},
       {"a form feed ends an unfinished line first",
-       [](LinePrinter& p) { p.Print("AB"); p.FormFeed(); p.Print("C"); p.EndLine(); },
+       [](LinePrinter& p) {
+         p.Print("AB");
+         p.FormFeed();
+         p.Print("C");
+         p.EndLine();
+       },
        "AB\n\fC\n"},
       {"a form feed at the start of a line is the character alone",
-       [](LinePrinter& p) { p.EndLine(); p.FormFeed(); p.FormFeed(); }, "\n\f\f"},
+       [](LinePrinter& p) {
+         p.EndLine();
+         p.FormFeed();
+         p.FormFeed();
+       },
+       "\n\f\f"},
   };
   for (const HeadCase& c : cases) {
     LinePrinter p;
@@ -128,7 +181,8 @@ std::vector<std::string> Printouts(const TempDir& dir) {
   std::vector<std::string> names;
   const fs::path folder = dir.path() / "PRINTOUT";
   if (!fs::exists(folder)) return names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -240,8 +294,11 @@ TEST(PrintJobTest, JobNamesSortInTheOrderTheyWerePrinted) {
   TempDir dir;
   const std::time_t t = 1'800'000'000;
   std::vector<std::string> made;
-  for (auto [when, kind] : std::vector<std::pair<std::time_t, const char*>>{
-           {t, "INCIDENT"}, {t, "CIVILIAN"}, {t, "COMMENTS"}, {t + 1, "FIRESVC"}, {t + 3600, "A"}}) {
+  for (auto [when, kind] : std::vector<std::pair<std::time_t, const char*>>{{t, "INCIDENT"},
+                                                                            {t, "CIVILIAN"},
+                                                                            {t, "COMMENTS"},
+                                                                            {t + 1, "FIRESVC"},
+                                                                            {t + 3600, "A"}}) {
     LinePrinter p;
     p.Print(kind);
     p.FormFeed();
@@ -304,7 +361,8 @@ TEST(PrintJobTest, AWriteThatFailsHalfwayKeepsNothing) {
   TempDir dir;
   struct rlimit old {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct sigaction ignore {}, before {};
+  struct sigaction ignore {
+  }, before{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGXFSZ, &ignore, &before);
   struct rlimit small = old;
@@ -411,7 +469,8 @@ TEST(PrintJobTest, AChartIsDrawnOnAPageOfItsOwnAfterTheText) {
   PrintJob job;
   ASSERT_TRUE(job.StartAt(dir.path(), "SUMMARY", 1'800'000'000));
   ASSERT_TRUE(job.Add(p));
-  job.AddChart({"INCIDENTS BY GROUP", {"1 FIRE, EXPLOSION", "3 RESCUE CALL", "7 FALSE CALL"}, {10, 5, 0}});
+  job.AddChart(
+      {"INCIDENTS BY GROUP", {"1 FIRE, EXPLOSION", "3 RESCUE CALL", "7 FALSE CALL"}, {10, 5, 0}});
   const platform::JobResult r = job.Finish({});
   ASSERT_TRUE(r.Written());
   const fs::path folder = dir.path() / "PRINTOUT";
@@ -422,7 +481,8 @@ TEST(PrintJobTest, AChartIsDrawnOnAPageOfItsOwnAfterTheText) {
   EXPECT_EQ(Trimmed(pages[0]), (std::vector<std::string>{"THE FIGURES"}));
   std::string chart;
   for (const std::string& line : pages[1]) chart += line + "\n";
-  for (const char* text : {"INCIDENTS BY GROUP", "1 FIRE, EXPLOSION", "3 RESCUE CALL", "7 FALSE CALL"}) {
+  for (const char* text :
+       {"INCIDENTS BY GROUP", "1 FIRE, EXPLOSION", "3 RESCUE CALL", "7 FALSE CALL"}) {
     EXPECT_NE(chart.find(text), std::string::npos) << text << " in\n" << chart;
   }
   // Two bars, the second half as long as the first (300 points); none for 0.

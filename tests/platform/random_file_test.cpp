@@ -57,8 +57,8 @@ TEST(RandomFileTest, WritesAndReadsRecordsByNumber) {
   RandomFile f;
   ASSERT_TRUE(f.Open(dir.path(), "T.DAT", 6));
   ASSERT_TRUE(f.Write(1, "ABCDEF"));
-  ASSERT_TRUE(f.Write(2, "XY"));              // padded with blanks
-  ASSERT_TRUE(f.Write(3, "123456789"));       // cut to the record length
+  ASSERT_TRUE(f.Write(2, "XY"));         // padded with blanks
+  ASSERT_TRUE(f.Write(3, "123456789"));  // cut to the record length
   ASSERT_TRUE(f.Write(f.Count() + 1, std::string("\0\x01\xff\x80 z", 6)));  // appends
   EXPECT_EQ(f.Count(), 4);
   EXPECT_EQ(dir.Read("T.DAT"), std::string("ABCDEFXY    123456\0\x01\xff\x80 z", 24));
@@ -270,7 +270,8 @@ TEST(WriteFaults, ChosenFilesRefuseWritesUntilMended) {
   ASSERT_TRUE(data.Open(dir.path(), "KVR04001.DAT", 4, &faults));
   ASSERT_TRUE(other.Open(dir.path(), "KVR04001.IDX", 4, &faults));
   ASSERT_TRUE(data.Write(1, "AAAA"));
-  for (platform::WriteStatus how : {platform::WriteStatus::kDiskFull, platform::WriteStatus::kFailed}) {
+  for (platform::WriteStatus how :
+       {platform::WriteStatus::kDiskFull, platform::WriteStatus::kFailed}) {
     faults.Fail("KVR04001.DAT", how);
     ASSERT_TRUE(unfaulted.Open(dir.path(), "KVR04001.DAT", 4));
     for (const platform::WriteResult r :

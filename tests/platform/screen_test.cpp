@@ -139,7 +139,8 @@ TEST(ProgressText, ABarOfFiftyCellsAndTheCount) {
             std::string(25, '#') + std::string(25, '.') + Blanks(19) + "500 OF 1000");
   EXPECT_EQ(platform::ProgressText(1000, 1000), std::string(50, '#') + Blanks(18) + "1000 OF 1000");
   EXPECT_EQ(platform::ProgressText(10000000, 10000000).size(), 80u);
-  EXPECT_EQ(platform::ProgressText(7, 0).substr(0, 50), std::string(50, '#'));  // never past the end
+  EXPECT_EQ(platform::ProgressText(7, 0).substr(0, 50),
+            std::string(50, '#'));  // never past the end
 }
 
 TEST(ProgressRow, ShowsAtOnceBringsItUpToDateAndClearsTheRow) {
@@ -153,8 +154,9 @@ TEST(ProgressRow, ShowsAtOnceBringsItUpToDateAndClearsTheRow) {
     EXPECT_EQ(vc.Status(), platform::ProgressText(200000, 200000));
   }
   EXPECT_EQ(vc.Status(), "");
-  EXPECT_EQ(vc.StatusShown(), (std::vector<std::string>{platform::ProgressText(0, 200000),
-                                                platform::ProgressText(200000, 200000), ""}));
+  EXPECT_EQ(vc.StatusShown(),
+            (std::vector<std::string>{platform::ProgressText(0, 200000),
+                                      platform::ProgressText(200000, 200000), ""}));
 }
 
 TEST(ProgressRow, AShortStepShowsNothing) {
@@ -218,8 +220,7 @@ TEST(KeyScriptTest, ParsesTheNotation) {
       {"42<ENTER><F1>", {{'4', 0}, {'2', 0}, {13, 0}, {1, 0}}},
       {"<BS><TAB><ESC><LT>", {{8, 0}, {9, 0}, {27, 0}, {'<', 0}}},
       {"<F5><F6><F7><F8><F9><F10>", {{6, 0}, {14, 0}, {15, 0}, {17, 0}, {20, 0}, {21, 0}}},
-      {"<UP><DOWN><LEFT><RIGHT><INS><DEL>",
-       {{0, 72}, {0, 80}, {0, 75}, {0, 77}, {0, 82}, {0, 83}}},
+      {"<UP><DOWN><LEFT><RIGHT><INS><DEL>", {{0, 72}, {0, 80}, {0, 75}, {0, 77}, {0, 82}, {0, 83}}},
       {"<^W><^A><^Z>", {{23, 0}, {1, 0}, {26, 0}}},
       {"<#200>a>", {{200, 0}, {'a', 0}, {'>', 0}}},
       {" Y", {{' ', 0}, {'Y', 0}}},
@@ -253,8 +254,7 @@ TEST(KeyScriptTest, RunningOutOfKeysIsAFailureThatShowsTheScreen) {
     vc.ReadKey();
     FAIL() << "ReadKey returned with an empty script";
   } catch (const platform::ScriptExhausted& e) {
-    EXPECT_NE(std::string(e.what()).find("ENTER APPLICATION NO _"), std::string::npos)
-        << e.what();
+    EXPECT_NE(std::string(e.what()).find("ENTER APPLICATION NO _"), std::string::npos) << e.what();
   }
   EXPECT_THROW(vc.ReadKey(), platform::ScriptExhausted);
 }

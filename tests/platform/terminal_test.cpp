@@ -112,29 +112,52 @@ struct TypedKey {
 
 // Keys as xterm, vt220, rxvt and the Linux console send them.
 const TypedKey kTypedKeys[] = {
-    {"F1 xterm", "\x1bOP", 1, 0},          {"F1 vt220", "\x1b[11~", 1, 0},
-    {"F1 linux", "\x1b[[A", 1, 0},         {"F2 xterm", "\x1bOQ", 2, 0},
-    {"F2 vt220", "\x1b[12~", 2, 0},        {"F3 xterm", "\x1bOR", 3, 0},
-    {"F3 vt220", "\x1b[13~", 3, 0},        {"F4 xterm", "\x1bOS", 4, 0},
-    {"F4 vt220", "\x1b[14~", 4, 0},        {"F4 linux", "\x1b[[D", 4, 0},
-    {"F5", "\x1b[15~", 6, 0},              {"F5 linux", "\x1b[[E", 6, 0},
-    {"F6", "\x1b[17~", 14, 0},             {"F7", "\x1b[18~", 15, 0},
-    {"F8", "\x1b[19~", 17, 0},             {"F9", "\x1b[20~", 20, 0},
-    {"F10", "\x1b[21~", 21, 0},            {"Backspace 127", "\x7f", 8, 0},
-    {"Backspace 8", "\x08", 8, 0},         {"Enter", "\r", 13, 0},
-    {"Ctrl+J", "\n", 13, 0},               {"keypad Enter", "\x1bOM", 13, 0},
-    {"Up application", "\x1bOA", 0, 72},   {"Up normal", "\x1b[A", 0, 72},
-    {"Left", "\x1bOD", 0, 75},             {"Left normal", "\x1b[D", 0, 75},
-    {"Right", "\x1bOC", 0, 77},            {"Right normal", "\x1b[C", 0, 77},
-    {"Down", "\x1bOB", 0, 80},             {"Down normal", "\x1b[B", 0, 80},
-    {"Ins", "\x1b[2~", 0, 82},             {"Del", "\x1b[3~", 0, 83},
-    {"Page Up", "\x1b[5~", 0, 73},         {"Page Down", "\x1b[6~", 0, 81},
-    {"Ctrl+A is F1", "\x01", 1, 0},        {"Ctrl+C is a key", "\x03", 3, 0},
-    {"Ctrl+Q is a key", "\x11", 17, 0},    {"Ctrl+S is a key", "\x13", 19, 0},
-    {"Ctrl+Z is a key", "\x1a", 26, 0},    {"Ctrl+\\ is a key", "\x1c", 28, 0},
-    {"Ctrl+W", "\x17", 23, 0},             {"Tab", "\t", 9, 0},
-    {"Escape alone", "\x1b", 27, 0},       {"blank", " ", 32, 0},
-    {"digit", "7", 55, 0},                 {"tilde", "~", 126, 0},
+    {"F1 xterm", "\x1bOP", 1, 0},
+    {"F1 vt220", "\x1b[11~", 1, 0},
+    {"F1 linux", "\x1b[[A", 1, 0},
+    {"F2 xterm", "\x1bOQ", 2, 0},
+    {"F2 vt220", "\x1b[12~", 2, 0},
+    {"F3 xterm", "\x1bOR", 3, 0},
+    {"F3 vt220", "\x1b[13~", 3, 0},
+    {"F4 xterm", "\x1bOS", 4, 0},
+    {"F4 vt220", "\x1b[14~", 4, 0},
+    {"F4 linux", "\x1b[[D", 4, 0},
+    {"F5", "\x1b[15~", 6, 0},
+    {"F5 linux", "\x1b[[E", 6, 0},
+    {"F6", "\x1b[17~", 14, 0},
+    {"F7", "\x1b[18~", 15, 0},
+    {"F8", "\x1b[19~", 17, 0},
+    {"F9", "\x1b[20~", 20, 0},
+    {"F10", "\x1b[21~", 21, 0},
+    {"Backspace 127", "\x7f", 8, 0},
+    {"Backspace 8", "\x08", 8, 0},
+    {"Enter", "\r", 13, 0},
+    {"Ctrl+J", "\n", 13, 0},
+    {"keypad Enter", "\x1bOM", 13, 0},
+    {"Up application", "\x1bOA", 0, 72},
+    {"Up normal", "\x1b[A", 0, 72},
+    {"Left", "\x1bOD", 0, 75},
+    {"Left normal", "\x1b[D", 0, 75},
+    {"Right", "\x1bOC", 0, 77},
+    {"Right normal", "\x1b[C", 0, 77},
+    {"Down", "\x1bOB", 0, 80},
+    {"Down normal", "\x1b[B", 0, 80},
+    {"Ins", "\x1b[2~", 0, 82},
+    {"Del", "\x1b[3~", 0, 83},
+    {"Page Up", "\x1b[5~", 0, 73},
+    {"Page Down", "\x1b[6~", 0, 81},
+    {"Ctrl+A is F1", "\x01", 1, 0},
+    {"Ctrl+C is a key", "\x03", 3, 0},
+    {"Ctrl+Q is a key", "\x11", 17, 0},
+    {"Ctrl+S is a key", "\x13", 19, 0},
+    {"Ctrl+Z is a key", "\x1a", 26, 0},
+    {"Ctrl+\\ is a key", "\x1c", 28, 0},
+    {"Ctrl+W", "\x17", 23, 0},
+    {"Tab", "\t", 9, 0},
+    {"Escape alone", "\x1b", 27, 0},
+    {"blank", " ", 32, 0},
+    {"digit", "7", 55, 0},
+    {"tilde", "~", 126, 0},
 };
 
 TEST_F(TerminalTest, DeliversKeysAsTheOldKeyboardDid) {
@@ -144,14 +167,15 @@ TEST_F(TerminalTest, DeliversKeysAsTheOldKeyboardDid) {
   for (const TypedKey& key : kTypedKeys) {
     pty->Send(key.bytes);
     ++n;
-    const std::string shown =
-        "#" + std::to_string(n) + " " + std::to_string(key.code) + " " + std::to_string(key.scan) +
-        " ";
+    const std::string shown = "#" + std::to_string(n) + " " + std::to_string(key.code) + " " +
+                              std::to_string(key.scan) + " ";
     ASSERT_TRUE(pty->WaitFor(6, 1, shown)) << key.name;
   }
   // Keys the system has no use for deliver nothing: Home, End, F11, a
   // character outside ASCII. The next key is the next one counted.
-  pty->Send("\x1bOH\x1bOF\x1b[23~\xc3\xa9" "a");
+  pty->Send(
+      "\x1bOH\x1bOF\x1b[23~\xc3\xa9"
+      "a");
   ++n;
   EXPECT_TRUE(pty->WaitFor(6, 1, "#" + std::to_string(n) + " 97 0 "));
 }
@@ -171,21 +195,21 @@ TEST_F(TerminalTest, EditorKeysArriveFromEveryCommonTerminalType) {
     bool application;  // the cursor keys' application form
   };
   const EditorKey editorKeys[] = {
-      {{"Ins", "\x1b[2~", 0, 82}, false},       {{"Del", "\x1b[3~", 0, 83}, false},
-      {{"Up", "\x1b[A", 0, 72}, false},         {{"Up application", "\x1bOA", 0, 72}, true},
-      {{"Down", "\x1b[B", 0, 80}, false},       {{"Down application", "\x1bOB", 0, 80}, true},
-      {{"Left", "\x1b[D", 0, 75}, false},       {{"Left application", "\x1bOD", 0, 75}, true},
-      {{"Right", "\x1b[C", 0, 77}, false},      {{"Right application", "\x1bOC", 0, 77}, true},
-      {{"Tab", "\t", 9, 0}, false},             {{"Backspace", "\x7f", 8, 0}, false},
+      {{"Ins", "\x1b[2~", 0, 82}, false},  {{"Del", "\x1b[3~", 0, 83}, false},
+      {{"Up", "\x1b[A", 0, 72}, false},    {{"Up application", "\x1bOA", 0, 72}, true},
+      {{"Down", "\x1b[B", 0, 80}, false},  {{"Down application", "\x1bOB", 0, 80}, true},
+      {{"Left", "\x1b[D", 0, 75}, false},  {{"Left application", "\x1bOD", 0, 75}, true},
+      {{"Right", "\x1b[C", 0, 77}, false}, {{"Right application", "\x1bOC", 0, 77}, true},
+      {{"Tab", "\t", 9, 0}, false},        {{"Backspace", "\x7f", 8, 0}, false},
   };
   struct Terminal {
     const char* term;
     bool application;
   };
-  for (const Terminal& t : {Terminal{"xterm", true}, Terminal{"xterm-256color", true},
-                            Terminal{"linux", true}, Terminal{"vt220", true},
-                            Terminal{"vt100", true}, Terminal{"screen", true},
-                            Terminal{"tmux-256color", true}, Terminal{"rxvt", false}}) {
+  for (const Terminal& t :
+       {Terminal{"xterm", true}, Terminal{"xterm-256color", true}, Terminal{"linux", true},
+        Terminal{"vt220", true}, Terminal{"vt100", true}, Terminal{"screen", true},
+        Terminal{"tmux-256color", true}, Terminal{"rxvt", false}}) {
     SCOPED_TRACE(t.term);
     e2e::PtyOptions options;
     options.term = t.term;
@@ -196,8 +220,8 @@ TEST_F(TerminalTest, EditorKeysArriveFromEveryCommonTerminalType) {
       if (k.application && !t.application) continue;
       pty->Send(k.key.bytes);
       ++n;
-      const std::string shown = "#" + std::to_string(n) + " " + std::to_string(k.key.code) +
-                                " " + std::to_string(k.key.scan) + " ";
+      const std::string shown = "#" + std::to_string(n) + " " + std::to_string(k.key.code) + " " +
+                                std::to_string(k.key.scan) + " ";
       ASSERT_TRUE(pty->WaitFor(6, 1, shown)) << k.key.name;
     }
     pty->Send("q");
@@ -249,9 +273,10 @@ TEST_F(TerminalTest, AProgramThatCannotStartLeadsBackToTheMainMenu) {
   Install("APPMENU");
   auto pty = StartShown();
   pty->Send("x");
-  ASSERT_TRUE(pty->WaitFor(24, 1, "PROGRAM NOTAPROG IS NOT A PROGRAM OF THIS SYSTEM - PRESS ENTER"));
+  ASSERT_TRUE(
+      pty->WaitFor(24, 1, "PROGRAM NOTAPROG IS NOT A PROGRAM OF THIS SYSTEM - PRESS ENTER"));
   EXPECT_EQ(pty->Text(1, 1, 13), "             ");  // nothing else on the screen
-  pty->Send("a");  // only Enter goes on
+  pty->Send("a");                                   // only Enter goes on
   pty->Send("\r");
   ASSERT_TRUE(pty->WaitFor(1, 1, "SECOND PROGRAM"));
   EXPECT_TRUE(pty->WaitFor(2, 1, "FDS: LOCK. "));
@@ -304,7 +329,8 @@ TEST_F(TerminalTest, ADirectoryWithoutDataIsSaidAndLeftAsItIs) {
     dir.Write(present, "");
     auto pty = std::make_unique<PtyScreen>(bin_.path() / "INCIDENT", dir.path());
     ASSERT_TRUE(pty->WaitFor(8, 2, "THIS DIRECTORY HOLDS NO EMBERLINK II DATA:"));
-    EXPECT_TRUE(pty->WaitFor(12, 2, "(" + missing + " IS NOT THERE). NOTHING HAS BEEN CHANGED IN IT."));
+    EXPECT_TRUE(
+        pty->WaitFor(12, 2, "(" + missing + " IS NOT THERE). NOTHING HAS BEEN CHANGED IN IT."));
     EXPECT_TRUE(pty->WaitFor(14, 2, "TO MAKE A DATA DIRECTORY, RUN   kvsetup DIR"));
     EXPECT_TRUE(pty->WaitFor(24, 1, "PRESS ENTER"));
     pty->Send("\r");
@@ -344,16 +370,17 @@ TEST_F(TerminalTest, RefusesWhatIsNoUsableTerminal) {
     const char* term;
     const char* message;
   };
-  for (const Case& c : {Case{"no-such-terminal", "is not known"},
-                        Case{"dumb", "cannot place the cursor"}}) {
+  for (const Case& c :
+       {Case{"no-such-terminal", "is not known"}, Case{"dumb", "cannot place the cursor"}}) {
     SCOPED_TRACE(c.term);
     e2e::PtyOptions options;
     options.term = c.term;
     auto pty = Start(options);
     ASSERT_TRUE(pty->WaitForExit());
     EXPECT_EQ(pty->ExitStatus(), 1);
-    EXPECT_TRUE(pty->WaitForText(std::string("INCIDENT: cannot use the terminal: terminal type \"") +
-                                     c.term + "\" " + c.message));
+    EXPECT_TRUE(
+        pty->WaitForText(std::string("INCIDENT: cannot use the terminal: terminal type \"") +
+                         c.term + "\" " + c.message));
     EXPECT_TRUE(pty->TerminalRestored());
   }
   // Started without a terminal at all (standard input not a terminal).
@@ -369,8 +396,8 @@ TEST_F(TerminalTest, AlarmsStayVisibleWithoutColoursOrBlinking) {
     bool colours;
     bool blink;
   };
-  for (const Case& c : {Case{"xterm", true, true}, Case{"vt100", false, true},
-                        Case{"xterm-mono", false, false}}) {
+  for (const Case& c :
+       {Case{"xterm", true, true}, Case{"vt100", false, true}, Case{"xterm-mono", false, false}}) {
     SCOPED_TRACE(c.term);
     e2e::PtyOptions options;
     options.term = c.term;

@@ -172,7 +172,8 @@ std::string WellFormedImage(const std::vector<FieldCase<R>>& fields, const Codec
   for (const auto& f : fields) {
     if (f.kind == Kind::kText) continue;
     for (int i = 0; i < f.width; ++i) {
-      image[static_cast<std::size_t>(f.first - 1) + static_cast<std::size_t>(i)] = static_cast<char>(digit(rng));
+      image[static_cast<std::size_t>(f.first - 1) + static_cast<std::size_t>(i)] =
+          static_cast<char>(digit(rng));
     }
   }
   return image;
@@ -270,8 +271,27 @@ TEST(CivilianCasualtyLayout, AWholeRecordByteForByte) {
   c.seeAdditional = "N";
   c.transactionType = "C";
   const std::string expected =
-      "1234  05002" "1234  05" "002" "DOE       " "JANE     " "Q" "05" "10" "50" "38" "0930"
-      "1 MAIN ST                " "012" "555" "0123" "F" "1234567890" "12" "N" "C" "      ";
+      "1234  05002"
+      "1234  05"
+      "002"
+      "DOE       "
+      "JANE     "
+      "Q"
+      "05"
+      "10"
+      "50"
+      "38"
+      "0930"
+      "1 MAIN ST                "
+      "012"
+      "555"
+      "0123"
+      "F"
+      "1234567890"
+      "12"
+      "N"
+      "C"
+      "      ";
   ASSERT_EQ(expected.size(), 110u);
   EXPECT_EQ(records::PackCivilianCasualty(c), expected);
 }
@@ -280,8 +300,18 @@ TEST(CivilianCasualtyLayout, ANewRecordHoldsItsKeyZerosAndBlanks) {
   const CivilianCasualty c = records::NewCivilianCasualty("42    00001");
   EXPECT_EQ(c.casualtyNo, 1);
   EXPECT_EQ(records::PackCivilianCasualty(c),
-            "42    00001" "42    00" "001" + std::string(20, ' ') + "00000000" "0000" +
-                std::string(25, ' ') + "0000000000" " " "000000000000" "  " + std::string(6, ' '));
+            "42    00001"
+            "42    00"
+            "001" +
+                std::string(20, ' ') +
+                "00000000"
+                "0000" +
+                std::string(25, ' ') +
+                "0000000000"
+                " "
+                "000000000000"
+                "  " +
+                std::string(6, ' '));
 }
 
 TEST(FireServiceCasualtyLayout, AWholeRecordByteForByte) {
@@ -319,9 +349,36 @@ TEST(FireServiceCasualtyLayout, AWholeRecordByteForByte) {
   c.glovesWorn = 1, c.glovesProblem = 0;
   c.specialWorn = 3, c.specialStatus = 4, c.specialProblem = 5;
   c.transactionType = " ";
-  const std::string expected = "42    00003" "42    00" "003" "070488" "1015" "JOHN SMITH          "
-                               "1" "34" "M" "4" "41" "32" "2131" "2" "21" "11" "1" "03" "5"
-                               "123" "988" "456" "712" "88" "8898" "10" "345" " " "  ";
+  const std::string expected =
+      "42    00003"
+      "42    00"
+      "003"
+      "070488"
+      "1015"
+      "JOHN SMITH          "
+      "1"
+      "34"
+      "M"
+      "4"
+      "41"
+      "32"
+      "2131"
+      "2"
+      "21"
+      "11"
+      "1"
+      "03"
+      "5"
+      "123"
+      "988"
+      "456"
+      "712"
+      "88"
+      "8898"
+      "10"
+      "345"
+      " "
+      "  ";
   ASSERT_EQ(expected.size(), 100u);
   EXPECT_EQ(records::PackFireServiceCasualty(c), expected);
 }
@@ -329,7 +386,12 @@ TEST(FireServiceCasualtyLayout, AWholeRecordByteForByte) {
 TEST(FireServiceCasualtyLayout, ANewRecordHasNoDateOfInjury) {
   const FireServiceCasualty c = records::NewFireServiceCasualty("42    00002");
   const std::string packed = records::PackFireServiceCasualty(c);
-  EXPECT_EQ(packed.substr(0, 32), "42    00002" "42    00" "002" "000000" "0000");
+  EXPECT_EQ(packed.substr(0, 32),
+            "42    00002"
+            "42    00"
+            "002"
+            "000000"
+            "0000");
   EXPECT_EQ(packed.substr(32, 20), std::string(20, ' '));
   EXPECT_EQ(packed.substr(97), "   ");
 }

@@ -34,7 +34,10 @@ constexpr codec::Layout<S, 5> kSample{20, {{
 static_assert(codec::WellFormed(kSample));
 
 TEST(CodecLayout, UnpackReadsEveryEncodingAtItsBytes) {
-  const std::string image = "AB  042123456" "7" + platform::MbfString(450.0f) + "xy";
+  const std::string image =
+      "AB  042123456"
+      "7" +
+      platform::MbfString(450.0f) + "xy";
   const Sample s = codec::Unpack(kSample, image);
   EXPECT_EQ(s.key, "AB  ");
   EXPECT_EQ(s.age, 42);
@@ -52,7 +55,11 @@ TEST(CodecLayout, PackWritesEveryEncodingAndKeepsUncoveredBytes) {
   s.sex = 0;
   s.total = 16;
   EXPECT_EQ(codec::Pack(kSample, s),
-            "LONG" "007" "000009" "0" + std::string("\x00\x00\x00\x85", 4) + "xy");
+            "LONG"
+            "007"
+            "000009"
+            "0" +
+                std::string("\x00\x00\x00\x85", 4) + "xy");
 }
 
 TEST(CodecLayout, BlankRecordHasBlankTextsAndZeroNumbers) {
@@ -63,7 +70,8 @@ TEST(CodecLayout, BlankRecordHasBlankTextsAndZeroNumbers) {
   EXPECT_EQ(s.image, std::string(20, ' '));
 }
 
-constexpr codec::Layout<S, 2> kOverlap{20, {{codec::Text(&S::key, 1, 4), codec::Digits(&S::age, 4, 2)}}};
+constexpr codec::Layout<S, 2> kOverlap{
+    20, {{codec::Text(&S::key, 1, 4), codec::Digits(&S::age, 4, 2)}}};
 constexpr codec::Layout<S, 1> kPastEnd{20, {{codec::Text(&S::key, 18, 4)}}};
 constexpr codec::Layout<S, 1> kFromZero{20, {{codec::Text(&S::key, 0, 4)}}};
 constexpr codec::Layout<S, 2> kOutOfOrder{

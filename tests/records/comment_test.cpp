@@ -27,7 +27,10 @@ TEST(CommentRecord, PacksEveryFieldOnItsBytes) {
   const std::string image = records::PackComment(rec);
 
   ASSERT_EQ(image.size(), 1430u);
-  std::string expected = "42    00021" "42    00" "021";
+  std::string expected =
+      "42    00021"
+      "42    00"
+      "021";
   expected += Line("FIRST LINE");
   expected += std::string(70, 'B');
   for (int n = 3; n <= 19; ++n) expected += std::string(70, ' ');

@@ -86,9 +86,14 @@ TEST(StartEntry, MorePairsUnderTheirOwnNumbersAreOpenedAndCounted) {
       {{3, &kCivilianPair}, {4, &kCommentPair}, {5, &kFireServicePair}}};
   ASSERT_EQ(records::StartEntry(e, printing), records::EntryStart::kReady);
   const std::vector<std::tuple<int, std::string, int>> expected = {
-      {3, "KVR04002.DAT", 3}, {13, "KVR04002.IDX", 3}, {4, "KVR04003.DAT", 2},
-      {14, "KVR04003.IDX", 2}, {5, "KVR04004.DAT", 4}, {15, "KVR04004.IDX", 4},
-      {kIncidentIndex, "KVR04001.IDX", 5}, {kMasterIndex, "KVR06001.IDX", 9}};
+      {3, "KVR04002.DAT", 3},
+      {13, "KVR04002.IDX", 3},
+      {4, "KVR04003.DAT", 2},
+      {14, "KVR04003.IDX", 2},
+      {5, "KVR04004.DAT", 4},
+      {15, "KVR04004.IDX", 4},
+      {kIncidentIndex, "KVR04001.IDX", 5},
+      {kMasterIndex, "KVR06001.IDX", 9}};
   for (const auto& [n, name, count] : expected) {
     EXPECT_EQ(e.k.File(n).Name(), name) << n;
     EXPECT_EQ(e.k.RecordCount[static_cast<std::size_t>(n)], count) << n;
@@ -124,8 +129,10 @@ TEST(Entry, TheReportInHandIsReadSavedOrMissing) {
   ASSERT_EQ(records::StartEntry(e, kCommentsProgram), records::EntryStart::kReady);
   EXPECT_FALSE(records::ReadCurrentIncident(e));  // record 2 is not there
   EXPECT_EQ(e.recordNo, 2);
-  ASSERT_TRUE(records::WriteIncident(e.k.File(kIncidentFile), 1, records::NewIncident("11    00", ' ')));
-  ASSERT_TRUE(records::WriteIncident(e.k.File(kIncidentFile), 2, records::NewIncident("12    00", ' ')));
+  ASSERT_TRUE(
+      records::WriteIncident(e.k.File(kIncidentFile), 1, records::NewIncident("11    00", ' ')));
+  ASSERT_TRUE(
+      records::WriteIncident(e.k.File(kIncidentFile), 2, records::NewIncident("12    00", ' ')));
   ASSERT_TRUE(records::ReadCurrentIncident(e));
   EXPECT_EQ(e.key, "12    00");
   e.incident.commentSections = 3;
@@ -148,7 +155,8 @@ TEST(Entry, AnAddedRecordHasItsIndexEntryAndIsCountedForSorting) {
   records::CountAdded(e, kCommentPair);
   EXPECT_EQ(records::NextRecordNo(e, kSectionFile), 2);
   EXPECT_EQ(r.Bytes("KVR04003.IDX"), "12    00011000001  ");
-  EXPECT_EQ(testsupport::Bytes(r.Bytes("KVR04003.DAT"), 1, 35), "12    00011 THE FIRST PAGE-SECTION ");
+  EXPECT_EQ(testsupport::Bytes(r.Bytes("KVR04003.DAT"), 1, 35),
+            "12    00011 THE FIRST PAGE-SECTION ");
   EXPECT_EQ(e.handOver.commentCount, 1);
   EXPECT_EQ(e.handOver.countsCurrent, 1);
   EXPECT_EQ(e.handOver.sortPending, 1);

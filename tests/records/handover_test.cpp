@@ -28,12 +28,18 @@ struct NumberField {
 const std::vector<NumberField>& Numbers() {
   using R = HandOverRecord;
   static const std::vector<NumberField> fields = {
-      {"returnCode", 8, &R::returnCode},           {"sortPending", 12, &R::sortPending},
-      {"function", 16, &R::function},              {"recordNo", 20, &R::recordNo},
-      {"incidentDate", 25, &R::incidentDate},      {"alarmTime", 29, &R::alarmTime},
-      {"incidentCount", 33, &R::incidentCount},    {"civilianCount", 37, &R::civilianCount},
-      {"commentCount", 41, &R::commentCount},      {"fireServiceCount", 45, &R::fireServiceCount},
-      {"countsCurrent", 49, &R::countsCurrent},    {"sortIncidentIndex", 53, &R::sortIncidentIndex},
+      {"returnCode", 8, &R::returnCode},
+      {"sortPending", 12, &R::sortPending},
+      {"function", 16, &R::function},
+      {"recordNo", 20, &R::recordNo},
+      {"incidentDate", 25, &R::incidentDate},
+      {"alarmTime", 29, &R::alarmTime},
+      {"incidentCount", 33, &R::incidentCount},
+      {"civilianCount", 37, &R::civilianCount},
+      {"commentCount", 41, &R::commentCount},
+      {"fireServiceCount", 45, &R::fireServiceCount},
+      {"countsCurrent", 49, &R::countsCurrent},
+      {"sortIncidentIndex", 53, &R::sortIncidentIndex},
       {"sortCivilianIndex", 57, &R::sortCivilianIndex},
       {"sortCommentIndex", 61, &R::sortCommentIndex},
       {"sortFireServiceIndex", 65, &R::sortFireServiceIndex},
@@ -44,7 +50,8 @@ const std::vector<NumberField>& Numbers() {
 TEST(HandOver, EmptyRecordIsBlankTextAndZeroNumbers) {
   const std::string packed = records::PackHandOver(records::EmptyHandOver());
   std::string expected(75, ' ');
-  for (const NumberField& f : Numbers()) expected.replace(static_cast<std::size_t>(f.offset), 4, std::string(4, '\0'));
+  for (const NumberField& f : Numbers())
+    expected.replace(static_cast<std::size_t>(f.offset), 4, std::string(4, '\0'));
   EXPECT_EQ(packed, expected);
 }
 
@@ -71,8 +78,8 @@ TEST(HandOver, EachNumberLandsOnItsOwnFourBytes) {
 
 TEST(HandOver, NumbersReadRoundedAndUnchangedOnesKeepTheirBytes) {
   std::string image = records::PackHandOver(records::EmptyHandOver());
-  image.replace(8, 4, platform::MbfString(1.5f));     // return code
-  image.replace(12, 4, platform::MbfString(0.49f));   // sort pending
+  image.replace(8, 4, platform::MbfString(1.5f));         // return code
+  image.replace(12, 4, platform::MbfString(0.49f));       // sort pending
   image.replace(16, 4, Bytes({0x12, 0x34, 0x00, 0x00}));  // exponent 0: a zero with noise
   image.replace(69, 6, "TAIL\x01\x02");
   HandOverRecord rec = records::UnpackHandOver(image);
@@ -80,8 +87,8 @@ TEST(HandOver, NumbersReadRoundedAndUnchangedOnesKeepTheirBytes) {
   EXPECT_EQ(rec.sortPending, 0);
   EXPECT_EQ(rec.function, 0);
   const std::string packed = records::PackHandOver(rec);
-  EXPECT_EQ(packed.substr(8, 4), platform::MbfString(2.0f));   // 1.5 normalises to 2
-  EXPECT_EQ(packed.substr(12, 4), std::string(4, '\0'));        // 0.49 to 0
+  EXPECT_EQ(packed.substr(8, 4), platform::MbfString(2.0f));         // 1.5 normalises to 2
+  EXPECT_EQ(packed.substr(12, 4), std::string(4, '\0'));             // 0.49 to 0
   EXPECT_EQ(packed.substr(16, 4), Bytes({0x12, 0x34, 0x00, 0x00}));  // still exactly 0
   EXPECT_EQ(packed.substr(69), "TAIL\x01\x02");
   // Huge stored values are held at a bound instead of overflowing.
@@ -103,7 +110,8 @@ TEST(HandOver, AnyImageRoundTripsExceptNumbersThatAreNotWholeAndIsThenStable) {
     ASSERT_EQ(records::PackHandOver(records::UnpackHandOver(once)), once);
     // With whole numbers in every number field the image survives exactly.
     for (const NumberField& f : Numbers()) {
-      image.replace(static_cast<std::size_t>(f.offset), 4, platform::MbfString(static_cast<float>(count(rng))));
+      image.replace(static_cast<std::size_t>(f.offset), 4,
+                    platform::MbfString(static_cast<float>(count(rng))));
     }
     ASSERT_EQ(records::PackHandOver(records::UnpackHandOver(image)), image);
   }
@@ -116,7 +124,7 @@ TEST(HandOverFile, MissingOrEmptyFileReadsAsNotPresent) {
   HandOverRecord rec = records::EmptyHandOver();
   rec.key = "untouched";
   EXPECT_EQ(records::ReadHandOver(dir.path(), rec), -1);
-  EXPECT_FALSE(dir.Exists("INCSTAT.DAT"));  // reading does not create it
+  EXPECT_FALSE(dir.Exists("INCSTAT.DAT"));         // reading does not create it
   dir.Write("INCSTAT.DAT", std::string(74, ' '));  // no whole record 1
   EXPECT_EQ(records::ReadHandOver(dir.path(), rec), -1);
   EXPECT_EQ(rec.key, "untouched");

@@ -148,7 +148,9 @@ std::string RandomWellFormedImage(std::mt19937& rng) {
   std::uniform_int_distribution<int> digit('0', '9');
   for (const FieldCase& f : Fields()) {
     if (f.kind == Kind::kText) continue;
-    for (int i = 0; i < f.width; ++i) image[static_cast<std::size_t>(f.first - 1) + static_cast<std::size_t>(i)] = static_cast<char>(digit(rng));
+    for (int i = 0; i < f.width; ++i)
+      image[static_cast<std::size_t>(f.first - 1) + static_cast<std::size_t>(i)] =
+          static_cast<char>(digit(rng));
   }
   return image;
 }
@@ -197,11 +199,11 @@ TEST(IncidentLayout, UnpackReadsEachFieldFromItsBytes) {
   std::string image(450, ' ');
   image.replace(0, 8, "1234  05");
   image.replace(8, 2, "05");
-  image.replace(17, 4, "1432");       // alarm time
-  image.replace(83, 6, "001250");     // census tract 12.50
-  image[29] = '1';                    // situation found 1
+  image.replace(17, 4, "1432");    // alarm time
+  image.replace(83, 6, "001250");  // census tract 12.50
+  image[29] = '1';                 // situation found 1
   image[30] = '1';
-  image.replace(363, 9, "000012345"); // estimated loss
+  image.replace(363, 9, "000012345");  // estimated loss
   image.replace(404, 20, "SN-0042             ");
   image[438] = 'C';
   const IncidentRecord rec = records::UnpackIncident(image);
@@ -244,8 +246,8 @@ TEST(ReportKey, NumberLeftJustifiedThenTwoDigitExposure) {
     const char* key;
   };
   const Case cases[] = {
-      {1, 0, "1     00"},       {999999, 99, "99999999"}, {1234, 0, "1234  00"},
-      {12, 7, "12    07"},      {100000, 10, "10000010"},
+      {1, 0, "1     00"},  {999999, 99, "99999999"}, {1234, 0, "1234  00"},
+      {12, 7, "12    07"}, {100000, 10, "10000010"},
   };
   for (const Case& c : cases) {
     const std::string key = records::ReportKey(c.reportNo, c.exposure);
@@ -264,9 +266,16 @@ TEST(IncidentRecord, DamagedNumberFieldsReadAsTheirLeadingDigits) {
     const char* written;
   };
   const Case cases[] = {
-      {"1432", 1432, "1432"}, {"    ", 0, "0000"}, {"  75", 75, "0075"},
-      {"12AB", 12, "0012"},   {"AB12", 0, "0000"}, {"-123", 0, "0000"},
-      {" 1 2", 1, "0001"},    {"\xff\x00" "12", 0, "0000"},
+      {"1432", 1432, "1432"},
+      {"    ", 0, "0000"},
+      {"  75", 75, "0075"},
+      {"12AB", 12, "0012"},
+      {"AB12", 0, "0000"},
+      {"-123", 0, "0000"},
+      {" 1 2", 1, "0001"},
+      {"\xff\x00"
+       "12",
+       0, "0000"},
   };
   for (const Case& c : cases) {
     std::string image = records::PackIncident(records::NewIncident("1     00", ' '));
@@ -287,8 +296,8 @@ TEST(IncidentRecord, DamagedNumberFieldsReadAsTheirLeadingDigits) {
 
 TEST(IncidentRecord, NumbersTooWideForTheirFieldKeepTheirLastDigitsNegativesWriteZero) {
   IncidentRecord rec = records::NewIncident("1     00", ' ');
-  rec.censusTract = 1250;       // tract 12.50
-  rec.alarmTime = 123456;       // too wide for 4
+  rec.censusTract = 1250;  // tract 12.50
+  rec.alarmTime = 123456;  // too wide for 4
   rec.personnel = -5;
   rec.stories = 12;
   const std::string packed = records::PackIncident(rec);
@@ -305,16 +314,17 @@ TEST(IncidentRecord, EstimatedLossIsBlankUntilSetThenNineDigits) {
     double dollars;
     const char* stored;
   };
-  const Case cases[] = {{0, "000000000"},          {1234, "000001234"},
-                        {999999999, "999999999"},  {1e12, "999999999"},
-                        {-3, "000000000"},         {12.6, "000000013"}};
+  const Case cases[] = {{0, "000000000"},    {1234, "000001234"}, {999999999, "999999999"},
+                        {1e12, "999999999"}, {-3, "000000000"},   {12.6, "000000013"}};
   for (const Case& c : cases) {
     records::SetEstimatedLoss(rec, c.dollars);
     EXPECT_EQ(records::PackIncident(rec).substr(363, 9), c.stored) << c.dollars;
   }
   // Whatever the field holds survives a round trip: it is kept as text.
   std::string image = records::PackIncident(rec);
-  image.replace(363, 9, "12 X4\x01" "5  ");
+  image.replace(363, 9,
+                "12 X4\x01"
+                "5  ");
   EXPECT_EQ(records::PackIncident(records::UnpackIncident(image)), image);
   EXPECT_EQ(records::EstimatedLoss(records::UnpackIncident(image)), 12.0);
 }
@@ -334,7 +344,8 @@ TEST(IncidentRecord, AnyImageChangesOnlyInNumberFieldsHoldingNonDigits) {
   std::vector<bool> numberByte(450, false);
   for (const FieldCase& f : Fields()) {
     if (f.kind == Kind::kText) continue;
-    for (int i = 0; i < f.width; ++i) numberByte[static_cast<std::size_t>(f.first - 1) + static_cast<std::size_t>(i)] = true;
+    for (int i = 0; i < f.width; ++i)
+      numberByte[static_cast<std::size_t>(f.first - 1) + static_cast<std::size_t>(i)] = true;
   }
   for (int i = 0; i < 2000; ++i) {
     std::string image = RandomBytes(rng, 450);
@@ -353,9 +364,11 @@ TEST(IncidentRecord, AnyImageChangesOnlyInNumberFieldsHoldingNonDigits) {
     }
     for (const FieldCase& f : Fields()) {
       if (f.kind == Kind::kText) continue;
-      const std::string stored = image.substr(static_cast<std::size_t>(f.first - 1), static_cast<std::size_t>(f.width));
+      const std::string stored =
+          image.substr(static_cast<std::size_t>(f.first - 1), static_cast<std::size_t>(f.width));
       if (std::all_of(stored.begin(), stored.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        ASSERT_EQ(once.substr(static_cast<std::size_t>(f.first - 1), stored.size()), stored) << f.name;
+        ASSERT_EQ(once.substr(static_cast<std::size_t>(f.first - 1), stored.size()), stored)
+            << f.name;
       }
     }
     ASSERT_EQ(records::PackIncident(records::UnpackIncident(once)), once);
@@ -392,7 +405,8 @@ TEST(IncidentFile, RecordsBeyondTheEndReadAsNotPresentAndWritesKeepUnownedBytes)
   platform::RandomFile file;
   ASSERT_TRUE(file.Open(dir.path(), "KVR04001.DAT", platform::kIncidentPair.dataLength));
   for (long n = 1; n <= 5; ++n) {
-    ASSERT_TRUE(records::WriteIncident(file, n, records::NewIncident(records::ReportKey(n, 0), ' ')));
+    ASSERT_TRUE(
+        records::WriteIncident(file, n, records::NewIncident(records::ReportKey(n, 0), ' ')));
   }
   IncidentRecord rec;
   rec.reportKey = "untouched";

@@ -37,8 +37,8 @@ TEST(SortTicket, UnpackDropsTrailingBlanksOfTheNames) {
   EXPECT_EQ(records::UnpackSortTicket("").program, "");
   EXPECT_EQ(records::UnpackSortTicket("").recordLength, 0);
   // Longer values are cut to their fields.
-  const std::string cut =
-      records::PackSortTicket(records::MakeSortTicket("TOOLONGNAME12", '1', "A-VERY-LONG-FILE.NAME", 16));
+  const std::string cut = records::PackSortTicket(
+      records::MakeSortTicket("TOOLONGNAME12", '1', "A-VERY-LONG-FILE.NAME", 16));
   EXPECT_EQ(cut.substr(0, 25), "TOOLONGNAM1A-VERY-LONG-FI");
 }
 
@@ -69,7 +69,8 @@ TEST(SortTicketFile, WriteReadDeleteAndAMissingTicket) {
 
   // Writing replaces whatever the file held with exactly one record.
   dir.Write("KVSORTK.DAT", std::string(120, 'Q'));
-  ASSERT_TRUE(records::WriteSortTicket(dir.path(), records::MakeSortTicket("ENTRYCHK", '3', "KVR04001.IDX", 16)));
+  ASSERT_TRUE(records::WriteSortTicket(
+      dir.path(), records::MakeSortTicket("ENTRYCHK", '3', "KVR04001.IDX", 16)));
   EXPECT_EQ(dir.Read("KVSORTK.DAT").size(), 50u);
   ASSERT_EQ(records::ReadSortTicket(dir.path(), t), 0);
   EXPECT_EQ(t.program, "ENTRYCHK");

@@ -48,7 +48,8 @@ void SetCount(const testsupport::TempDir& dir, int counter, float value) {
 // (records 1 to 3) with their sorted index and count, and two civilian
 // casualties of report 20.
 void BuildGood(const testsupport::TempDir& dir) {
-  dir.Write("tables.src", "TABLE 1052100 SITUATION FOUND\n1 FIRE\nTABLE 10521X0 FIRE\n10 FIRE, OTHER\n");
+  dir.Write("tables.src",
+            "TABLE 1052100 SITUATION FOUND\n1 FIRE\nTABLE 10521X0 FIRE\n10 FIRE, OTHER\n");
   ASSERT_TRUE(setup::EnsureSecurityMaster(dir.path()).ok);
   ASSERT_TRUE(setup::EnsureControlRecord(dir.path()).ok);
   ASSERT_TRUE(setup::EnsureDepartment(dir.path(), "12345", "TEST FD").ok);
@@ -83,9 +84,9 @@ const integrity::FileLine* LineOf(const integrity::Result& r, std::string_view n
 struct Damage {
   const char* name;
   std::function<void(const testsupport::TempDir&)> apply;
-  const char* file;      // the one file found wrong
-  const char* says;      // in its line
-  const char* detail;    // a detail line, or ""
+  const char* file;    // the one file found wrong
+  const char* says;    // in its line
+  const char* detail;  // a detail line, or ""
 };
 
 const std::vector<Damage>& Damages() {
@@ -94,19 +95,28 @@ const std::vector<Damage>& Damages() {
        "count C1 of the control record is 2", ""},
       {"a count past 65,535", [](const auto& d) { SetCount(d, 1, 70000); }, "KVR04002.DAT",
        "count C2 of the control record is 70000", ""},
-      {"a partial record", [](const auto& d) { d.Write("KVR04001.DAT", d.Read("KVR04001.DAT") + "40  "); },
+      {"a partial record",
+       [](const auto& d) { d.Write("KVR04001.DAT", d.Read("KVR04001.DAT") + "40  "); },
        "KVR04001.DAT", "4 bytes of a partial record at the end", ""},
       {"an index out of order",
-       [](const auto& d) { d.Write("KVR04001.IDX", Entry(Key(20), 3) + Entry(Key(10), 2) + Entry(Key(30), 1)); },
+       [](const auto& d) {
+         d.Write("KVR04001.IDX", Entry(Key(20), 3) + Entry(Key(10), 2) + Entry(Key(30), 1));
+       },
        "KVR04001.IDX", "1 entry out of key order", ""},
       {"entries naming records of other keys",
-       [](const auto& d) { d.Write("KVR04001.IDX", Entry(Key(10), 3) + Entry(Key(20), 2) + Entry(Key(30), 1)); },
+       [](const auto& d) {
+         d.Write("KVR04001.IDX", Entry(Key(10), 3) + Entry(Key(20), 2) + Entry(Key(30), 1));
+       },
        "KVR04001.IDX", "2 entries name a record of another key", ""},
       {"a record indexed twice",
-       [](const auto& d) { d.Write("KVR04001.IDX", Entry(Key(10), 2) + Entry(Key(20), 2) + Entry(Key(30), 1)); },
+       [](const auto& d) {
+         d.Write("KVR04001.IDX", Entry(Key(10), 2) + Entry(Key(20), 2) + Entry(Key(30), 1));
+       },
        "KVR04001.IDX", "1 record is indexed twice or more", ""},
       {"an entry naming no record",
-       [](const auto& d) { d.Write("KVR04001.IDX", Entry(Key(10), 2) + Entry(Key(20), 3) + Entry(Key(30), 9)); },
+       [](const auto& d) {
+         d.Write("KVR04001.IDX", Entry(Key(10), 2) + Entry(Key(20), 3) + Entry(Key(30), 9));
+       },
        "KVR04001.IDX", "1 entry names no record", ""},
       {"an entry too few",
        [](const auto& d) { d.Write("KVR04001.IDX", Entry(Key(10), 2) + Entry(Key(20), 3)); },
@@ -120,7 +130,8 @@ const std::vector<Damage>& Damages() {
       {"a report saved twice",
        [](const auto& d) {
          d.Write("KVR04001.DAT", d.Read("KVR04001.DAT") + Records({Key(20)}, 450));
-         d.Write("KVR04001.IDX", Entry(Key(10), 2) + Entry(Key(20), 3) + Entry(Key(20), 4) + Entry(Key(30), 1));
+         d.Write("KVR04001.IDX",
+                 Entry(Key(10), 2) + Entry(Key(20), 3) + Entry(Key(20), 4) + Entry(Key(30), 1));
          SetCount(d, 0, 4);
        },
        "KVR04001.DAT", "1 key stands in more than one record", "report 20-00 is in records 3, 4"},
@@ -196,7 +207,8 @@ TEST(IntegrityRepair, MendsAndKeepsTheOldFilesAside) {
       EXPECT_EQ(after.at("REPAIR/1/" + name), bytes) << d.name << " " << name;
     }
     // Data records are kept; only a partial record is cut.
-    EXPECT_EQ(dir.Read("KVR04001.DAT").substr(0, 3 * 450), before.at("KVR04001.DAT").substr(0, 3 * 450))
+    EXPECT_EQ(dir.Read("KVR04001.DAT").substr(0, 3 * 450),
+              before.at("KVR04001.DAT").substr(0, 3 * 450))
         << d.name;
   }
   // A directory in order is left exactly as it is.

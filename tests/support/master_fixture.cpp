@@ -27,7 +27,8 @@ std::string ControlImage(const TempDir& dir) {
   std::string image = dir.Read("EOD04.DAT");
   if (image.size() < kControlLength) {
     image = std::string(kControlLength, ' ');
-    for (int n = 0; n < 10; ++n) image.replace(static_cast<std::size_t>(n) * 4, 4, platform::MbfString(0));
+    for (int n = 0; n < 10; ++n)
+      image.replace(static_cast<std::size_t>(n) * 4, 4, platform::MbfString(0));
   }
   return image;
 }
@@ -49,7 +50,8 @@ void WriteMasterFile(const TempDir& dir, const std::vector<FixtureTable>& tables
   for (std::size_t i = 0; i < tables.size(); ++i) {
     data += CodeTableImage(tables[i]);
     const std::string number = std::to_string(i + 1);
-    entries.push_back(Padded(tables[i].key, 7) + std::string(6 - number.size(), '0') + number + "  ");
+    entries.push_back(Padded(tables[i].key, 7) + std::string(6 - number.size(), '0') + number +
+                      "  ");
   }
   std::sort(entries.begin(), entries.end());
   std::string index;
@@ -89,10 +91,12 @@ std::vector<FixtureTable> IncidentTables() {
       {"1091420", {{"421", "APARTMENTS, 3 TO 6 UNITS"}}},
       {"1091900", {{"96", "STREET, ROAD"}}},
       {"1091960", {{"962", "RESIDENTIAL STREET"}}},
-      {"1123100", {{"1", "INCENDIARY, SUSPICIOUS"}, {"3", "MISUSE OF HEAT"}, {"8", "ACT OF NATURE"}}},
+      {"1123100",
+       {{"1", "INCENDIARY, SUSPICIOUS"}, {"3", "MISUSE OF HEAT"}, {"8", "ACT OF NATURE"}}},
       {"11231X0", {{"00", "IGNITION FACTOR UNKNOWN"}}},
       {"1123110", {{"11", "INCENDIARY"}}},
-      {"1123130", {{"31", "ABANDONED MATERIAL"}, {"34", "CHILDREN PLAYING"}, {"35", "UNKNOWN MISUSE"}}},
+      {"1123130",
+       {{"31", "ABANDONED MATERIAL"}, {"34", "CHILDREN PLAYING"}, {"35", "UNKNOWN MISUSE"}}},
       {"1123180", {{"81", "STORM"}, {"84", "EARTHQUAKE"}}},
       {"1051100", {{"1", "TELEPHONE"}, {"2", "RADIO"}, {"3", "ALARM BOX"}}},
   };

@@ -8,10 +8,10 @@ namespace testsupport {
                                   std::string_view text) {
   const std::string shown = vc.Text(row, col, static_cast<int>(text.size()));
   if (shown == text) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "at row " << row << ", column " << col << " expected \""
-                                       << text << "\" but the screen shows \"" << shown
-                                       << "\"\nscreen:\n"
-                                       << vc.Dump();
+  return ::testing::AssertionFailure()
+         << "at row " << row << ", column " << col << " expected \"" << text
+         << "\" but the screen shows \"" << shown << "\"\nscreen:\n"
+         << vc.Dump();
 }
 
 ::testing::AssertionResult RowIs(const platform::VirtualConsole& vc, int row,
@@ -19,9 +19,9 @@ namespace testsupport {
   std::string shown = vc.Row(row);
   shown.erase(shown.find_last_not_of(' ') + 1);
   if (shown == text) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "row " << row << " expected \"" << text
-                                       << "\" but is \"" << shown << "\"\nscreen:\n"
-                                       << vc.Dump();
+  return ::testing::AssertionFailure()
+         << "row " << row << " expected \"" << text << "\" but is \"" << shown << "\"\nscreen:\n"
+         << vc.Dump();
 }
 
 ::testing::AssertionResult ScreenIs(const platform::VirtualConsole& vc,

@@ -36,7 +36,8 @@ bool TempDir::Exists(std::string_view name) const {
 
 std::string TempDir::Record(std::string_view name, int recordLength, long n) const {
   const std::string all = Read(name);
-  const std::size_t start = static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(recordLength);
+  const std::size_t start =
+      static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(recordLength);
   if (n < 1 || start + static_cast<std::size_t>(recordLength) > all.size()) return "";
   return all.substr(start, static_cast<std::size_t>(recordLength));
 }

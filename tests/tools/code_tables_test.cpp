@@ -77,8 +77,10 @@ TEST(ParseCodeTables, NamesFileAndLineOfEveryKindOfError) {
        "t.tables:13: table 1061100 has more than ten codes"},
       {"duplicate key", "TABLE 1052100 SIT\n1 FIRE\n\nTABLE 1052100 AGAIN\n1 FIRE\n",
        "t.tables:4: table 1052100 is given twice (first at line 1)"},
-      {"key too short", "# x\nTABLE 105210 SIT\n1 FIRE\n", "t.tables:2: table key 105210 is not 7 characters"},
-      {"key too long", "TABLE 10521000 SIT\n", "t.tables:1: table key 10521000 is not 7 characters"},
+      {"key too short", "# x\nTABLE 105210 SIT\n1 FIRE\n",
+       "t.tables:2: table key 105210 is not 7 characters"},
+      {"key too long", "TABLE 10521000 SIT\n",
+       "t.tables:1: table key 10521000 is not 7 characters"},
       {"no key", "TABLE\n", "t.tables:1: TABLE without a table key"},
       {"code before TABLE", "# codes first\n1 FIRE\nTABLE 1052100 SIT\n",
        "t.tables:2: code line before any TABLE"},
@@ -139,7 +141,10 @@ long Search(const std::vector<IndexEntry>& index, const std::string& key) {
     const long mid = (lo + hi) / 2;
     const int c = index[static_cast<std::size_t>(mid)].key.compare(key);
     if (c == 0) return index[static_cast<std::size_t>(mid)].recordNo;
-    if (c < 0) lo = mid + 1; else hi = mid - 1;
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
   }
   return 0;
 }
@@ -161,7 +166,8 @@ TEST(WriteCodeTables, WritesRecordsInSourceOrderAndASortedIndex) {
   EXPECT_EQ(dir.Read("KVR06001.DAT").size(), 4u * 400);
   const std::vector<std::string> sourceOrder = {"1091000", "1052100", "10914X0", "1052110"};
   for (std::size_t n = 1; n <= sourceOrder.size(); ++n) {
-    EXPECT_EQ(dir.Record("KVR06001.DAT", 400, static_cast<long>(n)).substr(0, 7), sourceOrder[n - 1]);
+    EXPECT_EQ(dir.Record("KVR06001.DAT", 400, static_cast<long>(n)).substr(0, 7),
+              sourceOrder[n - 1]);
   }
   EXPECT_EQ(dir.Record("KVR06001.DAT", 400, 2).substr(7, 38),
             "  1FIRE, EXPLOSION                    ");

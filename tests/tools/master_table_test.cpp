@@ -57,7 +57,7 @@ TEST(MasterTable, UnpackGivesStoredCharactersAndRoundTripsEveryByte) {
   image.replace(7, 3, "  0");
   image.replace(10, 13, "INSUFFICIENT");
   image.replace(45, 3, " 01");
-  image[387] = 'Q';                 // byte 388, owned by no entry program
+  image[387] = 'Q';  // byte 388, owned by no entry program
   image.replace(388, 12, "TAIL-BYTES!!");
   const CodeTable t = UnpackCodeTable(image);
   EXPECT_EQ(t.key, "10521X0");

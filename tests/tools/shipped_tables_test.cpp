@@ -41,10 +41,9 @@ const std::vector<std::string> kOneDigitKeys = {
     "3140100", "3140300", "3150100", "3150200", "3150300"};
 
 // Base keys of the two-digit codes entered one digit per field.
-const std::vector<std::string> kTwoDigitKeys = {"1052100", "1085100", "1092100", "1101100",
-                                                "1111100", "1112100", "1121100", "1122100",
-                                                "1123100", "1171100", "3040100", "3060100",
-                                                "3060200", "3130300"};
+const std::vector<std::string> kTwoDigitKeys = {
+    "1052100", "1085100", "1092100", "1101100", "1111100", "1112100", "1121100",
+    "1122100", "1123100", "1171100", "3040100", "3060100", "3060200", "3130300"};
 
 constexpr std::string_view kPropertyUse = "1091000";
 constexpr std::string_view kCauseOfInjury = "3070100";
@@ -77,7 +76,10 @@ class ShippedTables : public ::testing::Test {
     if (it == stored_.end()) {
       for (const SourceTable& st : parsed_.tables) {
         if (st.table.key == key) {
-          it = stored_.emplace(st.table.key, records::UnpackCodeTable(records::PackCodeTable(st.table))).first;
+          it =
+              stored_
+                  .emplace(st.table.key, records::UnpackCodeTable(records::PackCodeTable(st.table)))
+                  .first;
           break;
         }
       }
@@ -91,7 +93,8 @@ class ShippedTables : public ::testing::Test {
     for (const SourceTable& st : parsed_.tables) {
       if (st.table.key != key) continue;
       std::vector<std::string> codes;
-      for (int k = 0; k < st.codes; ++k) codes.push_back(st.table.entries[static_cast<std::size_t>(k)].code);
+      for (int k = 0; k < st.codes; ++k)
+        codes.push_back(st.table.entries[static_cast<std::size_t>(k)].code);
       return codes;
     }
     return {};
@@ -109,17 +112,19 @@ class ShippedTables : public ::testing::Test {
   void ExpectCodes(const std::string& key, const std::vector<std::string>& codes, std::size_t width,
                    std::string_view prefix) {
     for (const std::string& c : codes) {
-      EXPECT_TRUE(c.size() == width && c.compare(0, prefix.size(), prefix) == 0 &&
-                  std::all_of(c.begin(), c.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; }))
-          << "table " << key << ": code \"" << c << "\" is not " << width << " digits beginning with \""
-          << prefix << "\"";
+      EXPECT_TRUE(
+          c.size() == width && c.compare(0, prefix.size(), prefix) == 0 &&
+          std::all_of(c.begin(), c.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; }))
+          << "table " << key << ": code \"" << c << "\" is not " << width
+          << " digits beginning with \"" << prefix << "\"";
     }
   }
 
   // Walks every table that an entry screen or a printed report can ask for,
   // from the base keys down through every digit that is valid.
   void ReachEverything() {
-    for (const std::string& base : kOneDigitKeys) ExpectCodes(base, Reach(base, "one-digit code"), 1, "");
+    for (const std::string& base : kOneDigitKeys)
+      ExpectCodes(base, Reach(base, "one-digit code"), 1, "");
     for (const std::string& base : kTwoDigitKeys) {
       const auto firstDigits = Reach(base, "first digit");
       ExpectCodes(base, firstDigits, 1, "");
@@ -154,7 +159,8 @@ class ShippedTables : public ::testing::Test {
         page = next;
       }
     }
-    for (const std::string& page : kSymptomPages) ExpectCodes(page, Reach(page, "symptom page"), 2, "");
+    for (const std::string& page : kSymptomPages)
+      ExpectCodes(page, Reach(page, "symptom page"), 2, "");
   }
 
   const ParseResult parsed_ = codetables::ParseCodeTables(ReadSource(), "nfpa901.tables");
@@ -164,7 +170,8 @@ class ShippedTables : public ::testing::Test {
 
 TEST_F(ShippedTables, CompileWithoutErrorIntoASearchableMasterFile) {
   ASSERT_TRUE(std::filesystem::exists(kSource)) << kSource;
-  ASSERT_TRUE(parsed_.ok()) << parsed_.errors.size() << " errors, the first: " << parsed_.errors.front();
+  ASSERT_TRUE(parsed_.ok()) << parsed_.errors.size()
+                            << " errors, the first: " << parsed_.errors.front();
   ASSERT_FALSE(parsed_.tables.empty());
 
   testsupport::TempDir dir;
@@ -192,7 +199,8 @@ TEST_F(ShippedTables, EveryTableAScreenCanAskForExistsAndNoOtherTable) {
   ReachEverything();
   for (const SourceTable& st : parsed_.tables) {
     EXPECT_TRUE(reached_.count(st.table.key) == 1)
-        << "table " << st.table.key << " (line " << st.line << ") is reached by no digit of any field";
+        << "table " << st.table.key << " (line " << st.line
+        << ") is reached by no digit of any field";
   }
 }
 
@@ -202,9 +210,9 @@ TEST_F(ShippedTables, ZeroDigitsLeadToTheXKeys) {
   const struct {
     const char* key;
     const char* code;
-  } cases[] = {{"10521X0", nullptr},  {"11011X0", "01"},  {"10921X0", "08"},  {"30401X0", "00"},
-               {"11711X0", "00"},     {"1091X00", "00"},  {"1091XX0", "000"}, {"30701X0", "000"},
-               {"10914X0", "400"}};
+  } cases[] = {{"10521X0", nullptr}, {"11011X0", "01"},  {"10921X0", "08"},
+               {"30401X0", "00"},    {"11711X0", "00"},  {"1091X00", "00"},
+               {"1091XX0", "000"},   {"30701X0", "000"}, {"10914X0", "400"}};
   for (const auto& c : cases) {
     if (c.code == nullptr) {
       // Situation found has no group 0, so its X0 table is never needed.
@@ -224,7 +232,8 @@ TEST_F(ShippedTables, CodesAndDescriptionsFitTheMasterFile) {
     for (int k = 0; k < st.codes; ++k) {
       const records::CodeEntry& e = st.table.entries[static_cast<std::size_t>(k)];
       EXPECT_GE(e.code.size(), 1u) << st.table.key;
-      EXPECT_LE(e.code.size(), static_cast<std::size_t>(records::kCodeWidth)) << st.table.key << " " << e.code;
+      EXPECT_LE(e.code.size(), static_cast<std::size_t>(records::kCodeWidth))
+          << st.table.key << " " << e.code;
       EXPECT_FALSE(e.description.empty()) << st.table.key << " " << e.code;
       EXPECT_LE(e.description.size(), static_cast<std::size_t>(records::kCodeDescriptionWidth))
           << st.table.key << " " << e.code << " " << e.description;
@@ -377,7 +386,8 @@ TEST_F(ShippedTables, CodesMeanWhatTheEditChecksAndScreensSay) {
     }
     ASSERT_NE(found, nullptr) << c.key << ": no code " << c.digits;
     EXPECT_NE(found->description.find(c.fragment), std::string::npos)
-        << c.key << " " << c.digits << ": \"" << found->description << "\" does not say " << c.fragment;
+        << c.key << " " << c.digits << ": \"" << found->description << "\" does not say "
+        << c.fragment;
   }
 
   // Worn 8 on the coat and the trousers is a coat or trousers of another

@@ -17,8 +17,8 @@ namespace {
 
 const std::filesystem::path kTables = std::filesystem::path(EMBERLINK_DATA_DIR) / "nfpa901.tables";
 
-void Append(const testsupport::TempDir& dir, const platform::FilePair& pair,
-            std::string_view key, const std::string& image) {
+void Append(const testsupport::TempDir& dir, const platform::FilePair& pair, std::string_view key,
+            const std::string& image) {
   platform::RandomFile data;
   platform::RandomFile index;
   ASSERT_TRUE(data.Open(dir.path(), pair.data, pair.dataLength));

@@ -93,8 +93,8 @@ struct FireServiceKeys {
 
   std::string All() const {
     return date + time + name + type + age + sex + severity + symptom + bodyPart + takenTo +
-           assignmentToStatus + activity + where + cause + care + coat + trousers + boots +
-           helmet + face + breathing + gloves + special + confirm;
+           assignmentToStatus + activity + where + cause + care + coat + trousers + boots + helmet +
+           face + breathing + gloves + special + confirm;
   }
 };
 

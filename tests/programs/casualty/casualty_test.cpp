@@ -93,8 +93,8 @@ TEST(Casualties, ASaveChangesOnlyItsOwnCountInTheReportRecord) {
     records::HandOverRecord ho = d.HandOver();
     ho.transactionType = c.transactionType;
     d.SetHandOver(ho);
-    const std::string what = std::string(c.civilian ? "civilian " : "fire service ") + "'" +
-                             c.transactionType + "'";
+    const std::string what =
+        std::string(c.civilian ? "civilian " : "fire service ") + "'" + c.transactionType + "'";
     std::string record;
     if (c.civilian) {
       EXPECT_EQ(d.Civilian(AddCivilian() + "<F1>"), "RPTHUB") << what;
@@ -170,7 +170,9 @@ TEST(Casualties, AnAbandonedAdditionLeavesNothingBehind) {
   CasualtyData d;
   const std::string before = d.dir.Read("KVR04001.DAT");
   // F1 in the middle of the entry, then the same number again.
-  EXPECT_EQ(d.Civilian("1DOE<ENTER>JANE<ENTER>Q05<F1>" "<F1>"), "RPTHUB");
+  EXPECT_EQ(d.Civilian("1DOE<ENTER>JANE<ENTER>Q05<F1>"
+                       "<F1>"),
+            "RPTHUB");
   EXPECT_EQ(d.dir.Read("KVR04001.DAT"), before);
   EXPECT_EQ(d.Records("KVR04002.DAT", 110), 0);
   EXPECT_EQ(d.Records("KVR04002.IDX", 19), 0);
@@ -188,7 +190,8 @@ TEST(Casualties, ATenthCasualtyOfAKindIsRefusedOnTheMenu) {
   const std::string incident = d.dir.Read("KVR04001.DAT");
   d.CivilianUntil("1");
   EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04008"));
-  EXPECT_TRUE(TextAt(d.vc, 24, 1, "THIS REPORT HOLDS 9 CIVILIAN CASUALTIES - NO MORE CAN BE ADDED"));
+  EXPECT_TRUE(
+      TextAt(d.vc, 24, 1, "THIS REPORT HOLDS 9 CIVILIAN CASUALTIES - NO MORE CAN BE ADDED"));
   EXPECT_EQ(d.CursorRow(), 23);
   EXPECT_EQ(d.Civilian("<F1>"), "RPTHUB");
   EXPECT_EQ(d.dir.Read("KVR04001.DAT"), incident);
@@ -235,14 +238,20 @@ TEST(Casualties, ChangeAsksForANumberOnFile) {
   EXPECT_EQ(d.Civilian(AddCivilian() + "<F1>"), "RPTHUB");
   d.CivilianUntil("2");
   EXPECT_TRUE(TextAt(d.vc, 24, 29, "___ - ENTER CASUALTY NO"));
-  d.CivilianUntil("2" "7<ENTER>");
+  d.CivilianUntil(
+      "2"
+      "7<ENTER>");
   EXPECT_TRUE(TextAt(d.vc, 24, 1, "CASUALTY NOT ON FILE"));
   EXPECT_EQ(d.CursorRow(), 24);
   EXPECT_EQ(d.CursorCol(), 29);
   // Any key other than Enter goes back to the menu.
-  d.CivilianUntil("2" "7<ENTER><F1>");
+  d.CivilianUntil(
+      "2"
+      "7<ENTER><F1>");
   EXPECT_TRUE(TextAt(d.vc, 23, 31, "_ - SELECT FUNCTION"));
-  d.CivilianUntil("2" "1<ENTER>");
+  d.CivilianUntil(
+      "2"
+      "1<ENTER>");
   EXPECT_TRUE(TextAt(d.vc, 1, 2, "KVS04005"));
   EXPECT_TRUE(TextAt(d.vc, 3, 28, "DOE       "));
 }
@@ -255,7 +264,10 @@ TEST(Casualties, AChangeIsWrittenAtItsOwnRecordWithNoNewEntry) {
   const std::string index = d.dir.Read("KVR04002.IDX");
   const std::string incident = d.dir.Read("KVR04001.DAT");
   // Casualty 1: a new last name, then F2 to DATA CORRECT.
-  EXPECT_EQ(d.Civilian("2" "1<ENTER>" "SMITH<ENTER><F2>Y<F1>"), "RPTHUB");
+  EXPECT_EQ(d.Civilian("2"
+                       "1<ENTER>"
+                       "SMITH<ENTER><F2>Y<F1>"),
+            "RPTHUB");
   EXPECT_EQ(d.CivilianRecord(1).lastName, "SMITH     ");
   EXPECT_EQ(d.CivilianRecord(1).firstName, "JANE     ");
   EXPECT_EQ(d.CivilianRecord(2).lastName, "ROE       ");
@@ -349,8 +361,10 @@ TEST(Casualties, WithoutCodeTablesToSearchNothingIsTypedOrWritten) {
   };
   const Case cases[] = {
       {"no control record", [](const CasualtyData& d) { d.dir.Write("EOD04.DAT", ""); }},
-      {"a control record cut short", [](const CasualtyData& d) { d.dir.Write("EOD04.DAT", "SHORT"); }},
-      {"no code table counted", [](const CasualtyData& d) { testsupport::SetControlCount(d.dir, 6, 0); }},
+      {"a control record cut short",
+       [](const CasualtyData& d) { d.dir.Write("EOD04.DAT", "SHORT"); }},
+      {"no code table counted",
+       [](const CasualtyData& d) { testsupport::SetControlCount(d.dir, 6, 0); }},
   };
   for (const Case& c : cases) {
     CasualtyData d;
@@ -379,7 +393,7 @@ TEST(Casualties, ASaveThatDoesNotLandIsNeverReportedSaved) {
   d.vc.AddKeys("1" + keys.All());
   d.vc.Then([&] {
     fault = std::make_unique<testsupport::WriteFault>(d.faults, "KVR04002.DAT",
-                                                     testsupport::WriteFault::Kind::kDiskFull);
+                                                      testsupport::WriteFault::Kind::kDiskFull);
     d.vc.AddKeys("Y");
   });
   d.vc.Then([&] {

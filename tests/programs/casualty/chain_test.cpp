@@ -35,10 +35,17 @@ using testsupport::ScreenIs;
 using testsupport::TextAt;
 
 const testsupport::Registry kEntry = {
-    {"INCIDENT", incident::Run},   {"APPMENU", appmenu::Run},   {"ENTRYCHK", entrychk::Run},
-    {"KVSORT", kvsort::Run},       {"RPTHUB", rpthub::Run},     {"FIRESECT", firesect::Run},
-    {"STRUSECT", strusect::Run},   {"CIVSECT", civsect::Run},   {"FSVCSECT", fsvcsect::Run},
-    {"NOTESECT", notesect::Run},   {"KVA04007", testsupport::PrinterStandIn},
+    {"INCIDENT", incident::Run},
+    {"APPMENU", appmenu::Run},
+    {"ENTRYCHK", entrychk::Run},
+    {"KVSORT", kvsort::Run},
+    {"RPTHUB", rpthub::Run},
+    {"FIRESECT", firesect::Run},
+    {"STRUSECT", strusect::Run},
+    {"CIVSECT", civsect::Run},
+    {"FSVCSECT", fsvcsect::Run},
+    {"NOTESECT", notesect::Run},
+    {"KVA04007", testsupport::PrinterStandIn},
 };
 
 const std::filesystem::path kTables = std::filesystem::path(EMBERLINK_DATA_DIR) / "nfpa901.tables";
@@ -91,12 +98,17 @@ TEST(CasualtyChain, CasualtiesOfTwoReportsAreNumberedSortedOnLeavingAndFoundAgai
         "                              _ - SELECT FUNCTION",
     }));
     // clang-format on
-    run.vc.AddKeys("<F1>" "5" "1");
+    run.vc.AddKeys(
+        "<F1>"
+        "5"
+        "1");
   });
   run.vc.Then([&] {
     EXPECT_TRUE(TextAt(run.vc, 1, 1, "KVS04015    NO     42-00"));
     EXPECT_TRUE(TextAt(run.vc, 3, 13, "  3"));
-    run.vc.AddKeys(smith.All() + "<F1>" "<F1>");
+    run.vc.AddKeys(smith.All() +
+                   "<F1>"
+                   "<F1>");
   });
   // Report 100-00, a rescue: one civilian (1) and one fire-service (2)
   // casualty, whose index entries follow those of 42-00 but sort before
@@ -104,8 +116,18 @@ TEST(CasualtyChain, CasualtiesOfTwoReportsAreNumberedSortedOnLeavingAndFoundAgai
   run.vc.Then([&] {
     EXPECT_TRUE(TextAt(run.vc, 1, 2, "KVS04007"));
     run.vc.AddKeys(rpthubtest::AddKeys(100, 0) + rescue.All() + "4" + Add(other) + "<F1>" + "5" +
-                   Add(jones) + "<F1>" "<F1>" "4" "42<ENTER><ENTER>" "4" "2" "2<ENTER>" +
-                   "ROE-BLACK<ENTER><F2>Y" "<F1>" "<F1>" "<F1>");
+                   Add(jones) +
+                   "<F1>"
+                   "<F1>"
+                   "4"
+                   "42<ENTER><ENTER>"
+                   "4"
+                   "2"
+                   "2<ENTER>" +
+                   "ROE-BLACK<ENTER><F2>Y"
+                   "<F1>"
+                   "<F1>"
+                   "<F1>");
   });
   EXPECT_THROW(run.Chain(kEntry, "INCIDENT", fire), platform::ScriptExhausted);
   EXPECT_TRUE(TextAt(run.vc, 1, 1, "KVS040"));  // the main menu
@@ -122,8 +144,17 @@ TEST(CasualtyChain, CasualtiesOfTwoReportsAreNumberedSortedOnLeavingAndFoundAgai
   EXPECT_EQ(run.IncidentBytes(1).substr(435, 2), "21");
   EXPECT_EQ(run.IncidentBytes(2).substr(435, 2), "11");
   // The change, at its own record.
-  EXPECT_EQ(run.dir.Record("KVR04002.DAT", 110, 2).substr(0, 32), "42    0000242    00002ROE-BLACK ");
-  EXPECT_EQ(run.dir.Record("KVR04004.DAT", 100, 1).substr(74, 23), "123" "123" "123" "123" "12" "1211" "12" "123");
+  EXPECT_EQ(run.dir.Record("KVR04002.DAT", 110, 2).substr(0, 32),
+            "42    0000242    00002ROE-BLACK ");
+  EXPECT_EQ(run.dir.Record("KVR04004.DAT", 100, 1).substr(74, 23),
+            "123"
+            "123"
+            "123"
+            "123"
+            "12"
+            "1211"
+            "12"
+            "123");
 
   // The next entry start: each report lists its casualties by kind, and
   // each casualty opens with its stored values.
@@ -193,7 +224,9 @@ TEST(CasualtyChain, CasualtiesOfTwoReportsAreNumberedSortedOnLeavingAndFoundAgai
       run.vc.AddKeys("2" + f.number + "<ENTER>");
     });
     EXPECT_THROW(run.Chain(kEntry, "APPMENU",
-                           "1" "4" + f.report + "<ENTER><ENTER>" + std::string(1, f.section)),
+                           "1"
+                           "4" +
+                               f.report + "<ENTER><ENTER>" + std::string(1, f.section)),
                  platform::ScriptExhausted)
         << what;
     EXPECT_TRUE(TextAt(run.vc, 3, 13, std::string(3 - f.number.size(), ' ') + f.number)) << what;

@@ -25,8 +25,26 @@ TEST(CivilianEntry, SavesTheRecordByteForByte) {
   CasualtyData d;
   EXPECT_EQ(d.Civilian("1" + CivilianKeys{}.All() + "<F1>"), "RPTHUB");
   EXPECT_EQ(d.dir.Record("KVR04002.DAT", 110, 1),
-            "42    00001" "42    00" "001" "DOE       " "JANE     " "Q" "05" "10" "50" "38" "0930"
-            "1 MAIN ST                " "555" "123" "4567" "F" "113" "111111111" "N" " "
+            "42    00001"
+            "42    00"
+            "001"
+            "DOE       "
+            "JANE     "
+            "Q"
+            "05"
+            "10"
+            "50"
+            "38"
+            "0930"
+            "1 MAIN ST                "
+            "555"
+            "123"
+            "4567"
+            "F"
+            "113"
+            "111111111"
+            "N"
+            " "
             "      ");
   EXPECT_EQ(d.Incident(1).civilianCasualties, 1);
   EXPECT_EQ(d.Incident(1).fireServiceCasualties, 0);
@@ -51,14 +69,11 @@ TEST(CivilianEntry, DateOfBirthRule) {
     Cursor cursor;
   };
   const Case cases[] = {
-      {"070488", " 1", {4, 48}},   // born on the incident day
-      {"070550", "37", {4, 48}},
-      {"070450", "38", {4, 48}},
-      {"070595", "92", {4, 48}},   // 95 is 1895 at an incident of 88
-      {"000000", nullptr, {4, 29}},
-      {"022988", " 1", {4, 48}},
-      {"022987", nullptr, {4, 15}},
-      {"043150", nullptr, {4, 15}},
+      {"070488", " 1", {4, 48}},  // born on the incident day
+      {"070550", "37", {4, 48}},    {"070450", "38", {4, 48}},
+      {"070595", "92", {4, 48}},  // 95 is 1895 at an incident of 88
+      {"000000", nullptr, {4, 29}}, {"022988", " 1", {4, 48}},
+      {"022987", nullptr, {4, 15}}, {"043150", nullptr, {4, 15}},
   };
   for (const Case& c : cases) {
     CasualtyData d;
@@ -72,9 +87,13 @@ TEST(CivilianEntry, DateOfBirthRule) {
 
 TEST(CivilianEntry, AnAgeTypedWithoutADateOfBirthIsOneTo99) {
   CasualtyData d;
-  d.CivilianUntil("1DOE<ENTER>JANE<ENTER>Q000000" "<ENTER>00");
+  d.CivilianUntil(
+      "1DOE<ENTER>JANE<ENTER>Q000000"
+      "<ENTER>00");
   EXPECT_EQ(At(d), (Cursor{4, 29}));
-  d.CivilianUntil("1DOE<ENTER>JANE<ENTER>Q000000" "42");
+  d.CivilianUntil(
+      "1DOE<ENTER>JANE<ENTER>Q000000"
+      "42");
   EXPECT_EQ(At(d), (Cursor{4, 48}));
 }
 
@@ -223,7 +242,9 @@ TEST(CivilianEntry, ACrossFieldCheckShowsItsBoxAndAsksAgain) {
 
 TEST(CivilianEntry, DisposedDiedNeedsSeverityDeath) {
   CivilianKeys k;
-  k.codes = "11111111" "6";
+  k.codes =
+      "11111111"
+      "6";
   k.additional = k.confirm = "";
   CasualtyData d;
   d.CivilianUntil("1" + k.All());

@@ -40,9 +40,35 @@ TEST(FireServiceEntry, SavesTheRecordByteForByte) {
   CasualtyData d;
   EXPECT_EQ(d.FireService("1" + FireServiceKeys{}.All() + "<F1>"), "RPTHUB");
   EXPECT_EQ(d.dir.Record("KVR04004.DAT", 100, 1),
-            "42    00001" "42    00" "001" "070488" "1015" "JOHN SMITH          " "1" "34" "M" "4"
-            "11" "32" "2" "1111" "21" "11" "1" "03" "1" "123" "123" "123" "123" "12" "1211" "12"
-            "123" " " "  ");
+            "42    00001"
+            "42    00"
+            "001"
+            "070488"
+            "1015"
+            "JOHN SMITH          "
+            "1"
+            "34"
+            "M"
+            "4"
+            "11"
+            "32"
+            "2"
+            "1111"
+            "21"
+            "11"
+            "1"
+            "03"
+            "1"
+            "123"
+            "123"
+            "123"
+            "123"
+            "12"
+            "1211"
+            "12"
+            "123"
+            " "
+            "  ");
   EXPECT_EQ(d.Incident(1).fireServiceCasualties, 1);
   EXPECT_EQ(d.Incident(1).civilianCasualties, 0);
   // The incident record is as it was but for its fire-service count.
@@ -63,10 +89,14 @@ TEST(FireServiceEntry, DateOfInjury) {
   EXPECT_EQ(e.FireService("1" + k.All() + "<F1>"), "RPTHUB");
   EXPECT_EQ(e.dir.Record("KVR04004.DAT", 100, 1).substr(22, 6), "000000");
   CasualtyData f;
-  f.FireServiceUntil("1" "023088");
+  f.FireServiceUntil(
+      "1"
+      "023088");
   EXPECT_EQ(At(f), (Cursor{3, 22}));
   CasualtyData g;
-  g.FireServiceUntil("1" "022988");
+  g.FireServiceUntil(
+      "1"
+      "022988");
   EXPECT_EQ(At(g), (Cursor{3, 47}));
 }
 
@@ -140,9 +170,13 @@ TEST(FireServiceEntry, SymptomPagesGoRoundWithF5AndStopWithF6) {
 
 TEST(FireServiceEntry, PartOfBodyZeroSelectsItsXTable) {
   CasualtyData d;
-  d.FireServiceUntil(ToSymptom() + "11" "0<F3>");
+  d.FireServiceUntil(ToSymptom() +
+                     "11"
+                     "0<F3>");
   EXPECT_TRUE(TextAt(d.vc, 14, 42, " 00 PART"));
-  d.FireServiceUntil(ToSymptom() + "11" "03");
+  d.FireServiceUntil(ToSymptom() +
+                     "11"
+                     "03");
   EXPECT_EQ(At(d), (Cursor{5, 10}));
 }
 
@@ -153,18 +187,18 @@ TEST(FireServiceEntry, BackspaceAfterATwoDigitCodeGoesToItsFirstDigit) {
   const std::string toWhere = toTakenTo + k.takenTo + k.assignmentToStatus + k.activity;
   const std::string toCause = toWhere + k.where;
   const std::string toCare = toCause + k.cause;
-  const std::string toGloves = ToEquipment() + k.coat + k.trousers + k.boots + k.helmet + k.face +
-                               k.breathing;
+  const std::string toGloves =
+      ToEquipment() + k.coat + k.trousers + k.boots + k.helmet + k.face + k.breathing;
   const struct {
     const char* field;
     std::string keys;
     Cursor back;
   } cases[] = {
-      {"taken to", toTakenTo, {4, 76}},  // part of body
+      {"taken to", toTakenTo, {4, 76}},             // part of body
       {"where injury occurred", toWhere, {6, 33}},  // activity
-      {"cause of injury", toCause, {6, 60}},  // where injury occurred
-      {"care provided", toCare, {7, 17}},  // cause of injury
-      {"gloves worn", toGloves, {10, 73}},  // breathing apparatus problem
+      {"cause of injury", toCause, {6, 60}},        // where injury occurred
+      {"care provided", toCare, {7, 17}},           // cause of injury
+      {"gloves worn", toGloves, {10, 73}},          // breathing apparatus problem
   };
   for (const auto& c : cases) {
     CasualtyData d;
@@ -179,13 +213,13 @@ TEST(FireServiceEntry, MorgueCheck) {
     const char* takenTo;
     bool refused;
   };
-  const Case cases[] = {{"5", "5", false}, {"6", "4", false}, {"2", "5", true}, {"4", "4", true},
-                        {"2", "1", false}};
+  const Case cases[] = {
+      {"5", "5", false}, {"6", "4", false}, {"2", "5", true}, {"4", "4", true}, {"2", "1", false}};
   for (const Case& c : cases) {
     FireServiceKeys k;
     k.severity = c.severity;
-    const std::string keys = "1" + k.date + k.time + k.name + k.type + k.age + k.sex +
-                             k.severity + k.symptom + k.bodyPart + c.takenTo;
+    const std::string keys = "1" + k.date + k.time + k.name + k.type + k.age + k.sex + k.severity +
+                             k.symptom + k.bodyPart + c.takenTo;
     CasualtyData d;
     d.FireServiceUntil(keys);
     const std::string what = std::string("severity ") + c.severity + ", taken to " + c.takenTo;
@@ -214,11 +248,15 @@ TEST(FireServiceEntry, FireResponseChecksAtAFire) {
   e.FireServiceUntil(head + "81");  // fire cause investigation
   EXPECT_EQ(At(e), (Cursor{6, 60}));
   CasualtyData f;
-  f.FireServiceUntil(head + "21" "72");  // station duties
+  f.FireServiceUntil(head +
+                     "21"
+                     "72");  // station duties
   EXPECT_EQ(At(f), (Cursor{6, 60}));
   EXPECT_TRUE(TextAt(f.vc, 18, 28, "Where Injury Occurred not"));
   CasualtyData g;
-  g.FireServiceUntil(head + "21" "71");
+  g.FireServiceUntil(head +
+                     "21"
+                     "71");
   EXPECT_EQ(At(g), (Cursor{7, 17}));
 }
 
@@ -230,15 +268,17 @@ TEST(FireServiceEntry, FireResponseChecksDoNotHoldAwayFromAFire) {
   d.SetIncident(inc);
   FireServiceKeys k;
   const std::string head = ToSymptom() + k.symptom + k.bodyPart + k.takenTo + k.assignmentToStatus;
-  d.FireServiceUntil(head + "82" "82");
+  d.FireServiceUntil(head +
+                     "82"
+                     "82");
   EXPECT_EQ(At(d), (Cursor{7, 17}));
 }
 
 TEST(FireServiceEntry, CausePagesOfItsFirstDigit) {
   CasualtyData d;
   const FireServiceKeys k;
-  const std::string head = ToSymptom() + k.symptom + k.bodyPart + k.takenTo +
-                           k.assignmentToStatus + k.activity + k.where + "1";
+  const std::string head = ToSymptom() + k.symptom + k.bodyPart + k.takenTo + k.assignmentToStatus +
+                           k.activity + k.where + "1";
   // 112 is on the cause's second page: refused until F5 shows it.
   d.FireServiceUntil(head + "12");
   EXPECT_EQ(At(d), (Cursor{7, 19}));
@@ -265,14 +305,61 @@ TEST(FireServiceEntry, NotWornFillsAndPassesOver) {
   const std::vector<NotWornCase> cases = {
       {"coat 9", "9", {10, 17}, {{{9, 22}, "8"}, {{9, 30}, "8"}}},
       {"coat 8", "8", {9, 22}, {}},
-      {"trousers 9", "123" "9", {11, 17}, {{{10, 22}, "8"}, {{10, 30}, "8"}}},
-      {"boots 8", "123" "123" "8", {11, 22}, {}},
-      {"helmet 8", "123" "123" "123" "8", {9, 60}, {{{12, 22}, "8"}, {{12, 30}, "8"}}},
-      {"face 8", "123" "123" "123" "123" "8", {10, 60}, {{{9, 73}, "8"}}},
-      {"breathing 8", "123" "123" "123" "123" "12" "8", {11, 60},
+      {"trousers 9",
+       "123"
+       "9",
+       {11, 17},
+       {{{10, 22}, "8"}, {{10, 30}, "8"}}},
+      {"boots 8",
+       "123"
+       "123"
+       "8",
+       {11, 22},
+       {}},
+      {"helmet 8",
+       "123"
+       "123"
+       "123"
+       "8",
+       {9, 60},
+       {{{12, 22}, "8"}, {{12, 30}, "8"}}},
+      {"face 8",
+       "123"
+       "123"
+       "123"
+       "123"
+       "8",
+       {10, 60},
+       {{{9, 73}, "8"}}},
+      {"breathing 8",
+       "123"
+       "123"
+       "123"
+       "123"
+       "12"
+       "8",
+       {11, 60},
        {{{10, 65}, "8"}, {{10, 73}, "9 8"}}},
-      {"gloves 8", "123" "123" "123" "123" "12" "1211" "8", {12, 60}, {{{11, 73}, "8"}}},
-      {"special 8", "123" "123" "123" "123" "12" "1211" "12" "8", {24, 50},
+      {"gloves 8",
+       "123"
+       "123"
+       "123"
+       "123"
+       "12"
+       "1211"
+       "8",
+       {12, 60},
+       {{{11, 73}, "8"}}},
+      {"special 8",
+       "123"
+       "123"
+       "123"
+       "123"
+       "12"
+       "1211"
+       "12"
+       "8",
+       {24, 50},
        {{{12, 65}, "8"}, {{12, 73}, "8"}}},
   };
   for (const NotWornCase& c : cases) {
@@ -285,9 +372,26 @@ TEST(FireServiceEntry, NotWornFillsAndPassesOver) {
   }
   // Saved: the filled fields are in the record.
   CasualtyData d;
-  EXPECT_EQ(d.FireService(ToEquipment() + "9" "9" "888" "8" "8" "8" "8" "8" "Y" "<F1>"), "RPTHUB");
+  EXPECT_EQ(d.FireService(ToEquipment() + "9"
+                                          "9"
+                                          "888"
+                                          "8"
+                                          "8"
+                                          "8"
+                                          "8"
+                                          "8"
+                                          "Y"
+                                          "<F1>"),
+            "RPTHUB");
   EXPECT_EQ(d.dir.Record("KVR04004.DAT", 100, 1).substr(74, 23),
-            "988" "988" "888" "888" "88" "8898" "88" "888");
+            "988"
+            "988"
+            "888"
+            "888"
+            "88"
+            "8898"
+            "88"
+            "888");
 }
 
 TEST(FireServiceEntry, KeysWhenChanging) {
@@ -315,11 +419,20 @@ TEST(FireServiceEntry, KeysWhenChanging) {
   // clang-format on
   // F4 on the type skips it; on the symptom too; F7 leaves the symptom
   // unvalidated.
-  d.FireServiceUntil("21<ENTER>" "<F3><F3><F3><F3><F3>" "<F4>");
+  d.FireServiceUntil(
+      "21<ENTER>"
+      "<F3><F3><F3><F3><F3>"
+      "<F4>");
   EXPECT_EQ(At(d), (Cursor{4, 13}));
-  d.FireServiceUntil("21<ENTER>" "<F2>");
+  d.FireServiceUntil(
+      "21<ENTER>"
+      "<F2>");
   EXPECT_EQ(At(d), (Cursor{24, 50}));
-  d.FireServiceUntil("21<ENTER>" "<F3><F3><F3><F3><F3>" "<F4><F3><F3><F4>" "<F7>");
+  d.FireServiceUntil(
+      "21<ENTER>"
+      "<F3><F3><F3><F3><F3>"
+      "<F4><F3><F3><F4>"
+      "<F7>");
   EXPECT_EQ(At(d), (Cursor{4, 76}));
 }
 

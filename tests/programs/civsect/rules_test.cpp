@@ -64,28 +64,60 @@ struct CheckCase {
 
 TEST(CivilianChecks, EachCheckFailsOnItsOwnCondition) {
   const std::vector<CheckCase> cases = {
-      {"ignition 33, condition 2", [](CivilianCasualty& c) { c.conditionBefore = 2; c.activity = 1; }, 33, 19,
-       "Ignition Factor is Falling Asleep and"},
+      {"ignition 33, condition 2",
+       [](CivilianCasualty& c) {
+         c.conditionBefore = 2;
+         c.activity = 1;
+       },
+       33, 19, "Ignition Factor is Falling Asleep and"},
       {"ignition 33, condition 1", [](CivilianCasualty&) {}, 33, 19, nullptr},
-      {"ignition 32, condition 2", [](CivilianCasualty& c) { c.conditionBefore = 2; }, 32, 19, nullptr},
+      {"ignition 32, condition 2", [](CivilianCasualty& c) { c.conditionBefore = 2; }, 32, 19,
+       nullptr},
       {"clothing burning, location 2", [](CivilianCasualty& c) { c.locationAtIgnition = 2; }, 0, 20,
        "Condition Preventing Escape is Clothing Burning and"},
-      {"escape 4, location 2", [](CivilianCasualty& c) { c.conditionPreventing = 4; c.locationAtIgnition = 2; }, 0, 20, nullptr},
+      {"escape 4, location 2",
+       [](CivilianCasualty& c) {
+         c.conditionPreventing = 4;
+         c.locationAtIgnition = 2;
+       },
+       0, 20, nullptr},
       {"sleeping, condition 2", [](CivilianCasualty& c) { c.conditionBefore = 2; }, 0, 21,
        "Activity is sleeping and Condition"},
       {"civilian responding", [](CivilianCasualty& c) { c.activity = 4; }, 0, 21,
        "Affiliation is Civilian and Activity"},
       {"civilian cleaning up", [](CivilianCasualty& c) { c.activity = 5; }, 0, 21,
        "Affiliation is Civilian and Activity"},
-      {"emergency personnel responding", [](CivilianCasualty& c) { c.activity = 4; c.affiliation = 2; }, 0, 21, nullptr},
-      {"clothing burning, nature 2", [](CivilianCasualty& c) { c.natureOfInjury = 2; }, 0, 23, nullptr},
+      {"emergency personnel responding",
+       [](CivilianCasualty& c) {
+         c.activity = 4;
+         c.affiliation = 2;
+       },
+       0, 21, nullptr},
+      {"clothing burning, nature 2", [](CivilianCasualty& c) { c.natureOfInjury = 2; }, 0, 23,
+       nullptr},
       {"clothing burning, nature 3", [](CivilianCasualty& c) { c.natureOfInjury = 3; }, 0, 23,
        "Condition Preventing Escape is Clothing"},
-      {"asphyxia, part 6", [](CivilianCasualty& c) { c.natureOfInjury = 3; c.conditionPreventing = 1; c.partOfBody = 6; }, 0, 24,
-       "Nature of Injury is Asphyxia and"},
-      {"asphyxia, internal", [](CivilianCasualty& c) { c.natureOfInjury = 3; c.conditionPreventing = 1; }, 0, 24, nullptr},
-      {"died, severity injury", [](CivilianCasualty& c) { c.disposition = 6; }, 0, 25, "Disposition is Died and"},
-      {"died, severity death", [](CivilianCasualty& c) { c.disposition = 6; c.severity = 2; }, 0, 25, nullptr},
+      {"asphyxia, part 6",
+       [](CivilianCasualty& c) {
+         c.natureOfInjury = 3;
+         c.conditionPreventing = 1;
+         c.partOfBody = 6;
+       },
+       0, 24, "Nature of Injury is Asphyxia and"},
+      {"asphyxia, internal",
+       [](CivilianCasualty& c) {
+         c.natureOfInjury = 3;
+         c.conditionPreventing = 1;
+       },
+       0, 24, nullptr},
+      {"died, severity injury", [](CivilianCasualty& c) { c.disposition = 6; }, 0, 25,
+       "Disposition is Died and"},
+      {"died, severity death",
+       [](CivilianCasualty& c) {
+         c.disposition = 6;
+         c.severity = 2;
+       },
+       0, 25, nullptr},
   };
   for (const CheckCase& tc : cases) {
     CivilianCasualty c = Passing();
@@ -98,7 +130,8 @@ TEST(CivilianChecks, EachCheckFailsOnItsOwnCondition) {
       EXPECT_EQ(failed->line1, tc.line1) << tc.name;
     }
     // A check belongs to its own field only.
-    for (int other : {17, 18, 22}) EXPECT_EQ(civsect::FailedCheck(other, c, tc.ignition), nullptr) << tc.name;
+    for (int other : {17, 18, 22})
+      EXPECT_EQ(civsect::FailedCheck(other, c, tc.ignition), nullptr) << tc.name;
   }
 }
 

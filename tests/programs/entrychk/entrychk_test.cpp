@@ -119,7 +119,8 @@ TEST(EntryChk, ShowsTheProgressLine) {
   Build(r.dir, {});
   // Stop the chain in RPTHUB's place to look at the screen before it clears:
   // a resumed start that finishes at once.
-  EXPECT_TRUE(records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", '3', "KVR04003.IDX", 19)));
+  EXPECT_TRUE(records::WriteSortTicket(
+      r.dir.path(), records::MakeSortTicket("ENTRYCHK", '3', "KVR04003.IDX", 19)));
   r.dir.Write("KVR04004.DAT", std::string(100, 'x'));  // check 4 rebuilds its index
   EXPECT_EQ(entrychk::Run(r.session), "KVSORT");
   EXPECT_TRUE(TextAt(r.vc, 12, 25, entrychk::kProgressLine));
@@ -143,7 +144,8 @@ TEST(EntryChk, ACountTooLowIsRaisedAndTheIndexRebuiltAndSorted) {
   ASSERT_EQ(index.size(), 7u * 16);
   for (int pos = 1; pos <= 7; ++pos) {
     const int n = 8 - pos;  // keys fall with the record number
-    EXPECT_EQ(index.substr(static_cast<std::size_t>(pos - 1) * 16, 14), Entry(Key(0, n), n).substr(0, 14));
+    EXPECT_EQ(index.substr(static_cast<std::size_t>(pos - 1) * 16, 14),
+              Entry(Key(0, n), n).substr(0, 14));
   }
   EXPECT_FALSE(r.dir.Exists("KVSORTK.DAT"));
 }
@@ -188,8 +190,8 @@ TEST(EntryChk, TwoRebuiltIndexesTakeTwoSorts) {
   Start r;
   Build(r.dir, {{3, 0, 2, 0}, {3, 0, 2, 0}, {0, 0, 0, 0}});
   const auto result = testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK");
-  EXPECT_EQ(result.visited, (std::vector<std::string>{"ENTRYCHK", "KVSORT", "ENTRYCHK", "KVSORT",
-                                                       "ENTRYCHK"}));
+  EXPECT_EQ(result.visited,
+            (std::vector<std::string>{"ENTRYCHK", "KVSORT", "ENTRYCHK", "KVSORT", "ENTRYCHK"}));
   EXPECT_EQ(result.missing, "RPTHUB");
   EXPECT_EQ(Count(r.dir, 0), 3.0f);
   EXPECT_EQ(Count(r.dir, 2), 2.0f);
@@ -206,7 +208,8 @@ TEST(EntryChk, ResumeCodes) {
     Start r;
     // Every file is wrong, so only the finish step leaves them as they are.
     Build(r.dir, {{2, 2, 2, 2}, {0, 0, 0, 0}, {0, 0, 0, 0}});
-    EXPECT_TRUE(records::WriteSortTicket(r.dir.path(), records::MakeSortTicket("ENTRYCHK", c.code, "X", 16)));
+    EXPECT_TRUE(records::WriteSortTicket(r.dir.path(),
+                                         records::MakeSortTicket("ENTRYCHK", c.code, "X", 16)));
     const std::string next = entrychk::Run(r.session);
     EXPECT_EQ(next, c.code == '4' ? "RPTHUB" : "KVSORT") << c.code;
     EXPECT_EQ(r.vc.Paused().count() > 0, c.notice) << c.code;
@@ -280,7 +283,8 @@ TEST(EntryChkPass, ARaisedCountHasItsIndexSorted) {
   ASSERT_TRUE(k.OpenFile(2, "KVR04001.DAT", 450));
   ASSERT_TRUE(k.OpenFile(12, "KVR04001.IDX", 16));
   k.RecordCount[2] = k.RecordCount[12] = 4;
-  for (const auto& [n, record] : std::vector<std::pair<int, long>>{{10, 1}, {15, 4}, {20, 2}, {30, 3}}) {
+  for (const auto& [n, record] :
+       std::vector<std::pair<int, long>>{{10, 1}, {15, 4}, {20, 2}, {30, 3}}) {
     EXPECT_EQ(kernel::SearchIndex(k, 12, Report(n)).NotFound, 0) << n;
     EXPECT_EQ(kernel::FindRecord(k, 2, 12, Report(n)), record) << n;
   }
@@ -341,7 +345,8 @@ TEST(EntryChkPass, DuplicateKeysAreListedBeforeEntryStarts) {
   control.replace(4, 4, platform::MbfString(2));
   r.dir.Write("EOD04.DAT", control);
 
-  EXPECT_THROW(testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK"), platform::ScriptExhausted);
+  EXPECT_THROW(testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK"),
+               platform::ScriptExhausted);
   // clang-format off
   EXPECT_TRUE(testsupport::ScreenIs(r.vc, {
       " REPORTS ON FILE MORE THAN ONCE",
@@ -469,10 +474,10 @@ TEST(EntryChk, TheCodeTablesAreCountedWhenTheirPairIsSound) {
     float c6;  // as stored
     float expected;
   };
-  for (const Case& c : {Case{"no code table counted", 3, true, 0, 3},
-                        Case{"too many counted", 3, true, 9, 3},
-                        Case{"an index out of order", 3, false, 0, 0},
-                        Case{"an empty master file", 0, true, 4, 4}}) {
+  for (const Case& c :
+       {Case{"no code table counted", 3, true, 0, 3}, Case{"too many counted", 3, true, 9, 3},
+        Case{"an index out of order", 3, false, 0, 0},
+        Case{"an empty master file", 0, true, 4, 4}}) {
     Start r;
     Build(r.dir, {});
     std::string control = r.dir.Read("EOD04.DAT");
@@ -505,8 +510,7 @@ TEST(EntryChk, AFileThatCannotBeWrittenStopsTheStartWithAMessage) {
     Files files;
   };
   for (const Case& c : {Case{"KVSORTK.DAT", {{2, 0, 0, 0}, {2, 0, 0, 0}, {0, 0, 0, 0}}},
-                        Case{"INCSTAT.DAT", {}},
-                        Case{"KVR04002.IDX", {}}}) {
+                        Case{"INCSTAT.DAT", {}}, Case{"KVR04002.IDX", {}}}) {
     Start r;
     Build(r.dir, c.files);
     std::filesystem::remove(r.dir.path() / c.blocked);
@@ -522,7 +526,8 @@ TEST(EntryChk, AFileThatCannotBeWrittenStopsTheStartWithAMessage) {
   Build(r.dir, {});
   std::filesystem::create_directory(r.dir.path() / "INCSTAT.DAT");
   EXPECT_THROW(entrychk::Run(r.session), platform::ScriptExhausted);
-  EXPECT_TRUE(TextAt(r.vc, 24, 1, "CANNOT WRITE INCSTAT.DAT - CHECK THE DISK. PRESS ENTER FOR THE MENU"));
+  EXPECT_TRUE(
+      TextAt(r.vc, 24, 1, "CANNOT WRITE INCSTAT.DAT - CHECK THE DISK. PRESS ENTER FOR THE MENU"));
 }
 
 // A data file of the directory that is a symbolic link is never written
@@ -533,10 +538,10 @@ TEST(EntryChk, ALinkedFileIsNeverWrittenThrough) {
     const char* linked;
     Files files;  // what makes the start write that file
   };
-  for (const Case& c : {Case{"INCSTAT.DAT", {}},
-                        Case{"EOD04.DAT", {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
-                        Case{"KVR04001.IDX", {{2, 0, 0, 0}, {2, 0, 0, 0}, {0, 0, 0, 0}}},
-                        Case{"KVR04003.DAT", {}}}) {
+  for (const Case& c :
+       {Case{"INCSTAT.DAT", {}}, Case{"EOD04.DAT", {{2, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+        Case{"KVR04001.IDX", {{2, 0, 0, 0}, {2, 0, 0, 0}, {0, 0, 0, 0}}},
+        Case{"KVR04003.DAT", {}}}) {
     SCOPED_TRACE(c.linked);
     Start r;
     testsupport::TempDir elsewhere;
@@ -546,8 +551,9 @@ TEST(EntryChk, ALinkedFileIsNeverWrittenThrough) {
     std::filesystem::remove(r.dir.path() / c.linked);
     std::filesystem::create_symlink(elsewhere.path() / "TARGET", r.dir.path() / c.linked);
     EXPECT_THROW(entrychk::Run(r.session), platform::ScriptExhausted);
-    EXPECT_TRUE(TextAt(r.vc, 24, 1,
-                       std::string(c.linked) + " IS A LINK TO ANOTHER FILE. PRESS ENTER FOR THE MENU"))
+    EXPECT_TRUE(
+        TextAt(r.vc, 24, 1,
+               std::string(c.linked) + " IS A LINK TO ANOTHER FILE. PRESS ENTER FOR THE MENU"))
         << r.vc.Dump();
     EXPECT_EQ(elsewhere.Read("TARGET"), outside);
     EXPECT_TRUE(std::filesystem::is_symlink(r.dir.path() / c.linked));

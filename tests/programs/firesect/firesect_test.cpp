@@ -73,7 +73,8 @@ TEST(FireSection, AVehicleFireIsSavedWithItsMobilePropertyAndReturnsToTheHubAsAC
   keys.mobileDetails = "84FORD<ENTER>F150<ENTER>1FT123<ENTER>ABC123<ENTER>";
   EXPECT_EQ(s.Run(keys.All()), "RPTHUB");
   const std::string bytes = s.Bytes();
-  EXPECT_EQ(bytes.substr(287, 64), "1184FORD           F150           1FT123              ABC123    ");
+  EXPECT_EQ(bytes.substr(287, 64),
+            "1184FORD           F150           1FT123              ABC123    ");
   const records::HandOverRecord ho = s.HandOver();
   EXPECT_EQ(ho.returnCode, 1);
   EXPECT_EQ(ho.function, kChange);
@@ -110,8 +111,14 @@ TEST(FireSection, F1AndF2InAddModeOnAFireDoNothing) {
       {"F2 on a second digit", "1<ENTER><ENTER><ENTER><ENTER>4<F2>", {5, 11}},
       // On a first digit F2 moves neither to the previous code nor before it.
       {"F2 on a first digit", "1<ENTER><ENTER><ENTER><ENTER>4108<F2>", {5, 52}},
-      {"F2 on level of origin", "1<ENTER><ENTER><ENTER><ENTER>41082151473521" "2<F2>", {7, 52}},
-      {"F2 on the loss", "1<ENTER><ENTER><ENTER><ENTER>41082151473521" "22<F2>", {7, 72}},
+      {"F2 on level of origin",
+       "1<ENTER><ENTER><ENTER><ENTER>41082151473521"
+       "2<F2>",
+       {7, 52}},
+      {"F2 on the loss",
+       "1<ENTER><ENTER><ENTER><ENTER>41082151473521"
+       "22<F2>",
+       {7, 72}},
   };
   for (const Case& c : cases) {
     Section s(firesect::Run, StructureFire(), kAdd);
@@ -154,8 +161,7 @@ TEST(FireSection, F2InChangeModeGoesToTheConfirmationWithoutValidating) {
   // Complex 0 is in no table: F2 leaves the digit as it is.
   EXPECT_EQ(Until(s, "<ENTER><ENTER><ENTER><ENTER><F2>"), (Cursor{24, 50}));
   EXPECT_EQ(s.Run("<ENTER><ENTER><ENTER><ENTER><F2>Y"), "RPTHUB");
-  EXPECT_EQ(s.Bytes().substr(273, 151),
-            records::PackIncident(StructureFire()).substr(273, 151));
+  EXPECT_EQ(s.Bytes().substr(273, 151), records::PackIncident(StructureFire()).substr(273, 151));
 }
 
 TEST(FireSection, BackspaceOnAFirstDigitGoesToTheFirstDigitOfThePreviousCode) {
@@ -177,7 +183,8 @@ TEST(FireSection, BackspaceOnAFirstDigitGoesToTheFirstDigitOfThePreviousCode) {
       {"loss to level of origin", counts + "4108215147352122<BS>", {7, 52}},
       // Going back over details the codes leave out.
       {"equipment year to the loss (no mobile property)",
-       counts + "4108215147352122<ENTER><BS>", {7, 72}},
+       counts + "4108215147352122<ENTER><BS>",
+       {7, 72}},
   };
   for (const Case& c : cases) {
     Section s(firesect::Run, StructureFire(), kAdd);
@@ -193,23 +200,30 @@ TEST(FireSection, AFailedEditCheckShowsItsBoxUntilTheFirstDigitIsEnteredAgain) {
   const std::string frame = "        " + std::string(64, '*');
   EXPECT_TRUE(RowIs(s.vc, 16, ""));
   EXPECT_TRUE(RowIs(s.vc, 17, frame));
-  EXPECT_TRUE(RowIs(s.vc, 18, "        *          Property used primarily as a 1 or 2 family          *"));
-  EXPECT_TRUE(RowIs(s.vc, 19, "        *             dwelling and Complex not compatible              *"));
+  EXPECT_TRUE(
+      RowIs(s.vc, 18, "        *          Property used primarily as a 1 or 2 family          *"));
+  EXPECT_TRUE(
+      RowIs(s.vc, 19, "        *             dwelling and Complex not compatible              *"));
   EXPECT_TRUE(RowIs(s.vc, 20, frame));
   EXPECT_TRUE(RowIs(s.vc, 21, ""));
   // The first digit entered again takes it away.
   EXPECT_EQ(Until(s, refused + "4"), (Cursor{5, 11}));
   for (int row = 16; row <= 21; ++row) EXPECT_TRUE(RowIs(s.vc, row, "")) << row;
   // 41 passes and the report is saved with it.
-  EXPECT_EQ(s.Run(refused + "41" "08215147352122" "12500<ENTER>" +
-                                     "79ACME<ENTER><ENTER>S-9<ENTER>Y"),
+  EXPECT_EQ(s.Run(refused +
+                  "41"
+                  "08215147352122"
+                  "12500<ENTER>" +
+                  "79ACME<ENTER><ENTER>S-9<ENTER>Y"),
             "STRUSECT");
   EXPECT_EQ(s.Bytes().substr(285, 2), "41");
 }
 
 TEST(FireSection, AOneDigitCodeThatFailsItsCheckIsAskedAgainAndTheBoxGoesAtTheNextEntry) {
   Section s(firesect::Run, StructureFire(), kAdd);  // action taken 1
-  const std::string toExtinguishment = "<ENTER><ENTER><ENTER><ENTER>410821514735" "21";
+  const std::string toExtinguishment =
+      "<ENTER><ENTER><ENTER><ENTER>410821514735"
+      "21";
   EXPECT_EQ(Until(s, toExtinguishment + "1"), (Cursor{7, 26}));
   EXPECT_TRUE(TextAt(s.vc, 18, 20, "Fire Self-extinguished and Type of Action"));
   EXPECT_TRUE(TextAt(s.vc, 19, 19, "Taken reflects Fire Department Extinguished"));
@@ -249,14 +263,19 @@ TEST(FireSection, MobilePropertyAndEquipmentNoneCodesBlankTheirDetails) {
     const std::string keys = "<ENTER><ENTER><ENTER><ENTER>41" + c.mobile + "21" + c.equipment;
     Until(s, keys);
     if (c.mobile != "11") {
-      EXPECT_TRUE(RowIs(s.vc, 9, "MOBILE PROP: YEAR __  MAKE _______________ MODEL _______________"));
-      EXPECT_TRUE(RowIs(s.vc, 10, "             SERIAL NUMBER ____________________  LICENSE NUMBER __________"));
+      EXPECT_TRUE(
+          RowIs(s.vc, 9, "MOBILE PROP: YEAR __  MAKE _______________ MODEL _______________"));
+      EXPECT_TRUE(RowIs(
+          s.vc, 10, "             SERIAL NUMBER ____________________  LICENSE NUMBER __________"));
     }
     if (c.equipment != "51") {
-      EXPECT_TRUE(RowIs(s.vc, 11, "EQUIPMENT:   YEAR __  MAKE _______________ MODEL _______________"));
+      EXPECT_TRUE(
+          RowIs(s.vc, 11, "EQUIPMENT:   YEAR __  MAKE _______________ MODEL _______________"));
       EXPECT_TRUE(RowIs(s.vc, 12, "             SERIAL NUMBER ____________________"));
     }
-    const std::string toAfterLoss = keys + "473521" "22<ENTER>";
+    const std::string toAfterLoss = keys +
+                                    "473521"
+                                    "22<ENTER>";
     EXPECT_EQ(Until(s, toAfterLoss), c.afterLoss);
     const std::string rest = c.afterLoss.row == 24 ? "" : "<F2>";
     EXPECT_EQ(s.Run(toAfterLoss + rest + "Y"), "RPTHUB");
@@ -271,17 +290,17 @@ TEST(FireSection, TheEstimatedLossIsStoredAsNineDigits) {
     std::string stored;
   };
   const Case cases[] = {
-      {"0<ENTER>", "000000000"},
-      {"<ENTER>", "000000000"},  // a new report's blanks read as 0
-      {"999999999", "999999999"},
-      {"1234<ENTER>", "000001234"},
+      {"0<ENTER>", "000000000"},    {"<ENTER>", "000000000"},  // a new report's blanks read as 0
+      {"999999999", "999999999"},   {"1234<ENTER>", "000001234"},
       {"12-5<ENTER>", "000000005"},  // the minus key asks again
   };
   for (const Case& c : cases) {
     Section s(firesect::Run, StructureFire(), kAdd);
     FireKeys keys;
     keys.loss = c.typed;
-    const std::string toLoss = keys.counts + "41082151473521" "22";
+    const std::string toLoss = keys.counts +
+                               "41082151473521"
+                               "22";
     EXPECT_EQ(Until(s, toLoss + c.typed), (Cursor{11, 19})) << c.typed;
     EXPECT_TRUE(TextAt(s.vc, 7, 72, c.stored)) << c.typed;
     EXPECT_EQ(s.Run(keys.All()), "STRUSECT") << c.typed;
@@ -292,7 +311,9 @@ TEST(FireSection, TheEstimatedLossIsStoredAsNineDigits) {
 TEST(FireSection, AStoredLossSurvivesItsFieldInEveryChangeMode) {
   for (int function : {kChange, kChangeTransaction}) {
     Section s(firesect::Run, firesecttest::FullImage(), function);
-    const std::string toLoss = "<ENTER><ENTER><ENTER><ENTER>410821514735212" "2";
+    const std::string toLoss =
+        "<ENTER><ENTER><ENTER><ENTER>410821514735212"
+        "2";
     EXPECT_EQ(s.Run(toLoss + "<ENTER><F2>Y"), "RPTHUB") << function;
     EXPECT_EQ(s.Bytes().substr(363, 9), "000012500") << function;
   }
@@ -373,8 +394,11 @@ TEST(FireSection, AMinusOnACountOrACodeDigitIsAskedAgain) {
   EXPECT_EQ(Until(s, "5-"), (Cursor{3, 24}));
   const std::string keys = "5-5<ENTER><ENTER><ENTER><ENTER>-";
   EXPECT_EQ(Until(s, keys), (Cursor{5, 9}));
-  EXPECT_EQ(s.Run(keys + "41" "08215147352122" "12500<ENTER>" +
-                                     "79ACME<ENTER><ENTER>S-9<ENTER>Y"),
+  EXPECT_EQ(s.Run(keys +
+                  "41"
+                  "08215147352122"
+                  "12500<ENTER>" +
+                  "79ACME<ENTER><ENTER>S-9<ENTER>Y"),
             "STRUSECT");
   EXPECT_EQ(s.Bytes().substr(273, 3), "005");
   EXPECT_EQ(s.Bytes().substr(285, 2), "41");
@@ -388,10 +412,10 @@ TEST(FireSection, ASaveThatDoesNotLandIsNotTakenForSavedAndYSavesItOnceMended) {
     WriteFault::Kind kind;
     std::string_view message;
   };
-  for (const Case& c : {Case{"disk full", "KVR04001.DAT", WriteFault::Kind::kDiskFull,
-                             kernel::kNotSavedDiskFull},
-                        Case{"cannot write", "KVR04001.DAT", WriteFault::Kind::kReadOnly,
-                             kernel::kNotSavedCannotWrite}}) {
+  for (const Case& c :
+       {Case{"disk full", "KVR04001.DAT", WriteFault::Kind::kDiskFull, kernel::kNotSavedDiskFull},
+        Case{"cannot write", "KVR04001.DAT", WriteFault::Kind::kReadOnly,
+             kernel::kNotSavedCannotWrite}}) {
     SCOPED_TRACE(c.name);
     Section s(firesect::Run, StructureFire(), kAdd);
     const std::string before = s.Bytes();

@@ -24,7 +24,15 @@ records::IncidentRecord Report(int situation, int exposure) {
 records::IncidentRecord StructureFire() { return Report(11); }
 
 std::string FireBytes() {
-  return "001000000000" "41" "08" "00" + std::string(60, ' ') + "2151473521" "2" "2" "000012500" +
+  return "001000000000"
+         "41"
+         "08"
+         "00" +
+         std::string(60, ' ') +
+         "2151473521"
+         "2"
+         "2"
+         "000012500" +
          "79" + "ACME" + std::string(11, ' ') + std::string(15, ' ') + "S-9" + std::string(17, ' ');
 }
 

@@ -70,5 +70,4 @@ struct Section : testsupport::ProgramRun {
   std::string Bytes() const { return IncidentBytes(1); }
 };
 
-
 }  // namespace firesecttest

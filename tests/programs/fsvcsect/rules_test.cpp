@@ -113,29 +113,108 @@ struct CheckCase {
 
 TEST(FireServiceChecks, MorgueAndFireResponse) {
   const std::vector<CheckCase> cases = {
-      {"morgue, severity 5", 13, [](FireServiceCasualty& c) { c.takenTo = 5; c.severity = 5; }, true, nullptr, 0},
-      {"funeral home, severity 6", 13, [](FireServiceCasualty& c) { c.takenTo = 4; c.severity = 6; }, true, nullptr, 0},
-      {"morgue, severity 2", 13, [](FireServiceCasualty& c) { c.takenTo = 5; c.severity = 2; }, true,
-       "Fire Fighter Taken to Morgue or", 13},
-      {"funeral home, severity 4, no fire", 13, [](FireServiceCasualty& c) { c.takenTo = 4; c.severity = 4; }, false,
-       "Fire Fighter Taken to Morgue or", 13},
-      {"hospital, severity 2", 13, [](FireServiceCasualty& c) { c.takenTo = 3; c.severity = 2; }, true, nullptr, 0},
-      {"inspection at a fire", 19, [](FireServiceCasualty& c) { c.activity1 = 8; c.activity2 = 2; }, true,
-       "Activity at Time of Injury", 18},
-      {"cause investigation at a fire", 19, [](FireServiceCasualty& c) { c.activity1 = 8; c.activity2 = 1; }, true, nullptr, 0},
-      {"inspection, no fire", 19, [](FireServiceCasualty& c) { c.activity1 = 8; c.activity2 = 2; }, false, nullptr, 0},
-      {"training at a fire", 19, [](FireServiceCasualty& c) { c.activity1 = 9; c.activity2 = 3; }, true,
-       "Activity at Time of Injury", 18},
-      {"returning from fire", 19, [](FireServiceCasualty& c) { c.activity1 = 9; c.activity2 = 1; }, true, nullptr, 0},
-      {"other activity n.c.", 19, [](FireServiceCasualty& c) { c.activity1 = 9; c.activity2 = 9; }, true, nullptr, 0},
-      {"hose at a fire", 19, [](FireServiceCasualty& c) { c.activity1 = 2; c.activity2 = 2; }, true, nullptr, 0},
-      {"non-fire incident at a fire", 21, [](FireServiceCasualty& c) { c.where1 = 8; c.where2 = 1; }, true,
-       "Where Injury Occurred not", 20},
-      {"station duties at a fire", 21, [](FireServiceCasualty& c) { c.where1 = 7; c.where2 = 2; }, true,
-       "Where Injury Occurred not", 20},
-      {"station, responding", 21, [](FireServiceCasualty& c) { c.where1 = 7; c.where2 = 1; }, true, nullptr, 0},
-      {"non-fire incident, no fire", 21, [](FireServiceCasualty& c) { c.where1 = 8; c.where2 = 1; }, false, nullptr, 0},
-      {"in structure", 21, [](FireServiceCasualty& c) { c.where1 = 1; c.where2 = 1; }, true, nullptr, 0},
+      {"morgue, severity 5", 13,
+       [](FireServiceCasualty& c) {
+         c.takenTo = 5;
+         c.severity = 5;
+       },
+       true, nullptr, 0},
+      {"funeral home, severity 6", 13,
+       [](FireServiceCasualty& c) {
+         c.takenTo = 4;
+         c.severity = 6;
+       },
+       true, nullptr, 0},
+      {"morgue, severity 2", 13,
+       [](FireServiceCasualty& c) {
+         c.takenTo = 5;
+         c.severity = 2;
+       },
+       true, "Fire Fighter Taken to Morgue or", 13},
+      {"funeral home, severity 4, no fire", 13,
+       [](FireServiceCasualty& c) {
+         c.takenTo = 4;
+         c.severity = 4;
+       },
+       false, "Fire Fighter Taken to Morgue or", 13},
+      {"hospital, severity 2", 13,
+       [](FireServiceCasualty& c) {
+         c.takenTo = 3;
+         c.severity = 2;
+       },
+       true, nullptr, 0},
+      {"inspection at a fire", 19,
+       [](FireServiceCasualty& c) {
+         c.activity1 = 8;
+         c.activity2 = 2;
+       },
+       true, "Activity at Time of Injury", 18},
+      {"cause investigation at a fire", 19,
+       [](FireServiceCasualty& c) {
+         c.activity1 = 8;
+         c.activity2 = 1;
+       },
+       true, nullptr, 0},
+      {"inspection, no fire", 19,
+       [](FireServiceCasualty& c) {
+         c.activity1 = 8;
+         c.activity2 = 2;
+       },
+       false, nullptr, 0},
+      {"training at a fire", 19,
+       [](FireServiceCasualty& c) {
+         c.activity1 = 9;
+         c.activity2 = 3;
+       },
+       true, "Activity at Time of Injury", 18},
+      {"returning from fire", 19,
+       [](FireServiceCasualty& c) {
+         c.activity1 = 9;
+         c.activity2 = 1;
+       },
+       true, nullptr, 0},
+      {"other activity n.c.", 19,
+       [](FireServiceCasualty& c) {
+         c.activity1 = 9;
+         c.activity2 = 9;
+       },
+       true, nullptr, 0},
+      {"hose at a fire", 19,
+       [](FireServiceCasualty& c) {
+         c.activity1 = 2;
+         c.activity2 = 2;
+       },
+       true, nullptr, 0},
+      {"non-fire incident at a fire", 21,
+       [](FireServiceCasualty& c) {
+         c.where1 = 8;
+         c.where2 = 1;
+       },
+       true, "Where Injury Occurred not", 20},
+      {"station duties at a fire", 21,
+       [](FireServiceCasualty& c) {
+         c.where1 = 7;
+         c.where2 = 2;
+       },
+       true, "Where Injury Occurred not", 20},
+      {"station, responding", 21,
+       [](FireServiceCasualty& c) {
+         c.where1 = 7;
+         c.where2 = 1;
+       },
+       true, nullptr, 0},
+      {"non-fire incident, no fire", 21,
+       [](FireServiceCasualty& c) {
+         c.where1 = 8;
+         c.where2 = 1;
+       },
+       false, nullptr, 0},
+      {"in structure", 21,
+       [](FireServiceCasualty& c) {
+         c.where1 = 1;
+         c.where2 = 1;
+       },
+       true, nullptr, 0},
   };
   for (const CheckCase& tc : cases) {
     FireServiceCasualty c;

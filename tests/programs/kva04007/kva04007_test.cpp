@@ -223,10 +223,9 @@ TEST(SelectionScreen, ZeroIsAskedAgainAndBackspaceLeadsBack) {
       {"Backspace on the function: back to the type", "1<BS>", 11, 31},
       {"Backspace on the report number: back to the function", "12<BS>", 18, 31},
       {"Backspace on the exposure: back to the report number", "124711<ENTER><BS>", 20, 44},
-      {"Backspace on the casualty number: back to the report number",
-       "224711<ENTER>00<BS>", 20, 44},
-      {"Backspace on the comment page: back to the report number", "424711<ENTER>00<BS>", 20,
+      {"Backspace on the casualty number: back to the report number", "224711<ENTER>00<BS>", 20,
        44},
+      {"Backspace on the comment page: back to the report number", "424711<ENTER>00<BS>", 20, 44},
       {"the minus key is no answer", "1-", 18, 31},
   };
   for (const FieldCase& c : cases) {
@@ -442,8 +441,8 @@ TEST(PrintAll, CivilianReportsFollowOneAnotherWithoutFormFeeds) {
   d.RunOut("21Y");
   const auto jobs = d.Jobs();
   ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(jobs[0],
-            CivilianText(a, &reports[0]) + CivilianText(c, &reports[0]) + CivilianText(b, nullptr) + kFF);
+  EXPECT_EQ(jobs[0], CivilianText(a, &reports[0]) + CivilianText(c, &reports[0]) +
+                         CivilianText(b, nullptr) + kFF);
 }
 
 // Printing many reports shows on row 25 how far it has got, from the first
@@ -475,7 +474,8 @@ TEST(PrintAll, CommentHeadingsBeforeTheFirstFourthAndSeventhPageSection) {
   const auto reports = ThreeReports();
   d.Incidents(reports);
   std::vector<records::CommentRecord> sections;
-  for (int n = 1; n <= 7; ++n) sections.push_back(Comment(kReport4711, records::PageSectionNumber(n)));
+  for (int n = 1; n <= 7; ++n)
+    sections.push_back(Comment(kReport4711, records::PageSectionNumber(n)));
   sections.push_back(Comment(kReport4712, 11, 'C'));
   sections.push_back(Comment(kReport4712, 12, 'C'));
   // Written out of key order.
@@ -490,11 +490,10 @@ TEST(PrintAll, CommentHeadingsBeforeTheFirstFourthAndSeventhPageSection) {
     return SectionText(Comment(key, records::PageSectionNumber(n), key == kReport4712 ? 'C' : ' '));
   };
   const std::string expected =
-      HeadingText(&r4711, kReport4711) + S(kReport4711, 1) + S(kReport4711, 2) +
-      S(kReport4711, 3) + kFF + HeadingText(&r4711, kReport4711) + S(kReport4711, 4) +
-      S(kReport4711, 5) + S(kReport4711, 6) + kFF + HeadingText(&r4711, kReport4711) +
-      S(kReport4711, 7) + kFF + HeadingText(&r4712, kReport4712, 'C') + S(kReport4712, 1) +
-      S(kReport4712, 2) + kFF;
+      HeadingText(&r4711, kReport4711) + S(kReport4711, 1) + S(kReport4711, 2) + S(kReport4711, 3) +
+      kFF + HeadingText(&r4711, kReport4711) + S(kReport4711, 4) + S(kReport4711, 5) +
+      S(kReport4711, 6) + kFF + HeadingText(&r4711, kReport4711) + S(kReport4711, 7) + kFF +
+      HeadingText(&r4712, kReport4712, 'C') + S(kReport4712, 1) + S(kReport4712, 2) + kFF;
   EXPECT_EQ(jobs[0], expected);
   printtest::ExpectGolden("comments_seven_sections.txt", jobs[0]);
 }
@@ -509,10 +508,11 @@ TEST(PrintSelected, OneReportOfEachKindThenAFormFeed) {
   d.FireFighters({fireFighter});
   // Page 1 holds sections 1 and 3; page 2 section 1.
   d.Comments({Comment(kReport4711, 13), Comment(kReport4711, 21), Comment(kReport4711, 11)});
-  d.RunOut("124712<ENTER>00Y"
-           "224711<ENTER>00001Y"
-           "324711<ENTER>00002Y"
-           "424711<ENTER>0001Y");
+  d.RunOut(
+      "124712<ENTER>00Y"
+      "224711<ENTER>00001Y"
+      "324711<ENTER>00002Y"
+      "424711<ENTER>0001Y");
   const auto jobs = d.Jobs();
   ASSERT_EQ(jobs.size(), 4u);
   EXPECT_EQ(jobs[0], IncidentText(reports[2]) + kFF);
@@ -535,10 +535,11 @@ TEST(Printer, TheJobGoesToThePrintCommandAndAFailureIsSaidWithTheFilesKept) {
   PrintData d;
   d.Incidents({StructureFire(4711)});
   const std::filesystem::path script = d.dir.path() / "print-it";
-  d.dir.Write("print-it",
-              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n"
-              "cat > \"$(dirname \"$0\")/stdin\"\n"
-              "[ -f \"$(dirname \"$0\")/fail\" ] && exit 2\nexit 0\n");
+  d.dir.Write(
+      "print-it",
+      "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n"
+      "cat > \"$(dirname \"$0\")/stdin\"\n"
+      "[ -f \"$(dirname \"$0\")/fail\" ] && exit 2\nexit 0\n");
   ::chmod(script.c_str(), 0755);
   d.session.printerCommand = script.string() + " -d station1";
   d.RunOut("11Y");

@@ -28,9 +28,10 @@ using printtest::Golden;
 using platform::LinePrinter;
 using testsupport::FixtureTable;
 
-
 // The casualties of report 4711: civilian 1, fire service 2.
-records::CivilianCasualty Casualty1() { return printtest::Civilian(records::ReportKey(4711, 0), 1); }
+records::CivilianCasualty Casualty1() {
+  return printtest::Civilian(records::ReportKey(4711, 0), 1);
+}
 records::FireServiceCasualty Casualty2() {
   return printtest::FireFighter(records::ReportKey(4711, 0), 2);
 }
@@ -38,8 +39,6 @@ records::FireServiceCasualty Casualty2() {
 records::DepartmentRecord Department() {
   return records::MakeDepartment("12345", "NORTH COUNTY FIRE DISTRICT");
 }
-
-
 
 std::string IncidentPrintout(const records::IncidentRecord& r) {
   FixtureCodeTables tables(printtest::Tables());
@@ -132,9 +131,6 @@ TEST(IncidentReportTest, FormatsOfTheReports) {
 }
 
 // --- casualty reports -------------------------------------------------------------
-
-
-
 
 TEST(CasualtyReportTest, ACivilianCasualtyPrintsItsIncidentDateAndEndsInThirteenBlankLines) {
   FixtureCodeTables tables(printtest::Tables());

@@ -100,8 +100,7 @@ std::vector<FixtureTable> Tables() {
 
 // A structure fire with every section filled.
 records::IncidentRecord StructureFire(long reportNo, int exposure) {
-  records::IncidentRecord r =
-      records::NewIncident(records::ReportKey(reportNo, exposure), ' ');
+  records::IncidentRecord r = records::NewIncident(records::ReportKey(reportNo, exposure), ' ');
   r.incidentMonth = "07";
   r.incidentDay = "04";
   r.incidentYear = "88";
@@ -286,9 +285,10 @@ void WritePair(const testsupport::TempDir& dir, const platform::FilePair& pair, 
   std::vector<std::string> entries;
   for (std::size_t i = 0; i < images.size(); ++i) {
     data += images[i];
-    entries.push_back(kernel::IndexEntry(images[i].substr(0, static_cast<std::size_t>(pair.keyLength)),
-                                         static_cast<long>(i + 1)) +
-                      "  ");
+    entries.push_back(
+        kernel::IndexEntry(images[i].substr(0, static_cast<std::size_t>(pair.keyLength)),
+                           static_cast<long>(i + 1)) +
+        "  ");
   }
   std::sort(entries.begin(), entries.end());
   std::string index;
@@ -302,8 +302,8 @@ void WritePair(const testsupport::TempDir& dir, const platform::FilePair& pair, 
 
 PrintData::PrintData() : ProgramRun(kva04007::Run) {
   testsupport::WriteMasterFile(dir, Tables());
-  dir.Write(platform::kDepartmentName,
-            records::PackDepartment(records::MakeDepartment("12345", "NORTH COUNTY FIRE DISTRICT")));
+  dir.Write(platform::kDepartmentName, records::PackDepartment(records::MakeDepartment(
+                                           "12345", "NORTH COUNTY FIRE DISTRICT")));
   SetHandOver(records::EmptyHandOver());
 }
 
@@ -343,7 +343,8 @@ std::string Golden(const std::string& name) {
 }
 
 void ExpectGolden(const std::string& name, const std::string& printed) {
-  if (const char* w = std::getenv("EMBERLINK_WRITE_GOLDEN"); w != nullptr && std::string(w) == "1") {
+  if (const char* w = std::getenv("EMBERLINK_WRITE_GOLDEN");
+      w != nullptr && std::string(w) == "1") {
     std::ofstream(std::string(KVA04007_GOLDEN_DIR) + "/" + name, std::ios::binary) << printed;
   }
   const std::string golden = Golden(name);

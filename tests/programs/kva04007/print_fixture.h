@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "programs/kva04007/layouts.h"
-#include "records/master_table.h"
 #include "records/civilian_casualty.h"
 #include "records/comment.h"
 #include "records/fire_service_casualty.h"
 #include "records/incident.h"
+#include "records/master_table.h"
 #include "tests/support/master_fixture.h"
 #include "tests/support/program_run.h"
 

@@ -32,19 +32,22 @@ struct Outcome {
 
 void WriteTicket(const testsupport::TempDir& dir, const std::string& program, char resume,
                  const std::string& file, int length) {
-  ASSERT_TRUE(records::WriteSortTicket(dir.path(), records::MakeSortTicket(program, resume, file, length)));
+  ASSERT_TRUE(
+      records::WriteSortTicket(dir.path(), records::MakeSortTicket(program, resume, file, length)));
 }
 
 std::string RunKvsort(const testsupport::TempDir& dir, platform::VirtualConsole& vc,
                       std::size_t memory = platform::kDefaultSortMemory,
                       const platform::WriteFaults* faults = nullptr) {
-  platform::Session s{.console = vc, .dataDir = dir.path(), .sortMemory = memory, .writeFaults = faults};
+  platform::Session s{
+      .console = vc, .dataDir = dir.path(), .sortMemory = memory, .writeFaults = faults};
   return kvsort::Run(s);
 }
 
 std::vector<long> Range(long first, long last) {
   std::vector<long> out;
-  for (long r = first; first <= last ? r <= last : r >= last; r += first <= last ? 1 : -1) out.push_back(r);
+  for (long r = first; first <= last ? r <= last : r >= last; r += first <= last ? 1 : -1)
+    out.push_back(r);
   return out;
 }
 
@@ -135,9 +138,12 @@ TEST(Kvsort, ALongSortShowsItsProgressOnRow25AndClearsIt) {
   EXPECT_EQ(vc.StatusShown().front(), platform::ProgressText(0, records));
   EXPECT_EQ(vc.StatusShown().back(), "");
   // Both phases begin at 0 and are cleared when they end.
-  EXPECT_EQ(std::count(vc.StatusShown().begin(), vc.StatusShown().end(), platform::ProgressText(0, records)), 2);
+  EXPECT_EQ(std::count(vc.StatusShown().begin(), vc.StatusShown().end(),
+                       platform::ProgressText(0, records)),
+            2);
   EXPECT_EQ(std::count(vc.StatusShown().begin(), vc.StatusShown().end(), ""), 2);
-  EXPECT_NE(std::find(vc.StatusShown().begin(), vc.StatusShown().end(), platform::ProgressText(records, records)),
+  EXPECT_NE(std::find(vc.StatusShown().begin(), vc.StatusShown().end(),
+                      platform::ProgressText(records, records)),
             vc.StatusShown().end());
   EXPECT_EQ(dir.Read("KVR04001.IDX"), kvsorttest::Sorted(input, 16));
 }
@@ -303,8 +309,8 @@ TEST(Kvsort, TicketsAndLinksAsOneTable) {
        "SORT NOT DONE - /etc/passwd IS NOT AN INDEX FILE"},
       {"no file", "ENTRYCHK", "", 16, Link::kNone, Outcome::kRefused,
        "SORT NOT DONE -  IS NOT AN INDEX FILE"},
-      {"the index in small letters", "ENTRYCHK", "kvr04001.idx", 16, Link::kNone,
-       Outcome::kRefused, "SORT NOT DONE - kvr04001.idx IS NOT AN INDEX FILE"},
+      {"the index in small letters", "ENTRYCHK", "kvr04001.idx", 16, Link::kNone, Outcome::kRefused,
+       "SORT NOT DONE - kvr04001.idx IS NOT AN INDEX FILE"},
       {"control characters in the file", "ENTRYCHK", std::string("KVR\x01\x1b.IDX"), 16,
        Link::kNone, Outcome::kRefused, "SORT NOT DONE - KVR??.IDX IS NOT AN INDEX FILE"},
       // Record lengths: the index's own and no other.
@@ -339,10 +345,12 @@ TEST(Kvsort, TicketsAndLinksAsOneTable) {
 
     // Each index and a few other files, none of them in order.
     std::map<std::string, int> lengths;
-    for (const platform::FilePair& p : kvsort::SortedIndexes()) lengths[std::string(p.index)] = p.indexLength;
+    for (const platform::FilePair& p : kvsort::SortedIndexes())
+      lengths[std::string(p.index)] = p.indexLength;
     for (const auto& [name, length] : lengths) {
       std::string records;
-      for (int n = 9; n >= 1; --n) records += std::string(static_cast<std::size_t>(length), static_cast<char>('0' + n));
+      for (int n = 9; n >= 1; --n)
+        records += std::string(static_cast<std::size_t>(length), static_cast<char>('0' + n));
       dir.Write(name, records);
     }
     const std::string incidents = kvsorttest::IncidentIndex(Range(100900, 100001));
@@ -374,7 +382,8 @@ TEST(Kvsort, TicketsAndLinksAsOneTable) {
     platform::VirtualConsole vc;
     vc.AddKeys("<ENTER>");
     // Small memory where the merge file is to be used: many runs.
-    const std::string next = RunKvsort(dir, vc, c.link == Link::kMergeFile ? 2000 : platform::kDefaultSortMemory);
+    const std::string next =
+        RunKvsort(dir, vc, c.link == Link::kMergeFile ? 2000 : platform::kDefaultSortMemory);
     EXPECT_EQ(elsewhere.Read("OUTSIDE.DAT"), outsideBytes);
     switch (c.outcome) {
       case Outcome::kRefused:

@@ -106,12 +106,13 @@ TEST(SortFile, RandomInputsComeOutAsAStableSortOfTheComparedBytes) {
     int tableSize;
   };
   const Case cases[] = {
-      {1, 16, 10, 100, 4096, 500},     {2, 16, 2, 100, 4096, 500},
+      {1, 16, 10, 100, 4096, 500},
+      {2, 16, 2, 100, 4096, 500},
       {3000, 16, 43, 100000, 1 << 20, 500},  // > 500 runs at any memory
-      {3000, 19, 2, 7, 64, 500},       // tiny buffers: a block per record or two
-      {5000, 15, 3, 1, 256, 500},      // memory for one record: a run per record
-      {4000, 16, 43, 50, 1024, 4},     // a table of 4 runs: merges all the time
-      {2500, 16, 1, 13, 512, 3},       // every record equal
+      {3000, 19, 2, 7, 64, 500},             // tiny buffers: a block per record or two
+      {5000, 15, 3, 1, 256, 500},            // memory for one record: a run per record
+      {4000, 16, 43, 50, 1024, 4},           // a table of 4 runs: merges all the time
+      {2500, 16, 1, 13, 512, 3},             // every record equal
       {20000, 16, 43, 200, 8192, 500},
       {3000, 6, 10, 1000, 4096, 500},  // keys of 4 bytes
       {3000, 30, 3, 1000, 4096, 500},  // keys of 28 bytes, longer than packed keys
@@ -124,7 +125,8 @@ TEST(SortFile, RandomInputsComeOutAsAStableSortOfTheComparedBytes) {
     dir.Write(kFile, input);
     const SortResult r = Sort(dir, c.length, c.memoryLoad, c.bufferBytes, c.tableSize);
     const std::string label = std::to_string(c.records) + " records, load " +
-                              std::to_string(c.memoryLoad) + ", table " + std::to_string(c.tableSize);
+                              std::to_string(c.memoryLoad) + ", table " +
+                              std::to_string(c.tableSize);
     ASSERT_EQ(r.status, SortStatus::kSorted) << label;
     EXPECT_EQ(r.records, c.records) << label;
     EXPECT_LE(r.finalRuns, c.tableSize) << label;
@@ -145,7 +147,8 @@ TEST(SortFile, NearlySortedAndInterleavedInputsSortCorrectly) {
 
   std::string interleaved;  // blocks of ascending runs that overlap
   for (int block = 0; block < 40; ++block) {
-    for (long r = block; r < 40000; r += 97) interleaved += kvsorttest::Entry(kvsorttest::IncidentKey(r, 0), r);
+    for (long r = block; r < 40000; r += 97)
+      interleaved += kvsorttest::Entry(kvsorttest::IncidentKey(r, 0), r);
   }
   for (const std::string* input : {&nearly, static_cast<const std::string*>(&interleaved)}) {
     for (long load : {1000L, 1000000L}) {
@@ -188,7 +191,8 @@ TEST(SortFile, EmptyFileIsSortedWithoutWorkFiles) {
   testsupport::TempDir dir;
   dir.Write(kFile, "");
   int phases = 0;
-  const SortResult r = SortFile(dir.path(), kFile, 16, SortOptions{}, [&](kvsort::Phase) { ++phases; });
+  const SortResult r =
+      SortFile(dir.path(), kFile, 16, SortOptions{}, [&](kvsort::Phase) { ++phases; });
   EXPECT_EQ(r.status, SortStatus::kSorted);
   EXPECT_EQ(r.records, 0);
   EXPECT_EQ(phases, 0);

@@ -107,11 +107,14 @@ TEST(Notesect, AReportWithoutCommentsGetsPageSection011) {
   EXPECT_EQ(s.Run("1FIRE STARTED IN THE KITCHEN<TAB>SECOND LINE<TAB><F2>Y<F1>"), "RPTHUB");
   EXPECT_EQ(s.CountByte(), '1');
   ASSERT_EQ(s.Comments(), 1);
-  std::string expected = "42    00011" "42    00" "011" + Line("FIRE STARTED IN THE KITCHEN") +
-                         Line("SECOND LINE");
+  std::string expected =
+      "42    00011"
+      "42    00"
+      "011" +
+      Line("FIRE STARTED IN THE KITCHEN") + Line("SECOND LINE");
   for (int line = 3; line <= 20; ++line) expected += std::string(70, ' ');
-  expected += " ";                     // the transaction type of a report
-  expected += std::string(7, ' ');     // bytes 1424 to 1430
+  expected += " ";                  // the transaction type of a report
+  expected += std::string(7, ' ');  // bytes 1424 to 1430
   EXPECT_EQ(s.Comment(1), expected);
   EXPECT_EQ(s.dir.Read("KVR04003.IDX"), "42    00011000001  ");
   const records::HandOverRecord ho = s.HandOver();
@@ -309,7 +312,8 @@ TEST(Notesect, ASaveThatDoesNotLandIsNotCounted) {
   {
     SCOPED_TRACE("the comments file is full");
     Notes n;
-    auto fault = std::make_unique<WriteFault>(n.faults, "KVR04003.DAT", WriteFault::Kind::kDiskFull);
+    auto fault =
+        std::make_unique<WriteFault>(n.faults, "KVR04003.DAT", WriteFault::Kind::kDiskFull);
     n.vc.Then([&] {
       EXPECT_TRUE(TextAt(n.vc, 24, 1, "NOT SAVED - THE DISK IS FULL"));
       EXPECT_EQ(n.Comments(), 0);
@@ -327,7 +331,8 @@ TEST(Notesect, ASaveThatDoesNotLandIsNotCounted) {
   {
     SCOPED_TRACE("the incident record cannot be written after the page-section landed");
     Notes n;
-    auto fault = std::make_unique<WriteFault>(n.faults, "KVR04001.DAT", WriteFault::Kind::kReadOnly);
+    auto fault =
+        std::make_unique<WriteFault>(n.faults, "KVR04001.DAT", WriteFault::Kind::kReadOnly);
     n.vc.Then([&] {
       EXPECT_TRUE(TextAt(n.vc, 24, 1, "NOT SAVED - CANNOT WRITE FILE"));
       EXPECT_EQ(n.CountByte(), '0');
@@ -369,7 +374,8 @@ TEST(Notesect, TheKeyLineAndTheBell) {
   n.RunOut("");
   EXPECT_EQ(n.vc.KeyLine(), "1 ADDS A PAGE-SECTION  2 CHANGES ONE  F1 SECTION MENU");
   n.RunOut("2");
-  EXPECT_EQ(n.vc.KeyLine(), "TYPE PAGE AND SECTION (12 FOR PAGE 01 SECTION 2)  F1 BACK TO THE MENU");
+  EXPECT_EQ(n.vc.KeyLine(),
+            "TYPE PAGE AND SECTION (12 FOR PAGE 01 SECTION 2)  F1 BACK TO THE MENU");
   n.RunOut("213<ENTER>");
   EXPECT_EQ(n.vc.Bells(), 1) << "not on file";
   n.RunOut("1");

@@ -83,9 +83,9 @@ TEST(BasicScreen, WhereEntryGoesAfterANewRecord) {
     std::string_view screen;  // "" when FIRESECT starts
     char type;
   };
-  for (const Case& c : {Case{"1", "12", "R", "", ' '}, Case{"1", "11", "G", "KVS04000", ' '},
-                        Case{"1", "21", " ", "KVS04000", ' '},
-                        Case{"2<ENTER>", "11", " ", "KVS04000", 'C'}}) {
+  for (const Case& c :
+       {Case{"1", "12", "R", "", ' '}, Case{"1", "11", "G", "KVS04000", ' '},
+        Case{"1", "21", " ", "KVS04000", ' '}, Case{"2<ENTER>", "11", " ", "KVS04000", 'C'}}) {
     Entry e;
     ReportKeys r;
     r.situation = c.situation;
@@ -143,9 +143,9 @@ TEST(BasicScreen, TimesOrderAndMinutes) {
     std::string alarm, arrival;
     bool accepted;
   };
-  for (const Case& c : {Case{"2350", "0005", true}, Case{"1000", "0959", false},
-                        Case{"1000", "1000", true}, Case{"2300", "0059", true},
-                        Case{"2259", "0100", false}, Case{"1000", "1060", false}}) {
+  for (const Case& c :
+       {Case{"2350", "0005", true}, Case{"1000", "0959", false}, Case{"1000", "1000", true},
+        Case{"2300", "0059", true}, Case{"2259", "0100", false}, Case{"1000", "1060", false}}) {
     ReportKeys r;
     Entry e;
     const Cursor at = AddUntil(e, r.date + r.dayOfWeek + c.alarm + c.arrival);
@@ -166,10 +166,14 @@ TEST(BasicScreen, InServiceWarnings) {
   const std::string_view between = "W A R N I N G - The In Service Time is between the Alarm Time";
   const std::string_view hours = "W A R N I N G - The In Service Time creates an out of service";
   for (const Case& c : {
-           Case{"1000", "1010", "1005", between}, Case{"1000", "1010", "1000", hours},
-           Case{"1000", "1010", "1401", hours},   Case{"1000", "1010", "1400", ""},
-           Case{"2350", "0010", "2355", between}, Case{"2350", "0010", "0005", between},
-           Case{"2200", "2210", "0100", ""},      Case{"1000", "1010", "0959", hours},
+           Case{"1000", "1010", "1005", between},
+           Case{"1000", "1010", "1000", hours},
+           Case{"1000", "1010", "1401", hours},
+           Case{"1000", "1010", "1400", ""},
+           Case{"2350", "0010", "2355", between},
+           Case{"2350", "0010", "0005", between},
+           Case{"2200", "2210", "0100", ""},
+           Case{"1000", "1010", "0959", hours},
        }) {
     ReportKeys r;
     Entry e;
@@ -275,19 +279,19 @@ TEST(BasicScreen, KeysWhileAdding) {
            Case{"-", 3, 6},
            Case{"<F4>", 3, 9},
            Case{"07<F4>", 3, 12},
-           Case{r.Times() + "<F4>", 4, 11},            // adding: F4 does not skip a code
-           Case{r.Times() + "1<F1>", 4, 13},           // 0 is no situation found code
+           Case{r.Times() + "<F4>", 4, 11},                 // adding: F4 does not skip a code
+           Case{r.Times() + "1<F1>", 4, 13},                // 0 is no situation found code
            Case{r.date + r.dayOfWeek + "1000<F1>", 3, 59},  // arrival 0 is before the alarm
            // Backspace cannot leave a field whose value is outside its range:
            // the empty alarm time and day of week of a new report.
            Case{r.date + r.dayOfWeek + "<BS>", 3, 44},
            Case{r.date + "<BS>", 3, 20},
            Case{r.date + r.dayOfWeek + "1000<BS>", 3, 59},
-           Case{r.Times() + "11<BS>", 4, 11},          // action taken goes back to digit 1
+           Case{r.Times() + "11<BS>", 4, 11},  // action taken goes back to digit 1
            Case{r.Times() + "111 4<BS>", 4, 53},
            Case{r.Times() + "111 41<BS>", 4, 55},
-           Case{r.Times() + "111 419<BS>", 4, 53},     // ignition factor back to property use
-           Case{r.Times() + "111 41931<BS>", 4, 76},   // address back to the ignition factor
+           Case{r.Times() + "111 419<BS>", 4, 53},    // ignition factor back to property use
+           Case{r.Times() + "111 41931<BS>", 4, 76},  // address back to the ignition factor
            Case{r.Times() + "111 419311 MAIN<ENTER>12345<BS>", 5, 55},
            Case{r.Times() + "111 419311 MAIN<ENTER>123450012<BS>", 5, 72},
            Case{r.Times() + "111 419311 MAIN<ENTER>12345<F4>", 5, 77},
@@ -314,10 +318,10 @@ TEST(BasicScreen, OfficersAndReportDates) {
     int row, col;       // where the cursor waits after them
   };
   for (const Case& c : {
-           Case{"1", "023087", 11, 55},             // invalid: back to the month
+           Case{"1", "023087", 11, 55},  // invalid: back to the month
            Case{"1", "022988", 12, 19},
-           Case{"2<ENTER>", "023087", 12, 19},      // a change transaction takes it as it is
-           Case{"1", "0704<ENTER>", 11, 61},        // year 00 is not an officer's year
+           Case{"2<ENTER>", "023087", 12, 19},  // a change transaction takes it as it is
+           Case{"1", "0704<ENTER>", 11, 61},    // year 00 is not an officer's year
            Case{"1", "070488<ENTER><ENTER><ENTER><ENTER>", 24, 50},
            Case{"1", "070488<ENTER>000000", 24, 50},
            Case{"1", "070488<ENTER>023000", 12, 55},
@@ -367,7 +371,9 @@ TEST(BasicScreen, AChangeKeepsEveryByteOutsideTheBasicSection) {
   testsupport::SetControlCount(e.dir, 1, 1);
 
   // F2 jumps to DATA CORRECT; the month is changed on the way.
-  e.RunOut("442<ENTER>1<ENTER>1" "08<F2>Y");
+  e.RunOut(
+      "442<ENTER>1<ENTER>1"
+      "08<F2>Y");
   EXPECT_TRUE(TextAt(e.vc, 1, 2, "KVS04000"));
   std::string expected = image;
   expected.replace(10, 2, "08");
@@ -391,7 +397,9 @@ TEST(BasicScreen, TheKeyLineOfACodeFieldFollowsTheMode) {
        {std::pair<std::string, std::string>{
             times, "F1 LEAVE  F2 CONFIRM  F3 CODE LIST  F4 SKIP  BACKSPACE PREVIOUS FIELD"},
         {times + "1", "F1 LEAVE  F2 CONFIRM  F3 CODE LIST  BACKSPACE PREVIOUS FIELD"},
-        {times + "11" "1", "R RECEIVED  G GIVEN  SPACE NONE  F1 LEAVE  F2 CONFIRM  BACKSPACE PREVIOUS FIELD"},
+        {times + "11"
+                 "1",
+         "R RECEIVED  G GIVEN  SPACE NONE  F1 LEAVE  F2 CONFIRM  BACKSPACE PREVIOUS FIELD"},
         {"<F2>", "Y SAVES  N GOES BACK TO THE FIRST FIELD"}}) {
     Entry e;
     e.Run(AddKeys(42, 0) + r.All());
@@ -423,10 +431,12 @@ TEST(BasicScreen, ChangingAReportShowsItAndOffersTheSkips) {
   e.Run(AddKeys(42, 0) + r.All());
   rpthubtest::StructureSectionStandIn(e.session);
   e.RunOut("1");
-  EXPECT_TRUE(RowIs(e.vc, 3, "DATE 07-04-88  DAY 2 MON       TIME: ALARM 1000   ARRIVAL 1010"
-                             "   IN SERVICE 1100"));
-  EXPECT_TRUE(RowIs(e.vc, 4, "SIT FOUND 1 1  ACTION 1 MUT AID(R/G)   PROPERTY USE 4 1 9  "
-                             "IGNITION FACTOR 3 1"));
+  EXPECT_TRUE(RowIs(e.vc, 3,
+                    "DATE 07-04-88  DAY 2 MON       TIME: ALARM 1000   ARRIVAL 1010"
+                    "   IN SERVICE 1100"));
+  EXPECT_TRUE(RowIs(e.vc, 4,
+                    "SIT FOUND 1 1  ACTION 1 MUT AID(R/G)   PROPERTY USE 4 1 9  "
+                    "IGNITION FACTOR 3 1"));
   EXPECT_TRUE(TextAt(e.vc, 5, 50, " ZIP 12345     CENSUS 0012.50"));
   EXPECT_TRUE(TextAt(e.vc, 6, 37, "TELEPHONE 555-123-4567  ROOM OR APT APT 4"));
   EXPECT_TRUE(TextAt(e.vc, 8, 1, "TELEPHONE  000-000-0000"));
@@ -439,11 +449,11 @@ TEST(BasicScreen, ChangingAReportShowsItAndOffersTheSkips) {
   };
   const std::string times = "<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER>";
   for (const Case& c : {
-           Case{times + "<F4>", 4, 23},            // situation found skipped
-           Case{times + "11<F4>", 4, 38},          // action taken skipped
+           Case{times + "<F4>", 4, 23},    // situation found skipped
+           Case{times + "11<F4>", 4, 38},  // action taken skipped
            Case{times + "<ENTER><ENTER><ENTER><ENTER><F4>", 4, 76},
            Case{times + "<ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><ENTER><F4>", 5, 10},
-           Case{times + "1<F4>", 4, 13},           // no skip on a second digit
+           Case{times + "1<F4>", 4, 13},  // no skip on a second digit
            Case{"<ENTER><F2>", 24, 50},
        }) {
     Entry f;

@@ -24,8 +24,8 @@
 #include "tests/programs/firesect/section_tables.h"
 #include "tests/programs/rpthub/entry_fixture.h"
 #include "tests/support/chain.h"
-#include "tests/support/program_run.h"
 #include "tests/support/master_fixture.h"
+#include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
 #include "tools/setup.h"
 
@@ -64,10 +64,12 @@ std::string Shown(long report) {
   const std::string entries = dir.Exists(index) ? dir.Read(index) : "";
   const std::size_t n = records.size() / length;
   const std::size_t entryLength = keyLength + 8;
-  if (records.size() % length != 0) return ::testing::AssertionFailure() << data << " holds a partial record";
+  if (records.size() % length != 0)
+    return ::testing::AssertionFailure() << data << " holds a partial record";
   if (testsupport::ControlCount(dir, countNo) != static_cast<float>(n)) {
-    return ::testing::AssertionFailure() << data << ": count " << testsupport::ControlCount(dir, countNo)
-                                         << " for " << n << " records";
+    return ::testing::AssertionFailure()
+           << data << ": count " << testsupport::ControlCount(dir, countNo) << " for " << n
+           << " records";
   }
   if (entries.size() != n * entryLength) {
     return ::testing::AssertionFailure() << index << " holds " << entries.size() / entryLength
@@ -80,7 +82,8 @@ std::string Shown(long report) {
     const std::string entry = entries.substr(i * entryLength, entryLength);
     const std::string key = entry.substr(0, keyLength);
     const long r = std::stol(entry.substr(keyLength, 6));
-    if (key < previous) return ::testing::AssertionFailure() << index << " out of key order at " << i + 1;
+    if (key < previous)
+      return ::testing::AssertionFailure() << index << " out of key order at " << i + 1;
     previous = key;
     if (r < 1 || r > static_cast<long>(n) || !named.insert(r).second) {
       return ::testing::AssertionFailure() << index << " entry " << i + 1 << " names record " << r;
@@ -157,8 +160,8 @@ TEST(EntryChain, TwoReportsAddedAreSortedCountedAndFoundAtTheNextStart) {
   rescue.address = "2 ELM ST<ENTER>";
   const std::string keys = "1" + AddKeys(42, 0) + fire.All() +  // -> FIRESECT, STRUSECT
                            firesecttest::FireKeys().All() +
-                           std::string(firesecttest::kStructureKeys) + "<F1>" +
-                           AddKeys(100, 0) + rescue.All() + "<F1><F1>";
+                           std::string(firesecttest::kStructureKeys) + "<F1>" + AddKeys(100, 0) +
+                           rescue.All() + "<F1><F1>";
   EXPECT_THROW(run.Chain(kEntry, "INCIDENT", keys), platform::ScriptExhausted);
   // Back on the main menu.
   EXPECT_TRUE(testsupport::TextAt(run.vc, 1, 1, "KVS040"));
@@ -175,7 +178,10 @@ TEST(EntryChain, TwoReportsAddedAreSortedCountedAndFoundAtTheNextStart) {
   // The next entry start: each report is found through the sorted index.
   for (long report : {100L, 42L}) {
     const std::string what = std::to_string(report);
-    EXPECT_THROW(run.Chain(kEntry, "APPMENU", "1" "4" + what + "<ENTER><ENTER>"),
+    EXPECT_THROW(run.Chain(kEntry, "APPMENU",
+                           "1"
+                           "4" +
+                               what + "<ENTER><ENTER>"),
                  platform::ScriptExhausted)
         << what;
     EXPECT_TRUE(testsupport::TextAt(run.vc, 1, 2, "KVS04000")) << what;
@@ -204,8 +210,7 @@ TEST(EntryChain, CommentsAddedAreSortedCountedAndFoundAgain) {
   EXPECT_TRUE(testsupport::TextAt(run.vc, 1, 1, "KVS040"));
 
   // The page-sections, their index sorted on leaving, and counted.
-  EXPECT_EQ(dir.Read("KVR04003.IDX"),
-            "100   00011000003  42    00011000001  42    00012000002  ");
+  EXPECT_EQ(dir.Read("KVR04003.IDX"), "100   00011000003  42    00011000001  42    00012000002  ");
   EXPECT_EQ(dir.Record("KVR04003.DAT", 1430, 2).substr(0, 41),
             "42    0001242    00012SECOND PAGE-SECTION");
   EXPECT_EQ(testsupport::ControlCount(dir, 3), 3);
@@ -215,7 +220,11 @@ TEST(EntryChain, CommentsAddedAreSortedCountedAndFoundAgain) {
   EXPECT_FALSE(dir.Exists("KVSORTK.DAT"));
 
   // The next entry start: the report changed, its comments listed.
-  EXPECT_THROW(run.Chain(kEntry, "APPMENU", "1" "4" "42<ENTER><ENTER>" "6"),
+  EXPECT_THROW(run.Chain(kEntry, "APPMENU",
+                         "1"
+                         "4"
+                         "42<ENTER><ENTER>"
+                         "6"),
                platform::ScriptExhausted);
   EXPECT_TRUE(testsupport::TextAt(run.vc, 1, 2, "KVS04009   NO     42-00"));
   EXPECT_TRUE(testsupport::RowIs(run.vc, 5, "  01-1  SMOKE FROM THE ROOF"));

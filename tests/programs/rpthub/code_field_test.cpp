@@ -41,8 +41,10 @@ struct Bench {
     testsupport::WriteMasterFile(dir, tables);
     k = std::make_unique<kernel::Kernel>(session, kNoScreens, kernel::Variant::A);
     kernel::SetFunctionKeys(*k);
-    EXPECT_TRUE(k->OpenFile(kernel::kMasterFile, kernel::kMasterPair.data, kernel::kMasterPair.dataLength));
-    EXPECT_TRUE(k->OpenFile(kernel::kMasterIndex, kernel::kMasterPair.index, kernel::kMasterPair.indexLength));
+    EXPECT_TRUE(
+        k->OpenFile(kernel::kMasterFile, kernel::kMasterPair.data, kernel::kMasterPair.dataLength));
+    EXPECT_TRUE(k->OpenFile(kernel::kMasterIndex, kernel::kMasterPair.index,
+                            kernel::kMasterPair.indexLength));
     k->RecordCount[kernel::kMasterFile] = static_cast<std::int32_t>(tables.size());
     k->RecordCount[kernel::kMasterIndex] = static_cast<std::int32_t>(tables.size());
     codes = std::make_unique<records::CodeFields>(*k, layout);
@@ -292,8 +294,8 @@ TEST(CodeField, FunctionKeysEndADigitOnlyWhenItsValueIsValid) {
 // A table missing from the master file shows "MASTER NOT ON FILE", keeps the
 // table in memory and refuses the digit; Backspace still leaves the field.
 TEST(CodeField, AMissingTableRefusesTheDigit) {
-  Bench b({{"1052100", {{"1", "FIRE"}, {"7", "NO SECOND TABLE"}}},
-           {"1052110", {{"11", "STRUCTURE"}}}});
+  Bench b(
+      {{"1052100", {{"1", "FIRE"}, {"7", "NO SECOND TABLE"}}}, {"1052110", {{"11", "STRUCTURE"}}}});
   int d1 = 7, d2 = 0;
   b.codes->ReadTable("1052100");
   EXPECT_EQ(b.Take("11<F3><BS>", kSituation, 2, d2, d1), CodeDigitEnd::kBack);

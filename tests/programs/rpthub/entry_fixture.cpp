@@ -18,7 +18,8 @@ std::string AddKeys(long reportNo, int exposure) {
   // A field typed to its width ends without Enter.
   const std::string report = std::to_string(reportNo);
   const std::string exp = std::to_string(exposure);
-  return "1" + report + (report.size() < 6 ? "<ENTER>" : "") + exp + (exp.size() < 2 ? "<ENTER>" : "");
+  return "1" + report + (report.size() < 6 ? "<ENTER>" : "") + exp +
+         (exp.size() < 2 ? "<ENTER>" : "");
 }
 
 }  // namespace rpthubtest

@@ -75,31 +75,42 @@ TEST(FireChain, AStructureFireIsEnteredThroughBothSectionsAndShownAgainWhenChang
   // The next entry start: function 4 on the report, section 2, then 3.
   run.vc.Then([&] {
     EXPECT_TRUE(TextAt(run.vc, 1, 2, "KVS04002   NO     42-00"));
-    EXPECT_TRUE(RowIs(run.vc, 3,
-                      "INJURIES: FIRE SERVICE   1  OTHER   0    FATALITIES: FIRE SERVICE   0 OTHER   0"));
-    EXPECT_TRUE(RowIs(run.vc, 5,
-                      "COMPLEX 4 1     MOBILE PROP 0 8     AREA OF ORIGIN 2 1    EQUIPMENT INVOLVED 5 1"));
-    EXPECT_TRUE(RowIs(run.vc, 6,
-                      "FORM OF HEAT 4 7            TYPE OF MATERIAL 3 5            FORM OF MATERIAL 2 1"));
-    EXPECT_TRUE(RowIs(run.vc, 7,
-                      "METHOD OF EXTINGUISHMENT 2         LEVEL OF ORIGIN 2        EST $ LOSS 000012500"));
-    EXPECT_TRUE(RowIs(run.vc, 9, "MOBILE PROP: YEAR __  MAKE _______________ MODEL _______________"));
+    EXPECT_TRUE(
+        RowIs(run.vc, 3,
+              "INJURIES: FIRE SERVICE   1  OTHER   0    FATALITIES: FIRE SERVICE   0 OTHER   0"));
+    EXPECT_TRUE(
+        RowIs(run.vc, 5,
+              "COMPLEX 4 1     MOBILE PROP 0 8     AREA OF ORIGIN 2 1    EQUIPMENT INVOLVED 5 1"));
+    EXPECT_TRUE(
+        RowIs(run.vc, 6,
+              "FORM OF HEAT 4 7            TYPE OF MATERIAL 3 5            FORM OF MATERIAL 2 1"));
+    EXPECT_TRUE(
+        RowIs(run.vc, 7,
+              "METHOD OF EXTINGUISHMENT 2         LEVEL OF ORIGIN 2        EST $ LOSS 000012500"));
+    EXPECT_TRUE(
+        RowIs(run.vc, 9, "MOBILE PROP: YEAR __  MAKE _______________ MODEL _______________"));
     EXPECT_TRUE(RowIs(run.vc, 11, "EQUIPMENT:   YEAR 79  MAKE ACME            MODEL"));
     EXPECT_TRUE(RowIs(run.vc, 12, "             SERIAL NUMBER S-9"));
     run.vc.AddKeys("<F1>3");
   });
   run.vc.Then([&] {
     EXPECT_TRUE(TextAt(run.vc, 1, 2, "KVS04004   NO     42-00"));
-    EXPECT_TRUE(RowIs(run.vc, 3,
-                      "NUMBER OF STORIES 1         CONSTRUCTION TYPE 5         EXTENT OF FLAME DAMAGE 3"));
-    EXPECT_TRUE(RowIs(run.vc, 4,
-                      "EXTENT OF SMOKE DAMAGE 3    DETECTOR PERFORMANCE 2      SPRINKLER PERFORMANCE 8"));
+    EXPECT_TRUE(
+        RowIs(run.vc, 3,
+              "NUMBER OF STORIES 1         CONSTRUCTION TYPE 5         EXTENT OF FLAME DAMAGE 3"));
+    EXPECT_TRUE(
+        RowIs(run.vc, 4,
+              "EXTENT OF SMOKE DAMAGE 3    DETECTOR PERFORMANCE 2      SPRINKLER PERFORMANCE 8"));
     EXPECT_TRUE(RowIs(run.vc, 8,
                       "TYPE OF MATERIAL GENERATING MOST SMOKE 2 1     AVENUE OF SMOKE TRAVEL 4"));
     EXPECT_TRUE(RowIs(run.vc, 9, "FORM OF MATERIAL GENERATING MOST SMOKE 2 1"));
     run.vc.AddKeys("<F1>");
   });
-  EXPECT_THROW(run.Chain(kEntry, "APPMENU", "1" "4" "42<ENTER><ENTER>" "2"),
+  EXPECT_THROW(run.Chain(kEntry, "APPMENU",
+                         "1"
+                         "4"
+                         "42<ENTER><ENTER>"
+                         "2"),
                platform::ScriptExhausted);
   // F1 left both sections without saving: back on the section menu.
   EXPECT_TRUE(TextAt(run.vc, 1, 2, "KVS04000"));

@@ -26,8 +26,9 @@ records::IncidentRecord Report(long reportNo, int exposure, char type = ' ') {
 TEST(FunctionMenu, PaintsKvs04007) {
   Entry e;
   e.RunOut("");
-  EXPECT_TRUE(RowIs(e.vc, 1, " KVS04007                      INCIDENT REPORTING"
-                             "                     F1 = MENU"));
+  EXPECT_TRUE(RowIs(e.vc, 1,
+                    " KVS04007                      INCIDENT REPORTING"
+                    "                     F1 = MENU"));
   EXPECT_TRUE(TextAt(e.vc, 5, 30, "1 - ADD A NEW REPORT"));
   EXPECT_TRUE(TextAt(e.vc, 13, 30, "5 - PRINT A REPORT"));
   EXPECT_TRUE(TextAt(e.vc, 15, 30, "_ - SELECT FUNCTION"));
@@ -53,15 +54,13 @@ TEST(FunctionMenu, KeysOfTheFields) {
     int row, col;  // where the cursor waits
   };
   for (const Case& c : {
-           Case{"<F5>", 15, 30},            // other function keys: the same field
-           Case{"<BS>", 15, 30},            // field 1 stays at field 1
-           Case{"6", 15, 30},               // out of range
-           Case{"4", 19, 46},
-           Case{"4<BS>", 15, 30},           // back to field 1
-           Case{"412<F7>", 19, 46},         // the typed digits are dropped, same field
-           Case{"412<ENTER>", 20, 50},
-           Case{"412<ENTER><BS>", 19, 46},
-           Case{"4-", 19, 46},              // no negative report number
+           Case{"<F5>", 15, 30},                      // other function keys: the same field
+           Case{"<BS>", 15, 30},                      // field 1 stays at field 1
+           Case{"6", 15, 30},                         // out of range
+           Case{"4", 19, 46}, Case{"4<BS>", 15, 30},  // back to field 1
+           Case{"412<F7>", 19, 46},                   // the typed digits are dropped, same field
+           Case{"412<ENTER>", 20, 50}, Case{"412<ENTER><BS>", 19, 46},
+           Case{"4-", 19, 46},  // no negative report number
        }) {
     Entry e;
     e.RunOut(c.keys);
@@ -72,7 +71,8 @@ TEST(FunctionMenu, KeysOfTheFields) {
 
 TEST(FunctionMenu, TheKeyLineOfEachField) {
   for (const auto& [keys, line] : {
-           std::pair<std::string_view, std::string_view>{"", "1 TO 5 CHOOSES THE FUNCTION  F1 MAIN MENU"},
+           std::pair<std::string_view, std::string_view>{
+               "", "1 TO 5 CHOOSES THE FUNCTION  F1 MAIN MENU"},
            {"1", "TYPE THE REPORT NUMBER  F1 MAIN MENU  BACKSPACE FUNCTION"},
            {"142<ENTER>", "TYPE THE EXPOSURE NUMBER  F1 MAIN MENU  BACKSPACE REPORT NUMBER"},
        }) {
@@ -98,7 +98,8 @@ TEST(FunctionMenu, TheStatisticsWarningOfChangeAndDeleteTransactions) {
   for (std::string_view function : {"2", "3"}) {
     Entry e;
     e.RunOut(function);
-    EXPECT_TRUE(TextAt(e.vc, 17, 11, "W A R N I N G - The function selected will create a report    "));
+    EXPECT_TRUE(
+        TextAt(e.vc, 17, 11, "W A R N I N G - The function selected will create a report    "));
     EXPECT_TRUE(TextAt(e.vc, 18, 11, "which will NOT be included in this month's statistics..."));
     EXPECT_TRUE(TextAt(e.vc, 20, 16, "Press 'F5' if you wish to make another selection"));
     EXPECT_TRUE(TextAt(e.vc, 22, 16, "Press 'ENTER' if you wish to continue"));
@@ -137,12 +138,12 @@ TEST(KeySearch, AddingAReportOnFileIsRefused) {
     std::string keys;
     std::string_view message;
   };
-  for (const Case& c : {Case{AddKeys(42, 0), rpthub::kAlreadyOnFile},
-                        Case{AddKeys(7, 3), rpthub::kAlreadyOnFile},
-                        Case{"2<ENTER>42<ENTER>0<ENTER>", rpthub::kAlreadyOnFile},
-                        Case{"3<ENTER>7<ENTER>3<ENTER>", rpthub::kAlreadyOnFile},
-                        Case{"442<ENTER>1<ENTER>", rpthub::kNotOnFile},
-                        Case{"4999999<ENTER>", rpthub::kNotOnFile}}) {
+  for (const Case& c :
+       {Case{AddKeys(42, 0), rpthub::kAlreadyOnFile}, Case{AddKeys(7, 3), rpthub::kAlreadyOnFile},
+        Case{"2<ENTER>42<ENTER>0<ENTER>", rpthub::kAlreadyOnFile},
+        Case{"3<ENTER>7<ENTER>3<ENTER>", rpthub::kAlreadyOnFile},
+        Case{"442<ENTER>1<ENTER>", rpthub::kNotOnFile},
+        Case{"4999999<ENTER>", rpthub::kNotOnFile}}) {
     e.vc.Clear();
     e.RunOut(c.keys);
     EXPECT_TRUE(TextAt(e.vc, 24, 1, c.message)) << c.keys;
@@ -161,7 +162,9 @@ TEST(KeySearch, AReportAddedInThisRunIsOnFile) {
   EXPECT_TRUE(TextAt(e.vc, 24, 1, rpthub::kAlreadyOnFile));
   EXPECT_EQ(e.IncidentCount(), 1);
   Entry f;
-  f.RunOut(AddKeys(42, 0) + rescue.All() + "<F1>" "442<ENTER><ENTER>");
+  f.RunOut(AddKeys(42, 0) + rescue.All() +
+           "<F1>"
+           "442<ENTER><ENTER>");
   EXPECT_TRUE(TextAt(f.vc, 3, 34, "FOR NO     42-00"));
 }
 
@@ -171,7 +174,8 @@ TEST(KeySearch, ChangingFindsSortedAndAddedReports) {
   Entry e;
   e.AddIncident(Report(42, 1), true);
   e.AddIncident(Report(5, 0), false);
-  for (const std::string& keys : {std::string("442<ENTER>1<ENTER>"), std::string("45<ENTER><ENTER>")}) {
+  for (const std::string& keys :
+       {std::string("442<ENTER>1<ENTER>"), std::string("45<ENTER><ENTER>")}) {
     Entry f;
     f.AddIncident(Report(42, 1), true);
     f.AddIncident(Report(5, 0), false);

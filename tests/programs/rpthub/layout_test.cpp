@@ -99,22 +99,53 @@ TEST(RptHubLayout, BasicIncidentScreenOfANewReport) {
 // day; a report date never entered keeps its underscores.
 TEST(RptHubLayout, BasicIncidentScreenOfAStoredReport) {
   Entry e;
-    records::IncidentRecord rec = records::NewIncident(records::ReportKey(7, 2), 'C');
-    rec.incidentMonth = "07"; rec.incidentDay = "04"; rec.incidentYear = "88";
-    rec.dayOfWeek = 2; rec.alarmTime = 905; rec.arrivalTime = 910; rec.inServiceTime = 1100;
-    rec.situationFound1 = 1; rec.situationFound2 = 1; rec.actionTaken = 1; rec.mutualAid = "R";
-    rec.propertyUse1 = 4; rec.propertyUse2 = 1; rec.propertyUse3 = 9;
-    rec.ignitionFactor1 = 3; rec.ignitionFactor2 = 1;
-    rec.address = "1 MAIN ST"; rec.zipCode = 1234; rec.censusTract = 1250;
-    rec.occupantName = "JONES"; rec.occupantArea = 12; rec.occupantExchange = 345; rec.occupantNumber = 6789;
-    rec.room = "4B"; rec.ownerName = "SMITH"; rec.ownerAddress = "2 HIGH ST";
-    rec.ownerArea = 1; rec.ownerExchange = 2; rec.ownerNumber = 3;
-    rec.alarmMethod = 1; rec.district = "D1"; rec.shift = "A"; rec.alarmCount = 1;
-    rec.personnel = 12; rec.engines = 3; rec.aerials = 1; rec.otherVehicles = 0;
-    rec.officerInCharge = "CHIEF"; rec.officerMonth = "07"; rec.officerDay = "05"; rec.officerYear = "88";
-    rec.reportMadeBy = "CLERK";
+  records::IncidentRecord rec = records::NewIncident(records::ReportKey(7, 2), 'C');
+  rec.incidentMonth = "07";
+  rec.incidentDay = "04";
+  rec.incidentYear = "88";
+  rec.dayOfWeek = 2;
+  rec.alarmTime = 905;
+  rec.arrivalTime = 910;
+  rec.inServiceTime = 1100;
+  rec.situationFound1 = 1;
+  rec.situationFound2 = 1;
+  rec.actionTaken = 1;
+  rec.mutualAid = "R";
+  rec.propertyUse1 = 4;
+  rec.propertyUse2 = 1;
+  rec.propertyUse3 = 9;
+  rec.ignitionFactor1 = 3;
+  rec.ignitionFactor2 = 1;
+  rec.address = "1 MAIN ST";
+  rec.zipCode = 1234;
+  rec.censusTract = 1250;
+  rec.occupantName = "JONES";
+  rec.occupantArea = 12;
+  rec.occupantExchange = 345;
+  rec.occupantNumber = 6789;
+  rec.room = "4B";
+  rec.ownerName = "SMITH";
+  rec.ownerAddress = "2 HIGH ST";
+  rec.ownerArea = 1;
+  rec.ownerExchange = 2;
+  rec.ownerNumber = 3;
+  rec.alarmMethod = 1;
+  rec.district = "D1";
+  rec.shift = "A";
+  rec.alarmCount = 1;
+  rec.personnel = 12;
+  rec.engines = 3;
+  rec.aerials = 1;
+  rec.otherVehicles = 0;
+  rec.officerInCharge = "CHIEF";
+  rec.officerMonth = "07";
+  rec.officerDay = "05";
+  rec.officerYear = "88";
+  rec.reportMadeBy = "CLERK";
   e.AddIncident(rec, true);
-  e.RunOut("47<ENTER>02" "1");
+  e.RunOut(
+      "47<ENTER>02"
+      "1");
   // clang-format off
   EXPECT_TRUE(ScreenIs(e.vc, {
       " KVS04001   NO 7     -02       INCIDENT REPORTING                 ALL INCIDENTS",

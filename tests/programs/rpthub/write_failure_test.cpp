@@ -177,7 +177,9 @@ TEST(WriteFailure, AChangeThatDoesNotLandKeepsTheRecordAsItWas) {
   std::optional<WriteFault> fault;
   std::string saved;
   // Added, then changed at once through section 1: the month becomes 08.
-  e.vc.AddKeys(AddKeys(42, 0) + rescue.All() + "1" "08<F2>");
+  e.vc.AddKeys(AddKeys(42, 0) + rescue.All() +
+               "1"
+               "08<F2>");
   e.vc.Then([&] {
     saved = e.IncidentBytes(1);
     fault.emplace(e.faults, "KVR04001.DAT", WriteFault::Kind::kDiskFull);
@@ -213,7 +215,8 @@ TEST(WriteFailure, ASavedReportWaitsOnTheSectionMenuUntilTheHandOverRecordLands)
   });
   e.vc.Then([&] {
     EXPECT_TRUE(TextAt(e.vc, 1, 2, "KVS04000"));
-    EXPECT_TRUE(TextAt(e.vc, 24, 1, Text(rpthub::kSavedButNotHandedOver, "INCSTAT.DAT", kDiskFull)));
+    EXPECT_TRUE(
+        TextAt(e.vc, 24, 1, Text(rpthub::kSavedButNotHandedOver, "INCSTAT.DAT", kDiskFull)));
     EXPECT_EQ(e.IncidentCount(), 1);
     EXPECT_EQ(e.HandOver().image, handOver);
     e.vc.AddKeys("2");
@@ -317,7 +320,8 @@ TEST(WriteFailure, HalfwayThroughTheSortsTheTicketIsTriedAgainUntilItLands) {
   const std::filesystem::path ticket = e.dir.path() / "KVSORTK.DAT";
   // RPTHUB reads and deletes the ticket at its start, then clears the screen.
   e.vc.AtNextClear([&] { std::filesystem::create_directory(ticket); });
-  const std::string message = Text("", "KVSORTK.DAT", kCannotWrite) + std::string(rpthub::kTryAgain);
+  const std::string message =
+      Text("", "KVSORTK.DAT", kCannotWrite) + std::string(rpthub::kTryAgain);
   e.vc.Then([&] {
     EXPECT_TRUE(TextAt(e.vc, 24, 1, message));
     e.vc.AddKeys("<ENTER>");

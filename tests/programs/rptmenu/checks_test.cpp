@@ -23,8 +23,8 @@ TEST(ReportDates, TwoDigitYearsReadThroughTheWindow) {
     int yy;
     int year;
   };
-  for (const Case& c : {Case{0, 2000}, Case{26, 2026}, Case{49, 2049}, Case{50, 1950},
-                        Case{99, 1999}}) {
+  for (const Case& c :
+       {Case{0, 2000}, Case{26, 2026}, Case{49, 2049}, Case{50, 1950}, Case{99, 1999}}) {
     EXPECT_EQ(reports::FullYear(c.yy), c.year) << c.yy;
   }
 }
@@ -43,7 +43,7 @@ TEST(ReportDates, StoredDatesMustBeRealDates) {
            Case{"04", "31", "26", std::nullopt},
            Case{"13", "01", "26", std::nullopt},
            Case{"00", "01", "26", std::nullopt},
-           Case{"  ", "  ", "  ", std::nullopt},       // never entered
+           Case{"  ", "  ", "  ", std::nullopt},  // never entered
            Case{" 3", "07", "26", std::nullopt},
            Case{"03", "0X", "26", std::nullopt},
        }) {
@@ -68,9 +68,9 @@ TEST(ResponseTimes, AlarmToArrivalInMinutes) {
   struct Case {
     int alarm, arrival, minutes;
   };
-  for (const Case& c : {Case{830, 836, 6}, Case{2355, 4, 9}, Case{2400, 5, 5}, Case{1200, 1200, 0},
-                        Case{0, 836, -1}, Case{830, 0, -1}, Case{1260, 1300, -1},
-                        Case{2401, 5, -1}}) {
+  for (const Case& c :
+       {Case{830, 836, 6}, Case{2355, 4, 9}, Case{2400, 5, 5}, Case{1200, 1200, 0},
+        Case{0, 836, -1}, Case{830, 0, -1}, Case{1260, 1300, -1}, Case{2401, 5, -1}}) {
     records::IncidentRecord r = records::NewIncident(Key(100), ' ');
     r.alarmTime = c.alarm;
     r.arrivalTime = c.arrival;
@@ -179,14 +179,15 @@ TEST_F(TwoMonths, ARecordWithoutAValidIncidentDateIsOnEveryMonthsList) {
     std::string reason;
   };
   for (const Case& c : {Case{"", "RECORD 2: INCIDENT DATE NOT ENTERED"},
-                        Case{"023026", "RECORD 2: INCIDENT DATE IS NO DATE"},   // February 30
-                        Case{"1A0126", "RECORD 2: INCIDENT DATE IS NO DATE"},   // damaged
+                        Case{"023026", "RECORD 2: INCIDENT DATE IS NO DATE"},     // February 30
+                        Case{"1A0126", "RECORD 2: INCIDENT DATE IS NO DATE"},     // damaged
                         Case{"130126", "RECORD 2: INCIDENT DATE IS NO DATE"}}) {  // month 13
     testsupport::WriteIncidents(
         dir_, {{.reportNo = 100, .date = "030226", .alarm = 830, .arrival = 836, .situation = 32},
                {.reportNo = 200, .date = c.date, .alarm = 900, .arrival = 910, .situation = 32}});
     for (int month : {3, 11}) {
-      const std::vector<EditFinding> found = rptmenu::EditList(Facts(reports::MonthRange(2026, month)));
+      const std::vector<EditFinding> found =
+          rptmenu::EditList(Facts(reports::MonthRange(2026, month)));
       std::vector<EditFinding> of200;
       for (const EditFinding& e : found) {
         if (e.label.starts_with("   200-00")) of200.push_back(e);

@@ -67,12 +67,14 @@ TEST_F(MonthExport, WritesEveryKindOfRecordAsCsvAndJsonLines) {
   EXPECT_EQ(r.commentSections, 1);  // report 901 is not on file
   std::vector<std::string> names;
   for (const fs::path& p : r.files) names.push_back(p.filename().string());
-  EXPECT_EQ(names, (std::vector<std::string>{"2026-03-incidents.csv", "2026-03-civilian-casualties.csv",
-                                             "2026-03-fire-service-casualties.csv", "2026-03-comments.csv",
-                                             "2026-03.jsonl"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"2026-03-incidents.csv", "2026-03-civilian-casualties.csv",
+                                      "2026-03-fire-service-casualties.csv", "2026-03-comments.csv",
+                                      "2026-03.jsonl"}));
   // Nothing else in the folder: no temporary file is left.
   std::vector<std::string> onDisk;
-  for (const auto& e : fs::directory_iterator(dir_.path() / "EXPORT")) onDisk.push_back(e.path().filename());
+  for (const auto& e : fs::directory_iterator(dir_.path() / "EXPORT"))
+    onDisk.push_back(e.path().filename());
   std::sort(onDisk.begin(), onDisk.end());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(onDisk, names);
@@ -97,7 +99,7 @@ TEST_F(MonthExport, WritesEveryKindOfRecordAsCsvAndJsonLines) {
   EXPECT_EQ(fire.at("estimated_loss"), "5000");
   EXPECT_EQ(fire.at("number_of_stories"), "2");
   EXPECT_EQ(fire.at("transaction_type"), "");
-  EXPECT_EQ(incidents[2].at("estimated_loss"), "");  // report 102: section never saved
+  EXPECT_EQ(incidents[2].at("estimated_loss"), "");             // report 102: section never saved
   EXPECT_EQ(incidents[2].at("alarm_to_arrival_minutes"), "9");  // 23:55 to 00:04
   EXPECT_EQ(incidents[5].at("transaction_type"), "C");
   EXPECT_EQ(incidents[5].at("exposure"), "1");
@@ -108,7 +110,8 @@ TEST_F(MonthExport, WritesEveryKindOfRecordAsCsvAndJsonLines) {
   EXPECT_EQ(civilians[0].at("last_name"), "O'HARA, \"R");
   EXPECT_EQ(civilians[0].at("date_of_birth"), "1941-07-04");
   EXPECT_EQ(civilians[0].at("severity_description"), "INJURY");
-  const auto firefighters = Rows("2026-03-fire-service-casualties.csv", reports::FireServiceColumns());
+  const auto firefighters =
+      Rows("2026-03-fire-service-casualties.csv", reports::FireServiceColumns());
   ASSERT_EQ(firefighters.size(), 1u);
   EXPECT_EQ(firefighters[0].at("date_of_injury"), "2026-03-12");
   EXPECT_EQ(firefighters[0].at("time_of_injury"), "14:20");
@@ -141,7 +144,8 @@ TEST_F(MonthExport, WritesEveryKindOfRecordAsCsvAndJsonLines) {
   EXPECT_EQ(j.at("civilian_casualties")[0].at("age"), 84);
   EXPECT_TRUE(j.at("fire_service_casualties").empty());
   ASSERT_EQ(j.at("comments").size(), 1u);
-  EXPECT_EQ(j.at("comments")[0].at("text"), "SMOKE SHOWING ON ARRIVAL, \"HEAVY\"\nKNOCKDOWN AT 0850");
+  EXPECT_EQ(j.at("comments")[0].at("text"),
+            "SMOKE SHOWING ON ARRIVAL, \"HEAVY\"\nKNOCKDOWN AT 0850");
   EXPECT_TRUE(objects[2].at("estimated_loss").is_null());
   EXPECT_EQ(objects[4].at("fire_service_casualties")[0].at("name"), "FF E FROST");
   // Every CSV column is in every object.
@@ -205,10 +209,11 @@ TEST(ExportColumns, TheReadmeTableOfEachFileNamesEveryColumnInOrder) {
     const char* heading;  // the line that introduces the file's table
     std::vector<reports::ExportColumn> columns;
   };
-  for (const File& f : {File{"The columns of `…-incidents.csv`:", reports::IncidentColumns()},
-                        File{"The columns of `…-civilian-casualties.csv`:", reports::CivilianColumns()},
-                        File{"The columns of `…-fire-service-casualties.csv`:", reports::FireServiceColumns()},
-                        File{"The columns of `…-comments.csv`:", reports::CommentColumns()}}) {
+  for (const File& f :
+       {File{"The columns of `…-incidents.csv`:", reports::IncidentColumns()},
+        File{"The columns of `…-civilian-casualties.csv`:", reports::CivilianColumns()},
+        File{"The columns of `…-fire-service-casualties.csv`:", reports::FireServiceColumns()},
+        File{"The columns of `…-comments.csv`:", reports::CommentColumns()}}) {
     const std::size_t start = text.find(f.heading);
     ASSERT_NE(start, std::string::npos) << f.heading;
     const std::size_t end = text.find("\n\n", text.find("|---|", start));

@@ -76,8 +76,8 @@ TEST_F(Listings, TheMonthlySummaryPrintsAsItsGoldenPrintout) {
   std::string expected;
   for (const std::string& line : golden) expected += line + "\n";
   expected += "\f";
-  EXPECT_EQ(rptmenu::PrintedListing(rptmenu::SummaryListing(rptmenu::Summarize(facts, march), book_),
-                                    dept_),
+  EXPECT_EQ(rptmenu::PrintedListing(
+                rptmenu::SummaryListing(rptmenu::Summarize(facts, march), book_), dept_),
             expected);
 }
 
@@ -110,8 +110,10 @@ TEST_F(Listings, TheIncidentListHasOneEightyColumnRowPerIncident) {
 }
 
 TEST_F(Listings, ALongListPrintsOnPagesWithTheHeadingOnEach) {
-  rptmenu::Listing l{"INCLIST", "INCIDENT LIST BY DATES", "03-01-26 TO 03-31-26", rptmenu::kListHeading, {}, {}};
-  for (int i = 1; i <= rptmenu::kPrintedLines + 1; ++i) l.lines.push_back(" LINE " + std::to_string(i));
+  rptmenu::Listing l{
+      "INCLIST", "INCIDENT LIST BY DATES", "03-01-26 TO 03-31-26", rptmenu::kListHeading, {}, {}};
+  for (int i = 1; i <= rptmenu::kPrintedLines + 1; ++i)
+    l.lines.push_back(" LINE " + std::to_string(i));
   const std::string printed = rptmenu::PrintedListing(l, dept_);
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 2);
   const std::size_t second = printed.find('\f');
@@ -144,12 +146,14 @@ TEST_F(Listings, TheEditListAndTheYearAreRowsOfEightyColumns) {
                          " 5 PROBLEMS FOUND",
                      }));
   std::vector<rptmenu::MonthSummary> months;
-  for (int m = 1; m <= 12; ++m) months.push_back(rptmenu::Summarize(facts, reports::MonthRange(2026, m)));
+  for (int m = 1; m <= 12; ++m)
+    months.push_back(rptmenu::Summarize(facts, reports::MonthRange(2026, m)));
   const rptmenu::Listing y = rptmenu::YearListing(2026, months);
   EXPECT_EQ(rptmenu::kYearHeading,
             " MONTH  REPORTS FIRES DOLLAR LOSS  CIV-INJ CIV-DTH FS-INJ FS-DTH MEDIAN 90TH");
   ASSERT_EQ(y.lines.size(), 13u);
-  EXPECT_EQ(y.lines[3], " APR          3     1         800        1       0      0      0      6   11");
+  EXPECT_EQ(y.lines[3],
+            " APR          3     1         800        1       0      0      0      6   11");
   EXPECT_EQ(y.lines[12], " YEAR         3     1         800        1       0      0      0");
 }
 

@@ -58,7 +58,8 @@ class ReportsMenu : public ::testing::Test {
 
 TEST_F(ReportsMenu, TheMenuOffersTheFiveFunctionsAndF1ReturnsToTheMainMenu) {
   RunUntilKeysEnd("");
-  EXPECT_TRUE(RowIs(vc_, 1, " KVS04020                       INCIDENT REPORTS                      F1 = MENU"));
+  EXPECT_TRUE(RowIs(
+      vc_, 1, " KVS04020                       INCIDENT REPORTS                      F1 = MENU"));
   EXPECT_TRUE(RowIs(vc_, 5, "                             1 - INCIDENT LIST BY DATES"));
   EXPECT_TRUE(RowIs(vc_, 7, "                             2 - MONTHLY INCIDENT EDIT LIST"));
   EXPECT_TRUE(RowIs(vc_, 9, "                             3 - CREATE MONTHLY REPORT FILE"));
@@ -79,11 +80,14 @@ TEST_F(ReportsMenu, AFunctionOutsideOneToFiveIsAskedAgain) {
 
 TEST_F(ReportsMenu, TheIncidentsOfAWeekInDateAndAlarmTimeOrder) {
   RunUntilKeysEnd("1030126030726");
-  EXPECT_TRUE(RowIs(vc_, 1, " KVS04021                    INCIDENT LIST BY DATES                   F1 = MENU"));
+  EXPECT_TRUE(RowIs(
+      vc_, 1, " KVS04021                    INCIDENT LIST BY DATES                   F1 = MENU"));
   EXPECT_TRUE(RowIs(vc_, 3, " FROM DATE 03-01-26   TO DATE 03-07-26"));
-  EXPECT_TRUE(RowIs(vc_, 5, " REPORT NO DATE     ALARM SIT SITUATION FOUND ADDRESS                   EST LOSS"));
+  EXPECT_TRUE(RowIs(
+      vc_, 5, " REPORT NO DATE     ALARM SIT SITUATION FOUND ADDRESS                   EST LOSS"));
   EXPECT_TRUE(RowIs(vc_, 7, "    101-00 03-02-26 07:15 32  EMERGENCY MEDIC 100 MAIN ST"));
-  EXPECT_TRUE(RowIs(vc_, 8, "    100-00 03-02-26 08:30 11  STRUCTURE FIRE  100 MAIN ST                  5,000"));
+  EXPECT_TRUE(RowIs(
+      vc_, 8, "    100-00 03-02-26 08:30 11  STRUCTURE FIRE  100 MAIN ST                  5,000"));
   EXPECT_TRUE(RowIs(vc_, 9, "    102-00 03-05-26 23:55 13  VEHICLE FIRE    100 MAIN ST"));
   EXPECT_TRUE(RowIs(vc_, 10, " 3 INCIDENT RECORDS"));
   EXPECT_TRUE(RowIs(vc_, 23, " PAGE 1 OF 1"));
@@ -100,15 +104,15 @@ TEST_F(ReportsMenu, ADateThatCannotBeOrAnEndBeforeTheStartIsAskedAgain) {
     int bells;  // each refusal rings the bell once
   };
   for (const Case& c : {
-           Case{"1023026", 15, 1},                // 02-30-26: the day again
-           Case{"1030526030126", 31, 1},          // TO before FROM: the TO month again
-           Case{"10301<BS>", 15, 0},              // Backspace at a field's start: one field back
-           Case{"1<BS>", 12, 1},                  // ... but not before the first
-           Case{"1<ENTER>", 12, 1},               // a month never typed is asked again
-           Case{"10301<ENTER>", 31, 0},           // a year never typed is 00 (2000): on to TO
-           Case{"103<F5><F3>-", 15, 1},           // other keys keep the cursor on the field
-           Case{"2<ENTER>", 8, 1},                // the month of the edit list
-           Case{"5<F6>", 7, 0},                   // the year of the summaries
+           Case{"1023026", 15, 1},        // 02-30-26: the day again
+           Case{"1030526030126", 31, 1},  // TO before FROM: the TO month again
+           Case{"10301<BS>", 15, 0},      // Backspace at a field's start: one field back
+           Case{"1<BS>", 12, 1},          // ... but not before the first
+           Case{"1<ENTER>", 12, 1},       // a month never typed is asked again
+           Case{"10301<ENTER>", 31, 0},   // a year never typed is 00 (2000): on to TO
+           Case{"103<F5><F3>-", 15, 1},   // other keys keep the cursor on the field
+           Case{"2<ENTER>", 8, 1},        // the month of the edit list
+           Case{"5<F6>", 7, 0},           // the year of the summaries
        }) {
     const int before = vc_.Bells();
     RunUntilKeysEnd(c.keys);
@@ -133,7 +137,10 @@ TEST_F(ReportsMenu, WhatWasTypedIsOfferedAgain) {
 TEST_F(ReportsMenu, PagingKeysMoveThroughALongList) {
   std::vector<testsupport::FixtureIncident> many;
   for (int i = 1; i <= 40; ++i) {
-    many.push_back({.reportNo = 1000 + i, .date = "060126", .alarm = 100 + i, .arrival = 200 + i,
+    many.push_back({.reportNo = 1000 + i,
+                    .date = "060126",
+                    .alarm = 100 + i,
+                    .arrival = 200 + i,
                     .situation = 32});
   }
   testsupport::WriteIncidents(dir_, many);
@@ -176,10 +183,12 @@ TEST_F(ReportsMenu, F6PrintsTheListThroughThePrinter) {
 
 TEST_F(ReportsMenu, TheEditListOfAMonthNamesEachProblem) {
   RunUntilKeysEnd("20426");
-  EXPECT_TRUE(RowIs(vc_, 1, " KVS04022                  MONTHLY INCIDENT EDIT LIST                 F1 = MENU"));
+  EXPECT_TRUE(RowIs(
+      vc_, 1, " KVS04022                  MONTHLY INCIDENT EDIT LIST                 F1 = MENU"));
   EXPECT_TRUE(RowIs(vc_, 3, " MONTH 04-26"));
   EXPECT_TRUE(RowIs(vc_, 7, "    107-00 04-02-26  REPORT KEY ALSO ON RECORD 8"));
-  EXPECT_TRUE(RowIs(vc_, 8, "    112-00 04-11-26  CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORTS ON FILE"));
+  EXPECT_TRUE(
+      RowIs(vc_, 8, "    112-00 04-11-26  CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORTS ON FILE"));
   EXPECT_TRUE(RowIs(vc_, 9, "    113-00           RECORD 15: INCIDENT DATE NOT ENTERED"));
   EXPECT_TRUE(RowIs(vc_, 10, "    900-00 CAS 001   CIVILIAN CASUALTY WITHOUT ITS INCIDENT"));
   EXPECT_TRUE(RowIs(vc_, 11, "    901-00 PAGE 01-1 COMMENTS WITHOUT THEIR INCIDENT"));
@@ -222,11 +231,13 @@ TEST_F(ReportsMenu, PrintMonthlyReportsPrintsTheSummaryWithItsChart) {
   std::string printed;
   fs::path pdf;
   for (const auto& e : fs::directory_iterator(dir_.path() / "PRINTOUT")) {
-    if (e.path().extension() == ".txt") printed = dir_.Read("PRINTOUT/" + e.path().filename().string());
+    if (e.path().extension() == ".txt")
+      printed = dir_.Read("PRINTOUT/" + e.path().filename().string());
     if (e.path().extension() == ".pdf") pdf = e.path();
   }
-  EXPECT_NE(printed.find("   1 FIRE, EXPLOSION              5  ****************************************"),
-            std::string::npos);
+  EXPECT_NE(
+      printed.find("   1 FIRE, EXPLOSION              5  ****************************************"),
+      std::string::npos);
   // The PDF: the printed page, then the chart drawn on a page of its own,
   // one bar for each group found (0, 1, 3 and 4), the fires' five times as
   // long as the others.
@@ -247,9 +258,12 @@ TEST_F(ReportsMenu, PrintMonthlyReportsPrintsTheSummaryWithItsChart) {
 TEST_F(ReportsMenu, UpdateReportSummariesShowsAndStoresTheMonthsOfAYear) {
   RunUntilKeysEnd("526");
   EXPECT_TRUE(RowIs(vc_, 3, " YEAR 26"));
-  EXPECT_TRUE(RowIs(vc_, 9, " MAR          8     5     130,000        1       0      1      0      8   22"));
-  EXPECT_TRUE(RowIs(vc_, 10, " APR          3     1         800        1       0      0      0      6   11"));
-  EXPECT_NE(vc_.Row(23).find("STORED AS EXPORT/2026-summary.csv"), std::string::npos) << vc_.Row(23);
+  EXPECT_TRUE(RowIs(
+      vc_, 9, " MAR          8     5     130,000        1       0      1      0      8   22"));
+  EXPECT_TRUE(RowIs(
+      vc_, 10, " APR          3     1         800        1       0      0      0      6   11"));
+  EXPECT_NE(vc_.Row(23).find("STORED AS EXPORT/2026-summary.csv"), std::string::npos)
+      << vc_.Row(23);
   const auto rows = testsupport::ParseCsv(dir_.Read("EXPORT/2026-summary.csv"));
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 13u);
@@ -258,29 +272,52 @@ TEST_F(ReportsMenu, UpdateReportSummariesShowsAndStoresTheMonthsOfAYear) {
   std::map<std::string, std::string> march;
   for (std::size_t i = 0; i < header.size(); ++i) march[header[i]] = (*rows)[3].at(i);
   EXPECT_EQ(march, (std::map<std::string, std::string>{
-                       {"month", "2026-03"}, {"reports", "8"}, {"fires", "5"},
-                       {"change_transactions", "1"}, {"delete_transactions", "1"},
-                       {"dollar_loss", "130000"}, {"mutual_aid_given", "1"},
-                       {"mutual_aid_received", "0"}, {"civilian_injuries", "1"},
-                       {"civilian_deaths", "0"}, {"fire_service_injuries", "1"},
-                       {"fire_service_deaths", "0"}, {"timed_responses", "7"},
-                       {"median_minutes", "8"}, {"percentile90_minutes", "22"},
+                       {"month", "2026-03"},
+                       {"reports", "8"},
+                       {"fires", "5"},
+                       {"change_transactions", "1"},
+                       {"delete_transactions", "1"},
+                       {"dollar_loss", "130000"},
+                       {"mutual_aid_given", "1"},
+                       {"mutual_aid_received", "0"},
+                       {"civilian_injuries", "1"},
+                       {"civilian_deaths", "0"},
+                       {"fire_service_injuries", "1"},
+                       {"fire_service_deaths", "0"},
+                       {"timed_responses", "7"},
+                       {"median_minutes", "8"},
+                       {"percentile90_minutes", "22"},
                        // the groups, as the monthly summary counts them
-                       {"situation_group_0", "1"}, {"situation_group_1", "5"},
-                       {"situation_group_2", "0"}, {"situation_group_3", "1"},
-                       {"situation_group_4", "1"}, {"situation_group_5", "0"},
-                       {"situation_group_6", "0"}, {"situation_group_7", "0"},
-                       {"situation_group_8", "0"}, {"situation_group_9", "0"},
-                       {"property_use_group_0", "0"}, {"property_use_group_1", "0"},
-                       {"property_use_group_2", "0"}, {"property_use_group_3", "0"},
-                       {"property_use_group_4", "7"}, {"property_use_group_5", "1"},
-                       {"property_use_group_6", "0"}, {"property_use_group_7", "0"},
-                       {"property_use_group_8", "0"}, {"property_use_group_9", "0"},
-                       {"action_taken_0", "0"}, {"action_taken_1", "7"},
-                       {"action_taken_2", "1"}, {"action_taken_3", "0"},
-                       {"action_taken_4", "0"}, {"action_taken_5", "0"},
-                       {"action_taken_6", "0"}, {"action_taken_7", "0"},
-                       {"action_taken_8", "0"}, {"action_taken_9", "0"},
+                       {"situation_group_0", "1"},
+                       {"situation_group_1", "5"},
+                       {"situation_group_2", "0"},
+                       {"situation_group_3", "1"},
+                       {"situation_group_4", "1"},
+                       {"situation_group_5", "0"},
+                       {"situation_group_6", "0"},
+                       {"situation_group_7", "0"},
+                       {"situation_group_8", "0"},
+                       {"situation_group_9", "0"},
+                       {"property_use_group_0", "0"},
+                       {"property_use_group_1", "0"},
+                       {"property_use_group_2", "0"},
+                       {"property_use_group_3", "0"},
+                       {"property_use_group_4", "7"},
+                       {"property_use_group_5", "1"},
+                       {"property_use_group_6", "0"},
+                       {"property_use_group_7", "0"},
+                       {"property_use_group_8", "0"},
+                       {"property_use_group_9", "0"},
+                       {"action_taken_0", "0"},
+                       {"action_taken_1", "7"},
+                       {"action_taken_2", "1"},
+                       {"action_taken_3", "0"},
+                       {"action_taken_4", "0"},
+                       {"action_taken_5", "0"},
+                       {"action_taken_6", "0"},
+                       {"action_taken_7", "0"},
+                       {"action_taken_8", "0"},
+                       {"action_taken_9", "0"},
                    }));
 }
 

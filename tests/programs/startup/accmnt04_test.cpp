@@ -5,12 +5,12 @@
 #include <optional>
 #include <utility>
 
-#include "platform/virtual_console.h"
 #include "kernel/text.h"
+#include "platform/virtual_console.h"
 #include "records/security.h"
 #include "tests/programs/startup/security_fixture.h"
-#include "tests/support/screen_match.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_match.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ TEST(Accmnt04, ErasingASlotMovesTheLaterSlotsUp) {
     const std::string code = i < expected.size() ? expected[i].first : "    ";
     const std::string name = i < expected.size() ? expected[i].second : "";
     EXPECT_EQ(rec.slots[i].code, code) << "slot " << i + 1;
-    EXPECT_EQ(rec.slots[i].name, kernel::PadRight(name, records::kSecurityNameWidth)) << "slot " << i + 1;
+    EXPECT_EQ(rec.slots[i].name, kernel::PadRight(name, records::kSecurityNameWidth))
+        << "slot " << i + 1;
   }
   // The unused tail of the record and the other applications are untouched.
   EXPECT_EQ(m.dir.Record("MST0400.DAT", records::kSecurityLength, 1).substr(544),
@@ -82,8 +83,8 @@ TEST(Accmnt04, AShortCodeIsStoredPaddedAndNoneStays) {
 
 TEST(Accmnt04, NothingIsWrittenWithoutYes) {
   // F1 in any field; "N" at the confirmation returns to the number; F2 then N.
-  for (std::string_view keys : {"1XXXX<F1>", "1XXXX<F2>N<F1>", "1XXXX<F2>Q<ENTER>N<F1>",
-                                "<F2>Y<F1>"}) {
+  for (std::string_view keys :
+       {"1XXXX<F1>", "1XXXX<F2>N<F1>", "1XXXX<F2>Q<ENTER>N<F1>", "<F2>Y<F1>"}) {
     Maintenance m({kFour, kFour, kFour});
     EXPECT_EQ(m.Run(keys), "") << keys;
     EXPECT_EQ(m.dir.Read("MST0400.DAT"), kFour + kFour + kFour) << keys;

@@ -6,8 +6,8 @@
 
 #include "platform/virtual_console.h"
 #include "tests/programs/startup/security_fixture.h"
-#include "tests/support/screen_match.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_match.h"
 
 namespace {
 
@@ -127,7 +127,8 @@ TEST(AppMenu, AMissingSecurityRecordLetsNobodyIn) {
   m.vc.AddKeys("2");
   EXPECT_THROW(appmenu::Run(m.session), platform::ScriptExhausted);
   // On a row of its own: the menu text of row 24 stays as it is.
-  EXPECT_TRUE(testsupport::RowIs(m.vc, 4, std::string(16, ' ') + std::string(appmenu::kNoSecurityMaster)));
+  EXPECT_TRUE(
+      testsupport::RowIs(m.vc, 4, std::string(16, ' ') + std::string(appmenu::kNoSecurityMaster)));
   EXPECT_TRUE(testsupport::RowIs(m.vc, 24, std::string(53, ' ') + "print history reports"));
   EXPECT_EQ(m.vc.Screen().CursorRow(), 3);
   EXPECT_EQ(m.vc.Screen().CursorCol(), 51);

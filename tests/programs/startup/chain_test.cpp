@@ -27,7 +27,7 @@ TEST(StartupChain, ReportsAndUtilitiesComeBackToTheMenuAndF1SignsOff) {
   const auto result = run.Chain(kStartup, "INCIDENT", "2<F1>3x<F1>");
   EXPECT_TRUE(result.signedOff);
   EXPECT_EQ(result.visited, (std::vector<std::string>{"INCIDENT", "APPMENU", "RPTMENU", "APPMENU",
-                                                       "UTLMENU", "APPMENU"}));
+                                                      "UTLMENU", "APPMENU"}));
   EXPECT_EQ(run.vc.KeysLeft(), 0u);
 }
 

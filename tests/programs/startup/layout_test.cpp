@@ -90,8 +90,8 @@ TEST(StartupLayout, MainMenu) {
 
 TEST(StartupLayout, SecurityMasterWithTheSlotsOfApplication1) {
   testsupport::ProgramRun run(accmnt04::Run);
-  testsupport::WriteSecurityMaster(
-      run.dir, {testsupport::SecurityImage({{"AAAA", "ANNE"}}), kOpen, kOpen});
+  testsupport::WriteSecurityMaster(run.dir,
+                                   {testsupport::SecurityImage({{"AAAA", "ANNE"}}), kOpen, kOpen});
   run.RunOut("1");
   // clang-format off
   EXPECT_TRUE(ScreenIs(run.vc, {

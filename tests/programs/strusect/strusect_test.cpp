@@ -118,12 +118,16 @@ TEST(StructureSection, TheKeysInChangeMode) {
       // F4 passes over a code without validating it (0 is in no table of
       // the first six fields).
       {"F4 on a one-digit code", "<F4>", {3, 47}},
-      {"F4 on the first digit of material passes its second", "<F4><F4><F4><F4><F4><F4><F4>", {8, 71}},
+      {"F4 on the first digit of material passes its second",
+       "<F4><F4><F4><F4><F4><F4><F4>",
+       {8, 71}},
       {"F4 on the first digit of form goes to the confirmation",
-       "<F4><F4><F4><F4><F4><F4><F4><F4><F4>", {24, 50}},
+       "<F4><F4><F4><F4><F4><F4><F4><F4><F4>",
+       {24, 50}},
       {"F4 on a second digit asks again", "<F4><F4><F4><F4><F4><F4>2<F4>", {8, 42}},
       {"F2 goes to the confirmation", "1<F2>", {24, 50}},
-      {"Backspace on avenue of smoke goes to material digit 1", "<F4><F4><F4><F4><F4><F4>21<BS>",
+      {"Backspace on avenue of smoke goes to material digit 1",
+       "<F4><F4><F4><F4><F4><F4>21<BS>",
        {8, 40}},
       {"Backspace on field 1 stays", "<BS>", {3, 19}},
       {"Backspace on form digit 1 to avenue", "<F4><F4><F4><F4><F4><F4>214<BS>", {8, 71}},
@@ -166,7 +170,12 @@ TEST(StructureSection, F1LeavesWithoutSavingInChangeModeAndWhenNotAStructureFire
 TEST(StructureSection, AFirstDigitZeroTakesItsSecondDigitFromTheX0Table) {
   Section s(strusect::Run, StructureFire(), kAdd);
   // Material 00 (table 11711X0), then the rest.
-  EXPECT_EQ(s.Run("153328" "00" "4" "21" "Y"), "RPTHUB");
+  EXPECT_EQ(s.Run("153328"
+                  "00"
+                  "4"
+                  "21"
+                  "Y"),
+            "RPTHUB");
   EXPECT_EQ(s.Bytes().substr(424, 11), "15332800421");
 }
 
@@ -225,7 +234,10 @@ TEST(StructureSection, TheConfirmationTakesOnlyCapitalYAndN) {
   EXPECT_EQ(Until(s, keys + "y<F2>"), (Cursor{24, 50}));
   EXPECT_EQ(Until(s, keys + "y<F2>N"), (Cursor{3, 19}));
   EXPECT_TRUE(TextAt(s.vc, 3, 19, "1"));
-  EXPECT_EQ(s.Run(keys + "y<F2>N" "2" "5332821421Y"), "RPTHUB");
+  EXPECT_EQ(s.Run(keys + "y<F2>N"
+                         "2"
+                         "5332821421Y"),
+            "RPTHUB");
   EXPECT_EQ(s.Bytes().substr(424, 11), "25332821421");
 }
 
