@@ -82,6 +82,8 @@ void ShowMessage(Kernel& k, std::string_view msg) {
 }
 
 void ShowMessageBox(Kernel& k, std::string_view line1, std::string_view line2) {
+  // The box says why an entry is refused and asked again.
+  k.con.Bell();
   BlankRow(k, kBoxTop);
   FrameRow(k, kBoxTop + 1);
   TextRow(k, kBoxTop + 2, line1);

@@ -147,6 +147,7 @@ Next Program::MenuCycle() {
         // Its count is one digit: a tenth casualty of the kind cannot be
         // counted, so none is typed.
         kernel::ShowMessage(k_, c_.kind.full);
+        k_.con.Bell();
         continue;
       }
       Add();
@@ -238,6 +239,7 @@ void Program::Change() {
     const long found = Lookup(key, image);
     if (found == 0) {
       kernel::ShowMessage(k_, kCasualtyNotOnFile);
+      k_.con.Bell();
       continue;
     }
     screen_.TakeRecord(image);

@@ -184,6 +184,7 @@ int FindReport(Printer& p) {
   if (no <= 0 ||
       records::ReadIncident(k.File(platform::kIncidentFile), no, p.selection.incident) != 0) {
     kernel::ShowMessage(k, kInvalidReport);
+    k.con.Bell();
     return kReportNo;
   }
   switch (static_cast<ReportType>(p.choice.type)) {
@@ -202,6 +203,7 @@ int FindCasualty(Printer& p) {
       records::CasualtyKey(p.selection.reportKey, p.choice.casualtyNo));
   if (no <= 0) {
     kernel::ShowMessage(k, kInvalidCasualty);
+    k.con.Bell();
     return kCasualtyNo;
   }
   p.selection.casualtyRecordNo = no;
@@ -217,6 +219,7 @@ int FindCommentPage(Printer& p) {
                          records::CommentKey(p.selection.reportKey, p.choice.commentPage * 10 + 1));
   if (no <= 0) {
     kernel::ShowMessage(k, kInvalidPage);
+    k.con.Bell();
     return kCommentPage;
   }
   p.selection.commentPage = p.choice.commentPage;

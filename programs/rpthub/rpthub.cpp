@@ -358,6 +358,7 @@ bool LookUp(Hub& h, int function, const std::string& key) {
   if (function != kChange) {
     if (found != 0) {
       kernel::ShowMessage(h.k, kAlreadyOnFile);
+      h.k.con.Bell();
       return false;
     }
     // Six digits number the records of an index entry: a full file takes
@@ -366,6 +367,7 @@ bool LookUp(Hub& h, int function, const std::string& key) {
       const std::string full = kernel::FileFullText(kernel::kIncidentPair.data);
       kernel::ShowMessage(h.k, full);
       h.messageShown = full.size();
+      h.k.con.Bell();
       return false;
     }
     h.transactionType = function == kAdd ? ' ' : function == kChangeTransaction ? 'C' : 'D';
@@ -377,6 +379,7 @@ bool LookUp(Hub& h, int function, const std::string& key) {
   records::IncidentRecord rec;
   if (found == 0 || records::ReadIncident(h.k.File(kernel::kIncidentFile), found, rec) != 0) {
     kernel::ShowMessage(h.k, kNotOnFile);
+    h.k.con.Bell();
     return false;
   }
   h.recordNo = found;

@@ -238,10 +238,12 @@ TEST(Casualties, ChangeAsksForANumberOnFile) {
   EXPECT_EQ(d.Civilian(AddCivilian() + "<F1>"), "RPTHUB");
   d.CivilianUntil("2");
   EXPECT_TRUE(TextAt(d.vc, 24, 29, "___ - ENTER CASUALTY NO"));
+  const auto bells = d.vc.Bells();
   d.CivilianUntil(
       "2"
       "7<ENTER>");
   EXPECT_TRUE(TextAt(d.vc, 24, 1, "CASUALTY NOT ON FILE"));
+  EXPECT_EQ(d.vc.Bells(), bells + 1);  // the refused number rings
   EXPECT_EQ(d.CursorRow(), 24);
   EXPECT_EQ(d.CursorCol(), 29);
   // Any key other than Enter goes back to the menu.

@@ -197,6 +197,7 @@ TEST(FireSection, AFailedEditCheckShowsItsBoxUntilTheFirstDigitIsEnteredAgain) {
   // Property use 41x with complex 42.
   const std::string refused = "<ENTER><ENTER><ENTER><ENTER>42";
   EXPECT_EQ(Until(s, refused), (Cursor{5, 9}));
+  EXPECT_EQ(s.vc.Bells(), 1);  // the edit check refuses the code and rings
   const std::string frame = "        " + std::string(64, '*');
   EXPECT_TRUE(RowIs(s.vc, 16, ""));
   EXPECT_TRUE(RowIs(s.vc, 17, frame));

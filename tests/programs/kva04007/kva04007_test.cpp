@@ -336,6 +336,7 @@ TEST(Lookups, AReportCasualtyOrPageNotOnFileIsSaidAndAskedAgain) {
     d.Comments({Comment(kReport4711, 11)});
     d.RunOut(c.keys);
     EXPECT_TRUE(TextAt(d.vc, 24, 1, c.message)) << c.name;
+    EXPECT_EQ(d.vc.Bells(), 1) << c.name;
     EXPECT_EQ(d.CursorRow(), c.row) << c.name;
     EXPECT_EQ(d.CursorCol(), c.col) << c.name;
   }

@@ -145,9 +145,11 @@ TEST(KeySearch, AddingAReportOnFileIsRefused) {
         Case{"442<ENTER>1<ENTER>", rpthub::kNotOnFile},
         Case{"4999999<ENTER>", rpthub::kNotOnFile}}) {
     e.vc.Clear();
+    const auto bells = e.vc.Bells();
     e.RunOut(c.keys);
     EXPECT_TRUE(TextAt(e.vc, 24, 1, c.message)) << c.keys;
     EXPECT_EQ(e.CursorRow(), 15) << c.keys;
+    EXPECT_EQ(e.vc.Bells(), bells + 1) << c.keys;  // the refusal rings once
   }
   EXPECT_EQ(e.IncidentCount(), 2);
 }
