@@ -53,7 +53,7 @@ constexpr std::array<kernel::FormField<R>, 27> kFields = {{
     Number(10, 5, 51, 3, 0, 999, Shown::kZeroPadded, &R::phoneArea),
     Number(11, 5, 55, 3, 0, 999, Shown::kZeroPadded, &R::phoneExchange),
     Number(12, 5, 59, 4, 0, 9999, Shown::kZeroPadded, &R::phoneNumber),
-    Text(13, 6, 6, 1, &R::sex),
+    kernel::WithKeys(Text(13, 6, 6, 1, &R::sex), "M MALE  F FEMALE"),
     Number(14, 6, 18, 1, 1, 3, Shown::kNumber, &R::casualtyType),
     Number(15, 6, 39, 1, 1, 2, Shown::kNumber, &R::severity),
     Number(16, 6, 65, 1, 2, 3, Shown::kNumber, &R::affiliation),
@@ -66,7 +66,7 @@ constexpr std::array<kernel::FormField<R>, 27> kFields = {{
     Code(23, 11, 77, "2061100", &R::natureOfInjury),
     Code(24, 12, 22, "2062100", &R::partOfBody),
     Code(25, 12, 37, "2063100", &R::disposition),
-    Text(26, 12, 68, 1, &R::seeAdditional),
+    kernel::WithKeys(Text(26, 12, 68, 1, &R::seeAdditional), "Y YES  N NO"),
     kernel::ConfirmField<R>(kConfirm, 24, 50),
 }};
 
@@ -152,6 +152,9 @@ class EntryScreen final : public records::CasualtyScreen {
       if (value.size() == 1 && letters.find(value[0]) != std::string_view::npos) {
         return form.Next(f, exit);
       }
+      // An answer that is not one of the letters rings; a function key
+      // alone does not.
+      if (exit == kernel::kExitEnter) form.k().con.Bell();
     }
   }
 

@@ -105,10 +105,21 @@ TEST(CivilianEntry, SexTakesOnlyCapitalMOrF) {
   CasualtyData d;
   d.CivilianUntil("1" + k.All());
   EXPECT_EQ(At(d), (Cursor{6, 6}));
+  EXPECT_EQ(d.vc.Bells(), 1);  // the small letter is refused with the bell
+  EXPECT_EQ(d.vc.KeyLine(), "M MALE  F FEMALE  F1 LEAVE  BACKSPACE PREVIOUS FIELD");
   d.CivilianUntil("1" + k.All() + "<F4>");  // a key takes effect only with a letter
   EXPECT_EQ(At(d), (Cursor{6, 6}));
   d.CivilianUntil("1" + k.All() + "F");
   EXPECT_EQ(At(d), (Cursor{6, 18}));
+}
+
+TEST(CivilianEntry, SeeAdditionalReportSaysItsLettersOnTheKeyLine) {
+  CivilianKeys k;
+  k.additional = k.confirm = "";
+  CasualtyData d;
+  d.CivilianUntil("1" + k.All());
+  EXPECT_EQ(At(d), (Cursor{12, 68}));
+  EXPECT_EQ(d.vc.KeyLine(), "Y YES  N NO  F1 LEAVE  BACKSPACE PREVIOUS FIELD");
 }
 
 TEST(CivilianEntry, TimeOfInjuryZeroIsRefused) {
