@@ -24,14 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct PairSpec {
+struct CheckedPair {
   kernel::FilePair pair;
   int counter;    // 0 for C1 .. 5 for C6
   bool required;  // the code tables must be there; report files come with the first entry
   std::string_view what;
 };
 
-constexpr std::array<PairSpec, 5> kPairs = {{
+constexpr std::array<CheckedPair, 5> kPairs = {{
     {kernel::kMasterPair, 5, true, "code table"},
     {kernel::kIncidentPair, 0, false, "report"},
     {kernel::kCivilianPair, 1, false, "civilian casualty"},
@@ -39,13 +39,13 @@ constexpr std::array<PairSpec, 5> kPairs = {{
     {kernel::kFireServicePair, 3, false, "fire-service casualty"},
 }};
 
-struct SingleSpec {
+struct CheckedFile {
   std::string_view name;
   int length;
   bool required;
 };
 
-constexpr std::array<SingleSpec, 5> kSingles = {{
+constexpr std::array<CheckedFile, 5> kSingles = {{
     {kernel::kSecurityName, kernel::kSecurityLength, true},
     {kernel::kControlName, kernel::kControlLength, true},
     {kernel::kDepartmentName, kernel::kDepartmentLength, true},
@@ -90,41 +90,41 @@ bool ReadAll(const fs::path& dir, std::string_view name, int length, std::string
 }
 
 // "report 30-00", "civilian casualty 001 of report 30-00".
-std::string KeyShown(const PairSpec& spec, std::string_view key) {
+std::string KeyShown(const CheckedPair& checked, std::string_view key) {
   std::string report = std::to_string(records::KeyReportNo(key)) + "-" +
                        std::string(key.substr(6, std::min<std::size_t>(2, key.size() - 6)));
-  if (spec.counter == 5) return std::string(spec.what) + " " + std::string(key);
+  if (checked.counter == 5) return std::string(checked.what) + " " + std::string(key);
   if (key.size() > 8) {
-    return std::string(spec.what) + " " + std::string(key.substr(8)) + " of report " + report;
+    return std::string(checked.what) + " " + std::string(key.substr(8)) + " of report " + report;
   }
   return "report " + report;
 }
 
-void CheckSingle(const fs::path& dir, const SingleSpec& spec, Result& result) {
-  FileLine line{std::string(spec.name), true, "", {}};
-  const long long bytes = platform::FileBytes(dir, spec.name);
+void CheckSingle(const fs::path& dir, const CheckedFile& checked, Result& result) {
+  FileLine line{std::string(checked.name), true, "", {}};
+  const long long bytes = platform::FileBytes(dir, checked.name);
   if (bytes < 0) {
-    if (spec.required) {
+    if (checked.required) {
       Problem(line, "missing (kvsetup DIR adds it)");
     } else {
       line.text = "not present";
     }
   } else {
-    line.text = Plural(static_cast<long>(bytes / spec.length), "record", "records");
-    if (bytes % spec.length != 0) {
-      Problem(line, Plural(static_cast<long>(bytes % spec.length), "byte", "bytes") +
+    line.text = Plural(static_cast<long>(bytes / checked.length), "record", "records");
+    if (bytes % checked.length != 0) {
+      Problem(line, Plural(static_cast<long>(bytes % checked.length), "byte", "bytes") +
                         " of a partial record at the end");
     }
-    if (spec.name == kernel::kControlName && bytes < spec.length)
+    if (checked.name == kernel::kControlName && bytes < checked.length)
       Problem(line, "no control record");
   }
   result.lines.push_back(std::move(line));
 }
 
 // The data file of a pair and its index.
-void CheckPair(const fs::path& dir, const PairSpec& spec,
+void CheckPair(const fs::path& dir, const CheckedPair& checked,
                const std::optional<std::array<float, 10>>& counters, Result& result) {
-  const kernel::FilePair& p = spec.pair;
+  const kernel::FilePair& p = checked.pair;
   const auto dataLength = static_cast<std::size_t>(p.dataLength);
   const auto indexLength = static_cast<std::size_t>(p.indexLength);
   const auto keyLength = static_cast<std::size_t>(p.keyLength);
@@ -134,7 +134,7 @@ void CheckPair(const fs::path& dir, const PairSpec& spec,
   const long long dataBytes = platform::FileBytes(dir, p.data);
   const long records = dataBytes < 0 ? 0 : static_cast<long>(dataBytes / p.dataLength);
   if (dataBytes < 0) {
-    if (spec.required) {
+    if (checked.required) {
       Problem(data, "missing (kvsetup DIR adds the code tables)");
     } else {
       data.text = "not created yet: no records";
@@ -147,9 +147,9 @@ void CheckPair(const fs::path& dir, const PairSpec& spec,
     }
   }
   if (counters) {
-    const long count = kernel::CountOf((*counters)[static_cast<std::size_t>(spec.counter)]);
+    const long count = kernel::CountOf((*counters)[static_cast<std::size_t>(checked.counter)]);
     if (count != records) {
-      Problem(data, "count C" + std::to_string(spec.counter + 1) + " of the control record is " +
+      Problem(data, "count C" + std::to_string(checked.counter + 1) + " of the control record is " +
                         std::to_string(count));
     }
   }
@@ -179,7 +179,7 @@ void CheckPair(const fs::path& dir, const PairSpec& spec,
           numbers += (numbers.empty() ? "" : ", ") + std::to_string(byKey[x]);
         }
         if (j - i > kMostRecordNos) numbers += ", ...";
-        data.details.push_back(KeyShown(spec, keyOf(byKey[i])) + " is in records " + numbers);
+        data.details.push_back(KeyShown(checked, keyOf(byKey[i])) + " is in records " + numbers);
       }
     }
     i = j;
@@ -192,7 +192,7 @@ void CheckPair(const fs::path& dir, const PairSpec& spec,
   const long long indexBytes = platform::FileBytes(dir, p.index);
   std::string entries;
   if (indexBytes < 0) {
-    if (records == 0 && !spec.required) {
+    if (records == 0 && !checked.required) {
       index.text = "not created yet: no entries";
     } else {
       Problem(index, "missing");
@@ -264,9 +264,9 @@ fs::path AsideFolder(const fs::path& dir) {
 
 Result Check(const fs::path& dir) {
   Result result;
-  for (const SingleSpec& spec : kSingles) CheckSingle(dir, spec, result);
+  for (const CheckedFile& checked : kSingles) CheckSingle(dir, checked, result);
   const auto counters = Counters(dir);
-  for (const PairSpec& spec : kPairs) CheckPair(dir, spec, counters, result);
+  for (const CheckedPair& checked : kPairs) CheckPair(dir, checked, counters, result);
   for (std::string_view work : kWorkFiles) {
     if (platform::FileExists(dir, work)) {
       result.lines.push_back({std::string(work),
@@ -305,10 +305,10 @@ Result Repair(const fs::path& dir) {
   }
   const std::string controlBefore = control;
 
-  for (const PairSpec& spec : kPairs) {
-    const kernel::FilePair& p = spec.pair;
+  for (const CheckedPair& checked : kPairs) {
+    const kernel::FilePair& p = checked.pair;
     const long long dataBytes = platform::FileBytes(dir, p.data);
-    if (dataBytes < 0 && spec.required) continue;  // nothing to rebuild from
+    if (dataBytes < 0 && checked.required) continue;  // nothing to rebuild from
     if (dataBytes >= 0 && dataBytes % p.dataLength != 0) {
       if (!keep(p.data) || !platform::CutFile(dir, p.data, dataBytes - dataBytes % p.dataLength)) {
         failed.emplace_back(p.data, "the partial record at its end cannot be cut");
@@ -351,7 +351,7 @@ Result Repair(const fs::path& dir) {
                         "rebuilt from " + std::string(p.data) +
                             (haveIndex ? " (the old index is in " + asideShown + ")" : ""));
     }
-    const std::size_t at = static_cast<std::size_t>(spec.counter) * 4;
+    const std::size_t at = static_cast<std::size_t>(checked.counter) * 4;
     if (kernel::CountOf(platform::DecodeMbf(control.substr(at, 4))) != records) {
       control.replace(at, 4, platform::MbfString(static_cast<float>(records)));
     }

@@ -18,6 +18,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,16 @@ class WriteFault {
   std::string file_;
 };
 
+// Where the cursor waits, compared as one value.
+struct Cursor {
+  int row, col;
+  bool operator==(const Cursor&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Cursor& c) {
+  return os << "(" << c.row << "," << c.col << ")";
+}
+
 struct ProgramRun {
   explicit ProgramRun(platform::ProgramFn program);
 
@@ -87,6 +98,7 @@ struct ProgramRun {
 
   int CursorRow() const { return vc.Screen().CursorRow(); }
   int CursorCol() const { return vc.Screen().CursorCol(); }
+  Cursor At() const { return {CursorRow(), CursorCol()}; }
 
   // --- the entry files ---------------------------------------------------------
   records::HandOverRecord HandOver() const;

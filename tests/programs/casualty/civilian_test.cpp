@@ -13,13 +13,7 @@ using casualtytest::CasualtyData;
 using casualtytest::CivilianKeys;
 using testsupport::ScreenIs;
 using testsupport::TextAt;
-
-struct Cursor {
-  int row, col;
-  bool operator==(const Cursor&) const = default;
-};
-
-Cursor At(const CasualtyData& d) { return {d.CursorRow(), d.CursorCol()}; }
+using testsupport::Cursor;
 
 TEST(CivilianEntry, SavesTheRecordByteForByte) {
   CasualtyData d;
@@ -78,7 +72,7 @@ TEST(CivilianEntry, DateOfBirthRule) {
   for (const Case& c : cases) {
     CasualtyData d;
     d.CivilianUntil(std::string("1DOE<ENTER>JANE<ENTER>Q") + c.birth);
-    EXPECT_EQ(At(d), c.cursor) << c.birth;
+    EXPECT_EQ(d.At(), c.cursor) << c.birth;
     if (c.ageShown != nullptr) {
       EXPECT_TRUE(TextAt(d.vc, 4, 29, c.ageShown)) << c.birth;
     }
@@ -90,11 +84,11 @@ TEST(CivilianEntry, AnAgeTypedWithoutADateOfBirthIsOneTo99) {
   d.CivilianUntil(
       "1DOE<ENTER>JANE<ENTER>Q000000"
       "<ENTER>00");
-  EXPECT_EQ(At(d), (Cursor{4, 29}));
+  EXPECT_EQ(d.At(), (Cursor{4, 29}));
   d.CivilianUntil(
       "1DOE<ENTER>JANE<ENTER>Q000000"
       "42");
-  EXPECT_EQ(At(d), (Cursor{4, 48}));
+  EXPECT_EQ(d.At(), (Cursor{4, 48}));
 }
 
 TEST(CivilianEntry, SexTakesOnlyCapitalMOrF) {
@@ -104,13 +98,13 @@ TEST(CivilianEntry, SexTakesOnlyCapitalMOrF) {
   k.codes = k.additional = k.confirm = "";
   CasualtyData d;
   d.CivilianUntil("1" + k.All());
-  EXPECT_EQ(At(d), (Cursor{6, 6}));
+  EXPECT_EQ(d.At(), (Cursor{6, 6}));
   EXPECT_EQ(d.vc.Bells(), 1);  // the small letter is refused with the bell
   EXPECT_EQ(d.vc.KeyLine(), "M MALE  F FEMALE  F1 LEAVE  BACKSPACE PREVIOUS FIELD");
   d.CivilianUntil("1" + k.All() + "<F4>");  // a key takes effect only with a letter
-  EXPECT_EQ(At(d), (Cursor{6, 6}));
+  EXPECT_EQ(d.At(), (Cursor{6, 6}));
   d.CivilianUntil("1" + k.All() + "F");
-  EXPECT_EQ(At(d), (Cursor{6, 18}));
+  EXPECT_EQ(d.At(), (Cursor{6, 18}));
 }
 
 TEST(CivilianEntry, SeeAdditionalReportSaysItsLettersOnTheKeyLine) {
@@ -118,7 +112,7 @@ TEST(CivilianEntry, SeeAdditionalReportSaysItsLettersOnTheKeyLine) {
   k.additional = k.confirm = "";
   CasualtyData d;
   d.CivilianUntil("1" + k.All());
-  EXPECT_EQ(At(d), (Cursor{12, 68}));
+  EXPECT_EQ(d.At(), (Cursor{12, 68}));
   EXPECT_EQ(d.vc.KeyLine(), "Y YES  N NO  F1 LEAVE  BACKSPACE PREVIOUS FIELD");
 }
 
@@ -128,27 +122,27 @@ TEST(CivilianEntry, TimeOfInjuryZeroIsRefused) {
   k.address = k.phone = k.sex = k.typeSeverityAffiliation = k.codes = k.additional = k.confirm = "";
   CasualtyData d;
   d.CivilianUntil("1" + k.All());
-  EXPECT_EQ(At(d), (Cursor{4, 48}));
+  EXPECT_EQ(d.At(), (Cursor{4, 48}));
   d.CivilianUntil("1" + k.All() + "2400");
-  EXPECT_EQ(At(d), (Cursor{5, 9}));
+  EXPECT_EQ(d.At(), (Cursor{5, 9}));
 }
 
 TEST(CivilianEntry, KeysWhenAdding) {
   CasualtyData d;
   // F2, F3 and F5 ask the field again; F4 leaves it as it is.
   d.CivilianUntil("1<F2><F3><F5><F10>");
-  EXPECT_EQ(At(d), (Cursor{3, 28}));
+  EXPECT_EQ(d.At(), (Cursor{3, 28}));
   d.CivilianUntil("1<F4>");
-  EXPECT_EQ(At(d), (Cursor{3, 52}));
+  EXPECT_EQ(d.At(), (Cursor{3, 52}));
   // Backspace at the first position goes back one field.
   d.CivilianUntil("1DOE<ENTER><BS>");
-  EXPECT_EQ(At(d), (Cursor{3, 28}));
+  EXPECT_EQ(d.At(), (Cursor{3, 28}));
   // On a coded field F4 asks again while adding.
   CivilianKeys k;
   k.codes = "<F4>";
   k.additional = k.confirm = "";
   d.CivilianUntil("1" + k.All());
-  EXPECT_EQ(At(d), (Cursor{10, 25}));
+  EXPECT_EQ(d.At(), (Cursor{10, 25}));
 }
 
 TEST(CivilianEntry, KeysWhenChanging) {
@@ -177,19 +171,19 @@ TEST(CivilianEntry, KeysWhenChanging) {
   // clang-format on
   // F2 goes to DATA CORRECT; "N" back to the last name with the values kept.
   d.CivilianUntil("21<ENTER><F2>");
-  EXPECT_EQ(At(d), (Cursor{24, 50}));
+  EXPECT_EQ(d.At(), (Cursor{24, 50}));
   d.CivilianUntil("21<ENTER><F2>N");
-  EXPECT_EQ(At(d), (Cursor{3, 28}));
+  EXPECT_EQ(d.At(), (Cursor{3, 28}));
   EXPECT_TRUE(TextAt(d.vc, 3, 52, "JANE"));
   // F5 acts as Enter; F4 skips the codes of fields 17, 18 and 22 only.
   d.CivilianUntil("21<ENTER><F5>");
-  EXPECT_EQ(At(d), (Cursor{3, 52}));
+  EXPECT_EQ(d.At(), (Cursor{3, 52}));
   std::string f5;
   for (int i = 0; i < 15; ++i) f5 += "<F5>";  // fields 1 to 16, the computed age passed over
   d.CivilianUntil("21<ENTER>" + f5 + "<F4><F4>");
-  EXPECT_EQ(At(d), (Cursor{10, 63}));
+  EXPECT_EQ(d.At(), (Cursor{10, 63}));
   d.CivilianUntil("21<ENTER>" + f5 + "<F4><F4><F4>");
-  EXPECT_EQ(At(d), (Cursor{10, 63}));  // field 19 asks again
+  EXPECT_EQ(d.At(), (Cursor{10, 63}));  // field 19 asks again
 }
 
 TEST(CivilianEntry, ACrossFieldCheckShowsItsBoxAndAsksAgain) {
@@ -202,7 +196,7 @@ TEST(CivilianEntry, ACrossFieldCheckShowsItsBoxAndAsksAgain) {
   k.codes = "112";  // condition before injury 2: not asleep
   k.additional = k.confirm = "";
   d.CivilianUntil("1" + k.All());
-  EXPECT_EQ(At(d), (Cursor{10, 63}));
+  EXPECT_EQ(d.At(), (Cursor{10, 63}));
   // clang-format off
   EXPECT_TRUE(ScreenIs(d.vc, {
       " KVS04005   NO     42-00       INCIDENT REPORTING                   CASUALTY",
@@ -229,7 +223,7 @@ TEST(CivilianEntry, ACrossFieldCheckShowsItsBoxAndAsksAgain) {
   // clang-format on
   // The box goes with the next entry of the digit; asleep passes.
   d.CivilianUntil("1" + k.All() + "1");
-  EXPECT_EQ(At(d), (Cursor{11, 24}));
+  EXPECT_EQ(d.At(), (Cursor{11, 24}));
   // clang-format off
   EXPECT_TRUE(ScreenIs(d.vc, {
       " KVS04005   NO     42-00       INCIDENT REPORTING                   CASUALTY",
@@ -259,12 +253,12 @@ TEST(CivilianEntry, DisposedDiedNeedsSeverityDeath) {
   k.additional = k.confirm = "";
   CasualtyData d;
   d.CivilianUntil("1" + k.All());
-  EXPECT_EQ(At(d), (Cursor{12, 37}));
+  EXPECT_EQ(d.At(), (Cursor{12, 37}));
   EXPECT_TRUE(TextAt(d.vc, 18, 29, "Disposition is Died and"));
   k.typeSeverityAffiliation = "123";  // severity 2: death
   CasualtyData e;
   e.CivilianUntil("1" + k.All());
-  EXPECT_EQ(At(e), (Cursor{12, 68}));
+  EXPECT_EQ(e.At(), (Cursor{12, 68}));
 }
 
 TEST(CivilianEntry, F3ShowsTheCodeTableOfACodedField) {
@@ -275,7 +269,7 @@ TEST(CivilianEntry, F3ShowsTheCodeTableOfACodedField) {
   d.CivilianUntil("1" + k.All());
   EXPECT_TRUE(TextAt(d.vc, 2, 30, "PRESS F3 FOR ASSISTANCE"));
   EXPECT_TRUE(TextAt(d.vc, 14, 1, "  1 VERY FAMILIAR: LIVED, WORKED THERE"));
-  EXPECT_EQ(At(d), (Cursor{10, 25}));
+  EXPECT_EQ(d.At(), (Cursor{10, 25}));
 }
 
 }  // namespace

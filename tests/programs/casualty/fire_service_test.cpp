@@ -15,13 +15,7 @@ using casualtytest::FireServiceKeys;
 using testsupport::RowIs;
 using testsupport::ScreenIs;
 using testsupport::TextAt;
-
-struct Cursor {
-  int row, col;
-  bool operator==(const Cursor&) const = default;
-};
-
-Cursor At(const CasualtyData& d) { return {d.CursorRow(), d.CursorCol()}; }
+using testsupport::Cursor;
 
 // The keys of fields 1 to 9: up to the symptom.
 std::string ToSymptom() {
@@ -82,7 +76,7 @@ TEST(FireServiceEntry, DateOfInjury) {
   none.time = "";
   CasualtyData d;
   d.FireServiceUntil("1" + none.date);
-  EXPECT_EQ(At(d), (Cursor{3, 47}));
+  EXPECT_EQ(d.At(), (Cursor{3, 47}));
   FireServiceKeys k;
   k.date = "000000";
   CasualtyData e;
@@ -92,12 +86,12 @@ TEST(FireServiceEntry, DateOfInjury) {
   f.FireServiceUntil(
       "1"
       "023088");
-  EXPECT_EQ(At(f), (Cursor{3, 22}));
+  EXPECT_EQ(f.At(), (Cursor{3, 22}));
   CasualtyData g;
   g.FireServiceUntil(
       "1"
       "022988");
-  EXPECT_EQ(At(g), (Cursor{3, 47}));
+  EXPECT_EQ(g.At(), (Cursor{3, 47}));
 }
 
 TEST(FireServiceEntry, AgeFrom13To60) {
@@ -106,12 +100,12 @@ TEST(FireServiceEntry, AgeFrom13To60) {
   for (const char* age : {"12", "61"}) {
     CasualtyData d;
     d.FireServiceUntil(head + age);
-    EXPECT_EQ(At(d), (Cursor{4, 13})) << age;
+    EXPECT_EQ(d.At(), (Cursor{4, 13})) << age;
   }
   for (const char* age : {"13", "60"}) {
     CasualtyData d;
     d.FireServiceUntil(head + age);
-    EXPECT_EQ(At(d), (Cursor{4, 21})) << age;
+    EXPECT_EQ(d.At(), (Cursor{4, 21})) << age;
   }
 }
 
@@ -119,7 +113,7 @@ TEST(FireServiceEntry, SymptomOnTheFourthPageNeedsTheSecondPair) {
   CasualtyData d;
   d.FireServiceUntil(ToSymptom() + "41");
   // Refused: the first pair is read and shown, and 41 is not on it.
-  EXPECT_EQ(At(d), (Cursor{4, 50}));
+  EXPECT_EQ(d.At(), (Cursor{4, 50}));
   EXPECT_TRUE(TextAt(d.vc, 24, 21, "F5 = NEXT SCREEN     F6 = PRIOR SCREEN"));
   EXPECT_EQ(d.vc.At(24, 21).fg, platform::kBlink);
   EXPECT_TRUE(TextAt(d.vc, 14, 1, " 10"));
@@ -129,7 +123,7 @@ TEST(FireServiceEntry, SymptomOnTheFourthPageNeedsTheSecondPair) {
   EXPECT_TRUE(TextAt(e.vc, 14, 1, " 30"));
   EXPECT_TRUE(TextAt(e.vc, 14, 42, " 40"));
   e.FireServiceUntil(ToSymptom() + "<F3><F5>41");
-  EXPECT_EQ(At(e), (Cursor{4, 76}));
+  EXPECT_EQ(e.At(), (Cursor{4, 76}));
   // Leaving the field takes the pages and the page keys away.
   // clang-format off
   EXPECT_TRUE(ScreenIs(e.vc, {
@@ -165,7 +159,7 @@ TEST(FireServiceEntry, SymptomPagesGoRoundWithF5AndStopWithF6) {
   d.FireServiceUntil(ToSymptom() + "<F3><F6>");
   EXPECT_TRUE(TextAt(d.vc, 14, 1, " 10"));
   EXPECT_TRUE(TextAt(d.vc, 14, 42, " 20"));
-  EXPECT_EQ(At(d), (Cursor{4, 50}));
+  EXPECT_EQ(d.At(), (Cursor{4, 50}));
 }
 
 TEST(FireServiceEntry, PartOfBodyZeroSelectsItsXTable) {
@@ -177,7 +171,7 @@ TEST(FireServiceEntry, PartOfBodyZeroSelectsItsXTable) {
   d.FireServiceUntil(ToSymptom() +
                      "11"
                      "03");
-  EXPECT_EQ(At(d), (Cursor{5, 10}));
+  EXPECT_EQ(d.At(), (Cursor{5, 10}));
 }
 
 // Backspace on the field after a two-digit code goes back to its first digit.
@@ -203,7 +197,7 @@ TEST(FireServiceEntry, BackspaceAfterATwoDigitCodeGoesToItsFirstDigit) {
   for (const auto& c : cases) {
     CasualtyData d;
     d.FireServiceUntil(c.keys + "<BS>");
-    EXPECT_EQ(At(d), c.back) << c.field;
+    EXPECT_EQ(d.At(), c.back) << c.field;
   }
 }
 
@@ -224,15 +218,15 @@ TEST(FireServiceEntry, MorgueCheck) {
     d.FireServiceUntil(keys);
     const std::string what = std::string("severity ") + c.severity + ", taken to " + c.takenTo;
     if (c.refused) {
-      EXPECT_EQ(At(d), (Cursor{5, 10})) << what;
+      EXPECT_EQ(d.At(), (Cursor{5, 10})) << what;
       EXPECT_TRUE(TextAt(d.vc, 18, 25, "Fire Fighter Taken to Morgue or")) << what;
       EXPECT_TRUE(TextAt(d.vc, 19, 23, "Funeral Home and Severity not Death")) << what;
       // The box goes with the next entry.
       d.FireServiceUntil(keys + "2");
       EXPECT_TRUE(RowIs(d.vc, 18, "")) << what;
-      EXPECT_EQ(At(d), (Cursor{5, 21})) << what;
+      EXPECT_EQ(d.At(), (Cursor{5, 21})) << what;
     } else {
-      EXPECT_EQ(At(d), (Cursor{5, 21})) << what;
+      EXPECT_EQ(d.At(), (Cursor{5, 21})) << what;
     }
   }
 }
@@ -242,22 +236,22 @@ TEST(FireServiceEntry, FireResponseChecksAtAFire) {
   const std::string head = ToSymptom() + k.symptom + k.bodyPart + k.takenTo + k.assignmentToStatus;
   CasualtyData d;
   d.FireServiceUntil(head + "82");  // a fire prevention inspection at a fire
-  EXPECT_EQ(At(d), (Cursor{6, 33}));
+  EXPECT_EQ(d.At(), (Cursor{6, 33}));
   EXPECT_TRUE(TextAt(d.vc, 18, 28, "Activity at Time of Injury"));
   CasualtyData e;
   e.FireServiceUntil(head + "81");  // fire cause investigation
-  EXPECT_EQ(At(e), (Cursor{6, 60}));
+  EXPECT_EQ(e.At(), (Cursor{6, 60}));
   CasualtyData f;
   f.FireServiceUntil(head +
                      "21"
                      "72");  // station duties
-  EXPECT_EQ(At(f), (Cursor{6, 60}));
+  EXPECT_EQ(f.At(), (Cursor{6, 60}));
   EXPECT_TRUE(TextAt(f.vc, 18, 28, "Where Injury Occurred not"));
   CasualtyData g;
   g.FireServiceUntil(head +
                      "21"
                      "71");
-  EXPECT_EQ(At(g), (Cursor{7, 17}));
+  EXPECT_EQ(g.At(), (Cursor{7, 17}));
 }
 
 TEST(FireServiceEntry, FireResponseChecksDoNotHoldAwayFromAFire) {
@@ -271,7 +265,7 @@ TEST(FireServiceEntry, FireResponseChecksDoNotHoldAwayFromAFire) {
   d.FireServiceUntil(head +
                      "82"
                      "82");
-  EXPECT_EQ(At(d), (Cursor{7, 17}));
+  EXPECT_EQ(d.At(), (Cursor{7, 17}));
 }
 
 TEST(FireServiceEntry, CausePagesOfItsFirstDigit) {
@@ -281,12 +275,12 @@ TEST(FireServiceEntry, CausePagesOfItsFirstDigit) {
                            k.activity + k.where + "1";
   // 112 is on the cause's second page: refused until F5 shows it.
   d.FireServiceUntil(head + "12");
-  EXPECT_EQ(At(d), (Cursor{7, 19}));
+  EXPECT_EQ(d.At(), (Cursor{7, 19}));
   EXPECT_TRUE(TextAt(d.vc, 14, 42, "100"));
   d.FireServiceUntil(head + "<F3><F5>");
   EXPECT_TRUE(TextAt(d.vc, 14, 42, "110"));
   d.FireServiceUntil(head + "<F3><F5>12");
-  EXPECT_EQ(At(d), (Cursor{7, 38}));
+  EXPECT_EQ(d.At(), (Cursor{7, 38}));
   // F5 past the last page, and F6 before the first, show the first again.
   d.FireServiceUntil(head + "<F3><F5><F5>");
   EXPECT_TRUE(TextAt(d.vc, 14, 42, "100"));
@@ -365,7 +359,7 @@ TEST(FireServiceEntry, NotWornFillsAndPassesOver) {
   for (const NotWornCase& c : cases) {
     CasualtyData d;
     d.FireServiceUntil(ToEquipment() + c.keys);
-    EXPECT_EQ(At(d), c.cursor) << c.name;
+    EXPECT_EQ(d.At(), c.cursor) << c.name;
     for (const auto& [at, text] : c.shown) {
       EXPECT_TRUE(TextAt(d.vc, at.row, at.col, text)) << c.name;
     }
@@ -423,17 +417,17 @@ TEST(FireServiceEntry, KeysWhenChanging) {
       "21<ENTER>"
       "<F3><F3><F3><F3><F3>"
       "<F4>");
-  EXPECT_EQ(At(d), (Cursor{4, 13}));
+  EXPECT_EQ(d.At(), (Cursor{4, 13}));
   d.FireServiceUntil(
       "21<ENTER>"
       "<F2>");
-  EXPECT_EQ(At(d), (Cursor{24, 50}));
+  EXPECT_EQ(d.At(), (Cursor{24, 50}));
   d.FireServiceUntil(
       "21<ENTER>"
       "<F3><F3><F3><F3><F3>"
       "<F4><F3><F3><F4>"
       "<F7>");
-  EXPECT_EQ(At(d), (Cursor{4, 76}));
+  EXPECT_EQ(d.At(), (Cursor{4, 76}));
 }
 
 }  // namespace

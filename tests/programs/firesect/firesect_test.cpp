@@ -26,26 +26,16 @@ using firesecttest::StructureFire;
 using testsupport::RowIs;
 using testsupport::ScreenIs;
 using testsupport::TextAt;
+using testsupport::Cursor;
 
 constexpr int kAdd = 1;
 constexpr int kChangeTransaction = 2;
 constexpr int kChange = 4;
 
-struct Cursor {
-  int row, col;
-  bool operator==(const Cursor&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Cursor& c) {
-  return os << "(" << c.row << "," << c.col << ")";
-}
-
-Cursor At(const Section& s) { return {s.CursorRow(), s.CursorCol()}; }
-
 // Runs FIRESECT until the keys run out; returns where the cursor waits.
 Cursor Until(Section& s, std::string_view keys) {
   s.RunOut(keys);
-  return At(s);
+  return s.At();
 }
 
 TEST(FireSection, ANewStructureFireIsSavedAndGoesOnToTheStructureSection) {
@@ -430,7 +420,7 @@ TEST(FireSection, ASaveThatDoesNotLandIsNotTakenForSavedAndYSavesItOnceMended) {
       // Said beside DATA CORRECT, which waits again; nothing written, the
       // hand-over record as it was, the values as typed.
       EXPECT_TRUE(TextAt(s.vc, 24, 1, c.message));
-      EXPECT_EQ(At(s), (Cursor{24, 50}));
+      EXPECT_EQ(s.At(), (Cursor{24, 50}));
       EXPECT_TRUE(TextAt(s.vc, 7, 72, "000012500"));
       EXPECT_EQ(s.Bytes(), before);
       EXPECT_EQ(s.HandOver().returnCode, handOver.returnCode);

@@ -13,16 +13,13 @@ using rpthubtest::Entry;
 using rpthubtest::ReportKeys;
 using testsupport::RowIs;
 using testsupport::TextAt;
-
-struct Cursor {
-  int row, col;
-};
+using testsupport::Cursor;
 
 // Runs a new report 42-00 (or the exposure given) with keys until they run
 // out; returns where the cursor waits.
 Cursor AddUntil(Entry& e, const std::string& keys, int exposure = 0) {
   e.RunOut(AddKeys(42, exposure) + keys);
-  return {e.CursorRow(), e.CursorCol()};
+  return e.At();
 }
 
 Cursor AddUntil(const std::string& keys, int exposure = 0) {

@@ -2,7 +2,7 @@
 
 namespace testsupport {
 
-std::string SecurityImage(const std::vector<SlotSpec>& slots, char tail) {
+std::string SecurityImage(const std::vector<SlotImage>& slots, char tail) {
   records::SecurityRecord rec = records::UnpackSecurity(
       std::string(544, ' ') + std::string(records::kSecurityLength - 544, tail));
   for (std::size_t i = 0; i < slots.size() && i < rec.slots.size(); ++i) {

@@ -23,19 +23,11 @@ using firesecttest::StructureFire;
 using testsupport::RowIs;
 using testsupport::ScreenIs;
 using testsupport::TextAt;
+using testsupport::Cursor;
 
 constexpr int kAdd = 1;
 constexpr int kChangeTransaction = 2;
 constexpr int kChange = 4;
-
-struct Cursor {
-  int row, col;
-  bool operator==(const Cursor&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Cursor& c) {
-  return os << "(" << c.row << "," << c.col << ")";
-}
 
 Cursor Until(Section& s, std::string_view keys) {
   s.RunOut(keys);
