@@ -15,19 +15,17 @@
 #include "records/civilian_casualty.h"
 #include "records/fire_service_casualty.h"
 #include "records/incident.h"
+#include "tests/e2e/entry_keys.h"
 #include "tests/e2e/pty_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using namespace e2e::keys;
+using e2e::EnterIncidentEntry;
+
 namespace fs = std::filesystem;
 using e2e::PtyScreen;
-
-constexpr const char* kF1 = "\x1bOP";
-constexpr const char* kF2 = "\x1bOQ";
-constexpr const char* kF3 = "\x1bOR";
-constexpr const char* kF5 = "\x1b[15~";
-constexpr const char* kEnter = "\r";
 
 // A screen row without its trailing blanks.
 std::string Trimmed(std::string row) {
@@ -70,15 +68,6 @@ class CasualtyEndToEnd : public ::testing::Test {
     ASSERT_EQ(control.size(), 75u);
     for (int count : {1, 2, 4}) control.replace((count - 1) * 4, 4, platform::MbfString(1));
     data_.Write("EOD04.DAT", control);
-  }
-
-  // From the main menu to the function menu of incident entry.
-  static ::testing::AssertionResult EnterIncidentEntry(PtyScreen& pty) {
-    auto r = pty.WaitFor(3, 30, "ENTER APPLICATION NO _");
-    if (!r) return r;
-    pty.Send("1");
-    if (!(r = pty.WaitFor(1, 2, "KVS04007"))) return r;
-    return pty.WaitForCursor(15, 30);
   }
 
   // From the function menu: the section menu of report 42-00, then the

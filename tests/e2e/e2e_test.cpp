@@ -11,10 +11,13 @@
 #include <map>
 #include <string>
 
+#include "tests/e2e/entry_keys.h"
 #include "tests/e2e/pty_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+using namespace e2e::keys;
 
 namespace fs = std::filesystem;
 using e2e::PtyScreen;
@@ -22,9 +25,6 @@ using namespace std::chrono_literals;
 using testsupport::TempDir;
 
 // Keys as xterm sends them.
-constexpr const char* kF1 = "\x1bOP";
-constexpr const char* kEnter = "\r";
-constexpr const char* kBackspace = "\x7f";
 
 constexpr const char* kInvalidSecurity = "   INVALID SECURITY    ";
 

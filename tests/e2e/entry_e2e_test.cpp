@@ -8,28 +8,22 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/e2e/entry_keys.h"
 #include "tests/e2e/pty_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using namespace e2e::keys;
+using e2e::EnterIncidentEntry;
+
 namespace fs = std::filesystem;
 using e2e::PtyScreen;
 using namespace std::chrono_literals;
 
-constexpr const char* kF1 = "\x1bOP";
-constexpr const char* kF3 = "\x1bOR";
-constexpr const char* kEnter = "\r";
-
 // Waits until the cursor stands at row, col.
 ::testing::AssertionResult WaitForCursor(PtyScreen& pty, int row, int col) {
   return pty.WaitForCursor(row, col);
-}
-
-std::string Enters(int n) {
-  std::string keys;
-  for (int i = 0; i < n; ++i) keys += kEnter;
-  return keys;
 }
 
 // A rescue call (no fire: the section menu follows the save, no section
@@ -70,16 +64,6 @@ class EntryEndToEnd : public ::testing::Test {
     ASSERT_FALSE(e2e::BinDir().empty()) << "EMBERLINK_BIN is not set";
     ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data_.path().string()}, data_.path()), 0)
         << "kvsetup could not make the data directory";
-  }
-
-  // From the main menu into the function menu of RPTHUB.
-  static ::testing::AssertionResult EnterIncidentEntry(PtyScreen& pty) {
-    auto r = pty.WaitFor(3, 30, "ENTER APPLICATION NO _");
-    if (!r) return r;
-    pty.Send("1");
-    r = pty.WaitFor(1, 2, "KVS04007");
-    if (r) r = WaitForCursor(pty, 15, 30);
-    return r;
   }
 
   testsupport::TempDir data_;

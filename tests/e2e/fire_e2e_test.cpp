@@ -8,18 +8,18 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/e2e/entry_keys.h"
 #include "tests/e2e/pty_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using namespace e2e::keys;
+using e2e::EnterIncidentEntry;
+
 namespace fs = std::filesystem;
 using e2e::PtyScreen;
 using namespace std::chrono_literals;
-
-constexpr const char* kF1 = "\x1bOP";
-constexpr const char* kF3 = "\x1bOR";
-constexpr const char* kEnter = "\r";
 
 class FireEndToEnd : public ::testing::Test {
  protected:
@@ -31,16 +31,6 @@ class FireEndToEnd : public ::testing::Test {
     }
     ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data_.path().string()}, data_.path()), 0)
         << "kvsetup could not make the data directory";
-  }
-
-  // From the main menu into the function menu of RPTHUB.
-  static ::testing::AssertionResult EnterIncidentEntry(PtyScreen& pty) {
-    auto r = pty.WaitFor(3, 30, "ENTER APPLICATION NO _");
-    if (!r) return r;
-    pty.Send("1");
-    r = pty.WaitFor(1, 2, "KVS04007");
-    if (r) r = pty.WaitForCursor(15, 30);
-    return r;
   }
 
   testsupport::TempDir data_;

@@ -12,23 +12,16 @@
 #include "platform/random_file.h"
 #include "records/comment.h"
 #include "records/incident.h"
+#include "tests/e2e/entry_keys.h"
 #include "tests/e2e/pty_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using namespace e2e::keys;
+
 namespace fs = std::filesystem;
 using e2e::PtyScreen;
-
-constexpr const char* kF1 = "\x1bOP";
-constexpr const char* kF2 = "\x1bOQ";
-constexpr const char* kEnter = "\r";
-constexpr const char* kTab = "\t";
-constexpr const char* kUp = "\x1bOA";
-constexpr const char* kDown = "\x1bOB";
-constexpr const char* kRight = "\x1bOC";
-constexpr const char* kIns = "\x1b[2~";
-constexpr const char* kDel = "\x1b[3~";
 
 const std::string kFirst = "SMOKE WAS SEEN FROM THE ROOF OF THE GARAGE AND THE FIRE HAD SPREAD";
 const std::string kSecond = "INTO THE KITCHEN BEFORE ARRIVAL";

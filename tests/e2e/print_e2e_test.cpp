@@ -13,20 +13,18 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/entry_keys.h"
 #include "tests/e2e/pty_screen.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using namespace e2e::keys;
+
 namespace fs = std::filesystem;
 using e2e::PtyScreen;
 using namespace std::chrono_literals;
-
-constexpr const char* kF1 = "\x1bOP";
-constexpr const char* kEnter = "\r";
-
-std::string Enters(int n) { return std::string(static_cast<std::size_t>(n), '\r'); }
 
 // The files of PRINTOUT/, sorted by name.
 std::vector<std::string> Printouts(const fs::path& dir) {

@@ -10,17 +10,16 @@
 #include <string>
 
 #include "records/incident.h"
+#include "tests/e2e/entry_keys.h"
 #include "tests/e2e/pty_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using namespace e2e::keys;
+
 namespace fs = std::filesystem;
 using e2e::PtyScreen;
-
-constexpr const char* kF1 = "\x1bOP";
-constexpr const char* kF6 = "\x1b[17~";
-constexpr const char* kPageDown = "\x1b[6~";
 
 class ReportsEndToEnd : public ::testing::Test {
  protected:
