@@ -6,17 +6,88 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace platform {
+
+// Forces a file being written to the disk behind its writer. The writer says
+// how far it has written; once a piece more is written, the thread forces the
+// file (fdatasync forces everything written so far) while the writer goes on.
+// Forcing the data a piece at a time while the next piece is made, instead of
+// all of it at the end, takes the wait for the disk out of the writer's time.
+// The thread never goes through the session's write faults: only the
+// writer's own Sync counts as a write there.
+class ForcingBehind {
+ public:
+  explicit ForcingBehind(int fd) : fd_(fd) {}
+  ForcingBehind(const ForcingBehind&) = delete;
+  ForcingBehind& operator=(const ForcingBehind&) = delete;
+  ~ForcingBehind() { static_cast<void>(Finish()); }
+
+  // The writer has written up to byte end.
+  void Written(long end) {
+    if (end - told_ < RandomFile::kForcePieceBytes) return;
+    told_ = end;
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      wanted_ = end;
+    }
+    if (!thread_.joinable()) thread_ = std::thread([this] { Force(); });
+    wake_.notify_one();
+  }
+
+  // Stops the thread (after the forcing under way, if any) and tells whether
+  // any forcing failed.
+  WriteResult Finish() {
+    {
+      const std::lock_guard<std::mutex> hold(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    return error_ == 0 ? WriteResult::Written() : WriteResult::FromErrno(error_);
+  }
+
+ private:
+  void Force() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    for (;;) {
+      wake_.wait(hold, [this] { return stop_ || wanted_ > forced_; });
+      if (stop_) return;
+      const long upto = wanted_;
+      hold.unlock();
+      // A failure is kept: Linux tells a failed write-back to one forcing
+      // only, so the writer's own Sync afterwards could find nothing wrong.
+      const int error = ::fdatasync(fd_) == 0 ? 0 : errno;
+      hold.lock();
+      forced_ = upto;
+      if (error_ == 0) error_ = error;
+    }
+  }
+
+  const int fd_;
+  long told_ = 0;  // the writer's side: the end last passed on
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  long wanted_ = 0;
+  long forced_ = 0;
+  bool stop_ = false;
+  int error_ = 0;  // read by the writer after the thread has ended
+  std::thread thread_;
+};
 
 RandomFile::RandomFile(RandomFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       recordLength_(other.recordLength_),
       name_(std::move(other.name_)),
-      faults_(other.faults_) {}
+      faults_(other.faults_),
+      forcing_(std::move(other.forcing_)) {}
 
 RandomFile& RandomFile::operator=(RandomFile&& other) noexcept {
   if (this != &other) {
@@ -25,10 +96,12 @@ RandomFile& RandomFile::operator=(RandomFile&& other) noexcept {
     recordLength_ = other.recordLength_;
     name_ = std::move(other.name_);
     faults_ = other.faults_;
+    forcing_ = std::move(other.forcing_);
   }
   return *this;
 }
 
+RandomFile::RandomFile() = default;
 RandomFile::~RandomFile() { Close(); }
 
 bool IsPlainFileName(std::string_view name) {
@@ -93,6 +166,7 @@ bool RandomFile::OpenForReading(const std::filesystem::path& dir, std::string_vi
 }
 
 void RandomFile::Close() {
+  StopForcing();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
@@ -118,15 +192,19 @@ bool RandomFile::ReadAt(long offset, char* data, std::size_t size) const {
 
 WriteResult RandomFile::WriteAt(long offset, const char* data, std::size_t size) {
   if (WriteResult refused = Refused(); !refused) return refused;
+  // A file forced behind its writes takes a large write a piece at a time,
+  // so that the forcing of each piece starts while the next is written.
+  const std::size_t most = forcing_ ? static_cast<std::size_t>(kForcePieceBytes) : size;
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t put = ::pwrite(fd_, data + done, size - done,
+    const ssize_t put = ::pwrite(fd_, data + done, std::min(size - done, most),
                                  static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     // A write that takes nothing (and reports no error) is a full device.
     if (put == 0) return WriteResult::FromErrno(ENOSPC);
     if (put < 0) return WriteResult::FromErrno(errno);
     done += static_cast<std::size_t>(put);
+    if (forcing_) forcing_->Written(offset + static_cast<long>(done));
   }
   return WriteResult::Written();
 }
@@ -187,9 +265,22 @@ WriteResult RandomFile::CutTo(long records) {
 
 WriteResult RandomFile::Sync() {
   if (fd_ < 0) return WriteResult::Failed();
+  WriteResult behind = WriteResult::Written();
+  if (forcing_) {
+    behind = forcing_->Finish();
+    forcing_.reset();
+  }
   if (WriteResult refused = Refused(); !refused) return refused;
-  return ::fsync(fd_) == 0 ? WriteResult::Written() : WriteResult::FromErrno(errno);
+  const WriteResult now =
+      ::fsync(fd_) == 0 ? WriteResult::Written() : WriteResult::FromErrno(errno);
+  return FirstFailure(behind, now);
 }
+
+void RandomFile::ForceWhileWriting() {
+  if (fd_ >= 0 && !forcing_) forcing_ = std::make_unique<ForcingBehind>(fd_);
+}
+
+void RandomFile::StopForcing() { forcing_.reset(); }
 
 bool FileExists(const std::filesystem::path& dir, std::string_view name) {
   if (!IsPlainFileName(name)) return false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,10 +38,11 @@ struct [[nodiscard]] WriteResult {
 inline WriteResult FirstFailure(WriteResult a, WriteResult b) { return a ? b : a; }
 
 class WriteFaults;
+class ForcingBehind;
 
 class RandomFile {
  public:
-  RandomFile() = default;
+  RandomFile();
   RandomFile(const RandomFile&) = delete;
   RandomFile& operator=(const RandomFile&) = delete;
   RandomFile(RandomFile&& other) noexcept;
@@ -96,6 +98,19 @@ class RandomFile {
   // Forces the written records to the disk.
   WriteResult Sync();
 
+  // From now on the file is forced to the disk behind its writes: each time
+  // another kForcePieceBytes have been written, a thread of its own forces
+  // what is written so far while the writer goes on, so that Sync, which
+  // ends it, waits only for the last piece and says whether any of it
+  // failed. A large write is taken a piece at a time for it. For a large
+  // file written once and then forced (the sort's result). Close ends it
+  // too.
+  void ForceWhileWriting();
+  // Ends the forcing behind the writes: the file is not going to be forced
+  // after all. What it found is dropped.
+  void StopForcing();
+  static constexpr long kForcePieceBytes = 2L * 1024 * 1024;
+
   int RecordLength() const { return recordLength_; }
   const std::string& Name() const { return name_; }
 
@@ -114,6 +129,7 @@ class RandomFile {
   int recordLength_ = 0;
   std::string name_;
   const WriteFaults* faults_ = nullptr;
+  std::unique_ptr<ForcingBehind> forcing_;
 };
 
 // True when name can be a data file name: not empty, no "/" and not "." or

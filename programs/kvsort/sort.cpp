@@ -657,6 +657,9 @@ class Sorter {
             work_.Create(dir_, kRunFileName, static_cast<int>(length_), options_.faults))) {
       return Fail();
     }
+    // WSORT.$$$ is forced behind its writes while it is one run: input in
+    // order becomes the sorted file by a rename and must then be forced.
+    work_.ForceWhileWriting();
     writer_.emplace(work_, options_.bufferBytes / 4, error_);
     const InputOutcome input = InputPhase(count);
     if (input == InputOutcome::kReadFailed) {
@@ -773,6 +776,8 @@ class Sorter {
                            runs_.back().start + runs_.back().count == writer_->NextRecord() &&
                            Compare(first, lastKey_.data(), w) >= 0;
     if (!lengthens) {
+      // A second run: WSORT.$$$ is merged into SORT.WRK, never renamed.
+      if (!runs_.empty()) work_.StopForcing();
       while (runs_.size() >= static_cast<std::size_t>(options_.runTableSize)) {
         if (!MergeSmallestRuns()) return false;
       }
@@ -896,6 +901,7 @@ class Sorter {
             merged_.Create(dir_, kMergeFileName, static_cast<int>(length_), options_.faults))) {
       return false;
     }
+    merged_.ForceWhileWriting();
     {
       Writer out(merged_, options_.bufferBytes / 4, error_);
       if (options_.progress) {

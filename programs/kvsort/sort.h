@@ -26,7 +26,9 @@
 // Output phase: one run that is the whole of WSORT.$$$ is renamed onto the
 // file; otherwise all runs are merged once into SORT.WRK, which is renamed
 // onto the file, and WSORT.$$$ is deleted. The result is written and forced
-// to the disk before the rename replaces the file, so at every moment the
+// to the disk before the rename replaces the file (forced behind its writes,
+// a piece at a time while the next piece is made, so that little is left to
+// wait for at the end), so at every moment the
 // file is either the old one or the sorted one, never missing or half
 // written. When a work file cannot be created, written, forced to disk or
 // renamed, the work files are removed and the file is left as it was.

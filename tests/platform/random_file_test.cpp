@@ -116,6 +116,60 @@ TEST(RandomFileTest, TruncateEmptiesAndMoveKeepsTheFileOpen) {
   EXPECT_FALSE(g.Write(1, "ABCD"));
 }
 
+// A file forced behind its writes (the sort's result) keeps every byte
+// written, moves with its forcing, and ends it at Sync or Close; the thread
+// that forces never counts as a write of the session's file system.
+TEST(RandomFileTest, ForcingBehindTheWritesKeepsTheFileAndCountsNoWrite) {
+  TempDir dir;
+  platform::WriteFaults faults;
+  constexpr int kLength = 16;
+  constexpr long kBlockRecords = 32768;  // 512 KB: four blocks to a piece forced
+  constexpr int kBlocks = 11;
+  auto block = [](int b) {
+    std::string bytes;
+    for (long r = 0; r < kBlockRecords; ++r) {
+      std::string record = std::to_string(b * kBlockRecords + r);
+      record.resize(kLength, ' ');
+      bytes += record;
+    }
+    return bytes;
+  };
+
+  RandomFile first;
+  ASSERT_TRUE(first.Create(dir.path(), "SORT.WRK", kLength, &faults));
+  first.ForceWhileWriting();
+  std::string expected;
+  for (int b = 0; b < 6; ++b) {
+    ASSERT_TRUE(first.WriteRecords(b * kBlockRecords + 1, block(b)));
+    expected += block(b);
+  }
+  RandomFile moved(std::move(first));
+  for (int b = 6; b < kBlocks; ++b) {
+    ASSERT_TRUE(moved.WriteRecords(b * kBlockRecords + 1, block(b)));
+    expected += block(b);
+  }
+  ASSERT_TRUE(moved.Sync());
+  EXPECT_EQ(faults.Writes(), kBlocks + 1);  // the writes and the one Sync
+  moved.Close();
+  EXPECT_EQ(dir.Read("SORT.WRK"), expected);
+
+  // Closed, or stopped and written on, while the forcing may be under way.
+  RandomFile closed;
+  ASSERT_TRUE(closed.Create(dir.path(), "WSORT.$$$", kLength));
+  closed.ForceWhileWriting();
+  for (int b = 0; b < kBlocks; ++b) {
+    ASSERT_TRUE(closed.WriteRecords(b * kBlockRecords + 1, block(b)));
+    if (b == 5) closed.StopForcing();
+  }
+  ASSERT_TRUE(closed.Sync());
+  closed.ForceWhileWriting();
+  ASSERT_TRUE(closed.WriteRecords(kBlocks * kBlockRecords + 1,
+                                  block(0) + block(1) + block(2) + block(3) + block(4)));
+  closed.Close();
+  EXPECT_EQ(dir.Read("WSORT.$$$").size(),
+            static_cast<std::size_t>((kBlocks + 5) * kBlockRecords * kLength));
+}
+
 TEST(RandomFileTest, RenameReplacesTheTargetAndDeleteToleratesAMissingFile) {
   TempDir dir;
   dir.Write("SORT.WRK", "sorted");

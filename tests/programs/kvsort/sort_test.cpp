@@ -64,6 +64,9 @@ TEST(InputPhase, ARunPerMemoryLoadAndInputInOrderIsOneRun) {
   highFirst.insert(highFirst.end(), ascending.begin(), ascending.end());
   std::vector<long> shuffled = ascending;
   std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+  // More than a piece of the work file forced behind its writes.
+  std::vector<long> large(200000);
+  std::iota(large.begin(), large.end(), 100000);
   const Case cases[] = {
       {"sorted", ascending, 1000, 1},
       {"sorted + 3 appended", appended, 1000, 1},
@@ -78,6 +81,7 @@ TEST(InputPhase, ARunPerMemoryLoadAndInputInOrderIsOneRun) {
       // Every load of a falling file comes before the one ahead of it.
       {"descending, load 15", descending, 15, 3},
       {"shuffled, load 15", shuffled, 15, 3},
+      {"200,000 sorted, load 30,000", large, 30000, 1},
   };
   for (const Case& c : cases) {
     testsupport::TempDir dir;
@@ -114,9 +118,10 @@ TEST(SortFile, RandomInputsComeOutAsAStableSortOfTheComparedBytes) {
       {4000, 16, 43, 50, 1024, 4},           // a table of 4 runs: merges all the time
       {2500, 16, 1, 13, 512, 3},             // every record equal
       {20000, 16, 43, 200, 8192, 500},
-      {3000, 6, 10, 1000, 4096, 500},  // keys of 4 bytes
-      {3000, 30, 3, 1000, 4096, 500},  // keys of 28 bytes, longer than packed keys
-      {3000, 3, 43, 500, 4096, 500},   // keys of one byte
+      {200000, 16, 43, 60000, 1 << 20, 500},  // SORT.WRK forced behind its writes
+      {3000, 6, 10, 1000, 4096, 500},         // keys of 4 bytes
+      {3000, 30, 3, 1000, 4096, 500},         // keys of 28 bytes, longer than packed keys
+      {3000, 3, 43, 500, 4096, 500},          // keys of one byte
   };
   std::mt19937 rng(1901);
   for (const Case& c : cases) {
