@@ -42,6 +42,9 @@ class ForcingBehind {
     wake_.notify_one();
   }
 
+  // The file was cut to end bytes: the pieces are counted from there.
+  void Cut(long end) { told_ = std::min(told_, end); }
+
   // Stops the thread (after the forcing under way, if any) and tells whether
   // any forcing failed.
   WriteResult Finish() {
@@ -260,7 +263,9 @@ WriteResult RandomFile::CutTo(long records) {
   if (::fstat(fd_, &st) != 0) return WriteResult::FromErrno(errno);
   const off_t length = static_cast<off_t>(records) * recordLength_;
   if (st.st_size <= length) return WriteResult::Written();
-  return ::ftruncate(fd_, length) == 0 ? WriteResult::Written() : WriteResult::FromErrno(errno);
+  if (::ftruncate(fd_, length) != 0) return WriteResult::FromErrno(errno);
+  if (forcing_) forcing_->Cut(static_cast<long>(length));
+  return WriteResult::Written();
 }
 
 WriteResult RandomFile::Sync() {

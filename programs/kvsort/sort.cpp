@@ -322,6 +322,16 @@ class Writer {
   // Told the number of records written to the file so far, after each write.
   void OnWritten(std::function<void(long)> written) { onWritten_ = std::move(written); }
 
+  // Drops what is buffered and starts the file again from nothing.
+  bool Restart() {
+    used_ = 0;
+    flushedTo_ = 1;
+    if (!ok_) return false;
+    errno = 0;
+    ok_ = error_.Check(file_.Truncate());
+    return ok_;
+  }
+
  private:
   void Put(std::string_view bytes) {
     if (!ok_) return;
@@ -706,19 +716,135 @@ class Sorter {
     LoadMemory<char> records(static_cast<std::size_t>(std::min(load, count)) * length_);
     if (options_.progress) options_.progress(Phase::kInput, 0, count);
     for (long next = 1; next <= count;) {
-      errno = 0;
-      const long got = source_.ReadRecords(next, std::min(load, count - next + 1), records.get());
-      if (got <= 0) {
-        error_.Note();
-        return InputOutcome::kReadFailed;
+      const long n = std::min(load, count - next + 1);
+      if (next == 1 && static_cast<std::size_t>(n) > PieceRecords()) {
+        const InputOutcome first = StreamFirstLoad(static_cast<std::size_t>(n), records.get());
+        if (first != InputOutcome::kDone) return first;
+      } else {
+        if (!ReadInto(next, static_cast<std::size_t>(n), records.get())) {
+          return InputOutcome::kReadFailed;
+        }
+        if (!WriteLoad(records.get(), static_cast<std::size_t>(n))) {
+          return InputOutcome::kWriteFailed;
+        }
       }
-      next += got;
-      if (!WriteLoad(records.get(), static_cast<std::size_t>(got))) {
-        return InputOutcome::kWriteFailed;
-      }
+      next += n;
       if (options_.progress) options_.progress(Phase::kInput, next - 1, count);
     }
     return InputOutcome::kDone;
+  }
+
+  // Reads records [from, from + n) of the file into out.
+  bool ReadInto(long from, std::size_t n, char* out) {
+    errno = 0;
+    if (source_.ReadRecords(from, static_cast<long>(n), out) != static_cast<long>(n)) {
+      error_.Note();
+      return false;
+    }
+    return true;
+  }
+
+  std::size_t PieceRecords() const {
+    return std::max<std::size_t>(1, options_.readPieceBytes / length_);
+  }
+
+  // Blanks the two bytes behind the key of n records: the sort keeps them
+  // out of the order and writes them as blanks.
+  void BlankBehindKeys(char* base, std::size_t n) const {
+    for (std::size_t i = 0; i < n; ++i) {
+      base[i * length_ + width_] = ' ';
+      base[i * length_ + width_ + 1] = ' ';
+    }
+  }
+
+  // The first memory load of n records, larger than a read piece, read from
+  // its last piece on. An index after entry is in order up to a short tail
+  // of entries appended behind it: when the last piece is mostly in order
+  // up to such a tail, the tail is sorted first, and then the load is read
+  // from its start a piece at a time, each piece checked to go on in order
+  // and merged with the tail into WSORT.$$$ as soon as it is read. So the
+  // writing, and the forcing behind it, starts while the rest is still
+  // being read instead of after the whole load. The run is the one WriteLoad
+  // writes for the same load. A load that turns out not to be in order up
+  // to its tail is read to its end and written by WriteLoad instead (what
+  // was written of it is dropped).
+  InputOutcome StreamFirstLoad(std::size_t n, char* base) {
+    const std::size_t l = length_;
+    const std::size_t w = width_;
+    auto at = [&](std::size_t i) { return base + i * l; };
+    const std::size_t piece = PieceRecords();
+    const std::size_t lastPiece = n - piece;
+    auto asAWhole = [&](std::size_t read) {
+      if (!ReadInto(static_cast<long>(read) + 1, lastPiece - read, at(read))) {
+        return InputOutcome::kReadFailed;
+      }
+      return WriteLoad(base, n) ? InputOutcome::kDone : InputOutcome::kWriteFailed;
+    };
+
+    if (!ReadInto(static_cast<long>(lastPiece) + 1, piece, at(lastPiece))) {
+      return InputOutcome::kReadFailed;
+    }
+    BlankBehindKeys(at(lastPiece), piece);
+    std::size_t split = lastPiece + 1;  // the tail: [split, n)
+    while (split < n && Compare(at(split - 1), at(split), w) <= 0) ++split;
+    if (split - lastPiece < piece / 2) return asAWhole(0);
+    const std::size_t m = n - split;
+    SortRecords(at(split), m, l, w);
+    const char* tail = at(split);
+
+    std::size_t i = 0;  // the next record of the part in order not written
+    std::size_t j = 0;  // the next record of the tail not written
+    for (std::size_t read = 0; read < lastPiece;) {
+      const std::size_t take = std::min(piece, lastPiece - read);
+      if (!ReadInto(static_cast<long>(read) + 1, take, at(read))) return InputOutcome::kReadFailed;
+      BlankBehindKeys(at(read), take);
+      // Each record after the one before it, the last of the piece before
+      // the first of the last piece.
+      const std::size_t end = read + take == lastPiece ? lastPiece + 1 : read + take;
+      for (std::size_t k = std::max<std::size_t>(read, 1); k < end; ++k) {
+        if (Compare(at(k - 1), at(k), w) > 0) {
+          if (!writer_->Restart()) return InputOutcome::kWriteFailed;
+          return asAWhole(read + take);
+        }
+      }
+      read += take;
+      MergeStretches(base, i, read, tail, j, m);
+    }
+    MergeStretches(base, i, split, tail, j, m);
+    writer_->AppendRecords(at(i), split - i);
+    writer_->AppendRecords(tail + j * l, m - j);
+
+    runs_.push_back({1, static_cast<long>(n)});
+    ++result_.runsFormed;
+    const char* last = at(split - 1);
+    if (m > 0 && Compare(tail + (m - 1) * l, last, w) > 0) last = tail + (m - 1) * l;
+    lastKey_.assign(last, w);
+    lastKeyKnown_ = true;
+    return writer_->Flush() ? InputOutcome::kDone : InputOutcome::kWriteFailed;
+  }
+
+  // Writes the records of two sorted parts, first[i, to) and second[j, m),
+  // merged, while both have records: each stretch of one part that comes
+  // before the next record of the other is written in one go. Stops when
+  // first reaches to (more of it may follow) or second is used up; i and j
+  // are left at the records not written.
+  void MergeStretches(const char* first, std::size_t& i, std::size_t to, const char* second,
+                      std::size_t& j, std::size_t m) {
+    const std::size_t l = length_;
+    const std::size_t w = width_;
+    while (i < to && j < m) {
+      std::size_t k = FirstAfter(first, i, to, second + j * l, l, w);
+      writer_->AppendRecords(first + i * l, k - i);
+      i = k;
+      if (i == to) break;
+      k = FirstAfter(second, j, m, first + i * l, l, w);
+      writer_->AppendRecords(second + j * l, k - j);
+      j = k;
+    }
+    if (j == m) {
+      writer_->AppendRecords(first + i * l, to - i);
+      i = to;
+    }
   }
 
   // Sorts the n records of one memory load where they stand and writes them
@@ -730,10 +856,7 @@ class Sorter {
   bool WriteLoad(char* base, std::size_t n) {
     const std::size_t l = length_;
     const std::size_t w = width_;
-    for (std::size_t i = 0; i < n; ++i) {
-      base[i * l + w] = ' ';
-      base[i * l + w + 1] = ' ';
-    }
+    BlankBehindKeys(base, n);
     auto at = [&](std::size_t i) { return base + i * l; };
     std::size_t inOrder = 1;  // the records of the first part in order
     while (inOrder < n && Compare(at(inOrder - 1), at(inOrder), w) <= 0) ++inOrder;
@@ -783,20 +906,10 @@ class Sorter {
       }
     }
     const long start = writer_->NextRecord();
-    // The two parts merged: each stretch of one part that comes before the
-    // next record of the other is written in one go.
     const std::size_t m = n - split;
     std::size_t i = 0;
     std::size_t j = 0;
-    while (i < split && j < m) {
-      std::size_t k = FirstAfter(base, i, split, second + j * l, l, w);
-      writer_->AppendRecords(base + i * l, k - i);
-      i = k;
-      if (i == split) break;
-      k = FirstAfter(second, j, m, base + i * l, l, w);
-      writer_->AppendRecords(second + j * l, k - j);
-      j = k;
-    }
+    MergeStretches(base, i, split, second, j, m);
     writer_->AppendRecords(base + i * l, split - i);
     writer_->AppendRecords(second + j * l, m - j);
 

@@ -12,6 +12,11 @@
 // merged into the first part as the run is written. A load that begins
 // where the run written last ends, and whose records all come after that
 // run's, lengthens that run: a file in order stays one run, however large.
+// The first load, when larger than a read piece, is read from its last piece
+// on: when that piece is mostly in order up to a short tail, the tail is
+// sorted first and the load is then read from its start a piece at a time
+// and written as it is read, so that the disk takes the first pieces while
+// the rest is read (the run is the one the load read whole gives).
 //
 // The run table holds 500 runs. When it is full and another run is to be
 // written, runs already written are merged first, smallest first: a group of
@@ -60,6 +65,10 @@ struct SortOptions {
   // Room for the buffers of reading and writing (merge buffers included).
   std::size_t bufferBytes = 1 << 20;
   int runTableSize = kRunTableSize;
+  // The first memory load, when larger, is read a piece of this many bytes
+  // at a time, so that a file in order up to a short tail is written while
+  // it is read.
+  std::size_t readPieceBytes = platform::RandomFile::kForcePieceBytes;
   // Told how far the sort has got: in the input phase the records read,
   // in the output phase the records merged into SORT.WRK, out of total.
   std::function<void(Phase phase, long done, long total)> progress;

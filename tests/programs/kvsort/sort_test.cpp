@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/random_file.h"
+#include "platform/write_faults.h"
 #include "tests/programs/kvsort/kvsort_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -164,6 +165,84 @@ TEST(SortFile, NearlySortedAndInterleavedInputsSortCorrectly) {
       EXPECT_EQ(dir.Read(kFile), Sorted(*input, 16)) << "load " << load;
     }
   }
+}
+
+// The first memory load read piece by piece from its last piece on writes
+// the same file and the same runs as the load read whole, whichever way the
+// load turns out not to be in order up to a short tail; a refused work file
+// fails the sort as before.
+TEST(SortFile, AFirstLoadReadPieceByPieceSortsAsTheLoadReadWhole) {
+  auto from = [](long first, long last) {
+    std::vector<long> r(static_cast<std::size_t>(last - first + 1));
+    std::iota(r.begin(), r.end(), first);
+    return r;
+  };
+  auto join = [](std::vector<long> a, const std::vector<long>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  std::vector<long> shuffled = from(100, 199);
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(8));
+  std::vector<long> doubled;  // every key twice, and three of them again at the end
+  for (long r = 100; r < 150; ++r) doubled.insert(doubled.end(), {r, r});
+  struct Case {
+    const char* name;
+    std::vector<long> reports;
+    long memoryLoad;
+  };
+  // Pieces of 8 records.
+  const Case cases[] = {
+      {"in order", from(100, 199), 1000},
+      {"a tail of 3 inside the last piece", join(from(100, 199), {150, 120, 131}), 1000},
+      // (Keys compare as text: report 1 and 10 come before 100.)
+      {"a tail of 3 that comes first", join(from(100, 199), {10, 1, 10}), 1000},
+      {"a tail of 6: most of the last piece", join(from(100, 199), {150, 120, 131, 7, 9, 8}), 1000},
+      {"an ordered tail longer than a piece", join(from(100, 199), from(150, 169)), 1000},
+      {"the last piece in order but below the one before", join(from(100, 191), from(150, 157)),
+       1000},
+      {"out of order in the first piece", join({105, 101}, from(110, 199)), 1000},
+      {"shuffled", shuffled, 1000},
+      {"equal keys across the tail", join(doubled, {120, 100, 149}), 1000},
+      {"a piece and one record", join(from(100, 107), {1}), 1000},
+      {"the first of three loads", join(from(100, 199), {150, 120, 131}), 40},
+  };
+  for (const Case& c : cases) {
+    const std::string input = kvsorttest::IncidentIndex(c.reports);
+    SortResult result[2];
+    std::string output[2];
+    for (int pieces = 0; pieces < 2; ++pieces) {
+      testsupport::TempDir dir;
+      dir.Write(kFile, input);
+      SortOptions options;
+      options.memoryLoad = c.memoryLoad;
+      options.bufferBytes = 256;
+      options.readPieceBytes = pieces == 1 ? 8 * 16 : std::size_t{1} << 30;
+      result[pieces] = SortFile(dir.path(), kFile, 16, options, nullptr);
+      output[pieces] = dir.Read(kFile);
+      ExpectNoWorkFiles(dir);
+    }
+    ASSERT_EQ(result[1].status, SortStatus::kSorted) << c.name;
+    EXPECT_EQ(output[1], Sorted(input, 16)) << c.name;
+    EXPECT_EQ(output[1], output[0]) << c.name;
+    EXPECT_EQ(result[1].runsFormed, result[0].runsFormed) << c.name;
+    EXPECT_EQ(result[1].finalRuns, result[0].finalRuns) << c.name;
+  }
+
+  testsupport::TempDir dir;
+  const std::string input = kvsorttest::IncidentIndex(join(from(100, 199), {150, 120, 131}));
+  dir.Write(kFile, input);
+  platform::WriteFaults faults;
+  faults.Fail("WSORT.$$$", platform::WriteStatus::kDiskFull);
+  SortOptions options;
+  options.memoryLoad = 1000;
+  options.bufferBytes = 256;
+  options.readPieceBytes = 8 * 16;
+  options.faults = &faults;
+  const SortResult r = SortFile(dir.path(), kFile, 16, options, nullptr);
+  EXPECT_EQ(r.status, SortStatus::kWorkFilesFailed);
+  EXPECT_TRUE(r.written.DiskFull());
+  EXPECT_EQ(dir.Read(kFile), input);
+  ExpectNoWorkFiles(dir);
 }
 
 TEST(SortFile, MoreThan500RunsMergeSmallestFirstAndStillSort) {
