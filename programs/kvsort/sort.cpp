@@ -685,7 +685,7 @@ class Sorter {
   }
 
  private:
-  enum class InputOutcome { kDone, kReadFailed, kWriteFailed };
+  enum class InputOutcome { kDone, kReadFailed, kWriteFailed, kNotInOrder };
 
   SortResult Status(SortStatus status) {
     result_.status = status;
@@ -710,23 +710,24 @@ class Sorter {
   }
 
   // Reads the file a memory load at a time, sorts each load in memory and
-  // writes it as a run (WriteLoad).
+  // writes it as a run (WriteLoad); a file in order up to a short tail is
+  // written as one run while it is read (StreamFile).
   InputOutcome InputPhase(long count) {
     const long load = std::max(1L, options_.memoryLoad);
     LoadMemory<char> records(static_cast<std::size_t>(std::min(load, count)) * length_);
     if (options_.progress) options_.progress(Phase::kInput, 0, count);
+    const auto piece = static_cast<long>(PieceRecords());
+    if (std::min(load, count) >= 2 * piece) {
+      const InputOutcome streamed = StreamFile(count, records.get());
+      if (streamed != InputOutcome::kNotInOrder) return streamed;
+    }
     for (long next = 1; next <= count;) {
       const long n = std::min(load, count - next + 1);
-      if (next == 1 && static_cast<std::size_t>(n) > PieceRecords()) {
-        const InputOutcome first = StreamFirstLoad(static_cast<std::size_t>(n), records.get());
-        if (first != InputOutcome::kDone) return first;
-      } else {
-        if (!ReadInto(next, static_cast<std::size_t>(n), records.get())) {
-          return InputOutcome::kReadFailed;
-        }
-        if (!WriteLoad(records.get(), static_cast<std::size_t>(n))) {
-          return InputOutcome::kWriteFailed;
-        }
+      if (!ReadInto(next, static_cast<std::size_t>(n), records.get())) {
+        return InputOutcome::kReadFailed;
+      }
+      if (!WriteLoad(records.get(), static_cast<std::size_t>(n))) {
+        return InputOutcome::kWriteFailed;
       }
       next += n;
       if (options_.progress) options_.progress(Phase::kInput, next - 1, count);
@@ -757,70 +758,73 @@ class Sorter {
     }
   }
 
-  // The first memory load of n records, larger than a read piece, read from
-  // its last piece on. An index after entry is in order up to a short tail
-  // of entries appended behind it: when the last piece is mostly in order
-  // up to such a tail, the tail is sorted first, and then the load is read
-  // from its start a piece at a time, each piece checked to go on in order
-  // and merged with the tail into WSORT.$$$ as soon as it is read. So the
-  // writing, and the forcing behind it, starts while the rest is still
-  // being read instead of after the whole load. The run is the one WriteLoad
-  // writes for the same load. A load that turns out not to be in order up
-  // to its tail is read to its end and written by WriteLoad instead (what
-  // was written of it is dropped).
-  InputOutcome StreamFirstLoad(std::size_t n, char* base) {
+  // A file of count records (more than two read pieces, which the load
+  // memory at base holds) read from its last piece on. An index after entry
+  // is in order up to a short tail of entries appended behind it: when the
+  // last piece is mostly in order up to such a tail, the tail is sorted in
+  // memory, and the file is then read from its start a piece at a time, each
+  // piece checked to go on in order from the one before and merged with the
+  // tail into WSORT.$$$ as soon as it is read: one run, the file read once
+  // and written once, the writing (and the forcing behind it) under way
+  // while the rest is read. kNotInOrder, with WSORT.$$$ empty again, when the
+  // file is not in order up to such a tail: it is then sorted load by load.
+  InputOutcome StreamFile(long count, char* base) {
     const std::size_t l = length_;
     const std::size_t w = width_;
-    auto at = [&](std::size_t i) { return base + i * l; };
     const std::size_t piece = PieceRecords();
-    const std::size_t lastPiece = n - piece;
-    auto asAWhole = [&](std::size_t read) {
-      if (!ReadInto(static_cast<long>(read) + 1, lastPiece - read, at(read))) {
-        return InputOutcome::kReadFailed;
+    const long lastPiece = count - static_cast<long>(piece);  // records before it
+    char* const last = base;
+    char* const buf = base + piece * l;
+    auto at = [l](const char* records, std::size_t i) { return records + i * l; };
+
+    if (!ReadInto(lastPiece + 1, piece, last)) return InputOutcome::kReadFailed;
+    BlankBehindKeys(last, piece);
+    std::size_t split = 1;  // the tail: last[split, piece)
+    while (split < piece && Compare(at(last, split - 1), at(last, split), w) <= 0) ++split;
+    if (split < piece / 2) return InputOutcome::kNotInOrder;
+    const std::size_t m = piece - split;
+    const char* const tail = at(last, split);
+    SortRecords(last + split * l, m, l, w);
+
+    std::size_t j = 0;   // the next record of the tail not written
+    std::string before;  // the key of the record read last
+    for (long read = 0; read < lastPiece;) {
+      const auto take =
+          static_cast<std::size_t>(std::min(static_cast<long>(piece), lastPiece - read));
+      if (!ReadInto(read + 1, take, buf)) return InputOutcome::kReadFailed;
+      BlankBehindKeys(buf, take);
+      // Each record after the one before it, from the last of the piece
+      // before to the first of the last piece.
+      bool inOrder = read == 0 || Compare(before.data(), buf, w) <= 0;
+      for (std::size_t k = 1; inOrder && k < take; ++k) {
+        inOrder = Compare(at(buf, k - 1), at(buf, k), w) <= 0;
       }
-      return WriteLoad(base, n) ? InputOutcome::kDone : InputOutcome::kWriteFailed;
-    };
-
-    if (!ReadInto(static_cast<long>(lastPiece) + 1, piece, at(lastPiece))) {
-      return InputOutcome::kReadFailed;
-    }
-    BlankBehindKeys(at(lastPiece), piece);
-    std::size_t split = lastPiece + 1;  // the tail: [split, n)
-    while (split < n && Compare(at(split - 1), at(split), w) <= 0) ++split;
-    if (split - lastPiece < piece / 2) return asAWhole(0);
-    const std::size_t m = n - split;
-    SortRecords(at(split), m, l, w);
-    const char* tail = at(split);
-
-    std::size_t i = 0;  // the next record of the part in order not written
-    std::size_t j = 0;  // the next record of the tail not written
-    for (std::size_t read = 0; read < lastPiece;) {
-      const std::size_t take = std::min(piece, lastPiece - read);
-      if (!ReadInto(static_cast<long>(read) + 1, take, at(read))) return InputOutcome::kReadFailed;
-      BlankBehindKeys(at(read), take);
-      // Each record after the one before it, the last of the piece before
-      // the first of the last piece.
-      const std::size_t end = read + take == lastPiece ? lastPiece + 1 : read + take;
-      for (std::size_t k = std::max<std::size_t>(read, 1); k < end; ++k) {
-        if (Compare(at(k - 1), at(k), w) > 0) {
-          if (!writer_->Restart()) return InputOutcome::kWriteFailed;
-          return asAWhole(read + take);
-        }
+      read += static_cast<long>(take);
+      if (read == lastPiece) inOrder = inOrder && Compare(at(buf, take - 1), last, w) <= 0;
+      if (!inOrder) {
+        return writer_->Restart() ? InputOutcome::kNotInOrder : InputOutcome::kWriteFailed;
       }
-      read += take;
-      MergeStretches(base, i, read, tail, j, m);
+      before.assign(at(buf, take - 1), w);
+      std::size_t i = 0;
+      MergeStretches(buf, i, take, tail, j, m);
+      if (options_.progress) {
+        options_.progress(Phase::kInput, read + static_cast<long>(piece), count);
+      }
     }
-    MergeStretches(base, i, split, tail, j, m);
-    writer_->AppendRecords(at(i), split - i);
-    writer_->AppendRecords(tail + j * l, m - j);
+    std::size_t i = 0;
+    MergeStretches(last, i, split, tail, j, m);
+    writer_->AppendRecords(at(last, i), split - i);
+    writer_->AppendRecords(at(tail, j), m - j);
 
-    runs_.push_back({1, static_cast<long>(n)});
+    runs_.push_back({1, count});
     ++result_.runsFormed;
-    const char* last = at(split - 1);
-    if (m > 0 && Compare(tail + (m - 1) * l, last, w) > 0) last = tail + (m - 1) * l;
-    lastKey_.assign(last, w);
+    const char* highest = at(last, split - 1);
+    if (m > 0 && Compare(at(tail, m - 1), highest, w) > 0) highest = at(tail, m - 1);
+    lastKey_.assign(highest, w);
     lastKeyKnown_ = true;
-    return writer_->Flush() ? InputOutcome::kDone : InputOutcome::kWriteFailed;
+    if (!writer_->Flush()) return InputOutcome::kWriteFailed;
+    if (options_.progress) options_.progress(Phase::kInput, count, count);
+    return InputOutcome::kDone;
   }
 
   // Writes the records of two sorted parts, first[i, to) and second[j, m),

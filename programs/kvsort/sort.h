@@ -12,11 +12,14 @@
 // merged into the first part as the run is written. A load that begins
 // where the run written last ends, and whose records all come after that
 // run's, lengthens that run: a file in order stays one run, however large.
-// The first load, when larger than a read piece, is read from its last piece
-// on: when that piece is mostly in order up to a short tail, the tail is
-// sorted first and the load is then read from its start a piece at a time
-// and written as it is read, so that the disk takes the first pieces while
-// the rest is read (the run is the one the load read whole gives).
+// A file larger than two read pieces (and the memory for them) is first
+// looked at from its last piece: when that piece is mostly in order up to a
+// short tail (an index after entry), the tail is sorted in memory and the
+// file is read from its start a piece at a time, checked to be in order and
+// merged with the tail into WSORT.$$$ as it is read: one run, the file read
+// and written once, the disk taking the first pieces while the rest is read.
+// A file that turns out not to be in order up to such a tail is sorted load
+// by load as above, from the start.
 //
 // The run table holds 500 runs. When it is full and another run is to be
 // written, runs already written are merged first, smallest first: a group of
@@ -65,9 +68,8 @@ struct SortOptions {
   // Room for the buffers of reading and writing (merge buffers included).
   std::size_t bufferBytes = 1 << 20;
   int runTableSize = kRunTableSize;
-  // The first memory load, when larger, is read a piece of this many bytes
-  // at a time, so that a file in order up to a short tail is written while
-  // it is read.
+  // A file in order up to a short tail is read a piece of this many bytes
+  // at a time and written while it is read; its tail is at most a piece.
   std::size_t readPieceBytes = platform::RandomFile::kForcePieceBytes;
   // Told how far the sort has got: in the input phase the records read,
   // in the output phase the records merged into SORT.WRK, out of total.

@@ -167,11 +167,11 @@ TEST(SortFile, NearlySortedAndInterleavedInputsSortCorrectly) {
   }
 }
 
-// The first memory load read piece by piece from its last piece on writes
-// the same file and the same runs as the load read whole, whichever way the
-// load turns out not to be in order up to a short tail; a refused work file
-// fails the sort as before.
-TEST(SortFile, AFirstLoadReadPieceByPieceSortsAsTheLoadReadWhole) {
+// A file read piece by piece from its last piece on, when it is in order up
+// to a short tail, comes out as one run and as the file sorted load by load
+// does; whichever way it turns out not to be, it is sorted load by load with
+// the same runs as before. A refused work file fails the sort as before.
+TEST(SortFile, AFileInOrderUpToAShortTailIsWrittenWhileItIsRead) {
   auto from = [](long first, long last) {
     std::vector<long> r(static_cast<std::size_t>(last - first + 1));
     std::iota(r.begin(), r.end(), first);
@@ -185,26 +185,32 @@ TEST(SortFile, AFirstLoadReadPieceByPieceSortsAsTheLoadReadWhole) {
   std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(8));
   std::vector<long> doubled;  // every key twice, and three of them again at the end
   for (long r = 100; r < 150; ++r) doubled.insert(doubled.end(), {r, r});
+  const std::vector<long> tail3 = join(from(100, 199), {150, 120, 131});
   struct Case {
     const char* name;
     std::vector<long> reports;
     long memoryLoad;
+    bool oneRun;  // written while it is read
   };
-  // Pieces of 8 records.
+  // Pieces of 8 records. (Keys compare as text: reports 1 and 10 come
+  // before 100.)
   const Case cases[] = {
-      {"in order", from(100, 199), 1000},
-      {"a tail of 3 inside the last piece", join(from(100, 199), {150, 120, 131}), 1000},
-      // (Keys compare as text: report 1 and 10 come before 100.)
-      {"a tail of 3 that comes first", join(from(100, 199), {10, 1, 10}), 1000},
-      {"a tail of 6: most of the last piece", join(from(100, 199), {150, 120, 131, 7, 9, 8}), 1000},
-      {"an ordered tail longer than a piece", join(from(100, 199), from(150, 169)), 1000},
+      {"in order", from(100, 199), 1000, true},
+      {"a tail of 3 inside the last piece", tail3, 1000, true},
+      {"a tail of 3 that comes first", join(from(100, 199), {10, 1, 10}), 1000, true},
+      {"equal keys across the tail", join(doubled, {120, 100, 149}), 1000, true},
+      {"two pieces and one record", join(from(100, 115), {1}), 1000, true},
+      {"three memory loads", tail3, 40, true},
+      {"memory for less than two pieces", tail3, 15, false},
+      {"a tail of 6: most of the last piece", join(from(100, 199), {150, 120, 131, 7, 9, 8}), 1000,
+       false},
+      {"an ordered tail longer than a piece", join(from(100, 199), from(150, 169)), 1000, false},
       {"the last piece in order but below the one before", join(from(100, 191), from(150, 157)),
-       1000},
-      {"out of order in the first piece", join({105, 101}, from(110, 199)), 1000},
-      {"shuffled", shuffled, 1000},
-      {"equal keys across the tail", join(doubled, {120, 100, 149}), 1000},
-      {"a piece and one record", join(from(100, 107), {1}), 1000},
-      {"the first of three loads", join(from(100, 199), {150, 120, 131}), 40},
+       1000, false},
+      {"out of order in the first piece", join({105, 101}, from(110, 199)), 1000, false},
+      {"out of order in the middle, three loads", join(from(100, 159), join({150}, from(160, 199))),
+       40, false},
+      {"shuffled", shuffled, 1000, false},
   };
   for (const Case& c : cases) {
     const std::string input = kvsorttest::IncidentIndex(c.reports);
@@ -224,12 +230,13 @@ TEST(SortFile, AFirstLoadReadPieceByPieceSortsAsTheLoadReadWhole) {
     ASSERT_EQ(result[1].status, SortStatus::kSorted) << c.name;
     EXPECT_EQ(output[1], Sorted(input, 16)) << c.name;
     EXPECT_EQ(output[1], output[0]) << c.name;
-    EXPECT_EQ(result[1].runsFormed, result[0].runsFormed) << c.name;
-    EXPECT_EQ(result[1].finalRuns, result[0].finalRuns) << c.name;
+    EXPECT_EQ(result[1].runsFormed, c.oneRun ? 1 : result[0].runsFormed) << c.name;
+    EXPECT_EQ(result[1].finalRuns, c.oneRun ? 1 : result[0].finalRuns) << c.name;
+    EXPECT_EQ(result[1].tableMerges, result[0].tableMerges) << c.name;
   }
 
   testsupport::TempDir dir;
-  const std::string input = kvsorttest::IncidentIndex(join(from(100, 199), {150, 120, 131}));
+  const std::string input = kvsorttest::IncidentIndex(tail3);
   dir.Write(kFile, input);
   platform::WriteFaults faults;
   faults.Fail("WSORT.$$$", platform::WriteStatus::kDiskFull);
