@@ -718,7 +718,7 @@ class Sorter {
     if (options_.progress) options_.progress(Phase::kInput, 0, count);
     const auto piece = static_cast<long>(PieceRecords());
     if (std::min(load, count) >= 2 * piece) {
-      const InputOutcome streamed = StreamFile(count, records.get());
+      const InputOutcome streamed = StreamFile(count, std::min(load, count), records.get());
       if (streamed != InputOutcome::kNotInOrder) return streamed;
     }
     for (long next = 1; next <= count;) {
@@ -758,57 +758,58 @@ class Sorter {
     }
   }
 
-  // A file of count records (more than two read pieces, which the load
-  // memory at base holds) read from its last piece on. An index after entry
-  // is in order up to a short tail of entries appended behind it: when the
-  // last piece is mostly in order up to such a tail, the tail is sorted in
-  // memory, and the file is then read from its start a piece at a time, each
-  // piece checked to go on in order from the one before and merged with the
-  // tail into WSORT.$$$ as soon as it is read: one run, the file read once
-  // and written once, the writing (and the forcing behind it) under way
-  // while the rest is read. kNotInOrder, with WSORT.$$$ empty again, when the
-  // file is not in order up to such a tail: it is then sorted load by load.
-  InputOutcome StreamFile(long count, char* base) {
+  // A file of count records (at least two read pieces, which the load memory
+  // at base holds) read from its end on. An index after entry is in order up
+  // to a short tail of entries appended behind it: when the last part of the
+  // file (a sixteenth of it, at least a piece, within the memory) is mostly
+  // in order up to such a tail, the tail is sorted in memory, and the file is
+  // then read from its start a piece at a time, each piece checked to go on
+  // in order from the one before and merged with the tail into WSORT.$$$ as
+  // soon as it is read: one run, the file read once and written once, the
+  // writing (and the forcing behind it) under way while the rest is read.
+  // kNotInOrder, with WSORT.$$$ empty again, when the file is not in order up
+  // to such a tail: it is then sorted load by load.
+  InputOutcome StreamFile(long count, long load, char* base) {
     const std::size_t l = length_;
     const std::size_t w = width_;
-    const std::size_t piece = PieceRecords();
-    const long lastPiece = count - static_cast<long>(piece);  // records before it
+    const auto piece = static_cast<long>(PieceRecords());
+    const auto lastCount = static_cast<std::size_t>(std::clamp(count / 16, piece, load - piece));
+    const long ahead = count - static_cast<long>(lastCount);  // the records before the last part
     char* const last = base;
-    char* const buf = base + piece * l;
+    char* const buf = base + lastCount * l;
     auto at = [l](const char* records, std::size_t i) { return records + i * l; };
 
-    if (!ReadInto(lastPiece + 1, piece, last)) return InputOutcome::kReadFailed;
-    BlankBehindKeys(last, piece);
-    std::size_t split = 1;  // the tail: last[split, piece)
-    while (split < piece && Compare(at(last, split - 1), at(last, split), w) <= 0) ++split;
-    if (split < piece / 2) return InputOutcome::kNotInOrder;
-    const std::size_t m = piece - split;
+    if (!ReadInto(ahead + 1, lastCount, last)) return InputOutcome::kReadFailed;
+    BlankBehindKeys(last, lastCount);
+    std::size_t split = 1;  // the tail: last[split, lastCount)
+    while (split < lastCount && Compare(at(last, split - 1), at(last, split), w) <= 0) ++split;
+    if (split < lastCount / 2) return InputOutcome::kNotInOrder;
+    const std::size_t m = lastCount - split;
     const char* const tail = at(last, split);
     SortRecords(last + split * l, m, l, w);
 
-    std::size_t j = 0;   // the next record of the tail not written
-    std::string before;  // the key of the record read last
-    for (long read = 0; read < lastPiece;) {
-      const auto take =
-          static_cast<std::size_t>(std::min(static_cast<long>(piece), lastPiece - read));
+    std::size_t j = 0;     // the next record of the tail not written
+    std::string previous;  // the key of the record read last
+    for (long read = 0; read < ahead;) {
+      const auto take = static_cast<std::size_t>(std::min(piece, ahead - read));
       if (!ReadInto(read + 1, take, buf)) return InputOutcome::kReadFailed;
       BlankBehindKeys(buf, take);
       // Each record after the one before it, from the last of the piece
       // before to the first of the last piece.
-      bool inOrder = read == 0 || Compare(before.data(), buf, w) <= 0;
+      bool inOrder = read == 0 || Compare(previous.data(), buf, w) <= 0;
       for (std::size_t k = 1; inOrder && k < take; ++k) {
         inOrder = Compare(at(buf, k - 1), at(buf, k), w) <= 0;
       }
       read += static_cast<long>(take);
-      if (read == lastPiece) inOrder = inOrder && Compare(at(buf, take - 1), last, w) <= 0;
+      if (read == ahead) inOrder = inOrder && Compare(at(buf, take - 1), last, w) <= 0;
       if (!inOrder) {
         return writer_->Restart() ? InputOutcome::kNotInOrder : InputOutcome::kWriteFailed;
       }
-      before.assign(at(buf, take - 1), w);
+      previous.assign(at(buf, take - 1), w);
       std::size_t i = 0;
       MergeStretches(buf, i, take, tail, j, m);
       if (options_.progress) {
-        options_.progress(Phase::kInput, read + static_cast<long>(piece), count);
+        options_.progress(Phase::kInput, read + static_cast<long>(lastCount), count);
       }
     }
     std::size_t i = 0;

@@ -201,6 +201,8 @@ TEST(SortFile, AFileInOrderUpToAShortTailIsWrittenWhileItIsRead) {
       {"equal keys across the tail", join(doubled, {120, 100, 149}), 1000, true},
       {"two pieces and one record", join(from(100, 115), {1}), 1000, true},
       {"three memory loads", tail3, 40, true},
+      // The last part is a sixteenth of the file (25 records), not a piece.
+      {"a tail of 10 behind 400", join(from(100, 499), from(200, 209)), 100, true},
       {"memory for less than two pieces", tail3, 15, false},
       {"a tail of 6: most of the last piece", join(from(100, 199), {150, 120, 131, 7, 9, 8}), 1000,
        false},
