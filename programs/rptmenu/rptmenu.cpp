@@ -14,6 +14,7 @@
 #include "kernel/text.h"
 #include "platform/output_file.h"
 #include "platform/programs.h"
+#include "platform/progress.h"
 #include "programs/rptmenu/checks.h"
 #include "programs/rptmenu/listing.h"
 #include "records/reports/code_book.h"
@@ -273,7 +274,21 @@ void ExportFunction(kernel::Kernel& k, Typed& t) {
   const auto month = TakeMonth(k, t);
   if (!month) return;
   At(k, kStatusRow, 2, "WRITING THE EXPORT FILES");
-  const reports::ExportResult r = reports::ExportRange(k.dataDir, *month);
+  // A bar for the reading of the data files, then one for the writing.
+  std::optional<platform::ProgressRow> bar;
+  reports::ExportStep barStep = reports::ExportStep::kReading;
+  auto progress = [&](reports::ExportStep step, long done, long total) {
+    if (!bar || step != barStep) {
+      bar.reset();
+      barStep = step;
+      bar.emplace(k.con, total,
+                  step == reports::ExportStep::kReading ? platform::kProgressLeast
+                                                        : kExportProgressIncidents);
+    }
+    bar->Update(done);
+  };
+  const reports::ExportResult r = reports::ExportRange(k.dataDir, *month, progress);
+  bar.reset();
   Listing l{"EXPORT", "CREATE MONTHLY REPORT FILE", MonthText(*month), "", {}, {}};
   if (!r.ok) {
     l.lines.push_back(" EXPORT NOT WRITTEN - " + r.error);

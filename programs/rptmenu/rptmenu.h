@@ -14,6 +14,11 @@ namespace rptmenu {
 
 const kernel::ScreenTable& Screens();
 
+// An export shows how far it has got on row 25 while it reads data files of
+// platform::kProgressLeast records or more, and while it writes this many
+// incident records or more (about a tenth of a second of writing).
+inline constexpr long kExportProgressIncidents = 2000;
+
 std::string Run(platform::Session& session);
 
 }  // namespace rptmenu

@@ -2,6 +2,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -599,38 +600,59 @@ std::string ExportStem(const DateRange& range) {
   return IsoDate(range.from) + "_" + IsoDate(range.to);
 }
 
-ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range) {
+ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range,
+                         const ExportProgress& progress) {
   ExportResult result;
   const CodeBook book = CodeBook::Load(dir);
 
+  // The records read of the four data files, in the order they are read.
+  const platform::FilePair* const scanned[] = {&platform::kIncidentPair, &platform::kCivilianPair,
+                                               &platform::kFireServicePair,
+                                               &platform::kCommentPair};
+  long total = 0;
+  for (const platform::FilePair* pair : scanned) total += RecordsOf(dir, *pair);
+  long readBefore = 0;  // the records of the files read before the one read now
+  auto reading = [&](long read) {
+    if (progress) progress(ExportStep::kReading, std::min(readBefore + read, total), total);
+  };
+  auto fileRead = [&](const platform::FilePair& pair) { readBefore += RecordsOf(dir, pair); };
+  reading(0);
+
   bool read = true;
-  const std::vector<FiledIncident> incidents = IncidentsIn(dir, range, &read);
+  const std::vector<FiledIncident> incidents = IncidentsIn(dir, range, &read, reading);
+  fileRead(platform::kIncidentPair);
   std::map<std::string, int, std::less<>> years;  // report key -> incident year
   for (const FiledIncident& f : incidents) years.emplace(f.rec.reportKey, f.date.year);
 
   // The casualties of the exported reports, in casualty-key order.
   std::map<std::string, std::vector<CivilianCasualty>, std::less<>> civilians;
   std::map<std::string, std::vector<FireServiceCasualty>, std::less<>> fireService;
-  read = ForEachImage(dir, platform::kCivilianPair,
-                      [&](long, std::string_view image) {
-                        CivilianCasualty c = records::UnpackCivilianCasualty(image);
-                        if (years.count(c.reportKey))
-                          civilians[c.reportKey].push_back(std::move(c));
-                      }) &&
+  read = ForEachImage(
+             dir, platform::kCivilianPair,
+             [&](long, std::string_view image) {
+               CivilianCasualty c = records::UnpackCivilianCasualty(image);
+               if (years.count(c.reportKey)) civilians[c.reportKey].push_back(std::move(c));
+             },
+             reading) &&
          read;
-  read = ForEachImage(dir, platform::kFireServicePair,
-                      [&](long, std::string_view image) {
-                        FireServiceCasualty c = records::UnpackFireServiceCasualty(image);
-                        if (years.count(c.reportKey))
-                          fireService[c.reportKey].push_back(std::move(c));
-                      }) &&
+  fileRead(platform::kCivilianPair);
+  read = ForEachImage(
+             dir, platform::kFireServicePair,
+             [&](long, std::string_view image) {
+               FireServiceCasualty c = records::UnpackFireServiceCasualty(image);
+               if (years.count(c.reportKey)) fireService[c.reportKey].push_back(std::move(c));
+             },
+             reading) &&
          read;
+  fileRead(platform::kFireServicePair);
   std::map<std::string, std::vector<CommentRecord>, std::less<>> comments;
-  read = ForEachImage(dir, platform::kCommentPair,
-                      [&](long, std::string_view image) {
-                        CommentRecord c = records::UnpackComment(image);
-                        if (years.count(c.reportKey)) comments[c.reportKey].push_back(std::move(c));
-                      }) &&
+  read = ForEachImage(
+             dir, platform::kCommentPair,
+             [&](long, std::string_view image) {
+               CommentRecord c = records::UnpackComment(image);
+               if (years.count(c.reportKey)) comments[c.reportKey].push_back(std::move(c));
+             },
+             reading) &&
          read;
   if (!read) {
     result.error = "THE DATA FILES CANNOT BE READ";
@@ -670,6 +692,8 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   std::set<std::string, std::less<>> given;
   static const std::vector<CivilianCasualty> kNoCivilians;
   static const std::vector<FireServiceCasualty> kNoFireService;
+  const auto exported = static_cast<long>(incidents.size());
+  if (progress) progress(ExportStep::kWriting, 0, exported);
   for (const FiledIncident& f : incidents) {
     json line = Export(incidentCsv, IncidentTable(), f.rec, book);
     line["record_number"] = f.recordNo;
@@ -701,6 +725,7 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     jsonOk =
         jsonl.Write(line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n") && jsonOk;
     ++result.incidents;
+    if (progress) progress(ExportStep::kWriting, result.incidents, exported);
   }
 
   if (!incidentCsv.Ok() || !civilianCsv.Ok() || !fireServiceCsv.Ok() || !commentCsv.Ok() ||

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,10 +58,19 @@ std::string ExportStem(const DateRange& range);
 // One CSV row: every field quoted, quotes doubled, ended by CRLF.
 std::string CsvRow(const std::vector<std::string>& fields);
 
+// The two steps of an export: the data files read, then the export files
+// written.
+enum class ExportStep { kReading, kWriting };
+// Told how far an export has got: while reading, the records of the four
+// data files read out of all their records; while writing, the incident
+// records written out of those exported.
+using ExportProgress = std::function<void(ExportStep step, long done, long total)>;
+
 // Writes the export of the incident records dated in range (reports, change
 // and delete transactions) and of the casualty and comment records of their
 // report keys.
-ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range);
+ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range,
+                         const ExportProgress& progress = {});
 
 // A two-digit birth year read as the latest year ending in those digits that
 // is not after the year of the incident (a person of 80 is born in 19YY even

@@ -22,12 +22,22 @@ int MinutesOfDay(int hhmm) {
 
 }  // namespace
 
-bool ForEachIncidentImage(const std::filesystem::path& dir, const ImageVisitor& visit) {
-  return ForEachImage(dir, platform::kIncidentPair, visit);
+bool ForEachIncidentImage(const std::filesystem::path& dir, const ImageVisitor& visit,
+                          const ReadProgress& progress) {
+  return ForEachImage(dir, platform::kIncidentPair, visit, progress);
+}
+
+long RecordsOf(const std::filesystem::path& dir, const platform::FilePair& pair) {
+  platform::RandomFile file;
+  if (!platform::FileExists(dir, pair.data) ||
+      !file.OpenForReading(dir, pair.data, pair.dataLength)) {
+    return 0;
+  }
+  return file.Count();
 }
 
 bool ForEachImage(const std::filesystem::path& dir, const platform::FilePair& pair,
-                  const ImageVisitor& visit) {
+                  const ImageVisitor& visit, const ReadProgress& progress) {
   if (!platform::FileExists(dir, pair.data)) return true;
   platform::RandomFile file;
   if (!file.OpenForReading(dir, pair.data, pair.dataLength)) return false;
@@ -42,6 +52,7 @@ bool ForEachImage(const std::filesystem::path& dir, const platform::FilePair& pa
                                   static_cast<std::size_t>(pair.dataLength)));
     }
     if (got < std::min(kBlockRecords, count - first + 1)) return false;
+    if (progress) progress(first - 1 + got);
   }
   return true;
 }
@@ -52,15 +63,18 @@ bool ListOrder(const FiledIncident& a, const FiledIncident& b) {
 }
 
 std::vector<FiledIncident> IncidentsIn(const std::filesystem::path& dir, const DateRange& range,
-                                       bool* ok) {
+                                       bool* ok, const ReadProgress& progress) {
   std::vector<FiledIncident> found;
-  const bool read = ForEachIncidentImage(dir, [&](long recordNo, std::string_view image) {
-    // The date is looked at in the image, so that only the records in range
-    // are unpacked.
-    const auto date = IncidentDateOfImage(image);
-    if (!date || !range.Contains(*date)) return;
-    found.push_back({recordNo, *date, records::UnpackIncident(image)});
-  });
+  const bool read = ForEachIncidentImage(
+      dir,
+      [&](long recordNo, std::string_view image) {
+        // The date is looked at in the image, so that only the records in
+        // range are unpacked.
+        const auto date = IncidentDateOfImage(image);
+        if (!date || !range.Contains(*date)) return;
+        found.push_back({recordNo, *date, records::UnpackIncident(image)});
+      },
+      progress);
   if (ok) *ok = read;
   std::sort(found.begin(), found.end(), ListOrder);
   return found;

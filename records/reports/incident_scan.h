@@ -15,15 +15,21 @@
 namespace reports {
 
 using ImageVisitor = std::function<void(long, std::string_view)>;
+// Told the records of a file read so far, after each block read.
+using ReadProgress = std::function<void(long read)>;
 
 // Calls visit(recordNo, image) for every record of the data file of pair in
 // record order; image is the whole record. A missing file has no records.
 // Returns false when the file exists but cannot be opened or read to its end
 // (the records visited so far stay visited).
 bool ForEachImage(const std::filesystem::path& dir, const platform::FilePair& pair,
-                  const ImageVisitor& visit);
+                  const ImageVisitor& visit, const ReadProgress& progress = {});
 // The same for KVR04001.DAT.
-bool ForEachIncidentImage(const std::filesystem::path& dir, const ImageVisitor& visit);
+bool ForEachIncidentImage(const std::filesystem::path& dir, const ImageVisitor& visit,
+                          const ReadProgress& progress = {});
+// The records of the data file of pair: 0 when it is missing or cannot be
+// opened.
+long RecordsOf(const std::filesystem::path& dir, const platform::FilePair& pair);
 
 // A record of the incident file with the date it was filed under.
 struct FiledIncident {
@@ -39,7 +45,7 @@ bool ListOrder(const FiledIncident& a, const FiledIncident& b);
 // change and delete transactions alike. Records without a valid date are in
 // no range. ok (when given) is set to false when the file could not be read.
 std::vector<FiledIncident> IncidentsIn(const std::filesystem::path& dir, const DateRange& range,
-                                       bool* ok = nullptr);
+                                       bool* ok = nullptr, const ReadProgress& progress = {});
 
 // "123456-07": report number and exposure as the lists show them.
 std::string ReportLabel(std::string_view reportKey);

@@ -152,6 +152,41 @@ TEST_F(MonthExport, WritesEveryKindOfRecordAsCsvAndJsonLines) {
   for (const auto& c : reports::IncidentColumns()) EXPECT_TRUE(j.contains(c.name)) << c.name;
 }
 
+// The progress of an export: the reading counts the records of the four data
+// files up to all of them, then the writing counts the exported incidents.
+TEST_F(MonthExport, TellsHowFarTheReadingAndTheWritingHaveGot) {
+  struct Told {
+    reports::ExportStep step;
+    long done, total;
+  };
+  std::vector<Told> told;
+  const auto r = reports::ExportRange(dir_.path(), reports::MonthRange(2026, 3),
+                                      [&](reports::ExportStep step, long done, long total) {
+                                        told.push_back({step, done, total});
+                                      });
+  ASSERT_TRUE(r.ok) << r.error;
+  // The fixture's records: its incidents, 3 civilian and 1 fire-service
+  // casualty, 2 comment sections.
+  const long records = static_cast<long>(testsupport::TwoMonthIncidents().size()) + 3 + 1 + 2;
+  ASSERT_FALSE(told.empty());
+  std::size_t i = 0;
+  long last = -1;
+  for (; i < told.size() && told[i].step == reports::ExportStep::kReading; ++i) {
+    EXPECT_EQ(told[i].total, records);
+    EXPECT_GE(told[i].done, last);
+    last = told[i].done;
+  }
+  EXPECT_EQ(told.front().done, 0);
+  EXPECT_EQ(last, records);
+  ASSERT_LT(i, told.size());
+  for (long written = 0; i < told.size(); ++i, ++written) {
+    EXPECT_EQ(told[i].step, reports::ExportStep::kWriting);
+    EXPECT_EQ(told[i].done, written);
+    EXPECT_EQ(told[i].total, r.incidents);
+  }
+  EXPECT_EQ(told.back().done, r.incidents);
+}
+
 TEST_F(MonthExport, ADateRangeNamesItsFilesByBothDates) {
   const reports::DateRange range{{2026, 3, 1}, {2026, 3, 7}};
   EXPECT_EQ(reports::ExportStem(range), "2026-03-01_2026-03-07");

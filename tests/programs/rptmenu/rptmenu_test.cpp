@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/progress.h"
 #include "platform/virtual_console.h"
 #include "tests/programs/rptmenu/csv_reader.h"
 #include "tests/programs/rptmenu/report_fixture.h"
@@ -222,6 +223,32 @@ TEST_F(ReportsMenu, CreateMonthlyReportFileShowsWhereTheFilesWent) {
   EXPECT_TRUE(RowIs(vc_, 16, " 1 CIVILIAN AND 1 FIRE SERVICE CASUALTIES, 1 COMMENT SECTIONS"));
   EXPECT_TRUE(RowIs(vc_, 24, "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F1 MENU"));
   EXPECT_TRUE(dir_.Exists("EXPORT/2026-03-comments.csv"));
+}
+
+// An export of many incidents shows on row 25 how far the writing has got,
+// from the first incident to the last, and clears the row before the list
+// of files. (The reading of data files this small shows nothing.)
+TEST_F(ReportsMenu, AnExportOfManyIncidentsShowsItsProgressOnRow25) {
+  std::vector<testsupport::FixtureIncident> many;
+  for (long n = 1; n <= rptmenu::kExportProgressIncidents; ++n) {
+    testsupport::FixtureIncident f;
+    f.reportNo = n;
+    f.date = "031526";
+    f.alarm = 1200;
+    f.arrival = 1206;
+    f.situation = 11;
+    many.push_back(f);
+  }
+  testsupport::WriteIncidents(dir_, many);
+  RunUntilKeysEnd("30326");
+  const std::vector<std::string>& shown = vc_.StatusShown();
+  const long total = rptmenu::kExportProgressIncidents;
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown.front(), platform::ProgressText(0, total));
+  EXPECT_EQ(shown[shown.size() - 2], platform::ProgressText(total, total));
+  EXPECT_EQ(shown.back(), "");
+  EXPECT_EQ(vc_.Status(), "");
+  EXPECT_TRUE(RowIs(vc_, 15, " 2000 INCIDENT RECORDS"));
 }
 
 TEST_F(ReportsMenu, PrintMonthlyReportsPrintsTheSummaryWithItsChart) {
