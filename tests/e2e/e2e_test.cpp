@@ -97,7 +97,9 @@ TEST_F(EndToEndTest, TitleThenMainMenu) {
   data_.Write("KVSORTK.DAT", std::string(50, ' '));  // a sort ticket left behind
   auto pty = Start("INCIDENT");
   ASSERT_TRUE(pty->WaitFor(13, 31, "E M B E R L I N K  II"));
-  EXPECT_TRUE(pty->WaitFor(17, 26, "FIRE INCIDENT REPORTING SYSTEM", 0ms));
+  // Drawn with the title, but it may reach the terminal a moment after row
+  // 13; the title stands for 1.5 seconds.
+  EXPECT_TRUE(pty->WaitFor(17, 26, "FIRE INCIDENT REPORTING SYSTEM", 500ms));
   EXPECT_FALSE(pty->CursorVisible());
 
   ASSERT_TRUE(WaitForMenu(*pty));

@@ -39,7 +39,8 @@ void TypeRescueCall(PtyScreen& pty, const std::string& address) {
   // The situation-found table on F3, then the code 32.
   pty.Send(kF3);
   ASSERT_TRUE(pty.WaitFor(16, 1, "  3 RESCUE CALL"));
-  EXPECT_TRUE(pty.WaitFor(2, 29, "PRESS F3 FOR ASSISTANCE", 0ms));
+  // Drawn with the table, but it may reach the terminal a moment later.
+  EXPECT_TRUE(pty.WaitFor(2, 29, "PRESS F3 FOR ASSISTANCE", 500ms));
   EXPECT_TRUE(pty.Cell(2, 29).blink);
   pty.Send(
       "32"
