@@ -2,6 +2,10 @@
 
 #include <fcntl.h>
 #include <hpdf.h>
+// The page and stream objects of the PDF library, for the one hook it has
+// into its writing of the file (PageWritten below).
+#include <hpdf_objects.h>
+#include <hpdf_pages.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -319,6 +323,32 @@ constexpr float kChartBarHeight = 14;
 
 void RecordPdfError(HPDF_STATUS, HPDF_STATUS, void* user) { *static_cast<bool*>(user) = true; }
 
+// The document being saved on this thread, while the PDF library writes it.
+struct Saving {
+  const PageProgress* progress;
+  long written;
+  long pages;
+};
+thread_local Saving* tSaving = nullptr;
+
+// The PDF library compresses and writes the whole file in one call, with no
+// progress of its own; it calls a function of an object when it has written
+// the object. Each page's content stream gets this one, which counts the
+// pages written.
+HPDF_STATUS PageWritten(HPDF_Dict /*contents*/) {
+  if (tSaving != nullptr) {
+    ++tSaving->written;
+    if (*tSaving->progress) (*tSaving->progress)(tSaving->written, tSaving->pages);
+  }
+  return HPDF_OK;
+}
+
+// A page counts when its content stream is written.
+void CountWhenWritten(HPDF_Page page) {
+  const auto* attr = static_cast<const HPDF_PageAttr_Rec*>(page->attr);
+  if (attr != nullptr && attr->contents != nullptr) attr->contents->after_write_fn = PageWritten;
+}
+
 bool ValidKind(std::string_view kind) {
   if (kind.empty() || kind.size() > 16) return false;
   return std::all_of(kind.begin(), kind.end(),
@@ -348,10 +378,8 @@ struct PdfDocument::State {
 
   void AddPage(const std::vector<std::string>& lines) {
     if (!Ready()) return;
-    HPDF_Page page = HPDF_AddPage(pdf);
+    HPDF_Page page = NewPage();
     if (page == nullptr) return;
-    HPDF_Page_SetWidth(page, kPageWidth);
-    HPDF_Page_SetHeight(page, kPageHeight);
     HPDF_Page_BeginText(page);
     HPDF_Page_SetFontAndSize(page, font, kFontSize);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -363,6 +391,17 @@ struct PdfDocument::State {
                         shown.c_str());
     }
     HPDF_Page_EndText(page);
+  }
+
+  // A Letter page, counted when it is written.
+  HPDF_Page NewPage() {
+    HPDF_Page page = HPDF_AddPage(pdf);
+    if (page == nullptr) return nullptr;
+    HPDF_Page_SetWidth(page, kPageWidth);
+    HPDF_Page_SetHeight(page, kPageHeight);
+    CountWhenWritten(page);
+    ++pages;
+    return page;
   }
 
   void Text(HPDF_Page page, float x, float y, const std::string& text) {
@@ -381,10 +420,8 @@ struct PdfDocument::State {
   // (kChartBarWidth points for the largest value) and its figure behind it.
   void AddChartPage(const BarChart& chart) {
     if (!Ready()) return;
-    HPDF_Page page = HPDF_AddPage(pdf);
+    HPDF_Page page = NewPage();
     if (page == nullptr) return;
-    HPDF_Page_SetWidth(page, kPageWidth);
-    HPDF_Page_SetHeight(page, kPageHeight);
     HPDF_Page_SetGrayFill(page, 0);
     Text(page, kLeftMargin, kFirstBaseline, chart.title);
     long most = 0;
@@ -409,6 +446,7 @@ struct PdfDocument::State {
 
   HPDF_Doc pdf = nullptr;
   HPDF_Font font = nullptr;
+  long pages = 0;
   bool failed = false;
   PageSplitter splitter;
   std::vector<BarChart> charts;
@@ -427,13 +465,19 @@ void PdfDocument::AddChart(const BarChart& chart) {
   if (state_) state_->charts.push_back(chart);
 }
 
-bool PdfDocument::Save(const std::function<bool(std::string_view)>& write) {
+bool PdfDocument::Save(const std::function<bool(std::string_view)>& write,
+                       const PageProgress& progress) {
   if (!state_) return false;
   const std::unique_ptr<State> s = std::move(state_);
   s->splitter.Finish();
   if (s->splitter.PagesMade() == 0) s->AddPage({});
   for (const BarChart& chart : s->charts) s->AddChartPage(chart);
-  if (!s->Ready() || HPDF_SaveToStream(s->pdf) != HPDF_OK) return false;
+  if (!s->Ready()) return false;
+  Saving saving{&progress, 0, s->pages};
+  tSaving = &saving;
+  const HPDF_STATUS saved = HPDF_SaveToStream(s->pdf);
+  tSaving = nullptr;
+  if (saved != HPDF_OK) return false;
   std::vector<HPDF_BYTE> chunk(1 << 16);
   for (;;) {
     HPDF_UINT32 size = static_cast<HPDF_UINT32>(chunk.size());
@@ -458,12 +502,14 @@ class PrintJobFiles {
 
   // Writes the whole PDF into pdf; false when it cannot be made or written
   // (errno says why: ENOMEM when the PDF library failed).
-  bool WritePdf() {
+  bool WritePdf(const PageProgress& progress) {
     bool writeFailed = false;
-    const bool saved = pdf_.Save([&](std::string_view chunk) {
-      writeFailed = !pdf.Write(chunk);
-      return !writeFailed;
-    });
+    const bool saved = pdf_.Save(
+        [&](std::string_view chunk) {
+          writeFailed = !pdf.Write(chunk);
+          return !writeFailed;
+        },
+        progress);
     if (!saved && !writeFailed) errno = ENOMEM;
     return saved;
   }
@@ -547,7 +593,8 @@ void PrintJob::AddChart(const BarChart& chart) {
   if (files_) files_->AddChart(chart);
 }
 
-JobResult PrintJob::Finish(const std::vector<std::string>& command) {
+JobResult PrintJob::Finish(const std::vector<std::string>& command,
+                           const PageProgress& pdfProgress) {
   JobResult result;
   if (!files_) {
     result.failure = failure_ == JobFailure::kNone ? JobFailure::kCannotWrite : failure_;
@@ -556,7 +603,7 @@ JobResult PrintJob::Finish(const std::vector<std::string>& command) {
   // The PDF first: the text file, which the print command gets, is the last
   // to appear, and is taken back when the PDF cannot be kept.
   errno = 0;
-  if (!files_->WritePdf() || !files_->pdf.Commit()) {
+  if (!files_->WritePdf(pdfProgress) || !files_->pdf.Commit()) {
     Fail(errno);
     result.failure = failure_;
     return result;

@@ -116,6 +116,9 @@ struct BarChart {
 // The PDF of a job's bytes: its pages (Pages above), each line at its place
 // in 80 columns of Courier on a US Letter page. Built a page at a time as
 // the bytes come; the PDF library keeps the document in memory until Save.
+// Told the pages of a PDF written so far, out of all its pages.
+using PageProgress = std::function<void(long written, long pages)>;
+
 class PdfDocument {
  public:
   PdfDocument();
@@ -129,10 +132,11 @@ class PdfDocument {
   // Adds a chart, drawn on a page of its own after the pages of the bytes.
   void AddChart(const BarChart& chart);
   // Ends the last page (a job without pages gets one blank page), draws the
-  // charts and hands
-  // the document to write, a chunk at a time. False when it cannot be made
-  // or write returns false. The document is over.
-  bool Save(const std::function<bool(std::string_view)>& write);
+  // charts and hands the document to write, a chunk at a time; progress,
+  // when given, is told each page as the PDF library has compressed and
+  // written it. False when it cannot be made or write returns false. The
+  // document is over.
+  bool Save(const std::function<bool(std::string_view)>& write, const PageProgress& progress = {});
 
  private:
   struct State;
@@ -185,7 +189,8 @@ class PrintJob {
 
   // Writes the rest of the text file and the PDF, and hands the text file to
   // the print command when command is not empty. The job is over.
-  JobResult Finish(const std::vector<std::string>& command);
+  // pdfProgress, when given, is told the pages of the PDF as they are written.
+  JobResult Finish(const std::vector<std::string>& command, const PageProgress& pdfProgress = {});
 
   JobFailure Failure() const { return failure_; }
 

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/programs.h"
+#include "platform/progress.h"
 #include "programs/kva04007/master_tables.h"
 #include "programs/kva04007/printing.h"
 #include "records/casualty.h"
@@ -167,7 +168,16 @@ std::string_view PrintSelection(Printer& p, const std::optional<Selection>& sele
   } else if (PrintAll(run, type) == 0) {
     return kNothingToPrint;  // the job is dropped: nothing of it is kept
   }
-  return JobMessage(job.Finish(platform::CommandWords(p.printerCommand)));
+  // The PDF is written after the reports, its pages counted on row 25.
+  std::optional<platform::ProgressRow> bar;
+  const auto pdfProgress = [&](long written, long pages) {
+    if (!bar) bar.emplace(p.k.con, pages, kProgressPages);
+    bar->Update(written);
+  };
+  const platform::JobResult result =
+      job.Finish(platform::CommandWords(p.printerCommand), pdfProgress);
+  bar.reset();
+  return JobMessage(result);
 }
 
 // --- the selection screen ---------------------------------------------------------

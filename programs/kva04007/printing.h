@@ -32,6 +32,9 @@ enum class ReportType { kIncident = 1, kCivilian = 2, kFireService = 3, kComment
 // Printing all reports of a kind shows its progress on row 25 from this many
 // reports on: about a quarter of a second of printing.
 inline constexpr long kProgressReports = 2000;
+// Its PDF, made after the reports are laid out, shows how far it has got
+// from this many pages on: about a tenth of a second of making the PDF.
+inline constexpr long kProgressPages = 2000;
 
 // The kind of report in the name of a print job ("INCIDENT", ...).
 std::string_view JobKind(ReportType type);

@@ -279,13 +279,22 @@ TEST(PrintJobTest, AJobOfMorePagesThanAPdfArrayHoldsIsWritten) {
   platform::PdfDocument pdf;
   ASSERT_TRUE(pdf.Ready());
   pdf.Feed(bytes);
+  pdf.AddChart({"A CHART", {"ONE"}, {1}});
   std::string out;
-  ASSERT_TRUE(pdf.Save([&](std::string_view chunk) {
-    out += chunk;
-    return true;
-  }));
+  std::vector<std::pair<long, long>> told;  // the pages written, of all
+  ASSERT_TRUE(pdf.Save(
+      [&](std::string_view chunk) {
+        out += chunk;
+        return true;
+      },
+      [&](long written, long pages) { told.emplace_back(written, pages); }));
   dir.Write("big.pdf", out);
-  EXPECT_EQ(testsupport::PdfPageCount(dir.path() / "big.pdf"), kPages);
+  EXPECT_EQ(testsupport::PdfPageCount(dir.path() / "big.pdf"), kPages + 1);
+  // Every page told once as it was written, the chart's too.
+  ASSERT_EQ(told.size(), static_cast<std::size_t>(kPages + 1));
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    ASSERT_EQ(told[i], std::make_pair(static_cast<long>(i + 1), long{kPages + 1}));
+  }
   EXPECT_NE(testsupport::PdfPageText(dir.path() / "big.pdf", kPages).find("PAGE 33000"),
             std::string::npos);
 }

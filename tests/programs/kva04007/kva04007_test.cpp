@@ -3,7 +3,9 @@
 #include "programs/kva04007/kva04007.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <algorithm>
 
 #include <cstdio>
 #include <filesystem>
@@ -465,6 +467,34 @@ TEST(PrintAll, ManyReportsShowTheirProgressOnRow25) {
   EXPECT_EQ(shown.back(), "");
   EXPECT_EQ(d.vc.Status(), "");
   EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kPrinted));
+}
+
+// The PDF of a job of many pages, made after the reports are laid out,
+// shows its own bar on row 25 over the pages as they are written, and
+// clears the row.
+TEST(PrintAll, ThePdfOfManyPagesShowsItsProgressOnRow25) {
+  PrintData d;
+  d.Incidents(ThreeReports());
+  std::vector<records::FireServiceCasualty> many;  // a page each
+  for (int n = 1; n <= kva04007::kProgressPages; ++n) {
+    many.push_back(printtest::FireFighter(kReport4711, n));
+  }
+  d.FireFighters(many);
+  d.RunOut("31Y");
+  const std::vector<std::string>& shown = d.vc.StatusShown();
+  const long pages = kva04007::kProgressPages;
+  // The laying out, then the PDF: each bar from nothing to all, then cleared.
+  const auto pdfStart = std::find(shown.rbegin(), shown.rend(), platform::ProgressText(0, pages));
+  ASSERT_NE(pdfStart, shown.rend());
+  ASSERT_NE(std::find(pdfStart + 1, shown.rend(), platform::ProgressText(0, pages)), shown.rend())
+      << "one bar only";
+  EXPECT_EQ(*(pdfStart + 1), "") << "the bar of the laying out is cleared first";
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[shown.size() - 2], platform::ProgressText(pages, pages));
+  EXPECT_EQ(shown.back(), "");
+  const auto names = d.Printouts();
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(testsupport::PdfPageCount(d.dir.path() / "PRINTOUT" / names[0]), pages);
 }
 
 // Seven page-sections of report 4711 and two of 4712: headings before the
