@@ -35,6 +35,11 @@ struct Screen {
 // A program's screens, numbered from 1 in table order.
 using ScreenTable = std::vector<Screen>;
 
+// The rule of "=" across the whole screen that divides a screen's parts.
+inline constexpr std::string_view kScreenRule =
+    "================================================================================";
+static_assert(kScreenRule.size() == platform::kCols);
+
 // How the routines place the cursor while they paint: variant A (RPTHUB,
 // STRUSECT, CIVSECT, FSVCSECT, KVA04007) with the cursor hidden, variant B
 // (INCIDENT, APPMENU, ENTRYCHK, FIRESECT, NOTESECT, ACCMNT04) visible.

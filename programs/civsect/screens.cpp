@@ -5,14 +5,6 @@
 
 namespace civsect {
 
-namespace {
-
-constexpr std::string_view kRule =
-    "================================================================================";
-static_assert(kRule.size() == 80);
-
-}  // namespace
-
 const kernel::ScreenTable& Screens() {
   static const kernel::ScreenTable table = {
       records::CasualtyMenuScreen(),
@@ -37,7 +29,7 @@ const kernel::ScreenTable& Screens() {
            {11, 47, "CAUSE OF INJ _  NATURE OF INJ _"},
            {12, 1, "PART OF BODY INJURED _  DISPOSITION _"},
            {12, 40, "SEE ADDITIONAL REPORT (Y/N) _"},
-           {13, 1, kRule},
+           {13, 1, kernel::kScreenRule},
            {24, 31, "DATA CORRECT (Y/N) _"},
        }},
   };

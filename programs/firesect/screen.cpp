@@ -5,14 +5,6 @@
 
 namespace firesect {
 
-namespace {
-
-constexpr std::string_view kRule =
-    "================================================================================";
-static_assert(kRule.size() == 80);
-
-}  // namespace
-
 const kernel::ScreenTable& Screens() {
   static const kernel::ScreenTable table = {
       {31,
@@ -32,7 +24,7 @@ const kernel::ScreenTable& Screens() {
            {10, 14, "SERIAL NUMBER ____________________  LICENSE NUMBER __________"},
            {11, 1, "EQUIPMENT:   YEAR __  MAKE _______________ MODEL _______________"},
            {12, 14, "SERIAL NUMBER ____________________"},
-           {13, 1, kRule},
+           {13, 1, kernel::kScreenRule},
            {24, 31, "DATA CORRECT (Y/N) _"},
        }},
   };

@@ -5,14 +5,6 @@
 
 namespace fsvcsect {
 
-namespace {
-
-constexpr std::string_view kRule =
-    "================================================================================";
-static_assert(kRule.size() == 80);
-
-}  // namespace
-
 const kernel::ScreenTable& Screens() {
   static const kernel::ScreenTable table = {
       records::CasualtyMenuScreen(),
@@ -36,7 +28,7 @@ const kernel::ScreenTable& Screens() {
            {10, 41, "BREATHING APP.     _    _       _ _"},
            {11, 41, "GLOVES             _            _"},
            {12, 41, "SPECIAL EQUIPMENT  _    _       _"},
-           {13, 1, kRule},
+           {13, 1, kernel::kScreenRule},
            {24, 31, "DATA CORRECT (Y/N) _"},
        }},
   };

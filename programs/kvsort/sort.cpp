@@ -814,25 +814,21 @@ class Sorter {
     }
     std::size_t i = 0;
     MergeStretches(last, i, split, tail, j, m);
-    writer_->AppendRecords(at(last, i), split - i);
     writer_->AppendRecords(at(tail, j), m - j);
 
+    // The whole file as one run: no load follows that could lengthen it.
     runs_.push_back({1, count});
     ++result_.runsFormed;
-    const char* highest = at(last, split - 1);
-    if (m > 0 && Compare(at(tail, m - 1), highest, w) > 0) highest = at(tail, m - 1);
-    lastKey_.assign(highest, w);
-    lastKeyKnown_ = true;
     if (!writer_->Flush()) return InputOutcome::kWriteFailed;
     if (options_.progress) options_.progress(Phase::kInput, count, count);
     return InputOutcome::kDone;
   }
 
   // Writes the records of two sorted parts, first[i, to) and second[j, m),
-  // merged, while both have records: each stretch of one part that comes
-  // before the next record of the other is written in one go. Stops when
-  // first reaches to (more of it may follow) or second is used up; i and j
-  // are left at the records not written.
+  // merged: each stretch of one part that comes before the next record of
+  // the other is written in one go. All of first up to to is written (i ends
+  // at to); of second, the records that come before first's next records
+  // (more of first may follow), j left at the first one not written.
   void MergeStretches(const char* first, std::size_t& i, std::size_t to, const char* second,
                       std::size_t& j, std::size_t m) {
     const std::size_t l = length_;
@@ -915,7 +911,6 @@ class Sorter {
     std::size_t i = 0;
     std::size_t j = 0;
     MergeStretches(base, i, split, second, j, m);
-    writer_->AppendRecords(base + i * l, split - i);
     writer_->AppendRecords(second + j * l, m - j);
 
     if (lengthens) {

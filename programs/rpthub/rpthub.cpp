@@ -16,14 +16,6 @@
 
 namespace rpthub {
 
-namespace {
-
-constexpr std::string_view kRule =
-    "================================================================================";
-static_assert(kRule.size() == 80);
-
-}  // namespace
-
 const kernel::ScreenTable& Screens() {
   static const kernel::ScreenTable table = {
       {3,
@@ -72,7 +64,7 @@ const kernel::ScreenTable& Screens() {
            {10, 1, "PERSONNEL RESP ___  ENGINES RESP ___  AERIAL APP RESP ___ OTHER VEHICLES ___"},
            {11, 1, "OFFICER IN CHARGE ______________________________ DATE __/__/__"},
            {12, 1, "REPORT BY:        ______________________________ DATE __/__/__"},
-           {13, 1, kRule},
+           {13, 1, kernel::kScreenRule},
            {24, 31, "DATA CORRECT (Y/N) _"},
        }},
   };

@@ -25,10 +25,6 @@ namespace rptmenu {
 
 namespace {
 
-constexpr std::string_view kRule =
-    "================================================================================";
-static_assert(kRule.size() == 80);
-
 constexpr std::string_view kListKeys =
     "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F6 PRINT   F1 MENU";
 constexpr std::string_view kViewKeys = "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F1 MENU";
@@ -56,7 +52,7 @@ const kernel::ScreenTable& Screens() {
            {1, 71, "F1 = MENU"},
            {3, 2, "FROM DATE __-__-__   TO DATE __-__-__"},
            {5, 1, kListHeading},
-           {6, 1, kRule},
+           {6, 1, kernel::kScreenRule},
        }},
       {2,
        {
@@ -65,7 +61,7 @@ const kernel::ScreenTable& Screens() {
            {1, 71, "F1 = MENU"},
            {3, 2, "MONTH __-__"},
            {5, 1, kEditHeading},
-           {6, 1, kRule},
+           {6, 1, kernel::kScreenRule},
        }},
       {2,
        {
@@ -73,7 +69,7 @@ const kernel::ScreenTable& Screens() {
            {1, 28, "CREATE MONTHLY REPORT FILE"},
            {1, 71, "F1 = MENU"},
            {3, 2, "MONTH __-__"},
-           {6, 1, kRule},
+           {6, 1, kernel::kScreenRule},
        }},
       {2,
        {
@@ -81,7 +77,7 @@ const kernel::ScreenTable& Screens() {
            {1, 30, "PRINT MONTHLY REPORTS"},
            {1, 71, "F1 = MENU"},
            {3, 2, "MONTH __-__"},
-           {6, 1, kRule},
+           {6, 1, kernel::kScreenRule},
        }},
       {1,
        {
@@ -90,7 +86,7 @@ const kernel::ScreenTable& Screens() {
            {1, 71, "F1 = MENU"},
            {3, 2, "YEAR __"},
            {5, 1, kYearHeading},
-           {6, 1, kRule},
+           {6, 1, kernel::kScreenRule},
        }},
   };
   return table;

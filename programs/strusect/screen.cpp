@@ -5,14 +5,6 @@
 
 namespace strusect {
 
-namespace {
-
-constexpr std::string_view kRule =
-    "================================================================================";
-static_assert(kRule.size() == 80);
-
-}  // namespace
-
 const kernel::ScreenTable& Screens() {
   static const kernel::ScreenTable table = {
       {12,
@@ -27,7 +19,7 @@ const kernel::ScreenTable& Screens() {
            {7, 1, "IF SMOKE SPREAD:"},
            {8, 1, "TYPE OF MATERIAL GENERATING MOST SMOKE _ _     AVENUE OF SMOKE TRAVEL _"},
            {9, 1, "FORM OF MATERIAL GENERATING MOST SMOKE _ _"},
-           {13, 1, kRule},
+           {13, 1, kernel::kScreenRule},
            {24, 31, "DATA CORRECT (Y/N) _"},
        }},
   };

@@ -605,22 +605,23 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   ExportResult result;
   const CodeBook book = CodeBook::Load(dir);
 
-  // The records read of the four data files, in the order they are read.
-  const platform::FilePair* const scanned[] = {&platform::kIncidentPair, &platform::kCivilianPair,
-                                               &platform::kFireServicePair,
-                                               &platform::kCommentPair};
+  // The records of the four data files, in the order they are read.
+  const long counts[] = {
+      RecordsOf(dir, platform::kIncidentPair), RecordsOf(dir, platform::kCivilianPair),
+      RecordsOf(dir, platform::kFireServicePair), RecordsOf(dir, platform::kCommentPair)};
   long total = 0;
-  for (const platform::FilePair* pair : scanned) total += RecordsOf(dir, *pair);
-  long readBefore = 0;  // the records of the files read before the one read now
+  for (long n : counts) total += n;
+  std::size_t file = 0;  // the file read now
+  long readBefore = 0;   // the records of the files read before it
   auto reading = [&](long read) {
     if (progress) progress(ExportStep::kReading, std::min(readBefore + read, total), total);
   };
-  auto fileRead = [&](const platform::FilePair& pair) { readBefore += RecordsOf(dir, pair); };
+  auto fileRead = [&] { readBefore += counts[file++]; };
   reading(0);
 
   bool read = true;
   const std::vector<FiledIncident> incidents = IncidentsIn(dir, range, &read, reading);
-  fileRead(platform::kIncidentPair);
+  fileRead();
   std::map<std::string, int, std::less<>> years;  // report key -> incident year
   for (const FiledIncident& f : incidents) years.emplace(f.rec.reportKey, f.date.year);
 
@@ -635,7 +636,7 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
              },
              reading) &&
          read;
-  fileRead(platform::kCivilianPair);
+  fileRead();
   read = ForEachImage(
              dir, platform::kFireServicePair,
              [&](long, std::string_view image) {
@@ -644,7 +645,7 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
              },
              reading) &&
          read;
-  fileRead(platform::kFireServicePair);
+  fileRead();
   std::map<std::string, std::vector<CommentRecord>, std::less<>> comments;
   read = ForEachImage(
              dir, platform::kCommentPair,
