@@ -734,13 +734,13 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     result.error = "EXPORT FILES CANNOT BE WRITTEN";
     return result;
   }
-  for (platform::OutputFile* file : {&incidentCsv.File(), &civilianCsv.File(),
-                                     &fireServiceCsv.File(), &commentCsv.File(), &jsonl}) {
-    if (!file->Commit()) {
+  for (platform::OutputFile* output : {&incidentCsv.File(), &civilianCsv.File(),
+                                       &fireServiceCsv.File(), &commentCsv.File(), &jsonl}) {
+    if (!output->Commit()) {
       result.error = "EXPORT FILES CANNOT BE WRITTEN";
       return result;
     }
-    result.files.push_back(file->Path());
+    result.files.push_back(output->Path());
   }
   result.ok = true;
   return result;
