@@ -45,6 +45,7 @@
 #include "kernel/kernel.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 
 namespace kernel {
 
@@ -331,7 +332,8 @@ class Form {
     long v = 0;
     if (auto* n = std::get_if<int R::*>(&f.member)) v = rec_.*(*n);
     if (auto* l = std::get_if<long R::*>(&f.member)) v = rec_.*(*l);
-    if (auto* t = std::get_if<std::string R::*>(&f.member)) v = DigitsOf(rec_.*(*t));
+    if (auto* t = std::get_if<std::string R::*>(&f.member))
+      v = platform::codec::DigitsValue(rec_.*(*t));
     v /= f.divisor;
     if (f.modulus > 0) v %= f.modulus;
     return v;
@@ -339,7 +341,7 @@ class Form {
 
   void SetValue(const FormField<R>& f, long v) {
     if (auto* t = std::get_if<std::string R::*>(&f.member)) {
-      rec_.*(*t) = ZeroPad(static_cast<float>(v), f.width);
+      rec_.*(*t) = platform::codec::ZeroFill(v, f.width);
       return;
     }
     long whole = 0;
@@ -378,14 +380,14 @@ class Form {
     if (auto* t = std::get_if<std::string R::*>(&f.member)) {
       const std::string& text = rec_.*(*t);
       if (how == Shown::kText) {
-        At(f.row, f.col, PadRight(text, f.width));
+        At(f.row, f.col, platform::codec::PadText(text, f.width));
         return;
       }
     }
     const long v = Value(f);
     switch (how) {
-      case Shown::kZeroPadded: At(f.row, f.col, ZeroPad(static_cast<float>(v), f.width)); break;
-      case Shown::kDigit: At(f.row, f.col, ZeroPad(static_cast<float>(v), 1)); break;
+      case Shown::kZeroPadded: At(f.row, f.col, platform::codec::ZeroFill(v, f.width)); break;
+      case Shown::kDigit: At(f.row, f.col, platform::codec::ZeroFill(v, 1)); break;
       case Shown::kNumber:
         At(f.row, f.col,
            FormatUsing(static_cast<double>(v),
@@ -588,7 +590,7 @@ class Form {
   // Says beside DATA CORRECT that the record was not saved, and why; the
   // loop goes on at DATA CORRECT.
   int NotSaved(platform::WriteResult failed) {
-    At(24, 1, PadRight(NotSavedText(failed), kNotSavedWidth));
+    At(24, 1, platform::codec::PadText(NotSavedText(failed), kNotSavedWidth));
     saveFailed_ = true;
     return confirm_;
   }
@@ -609,14 +611,6 @@ class Form {
   }
 
  private:
-  static long DigitsOf(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    long v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
-    return v;
-  }
-
   int TakeText(const FormField<R>& f, bool f3Ends) {
     std::string& value = Text(f);
     for (;;) {

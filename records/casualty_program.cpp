@@ -9,11 +9,13 @@
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "platform/programs.h"
 #include "records/casualty.h"
-#include "records/codec.h"
 
 namespace records {
+
+namespace codec = platform::codec;
 
 kernel::Screen CasualtyMenuScreen() {
   return {1,
@@ -35,7 +37,7 @@ void Casualty::ShowIncidentNo() {
   const std::string report = codec::PadText(handOver.key, kReportKeyLength);
   kernel::Position(k, 1, 16);
   k.con.Print(kernel::FormatUsing(static_cast<double>(KeyReportNo(report)), "######") + "-" +
-              kernel::ZeroPad(static_cast<float>(KeyExposure(report)), 2));
+              platform::codec::ZeroFill(KeyExposure(report), 2));
 }
 
 void Casualty::ShowCasualtyNo() {

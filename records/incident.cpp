@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "kernel/text.h"
-#include "records/codec.h"
+#include "platform/codec.h"
 
 namespace records {
+
+namespace codec = platform::codec;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "kernel/files.h"
+#include "platform/files.h"
 #include "platform/random_file.h"
 
 namespace codetables {
@@ -199,7 +199,7 @@ std::vector<records::CodeTable> TablesOf(const ParseResult& parsed) {
 
 WriteResult WriteCodeTables(const std::vector<records::CodeTable>& tables,
                             const std::filesystem::path& dataDir) {
-  const kernel::FilePair& master = kernel::kMasterPair;
+  const platform::FilePair& master = platform::kMasterPair;
   std::map<std::string, std::size_t> seen;
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const std::string& key = tables[i].key;

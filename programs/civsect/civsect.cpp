@@ -6,10 +6,10 @@
 #include "kernel/form.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "programs/civsect/rules.h"
 #include "records/casualty_program.h"
 #include "records/code_field.h"
-#include "records/codec.h"
 
 namespace civsect {
 
@@ -108,9 +108,9 @@ class EntryScreen final : public records::CasualtyScreen {
 
   void ListLine(records::Casualty& c, int row, std::string_view image) override {
     const R r = records::UnpackCivilianCasualty(image);
-    At(c.k, row, 31, kernel::PadRight(r.lastName, 10));
-    At(c.k, row, 43, kernel::PadRight(r.firstName, 9));
-    At(c.k, row, 54, kernel::PadRight(r.middleInitial, 1));
+    At(c.k, row, 31, platform::codec::PadText(r.lastName, 10));
+    At(c.k, row, 43, platform::codec::PadText(r.firstName, 9));
+    At(c.k, row, 54, platform::codec::PadText(r.middleInitial, 1));
   }
 
   bool Enter(records::Casualty& c, const std::function<platform::WriteResult()>& save) override {
@@ -172,9 +172,9 @@ class EntryScreen final : public records::CasualtyScreen {
       c.k.con.Bell();  // an impossible date of birth: entered again from the month
       return 4;
     }
-    const Date incident{static_cast<int>(records::codec::DigitsValue(c.incident.incidentMonth)),
-                        static_cast<int>(records::codec::DigitsValue(c.incident.incidentDay)),
-                        static_cast<int>(records::codec::DigitsValue(c.incident.incidentYear))};
+    const Date incident{static_cast<int>(platform::codec::DigitsValue(c.incident.incidentMonth)),
+                        static_cast<int>(platform::codec::DigitsValue(c.incident.incidentDay)),
+                        static_cast<int>(platform::codec::DigitsValue(c.incident.incidentYear))};
     const std::optional<int> age =
         AgeFromBirthDate({rec_.birthMonth, rec_.birthDay, rec_.birthYear}, incident);
     if (!age) return next;  // typed

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "kernel/control.h"
-#include "kernel/files.h"
 #include "kernel/index.h"
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "platform/data_dir.h"
 #include "platform/files.h"
 #include "platform/programs.h"
@@ -44,8 +44,9 @@ namespace {
 constexpr std::chrono::milliseconds kNoticePause{600};
 
 // The four checks in their order; check n's resume code is the digit n.
-constexpr std::array<kernel::FilePair, 4> kChecks = {
-    kernel::kIncidentPair, kernel::kCivilianPair, kernel::kCommentPair, kernel::kFireServicePair};
+constexpr std::array<platform::FilePair, 4> kChecks = {
+    platform::kIncidentPair, platform::kCivilianPair, platform::kCommentPair,
+    platform::kFireServicePair};
 
 constexpr int kDataFile = 1;
 constexpr int kIndexFile = 2;
@@ -81,7 +82,7 @@ void Note(Duplicates& d, int check, const kernel::IndexCheck& pass) {
 
 // Whether the index holds exactly `records` entries in key order, each
 // naming a record of the data file, and nothing but whole entries.
-bool IndexInOrder(kernel::Kernel& k, const kernel::FilePair& pair, const kernel::IndexCheck& pass,
+bool IndexInOrder(kernel::Kernel& k, const platform::FilePair& pair, const kernel::IndexCheck& pass,
                   long records) {
   return pass.InOrder(records) && platform::FileBytes(k.dataDir, pair.index) ==
                                       static_cast<long long>(pass.entries) * pair.indexLength;
@@ -94,7 +95,7 @@ bool IndexInOrder(kernel::Kernel& k, const kernel::FilePair& pair, const kernel:
 // each naming a record; a master pair in any other state is left as it is,
 // for kvsetup --repair.
 bool CountCodeTables(kernel::Kernel& k, kernel::ControlRecord& control) {
-  const kernel::FilePair& pair = kernel::kMasterPair;
+  const platform::FilePair& pair = platform::kMasterPair;
   float& count = control.C[kMasterCounter];
   if (!platform::FileExists(k.dataDir, pair.data) || !platform::FileExists(k.dataDir, pair.index) ||
       !k.OpenFile(kDataFile, pair.data, pair.dataLength) ||
@@ -106,12 +107,12 @@ bool CountCodeTables(kernel::Kernel& k, kernel::ControlRecord& control) {
   const kernel::IndexCheck pass = kernel::CheckIndex(k.File(kIndexFile), records);
   if (!IndexInOrder(k, pair, pass, records)) return true;
   count = static_cast<float>(records);
-  return static_cast<bool>(kernel::WriteControlRecord(k.File(kernel::kControlFile), control));
+  return static_cast<bool>(kernel::WriteControlRecord(k.File(platform::kControlFile), control));
 }
 
 // Rebuilds the index from the keys of the data records, in record order:
 // entry r names record r. A long rebuild shows on row 25 how far it has got.
-bool Rebuild(kernel::Kernel& k, const kernel::FilePair& pair) {
+bool Rebuild(kernel::Kernel& k, const platform::FilePair& pair) {
   const platform::RandomFile& data = k.File(kDataFile);
   platform::ProgressRow row(k.con, data.Count());
   return kernel::RebuildIndex(data, k.File(kIndexFile), pair.keyLength,
@@ -130,7 +131,7 @@ bool Rebuild(kernel::Kernel& k, const kernel::FilePair& pair) {
 // file that could not be written.
 Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check, bool trusted,
               Duplicates& duplicates, std::string& failedFile, platform::WriteResult& failedHow) {
-  const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
+  const platform::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
   platform::WriteResult opened = k.OpenFile(kDataFile, pair.data, pair.dataLength);
   if (opened) opened = k.OpenFile(kIndexFile, pair.index, pair.indexLength);
   platform::RandomFile& data = k.File(kDataFile);
@@ -151,9 +152,9 @@ Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check, bool
   } else if (count != static_cast<float>(records)) {
     count = static_cast<float>(records);
     if (platform::WriteResult written =
-            kernel::WriteControlRecord(k.File(kernel::kControlFile), control);
+            kernel::WriteControlRecord(k.File(platform::kControlFile), control);
         !written) {
-      fail(kernel::kControlName, written);
+      fail(platform::kControlName, written);
     }
   }
 
@@ -220,9 +221,9 @@ std::string DuplicateLine(const Duplicates::Found& f) {
   static constexpr std::array<std::string_view, 4> kWhat = {
       "INCIDENT REPORT", "CIVILIAN CASUALTY", "COMMENT PAGE-SECTION", "FIRE-SERVICE CASUALTY"};
   const std::string& key = f.key.key;
-  std::string line = kernel::PadRight(kWhat[static_cast<std::size_t>(f.check)], 22) +
-                     kernel::PadRight(ReportShown(key), 10) +
-                     kernel::PadRight(key.size() > 8 ? key.substr(8) : std::string(), 5);
+  std::string line = platform::codec::PadText(kWhat[static_cast<std::size_t>(f.check)], 22) +
+                     platform::codec::PadText(ReportShown(key), 10) +
+                     platform::codec::PadText(key.size() > 8 ? key.substr(8) : std::string(), 5);
   std::string numbers;
   for (long r : f.key.recordNos) numbers += (numbers.empty() ? "" : ", ") + std::to_string(r);
   line += numbers;
@@ -262,10 +263,10 @@ void ShowDuplicates(kernel::Kernel& k, const Duplicates& d) {
 std::string Finish(kernel::Kernel& k, const Duplicates& duplicates) {
   if (duplicates.keys > 0) ShowDuplicates(k, duplicates);
   platform::WriteResult written =
-      k.OpenFile(kernel::kHandOverFile, kernel::kHandOverName, kernel::kHandOverLength);
+      k.OpenFile(platform::kHandOverFile, platform::kHandOverName, platform::kHandOverLength);
   if (written)
-    written = records::WriteHandOver(k.File(kernel::kHandOverFile), records::EmptyHandOver());
-  if (!written) return CannotWrite(k, kernel::kHandOverName, written);
+    written = records::WriteHandOver(k.File(platform::kHandOverFile), records::EmptyHandOver());
+  if (!written) return CannotWrite(k, platform::kHandOverName, written);
   k.CloseAll();
   k.con.Clear();
   return std::string(platform::kRptHub);
@@ -280,10 +281,10 @@ std::string Run(platform::Session& session) {
   // A control record that cannot be opened reads as missing; one that is a
   // link is neither read nor written.
   const platform::WriteResult controlOpened =
-      k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength);
-  if (controlOpened.Linked()) return CannotWrite(k, kernel::kControlName, controlOpened);
+      k.OpenFile(platform::kControlFile, platform::kControlName, platform::kControlLength);
+  if (controlOpened.Linked()) return CannotWrite(k, platform::kControlName, controlOpened);
   kernel::ControlRecord control;
-  kernel::ReadControlRecord(k.File(kernel::kControlFile), control);
+  kernel::ReadControlRecord(k.File(platform::kControlFile), control);
 
   // Started again by KVSORT: the checks up to the one whose index it sorted
   // are done, and are only read again for their duplicate keys.
@@ -309,7 +310,7 @@ std::string Run(platform::Session& session) {
     }
   }
 
-  if (!CountCodeTables(k, control)) return CannotWrite(k, kernel::kControlName);
+  if (!CountCodeTables(k, control)) return CannotWrite(k, platform::kControlName);
 
   Duplicates duplicates;
   for (int check = 0; check < static_cast<int>(kChecks.size()); ++check) {
@@ -319,14 +320,14 @@ std::string Run(platform::Session& session) {
         Check(k, control, check, check < done, duplicates, failedFile, failedHow);
     if (outcome == Outcome::kCannotWrite) return CannotWrite(k, failedFile, failedHow);
     if (outcome == Outcome::kSort) {
-      const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
+      const platform::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
       k.CloseAll();
       if (!records::WriteSortTicket(
               k.dataDir,
               records::MakeSortTicket(platform::kEntryChk, static_cast<char>('1' + check),
                                       pair.index, pair.indexLength))) {
         static_cast<void>(records::DeleteSortTicket(k.dataDir));
-        return CannotWrite(k, kernel::kSortTicketName);
+        return CannotWrite(k, platform::kSortTicketName);
       }
       return std::string(platform::kKvsort);
     }

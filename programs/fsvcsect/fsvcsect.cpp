@@ -7,10 +7,10 @@
 #include "kernel/form.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "programs/fsvcsect/rules.h"
 #include "records/casualty_program.h"
 #include "records/code_field.h"
-#include "records/codec.h"
 
 namespace fsvcsect {
 
@@ -151,7 +151,7 @@ class EntryScreen final : public records::CasualtyScreen {
 
   void ListLine(records::Casualty& c, int row, std::string_view image) override {
     const R r = records::UnpackFireServiceCasualty(image);
-    At(c.k, row, 31, kernel::PadRight(r.name, 20));
+    At(c.k, row, 31, platform::codec::PadText(r.name, 20));
   }
 
   bool Enter(records::Casualty& c, const std::function<platform::WriteResult()>& save) override {
@@ -364,7 +364,7 @@ class EntryScreen final : public records::CasualtyScreen {
           continue;
         }
         if (!pagesShown) ShowSymptomPair(kFirstSymptomPair);
-        const std::string code = kernel::ZeroPad(static_cast<float>(value), 2);
+        const std::string code = platform::codec::ZeroFill(value, 2);
         if (!pagesShown || !(records::TableHolds(left, code) || records::TableHolds(right, code)))
           continue;
         rec.symptom = value;
@@ -413,8 +413,8 @@ class EntryScreen final : public records::CasualtyScreen {
           continue;
         }
         if (!pagesShown) ShowCausePage(first);
-        const std::string code = std::string(1, records::codec::DigitChar(rec.cause1)) +
-                                 kernel::ZeroPad(static_cast<float>(value), 2);
+        const std::string code = std::string(1, platform::codec::DigitChar(rec.cause1)) +
+                                 platform::codec::ZeroFill(value, 2);
         if (!pagesShown || !records::TableHolds(right, code)) continue;
         rec.cause2 = value;
         form.ShowEntered(f);

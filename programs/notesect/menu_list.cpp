@@ -2,6 +2,7 @@
 
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "programs/notesect/notesect.h"
 #include "records/comment.h"
 
@@ -20,7 +21,7 @@ struct Entry {
 void ShowEntry(kernel::Kernel& k, int row, const Entry& e) {
   if (!e.firstLine) return;
   kernel::Position(k, row, kNumberCol);
-  k.con.Print(kernel::ZeroPad(static_cast<float>(records::PageOf(e.number)), 2) + "-" +
+  k.con.Print(platform::codec::ZeroFill(records::PageOf(e.number), 2) + "-" +
               kernel::NumberText(static_cast<float>(records::SectionOf(e.number))));
   kernel::Position(k, row, kLineCol);
   k.con.Print(*e.firstLine);
@@ -46,15 +47,15 @@ void ShowPageSectionList(kernel::Kernel& k, int count, const FirstLineOf& firstL
       shown[i] = shown[i + 1];
       const int row = kFirstListRow + static_cast<int>(i);
       kernel::Position(k, row, kNumberCol);
-      k.con.Print(kernel::PadRight("", kLineCol - kNumberCol));
+      k.con.Print(platform::codec::PadText("", kLineCol - kNumberCol));
       kernel::Position(k, row, kLineCol);
-      k.con.Print(kernel::PadRight("", 80 - kLineCol + 1));
+      k.con.Print(platform::codec::PadText("", 80 - kLineCol + 1));
       ShowEntry(k, row, shown[i]);
     }
     shown.back() = e;
     const int last = kFirstListRow + kListRows - 1;
     kernel::Position(k, last, kNumberCol);
-    k.con.Print(kernel::PadRight("", 80 - kNumberCol + 1));
+    k.con.Print(platform::codec::PadText("", 80 - kNumberCol + 1));
     ShowEntry(k, last, e);
   }
 }

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "kernel/files.h"
 #include "kernel/index.h"
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
+#include "platform/files.h"
 #include "programs/rpthub/hub.h"
-#include "records/codec.h"
 #include "records/sort_ticket.h"
 
 namespace rpthub {
@@ -288,7 +288,7 @@ std::string MissingHandOver(Hub& h, int from) {
   records::HandOverRecord rebuilt = records::EmptyHandOver();
   const auto& pairs = SortedPairs();
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    const kernel::FilePair& fp = pairs[i].pair;
+    const platform::FilePair& fp = pairs[i].pair;
     const long records = RecordsIn(h, fp.data, fp.dataLength);
     const long entries = RecordsIn(h, fp.index, fp.indexLength);
     rebuilt.*pairs[i].count = static_cast<int>(records);
@@ -336,7 +336,7 @@ bool StatisticsWarning(Hub& h) {
 
 // The incident date of a record as the number MMDDYY.
 int IncidentDate(const records::IncidentRecord& r) {
-  using records::codec::DigitsValue;
+  using platform::codec::DigitsValue;
   return static_cast<int>(DigitsValue(r.incidentMonth) * 10000 + DigitsValue(r.incidentDay) * 100 +
                           DigitsValue(r.incidentYear));
 }
@@ -346,7 +346,8 @@ int IncidentDate(const records::IncidentRecord& r) {
 bool LookUp(Hub& h, int function, const std::string& key) {
   kernel::ShowMessage(h.k, std::string(std::max<std::size_t>(kMessageClear, h.messageShown), ' '));
   h.messageShown = 0;
-  const long found = kernel::FindRecord(h.k, kernel::kIncidentFile, kernel::kIncidentIndex, key);
+  const long found =
+      kernel::FindRecord(h.k, platform::kIncidentFile, platform::kIncidentIndex, key);
   if (function != kChange) {
     if (found != 0) {
       kernel::ShowMessage(h.k, kAlreadyOnFile);
@@ -355,8 +356,8 @@ bool LookUp(Hub& h, int function, const std::string& key) {
     }
     // Six digits number the records of an index entry: a full file takes
     // no new report, and says so before the report is typed.
-    if (kernel::FileFull(h.k, kernel::kIncidentFile)) {
-      const std::string full = kernel::FileFullText(kernel::kIncidentPair.data);
+    if (kernel::FileFull(h.k, platform::kIncidentFile)) {
+      const std::string full = kernel::FileFullText(platform::kIncidentPair.data);
       kernel::ShowMessage(h.k, full);
       h.messageShown = full.size();
       h.k.con.Bell();
@@ -364,12 +365,12 @@ bool LookUp(Hub& h, int function, const std::string& key) {
     }
     h.transactionType = function == kAdd ? ' ' : function == kChangeTransaction ? 'C' : 'D';
     h.handOver.transactionType = std::string(1, h.transactionType);
-    h.recordNo = h.k.File(kernel::kIncidentFile).Count() + 1;
+    h.recordNo = h.k.File(platform::kIncidentFile).Count() + 1;
     h.incident = records::NewIncident(key, h.transactionType);
     return true;
   }
   records::IncidentRecord rec;
-  if (found == 0 || records::ReadIncident(h.k.File(kernel::kIncidentFile), found, rec) != 0) {
+  if (found == 0 || records::ReadIncident(h.k.File(platform::kIncidentFile), found, rec) != 0) {
     kernel::ShowMessage(h.k, kNotOnFile);
     h.k.con.Bell();
     return false;
@@ -380,7 +381,7 @@ bool LookUp(Hub& h, int function, const std::string& key) {
   h.handOver.alarmTime = rec.alarmTime;
   // The casualty and comment programs copy the hand-over's transaction type
   // into their records: for a report that is changed it is the report's own.
-  h.handOver.transactionType = records::codec::PadText(rec.transactionType, 1);
+  h.handOver.transactionType = platform::codec::PadText(rec.transactionType, 1);
   return true;
 }
 
@@ -457,7 +458,7 @@ void DrawSectionMenu(Hub& h) {
   kernel::LoadScreen(h.k, kSectionMenuScreen);
   PrintAt(h, 3, 41,
           kernel::FormatUsing(static_cast<double>(records::KeyReportNo(h.key)), "######") + "-" +
-              kernel::ZeroPad(static_cast<float>(records::KeyExposure(h.key)), 2));
+              platform::codec::ZeroFill(records::KeyExposure(h.key), 2));
 }
 
 Step SectionMenu(Hub& h) {

@@ -12,6 +12,7 @@
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "platform/output_file.h"
 #include "platform/programs.h"
 #include "platform/progress.h"
@@ -213,13 +214,14 @@ void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::strin
     for (int r = 0; r < kPageRows; ++r) {
       const int i = page * kPageRows + r;
       At(k, kFirstRow + r, 1,
-         kernel::PadRight(i < lines ? listing.lines[static_cast<std::size_t>(i)] : "", 80));
+         platform::codec::PadText(i < lines ? listing.lines[static_cast<std::size_t>(i)] : "", 80));
     }
     char status[32];
     std::snprintf(status, sizeof status, "PAGE %d OF %d", page + 1, pages);
     At(k, kStatusRow, 1,
-       kernel::PadRight(std::string(" ") + status, 18) + kernel::PadRight(message, 62));
-    At(k, kKeysRow, 1, kernel::PadRight(printable ? kListKeys : kViewKeys, 79));
+       platform::codec::PadText(std::string(" ") + status, 18) +
+           platform::codec::PadText(message, 62));
+    At(k, kKeysRow, 1, platform::codec::PadText(printable ? kListKeys : kViewKeys, 79));
     k.con.Locate(kKeysRow, 80, false);
     for (;;) {
       const platform::Key key = k.con.ReadKey();
@@ -239,7 +241,7 @@ void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::strin
       }
       if (printable && key.code == k.functionKeys[5]) {
         message = PrintMessage(PrintListing(k.dataDir, listing));
-        At(k, kStatusRow, 19, kernel::PadRight(message, 62));
+        At(k, kStatusRow, 19, platform::codec::PadText(message, 62));
         k.con.Locate(kKeysRow, 80, false);
       }
     }

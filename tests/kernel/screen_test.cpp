@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "kernel/constants.h"
 #include "tests/kernel/kernel_fixture.h"
 #include "tests/support/screen_match.h"
 

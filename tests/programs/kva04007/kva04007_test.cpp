@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/progress.h"
@@ -20,7 +21,6 @@
 #include "programs/kva04007/master_tables.h"
 #include "programs/kva04007/printing.h"
 #include "records/casualty.h"
-#include "records/codec.h"
 #include "records/comment.h"
 #include "records/department.h"
 #include "records/handover.h"
@@ -626,7 +626,7 @@ TEST(MasterTables, ReadOnceAndNeverAnotherTable) {
   EXPECT_EQ(tables.Find("1172100"), nullptr);
   EXPECT_EQ(tables.Reads(), 2);
   EXPECT_EQ(kva04007::Description(tables, "1052110", "11"),
-            records::codec::PadText("STRUCTURE FIRE", 35));
+            platform::codec::PadText("STRUCTURE FIRE", 35));
 
   // An index entry that leads to another table's record.
   std::string index = d.dir.Read("KVR06001.IDX");

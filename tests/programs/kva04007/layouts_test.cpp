@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/codec.h"
 #include "records/casualty.h"
-#include "records/codec.h"
 #include "records/incident.h"
 #include "tests/programs/kva04007/print_fixture.h"
 #include "tests/support/master_fixture.h"
@@ -97,7 +97,8 @@ TEST(IncidentReportTest, AChangeTransactionIsMarkedAndSituation14KeepsItsIgnitio
 TEST(IncidentReportTest, AMissingTableNeverLendsAnotherTablesDescription) {
   FixtureCodeTables tables(printtest::Tables());
   // 1171160 holds 62, whose last digit is the avenue of smoke travel's 2.
-  EXPECT_EQ(kva04007::Description(tables, "1171160", "2"), records::codec::PadText("PLASTICS", 35));
+  EXPECT_EQ(kva04007::Description(tables, "1171160", "2"),
+            platform::codec::PadText("PLASTICS", 35));
   EXPECT_EQ(kva04007::Description(tables, "1172100", "2"), "");
   EXPECT_EQ(kva04007::Description(tables, "1153100", "8"), "");
   const std::string printed = IncidentPrintout(printtest::StructureFire(4711));
@@ -139,7 +140,7 @@ TEST(CasualtyReportTest, ACivilianCasualtyPrintsItsIncidentDateAndEndsInThirteen
   kva04007::PrintCivilianCasualtyReport(lp, Casualty1(), &incident, Department(), tables);
   ExpectGolden("civilian_casualty.txt", lp.Bytes());
   EXPECT_TRUE(lp.Bytes().ends_with("\n  DISPOSITION" + std::string(21, ' ') + "3     " +
-                                   records::codec::PadText("TAKEN TO HOSPITAL", 35) + "\n" +
+                                   platform::codec::PadText("TAKEN TO HOSPITAL", 35) + "\n" +
                                    std::string(13, '\n')));
 }
 
