@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class WriteFaults;
+
 class OutputFile {
  public:
   OutputFile() = default;
@@ -24,8 +26,11 @@ class OutputFile {
   // Starts the file name in the folder folder of dir (created when missing):
   // its bytes go to a temporary file ".name.part" until Commit. folder and
   // name must be plain file names. Returns false when the folder or the file
-  // cannot be made.
-  bool Start(const std::filesystem::path& dir, std::string_view folder, std::string_view name);
+  // cannot be made (errno says why). faults: the writes the session's file
+  // system refuses (none when null); a fault named folder fails the start,
+  // every write and the commit of each file in it.
+  bool Start(const std::filesystem::path& dir, std::string_view folder, std::string_view name,
+             const WriteFaults* faults = nullptr);
   // Appends bytes; false once any write has failed.
   bool Write(std::string_view bytes);
   // Writes what is buffered, forces it to the disk and renames the file to
@@ -42,8 +47,13 @@ class OutputFile {
 
  private:
   bool Flush();
+  // False (errno as the failure would set it) when the session's faults
+  // refuse this write of the folder.
+  bool Allowed() const;
 
   int fd_ = -1;
+  const WriteFaults* faults_ = nullptr;
+  std::string folder_;
   bool failed_ = false;
   std::string buffer_;
   std::filesystem::path temp_;

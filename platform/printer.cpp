@@ -530,12 +530,30 @@ void PrintJob::Fail(int err) {
   files_.reset();  // what was written is discarded
 }
 
-bool PrintJob::Start(const std::filesystem::path& dataDir, std::string_view kind) {
-  return StartAt(dataDir, kind, std::time(nullptr));
+std::string_view JobOutcomeText(const JobResult& result) {
+  switch (result.failure) {
+    case JobFailure::kDiskFull: return kNotPrintedDiskFull;
+    case JobFailure::kCannotWrite: return kNotPrintedCannotWrite;
+    case JobFailure::kNone: break;
+  }
+  using Outcome = CommandResult::Outcome;
+  switch (result.command.outcome) {
+    case Outcome::kNone: return kPrinted;
+    case Outcome::kDone: return kSentToPrinter;
+    case Outcome::kNotFound: return kPrinterNotFound;
+    case Outcome::kFailed: return kPrinterFailed;
+    case Outcome::kTimedOut: return kPrinterHung;
+  }
+  return kPrinted;
+}
+
+bool PrintJob::Start(const std::filesystem::path& dataDir, std::string_view kind,
+                     const WriteFaults* faults) {
+  return StartAt(dataDir, kind, std::time(nullptr), faults);
 }
 
 bool PrintJob::StartAt(const std::filesystem::path& dataDir, std::string_view kind,
-                       std::time_t when) {
+                       std::time_t when, const WriteFaults* faults) {
   files_.reset();
   failure_ = JobFailure::kNone;
   auto files = std::make_unique<PrintJobFiles>();
@@ -569,8 +587,8 @@ bool PrintJob::StartAt(const std::filesystem::path& dataDir, std::string_view ki
   std::snprintf(number, sizeof number, "%03d", n);
   files->name = prefix + number + "-" + std::string(kind);
   errno = 0;
-  if (!files->text.Start(dataDir, kPrintoutFolder, files->name + ".txt") ||
-      !files->pdf.Start(dataDir, kPrintoutFolder, files->name + ".pdf")) {
+  if (!files->text.Start(dataDir, kPrintoutFolder, files->name + ".txt", faults) ||
+      !files->pdf.Start(dataDir, kPrintoutFolder, files->name + ".pdf", faults)) {
     Fail(errno);
     return false;
   }

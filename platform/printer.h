@@ -33,6 +33,8 @@
 
 namespace platform {
 
+class WriteFaults;
+
 inline constexpr int kPrinterColumns = 80;
 inline constexpr int kPageLines = 66;
 inline constexpr char kFormFeed = 12;
@@ -161,6 +163,19 @@ struct JobResult {
   bool Written() const { return failure == JobFailure::kNone; }
 };
 
+// What became of a job, in the words of the screen's bottom line: written
+// (and what the print command did), or why nothing was kept.
+inline constexpr std::string_view kPrinted = "PRINTED - IN PRINTOUT FOLDER";
+inline constexpr std::string_view kSentToPrinter = "PRINTED - SENT TO PRINTER";
+inline constexpr std::string_view kNotPrintedDiskFull = "NOT PRINTED - DISK FULL";
+inline constexpr std::string_view kNotPrintedCannotWrite = "NOT PRINTED - CANNOT WRITE";
+inline constexpr std::string_view kPrinterFailed = "PRINTER FAILED - FILE KEPT";
+inline constexpr std::string_view kPrinterNotFound = "PRINTER NOT FOUND - FILE KEPT";
+inline constexpr std::string_view kPrinterHung = "PRINTER HUNG - FILE KEPT";
+
+// The one of those words that tells result.
+std::string_view JobOutcomeText(const JobResult& result);
+
 class PrintJobFiles;
 
 // One print job, written while it is composed, under temporary names
@@ -176,9 +191,13 @@ class PrintJob {
   // Creates PRINTOUT in dataDir when missing and starts the job's text file,
   // named by the time `when` (local time) and kind, a word of capital
   // letters and digits (for example "INCIDENT"). Returns false (Failure()
-  // says why) when it cannot.
-  bool Start(const std::filesystem::path& dataDir, std::string_view kind);
-  bool StartAt(const std::filesystem::path& dataDir, std::string_view kind, std::time_t when);
+  // says why) when it cannot. faults: the writes the session's file system
+  // refuses (platform/write_faults.h; a fault named "PRINTOUT" fails the
+  // job's files), none when null.
+  bool Start(const std::filesystem::path& dataDir, std::string_view kind,
+             const WriteFaults* faults = nullptr);
+  bool StartAt(const std::filesystem::path& dataDir, std::string_view kind, std::time_t when,
+               const WriteFaults* faults = nullptr);
 
   // Adds what printer composed since its last Take. Returns false once the
   // job cannot be written.

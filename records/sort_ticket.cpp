@@ -27,6 +27,12 @@ SortTicket UnpackSortTicket(std::string_view image) {
 
 std::string PackSortTicket(const SortTicket& t) { return codec::Pack(kSortTicketLayout, t); }
 
+char EncodeResume(int step) { return step >= 1 && step <= 9 ? codec::DigitChar(step) : ' '; }
+
+int DecodeResume(char code) {
+  return code >= '1' && code <= '9' ? codec::DigitValue(code) : kNoResume;
+}
+
 SortTicket MakeSortTicket(std::string_view program, char resumeCode, std::string_view fileName,
                           int recordLength) {
   SortTicket t;

@@ -290,9 +290,10 @@ std::string Run(platform::Session& session) {
   // are done, and are only read again for their duplicate keys.
   int done = -1;
   records::SortTicket ticket;
-  if (records::ReadSortTicket(k.dataDir, ticket) == 0 && ticket.resumeCode >= '1' &&
-      ticket.resumeCode <= '4') {
-    done = ticket.resumeCode - '0';
+  if (records::ReadSortTicket(k.dataDir, ticket) == 0 &&
+      records::DecodeResume(ticket.resumeCode) != records::kNoResume &&
+      records::DecodeResume(ticket.resumeCode) <= static_cast<int>(kChecks.size())) {
+    done = records::DecodeResume(ticket.resumeCode);
     ShowProgress(k);
   }
   // A ticket that cannot be removed is deleted by the next start.
@@ -322,12 +323,14 @@ std::string Run(platform::Session& session) {
     if (outcome == Outcome::kSort) {
       const platform::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
       k.CloseAll();
-      if (!records::WriteSortTicket(
-              k.dataDir,
-              records::MakeSortTicket(platform::kEntryChk, static_cast<char>('1' + check),
-                                      pair.index, pair.indexLength))) {
+      const platform::WriteResult written = records::WriteSortTicket(
+          k.dataDir,
+          records::MakeSortTicket(platform::kEntryChk, records::EncodeResume(check + 1), pair.index,
+                                  pair.indexLength),
+          k.writeFaults);
+      if (!written) {
         static_cast<void>(records::DeleteSortTicket(k.dataDir));
-        return CannotWrite(k, platform::kSortTicketName);
+        return CannotWrite(k, platform::kSortTicketName, written);
       }
       return std::string(platform::kKvsort);
     }

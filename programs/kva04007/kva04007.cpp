@@ -72,8 +72,6 @@ struct Printer : records::Entry {
 
   records::DepartmentRecord department;
   MasterTables tables;
-  std::string printerCommand;
-
   // The choice, kept while the program runs and offered again.
   Choice choice;
   std::string lastAnswer;  // DATA CORRECT: empty until the first answer
@@ -121,7 +119,9 @@ std::string Exit(Printer& p) {
   int returnCode = p.handOver.returnCode;
   records::SortTicket ticket;
   if (records::ReadSortTicket(p.k.dataDir, ticket) == 0) {
-    returnCode = ticket.resumeCode == '8' ? records::kReturnFromPrinting : records::kReturnNone;
+    returnCode = records::DecodeResume(ticket.resumeCode) == records::kResumePrinting
+                     ? records::kReturnFromPrinting
+                     : records::kReturnNone;
   }
   // A ticket left behind is deleted by RPTHUB, which ignores code "8".
   static_cast<void>(records::DeleteSortTicket(p.k.dataDir));
@@ -138,28 +138,15 @@ std::string Missing(Printer& p, std::string_view message) {
 
 // --- printing ---------------------------------------------------------------------
 
-std::string_view JobMessage(const platform::JobResult& r) {
-  using Outcome = platform::CommandResult::Outcome;
-  if (r.failure == platform::JobFailure::kDiskFull) return kNotPrintedDiskFull;
-  if (!r.Written()) return kNotPrintedCannotWrite;
-  switch (r.command.outcome) {
-    case Outcome::kNone: return kPrinted;
-    case Outcome::kDone: return kSentToPrinter;
-    case Outcome::kNotFound: return kPrinterNotFound;
-    case Outcome::kFailed: return kPrinterFailed;
-    case Outcome::kTimedOut: return kPrinterHung;
-  }
-  return kPrinted;
-}
-
 // Prints the confirmed selection as one job; returns the message for the
 // selection screen.
 std::string_view PrintSelection(Printer& p, const std::optional<Selection>& selected) {
   const ReportType type = static_cast<ReportType>(p.choice.type);
   platform::PrintJob job;
-  if (!job.Start(p.k.dataDir, JobKind(type))) {
-    return job.Failure() == platform::JobFailure::kDiskFull ? kNotPrintedDiskFull
-                                                            : kNotPrintedCannotWrite;
+  if (!job.Start(p.k.dataDir, JobKind(type), p.k.writeFaults)) {
+    platform::JobResult failed;
+    failed.failure = job.Failure();
+    return platform::JobOutcomeText(failed);
   }
   platform::LinePrinter lp;
   PrintRun run{p.k, p.department, p.tables, lp, [&] { return job.Add(lp); }};
@@ -175,9 +162,9 @@ std::string_view PrintSelection(Printer& p, const std::optional<Selection>& sele
     bar->Update(written);
   };
   const platform::JobResult result =
-      job.Finish(platform::CommandWords(p.printerCommand), pdfProgress);
+      job.Finish(platform::CommandWords(p.k.printerCommand), pdfProgress);
   bar.reset();
-  return JobMessage(result);
+  return platform::JobOutcomeText(result);
 }
 
 // --- the selection screen ---------------------------------------------------------
@@ -285,7 +272,6 @@ std::string Selecting(Printer& p) {
 
 std::string Run(platform::Session& session) {
   Printer p(session);
-  p.printerCommand = session.printerCommand;
   kernel::Kernel& k = p.k;
   k.con.Locate(1, 1, false);
 

@@ -19,15 +19,9 @@ inline constexpr std::string_view kInvalidPage = "INVALID COMMENT PAGE";
 inline constexpr std::string_view kPleaseWait = "PLEASE WAIT";
 
 // After a confirmed print, on the message line of the selection screen
-// (at most 30 characters, the part the lookups clear).
-inline constexpr std::string_view kPrinted = "PRINTED - IN PRINTOUT FOLDER";
-inline constexpr std::string_view kSentToPrinter = "PRINTED - SENT TO PRINTER";
+// (at most 30 characters, the part the lookups clear): what the job did, in
+// the words of platform::JobOutcomeText, or that it had nothing to print.
 inline constexpr std::string_view kNothingToPrint = "NOTHING TO PRINT";
-inline constexpr std::string_view kNotPrintedDiskFull = "NOT PRINTED - DISK FULL";
-inline constexpr std::string_view kNotPrintedCannotWrite = "NOT PRINTED - CANNOT WRITE";
-inline constexpr std::string_view kPrinterFailed = "PRINTER FAILED - FILE KEPT";
-inline constexpr std::string_view kPrinterNotFound = "PRINTER NOT FOUND - FILE KEPT";
-inline constexpr std::string_view kPrinterHung = "PRINTER HUNG - FILE KEPT";
 
 // A record the program cannot work without: it says so and returns to
 // RPTHUB without printing. (Without the hand-over record it returns at

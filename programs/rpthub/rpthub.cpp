@@ -214,9 +214,9 @@ std::optional<std::string> Leave(Hub& h, int from, OnFailure onFailure,
     const SortedPair& p = pairs[static_cast<std::size_t>(step - 1)];
     if (h.handOver.*p.needsSorting != 1) continue;
     const bool last = step == 4;
-    const records::SortTicket ticket =
-        records::MakeSortTicket(last ? kAppMenu : kMe, last ? ' ' : static_cast<char>('0' + step),
-                                p.pair.index, p.pair.indexLength);
+    const records::SortTicket ticket = records::MakeSortTicket(
+        last ? kAppMenu : kMe, records::EncodeResume(last ? records::kNoResume : step),
+        p.pair.index, p.pair.indexLength);
     if (!ReadyForNext(h, onFailure, kCannotLeave, ticket, false, countsFirst)) {
       return std::nullopt;
     }
@@ -237,8 +237,8 @@ std::optional<std::string> PrintChain(Hub& h, int from, OnFailure onFailure) {
     const SortedPair& p = pairs[static_cast<std::size_t>(i - 1)];
     if (h.handOver.*p.needsSorting != 1) continue;
     h.handOver.*p.needsSorting = 0;
-    const records::SortTicket ticket =
-        records::MakeSortTicket(kMe, static_cast<char>('3' + i), p.pair.index, p.pair.indexLength);
+    const records::SortTicket ticket = records::MakeSortTicket(kMe, records::EncodeResume(3 + i),
+                                                               p.pair.index, p.pair.indexLength);
     if (!ReadyForNext(h, onFailure, kCannotPrint, ticket, true, counts)) {
       // Back on the function menu the index still needs sorting, in the
       // hand-over record as in memory.
@@ -249,8 +249,10 @@ std::optional<std::string> PrintChain(Hub& h, int from, OnFailure onFailure) {
     }
     return StartProgram(h, kKvsort);
   }
-  if (!ReadyForNext(h, onFailure, kCannotPrint, records::MakeSortTicket("", '8', "", 0), false,
-                    counts)) {
+  if (!ReadyForNext(
+          h, onFailure, kCannotPrint,
+          records::MakeSortTicket("", records::EncodeResume(records::kResumePrinting), "", 0),
+          false, counts)) {
     return std::nullopt;
   }
   return StartProgram(h, kPrinter);
@@ -553,10 +555,13 @@ std::string Run(platform::Session& session) {
   // resumes where it names: the step it resumes now, done again.
   static_cast<void>(records::DeleteSortTicket(k.dataDir));
 
-  const char code = resumed ? ticket.resumeCode : ' ';
-  if (!haveHandOver) return MissingHandOver(h, code >= '1' && code <= '3' ? code - '0' + 1 : 1);
-  if (code >= '1' && code <= '3') return *Leave(h, code - '0' + 1, OnFailure::kTryAgain);
-  if (code >= '4' && code <= '7') return *PrintChain(h, code - '4' + 2, OnFailure::kTryAgain);
+  // Steps 1 to 3 resume leaving after the sort of that index, 4 to 7 the
+  // print chain after the sort of index step - 3.
+  const int step = resumed ? records::DecodeResume(ticket.resumeCode) : records::kNoResume;
+  const bool leaving = step >= 1 && step <= 3;
+  if (!haveHandOver) return MissingHandOver(h, leaving ? step + 1 : 1);
+  if (leaving) return *Leave(h, step + 1, OnFailure::kTryAgain);
+  if (step >= 4 && step <= 7) return *PrintChain(h, step - 2, OnFailure::kTryAgain);
 
   if (h.handOver.returnCode != records::kReturnNone) {
     h.handOver.returnCode = records::kReturnNone;

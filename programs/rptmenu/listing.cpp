@@ -313,7 +313,8 @@ std::string PrintedListing(const Listing& listing, const records::DepartmentReco
   return lp.Take();
 }
 
-platform::JobResult PrintListing(const std::filesystem::path& dir, const Listing& listing) {
+platform::JobResult PrintListing(const kernel::Kernel& k, const Listing& listing) {
+  const std::filesystem::path& dir = k.dataDir;
   records::DepartmentRecord department = records::MakeDepartment("", "");
   platform::RandomFile file;
   if (file.OpenForReading(dir, platform::kDepartmentName, platform::kDepartmentLength)) {
@@ -322,7 +323,7 @@ platform::JobResult PrintListing(const std::filesystem::path& dir, const Listing
   file.Close();
   platform::PrintJob job;
   platform::JobResult result;
-  if (!job.Start(dir, listing.kind)) {
+  if (!job.Start(dir, listing.kind, k.writeFaults)) {
     result.failure = job.Failure();
     return result;
   }
@@ -333,24 +334,7 @@ platform::JobResult PrintListing(const std::filesystem::path& dir, const Listing
     return result;
   }
   if (listing.chart) job.AddChart(*listing.chart);
-  return job.Finish(platform::CommandWords(platform::PrinterCommandSetting()));
-}
-
-std::string PrintMessage(const platform::JobResult& r) {
-  using platform::CommandResult;
-  switch (r.failure) {
-    case platform::JobFailure::kDiskFull: return "NOT PRINTED - THE DISK IS FULL";
-    case platform::JobFailure::kCannotWrite: return "NOT PRINTED - PRINTOUT CANNOT BE WRITTEN";
-    case platform::JobFailure::kNone: break;
-  }
-  std::string text = "PRINTED AS PRINTOUT/" + r.name;
-  switch (r.command.outcome) {
-    case CommandResult::Outcome::kNotFound: text += " - PRINT COMMAND NOT FOUND"; break;
-    case CommandResult::Outcome::kFailed:
-    case CommandResult::Outcome::kTimedOut: text += " - PRINT COMMAND FAILED"; break;
-    default: break;
-  }
-  return text;
+  return job.Finish(platform::CommandWords(k.printerCommand));
 }
 
 }  // namespace rptmenu

@@ -240,7 +240,7 @@ void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::strin
         break;
       }
       if (printable && key.code == k.functionKeys[5]) {
-        message = PrintMessage(PrintListing(k.dataDir, listing));
+        message = std::string(platform::JobOutcomeText(PrintListing(k, listing)));
         At(k, kStatusRow, 19, platform::codec::PadText(message, 62));
         k.con.Locate(kKeysRow, 80, false);
       }
@@ -285,7 +285,7 @@ void ExportFunction(kernel::Kernel& k, Typed& t) {
     }
     bar->Update(done);
   };
-  const reports::ExportResult r = reports::ExportRange(k.dataDir, *month, progress);
+  const reports::ExportResult r = reports::ExportRange(k.dataDir, *month, progress, k.writeFaults);
   bar.reset();
   Listing l{"EXPORT", "CREATE MONTHLY REPORT FILE", MonthText(*month), "", {}, {}};
   if (!r.ok) {
@@ -309,7 +309,7 @@ void PrintFunction(kernel::Kernel& k, Typed& t) {
   if (!month) return;
   const FileFacts facts = ReadFacts(k.dataDir, *month);
   const Listing l = SummaryListing(Summarize(facts, *month), reports::CodeBook::Load(k.dataDir));
-  Pager(k, l, true, PrintMessage(PrintListing(k.dataDir, l)));
+  Pager(k, l, true, std::string(platform::JobOutcomeText(PrintListing(k, l))));
 }
 
 // The stored summary of a year: EXPORT/YYYY-summary.csv, one row per month
@@ -320,7 +320,7 @@ bool StoreYear(kernel::Kernel& k, int year, const std::vector<MonthSummary>& mon
                std::string& name) {
   name = std::to_string(year) + "-summary.csv";
   platform::OutputFile file;
-  if (!file.Start(k.dataDir, reports::kExportFolder, name)) return false;
+  if (!file.Start(k.dataDir, reports::kExportFolder, name, k.writeFaults)) return false;
   std::vector<std::string> header = {"month",
                                      "reports",
                                      "fires",

@@ -512,8 +512,9 @@ std::vector<ExportColumn> Describe(const Columns<R>& cols) {
 // One CSV file: every field quoted by libcsv, CRLF after each row.
 class CsvFile {
  public:
-  bool Start(const std::filesystem::path& dir, const std::string& name) {
-    return file_.Start(dir, kExportFolder, name);
+  bool Start(const std::filesystem::path& dir, const std::string& name,
+             const platform::WriteFaults* faults) {
+    return file_.Start(dir, kExportFolder, name, faults);
   }
   void Row(const std::vector<std::string>& fields) { ok_ = file_.Write(CsvRow(fields)) && ok_; }
   template <class R>
@@ -601,7 +602,7 @@ std::string ExportStem(const DateRange& range) {
 }
 
 ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range,
-                         const ExportProgress& progress) {
+                         const ExportProgress& progress, const platform::WriteFaults* faults) {
   ExportResult result;
   const CodeBook book = CodeBook::Load(dir);
 
@@ -675,11 +676,11 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   const std::string stem = ExportStem(range);
   CsvFile incidentCsv, civilianCsv, fireServiceCsv, commentCsv;
   platform::OutputFile jsonl;
-  if (!incidentCsv.Start(dir, stem + "-incidents.csv") ||
-      !civilianCsv.Start(dir, stem + "-civilian-casualties.csv") ||
-      !fireServiceCsv.Start(dir, stem + "-fire-service-casualties.csv") ||
-      !commentCsv.Start(dir, stem + "-comments.csv") ||
-      !jsonl.Start(dir, kExportFolder, stem + ".jsonl")) {
+  if (!incidentCsv.Start(dir, stem + "-incidents.csv", faults) ||
+      !civilianCsv.Start(dir, stem + "-civilian-casualties.csv", faults) ||
+      !fireServiceCsv.Start(dir, stem + "-fire-service-casualties.csv", faults) ||
+      !commentCsv.Start(dir, stem + "-comments.csv", faults) ||
+      !jsonl.Start(dir, kExportFolder, stem + ".jsonl", faults)) {
     result.error = "EXPORT FOLDER CANNOT BE WRITTEN";
     return result;
   }

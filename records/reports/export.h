@@ -26,6 +26,10 @@
 #include "records/reports/code_book.h"
 #include "records/reports/report_date.h"
 
+namespace platform {
+class WriteFaults;
+}
+
 namespace reports {
 
 inline constexpr std::string_view kExportFolder = "EXPORT";
@@ -68,9 +72,11 @@ using ExportProgress = std::function<void(ExportStep step, long done, long total
 
 // Writes the export of the incident records dated in range (reports, change
 // and delete transactions) and of the casualty and comment records of their
-// report keys.
+// report keys. faults: the writes the session's file system refuses (a
+// fault named "EXPORT" fails the export files), none when null.
 ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range,
-                         const ExportProgress& progress = {});
+                         const ExportProgress& progress = {},
+                         const platform::WriteFaults* faults = nullptr);
 
 // A two-digit birth year read as the latest year ending in those digits that
 // is not after the year of the incident (a person of 80 is born in 19YY even

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/write_faults.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -397,6 +398,77 @@ TEST(PrintJobTest, AWriteThatFailsHalfwayKeepsNothing) {
   EXPECT_EQ(r.failure, JobFailure::kCannotWrite);
   EXPECT_TRUE(r.name.empty());
   EXPECT_TRUE(Printouts(dir).empty());
+}
+
+// The session's file system refuses the job's writes: from the start, or
+// once the job is under way (the disk fills while the reports are added, or
+// while the files are finished). The job says why, keeps nothing, and its
+// print command never runs.
+TEST(PrintJobTest, WritesTheSessionRefusesKeepNothingAndSayWhy) {
+  using platform::WriteStatus;
+  enum class When { kStart, kAdd, kFinish };
+  const struct {
+    When when;
+    WriteStatus how;
+    JobFailure failure;
+  } cases[] = {
+      {When::kStart, WriteStatus::kDiskFull, JobFailure::kDiskFull},
+      {When::kStart, WriteStatus::kFailed, JobFailure::kCannotWrite},
+      {When::kAdd, WriteStatus::kDiskFull, JobFailure::kDiskFull},
+      {When::kFinish, WriteStatus::kDiskFull, JobFailure::kDiskFull},
+      {When::kFinish, WriteStatus::kFailed, JobFailure::kCannotWrite},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    platform::WriteFaults faults;
+    if (c.when == When::kStart) faults.Fail("PRINTOUT", c.how);
+    PrintJob job;
+    const bool started = job.Start(dir.path(), "INCIDENT", &faults);
+    EXPECT_EQ(started, c.when != When::kStart);
+    if (c.when == When::kAdd) faults.Fail("PRINTOUT", c.how);
+    LinePrinter p;
+    p.Print("ONE REPORT");
+    p.EndLine();
+    EXPECT_EQ(job.Add(p), c.when == When::kFinish);
+    if (c.when == When::kFinish) faults.Fail("PRINTOUT", c.how);
+    const platform::JobResult r = job.Finish({"true"});
+    EXPECT_EQ(r.failure, c.failure);
+    EXPECT_EQ(r.command.outcome, CommandResult::Outcome::kNone);
+    EXPECT_TRUE(r.name.empty());
+    EXPECT_TRUE(Printouts(dir).empty());
+  }
+  // Another folder's fault leaves the job alone.
+  TempDir dir;
+  platform::WriteFaults faults;
+  faults.Fail("EXPORT", WriteStatus::kDiskFull);
+  PrintJob job;
+  ASSERT_TRUE(job.Start(dir.path(), "INCIDENT", &faults));
+  EXPECT_TRUE(job.Finish({}).Written());
+}
+
+// The words of the screen for each outcome of a job.
+TEST(PrintJobTest, EachOutcomeHasItsWords) {
+  using Outcome = CommandResult::Outcome;
+  const struct {
+    JobFailure failure;
+    Outcome command;
+    std::string_view words;
+  } cases[] = {
+      {JobFailure::kDiskFull, Outcome::kNone, platform::kNotPrintedDiskFull},
+      {JobFailure::kCannotWrite, Outcome::kNone, platform::kNotPrintedCannotWrite},
+      {JobFailure::kNone, Outcome::kNone, platform::kPrinted},
+      {JobFailure::kNone, Outcome::kDone, platform::kSentToPrinter},
+      {JobFailure::kNone, Outcome::kNotFound, platform::kPrinterNotFound},
+      {JobFailure::kNone, Outcome::kFailed, platform::kPrinterFailed},
+      {JobFailure::kNone, Outcome::kTimedOut, platform::kPrinterHung},
+  };
+  for (const auto& c : cases) {
+    platform::JobResult r;
+    r.failure = c.failure;
+    r.command.outcome = c.command;
+    EXPECT_EQ(platform::JobOutcomeText(r), c.words);
+    EXPECT_LE(c.words.size(), 30u) << c.words;  // the message line of KVA04007 holds 30
+  }
 }
 
 // --- the print command ----------------------------------------------------------

@@ -379,7 +379,7 @@ TEST(PrintAll, IncidentReportsInKeyOrderSeparatedByFormFeedsAndEndedByOne) {
                          IncidentText(reports[1]) + kFF);
   // The screen again, with the result on the message line.
   EXPECT_TRUE(TextAt(d.vc, 1, 1, "KVS04010"));
-  EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kPrinted));
+  EXPECT_TRUE(RowIs(d.vc, 24, platform::kPrinted));
   const auto names = d.Printouts();
   ASSERT_EQ(names.size(), 2u);
   EXPECT_TRUE(names[0].ends_with("-001-INCIDENT.pdf")) << names[0];
@@ -466,7 +466,7 @@ TEST(PrintAll, ManyReportsShowTheirProgressOnRow25) {
             platform::ProgressText(kva04007::kProgressReports, kva04007::kProgressReports));
   EXPECT_EQ(shown.back(), "");
   EXPECT_EQ(d.vc.Status(), "");
-  EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kPrinted));
+  EXPECT_TRUE(RowIs(d.vc, 24, platform::kPrinted));
 }
 
 // The PDF of a job of many pages, made after the reports are laid out,
@@ -574,7 +574,7 @@ TEST(Printer, TheJobGoesToThePrintCommandAndAFailureIsSaidWithTheFilesKept) {
   ::chmod(script.c_str(), 0755);
   d.session.printerCommand = script.string() + " -d station1";
   d.RunOut("11Y");
-  EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kSentToPrinter));
+  EXPECT_TRUE(RowIs(d.vc, 24, platform::kSentToPrinter));
   const auto names = d.Printouts();
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(d.dir.Read("args"),
@@ -588,14 +588,14 @@ TEST(Printer, TheJobGoesToThePrintCommandAndAFailureIsSaidWithTheFilesKept) {
   e.dir.Write("fail", "");
   e.session.printerCommand = (e.dir.path() / "print-it").string();
   e.RunOut("11Y");
-  EXPECT_TRUE(RowIs(e.vc, 24, kva04007::kPrinterFailed));
+  EXPECT_TRUE(RowIs(e.vc, 24, platform::kPrinterFailed));
   EXPECT_EQ(e.Jobs().size(), 1u);
 
   PrintData f;
   f.Incidents({StructureFire(4711)});
   f.session.printerCommand = "no-such-printer-command -d x";
   f.RunOut("11Y");
-  EXPECT_TRUE(RowIs(f.vc, 24, kva04007::kPrinterNotFound));
+  EXPECT_TRUE(RowIs(f.vc, 24, platform::kPrinterNotFound));
   EXPECT_EQ(f.Jobs().size(), 1u);
 }
 
@@ -604,7 +604,29 @@ TEST(Printer, AJobThatCannotBeWrittenIsNotPrinted) {
   d.Incidents({StructureFire(4711)});
   d.dir.Write("PRINTOUT", "a file where the folder belongs");
   d.RunOut("11Y");
-  EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kNotPrintedCannotWrite));
+  EXPECT_TRUE(RowIs(d.vc, 24, platform::kNotPrintedCannotWrite));
+}
+
+// A full disk and a PRINTOUT folder that cannot be written, as the session's
+// file system reports them: the words of each on row 24, no file of the job
+// kept, and the print command never started.
+TEST(Printer, AJobTheFileSystemRefusesSaysWhyAndKeepsNothing) {
+  const struct {
+    platform::WriteStatus how;
+    std::string_view words;
+  } cases[] = {
+      {platform::WriteStatus::kDiskFull, platform::kNotPrintedDiskFull},
+      {platform::WriteStatus::kFailed, platform::kNotPrintedCannotWrite},
+  };
+  for (const auto& c : cases) {
+    PrintData d;
+    d.Incidents({StructureFire(4711)});
+    d.session.printerCommand = "no-such-printer-command";
+    d.faults.Fail("PRINTOUT", c.how);
+    d.RunOut("11Y");
+    EXPECT_TRUE(RowIs(d.vc, 24, c.words)) << c.words;
+    EXPECT_EQ(d.Printouts(), std::vector<std::string>{}) << c.words;
+  }
 }
 
 // --- the code tables ------------------------------------------------------------------
