@@ -34,7 +34,7 @@ namespace {
 
 using printtest::Comment;
 using printtest::PrintData;
-using printtest::StructureFire;
+using testsupport::FilledIncident;
 using testsupport::RowIs;
 using testsupport::ScreenIs;
 using testsupport::TextAt;
@@ -85,12 +85,12 @@ const std::string kReport4712 = records::ReportKey(4712, 0);
 
 // Three reports written out of key order.
 std::vector<records::IncidentRecord> ThreeReports() {
-  records::IncidentRecord second = StructureFire(4712);
+  records::IncidentRecord second = FilledIncident(4712);
   second.transactionType = "C";
   // "900   00" sorts last: keys compare byte by byte.
-  records::IncidentRecord third = StructureFire(900);
+  records::IncidentRecord third = FilledIncident(900);
   third.situationFound1 = 3;
-  return {StructureFire(4711), third, second};
+  return {FilledIncident(4711), third, second};
 }
 
 // --- the screen ---------------------------------------------------------------------
@@ -232,7 +232,7 @@ TEST(SelectionScreen, ZeroIsAskedAgainAndBackspaceLeadsBack) {
   };
   for (const FieldCase& c : cases) {
     PrintData d;
-    d.Incidents({StructureFire(4711)});
+    d.Incidents({FilledIncident(4711)});
     d.Comments({Comment(kReport4711, 11)});
     d.RunOut(c.keys);
     EXPECT_EQ(d.CursorRow(), c.row) << c.name;
@@ -261,7 +261,7 @@ TEST(Exit, FOneOnAnyNumericFieldReturnsToRptHubWithTheReturnCodeOfTheTicket) {
   };
   for (const Case& c : cases) {
     PrintData d;
-    d.Incidents({StructureFire(4711)});
+    d.Incidents({FilledIncident(4711)});
     records::HandOverRecord ho = records::EmptyHandOver();
     ho.returnCode = c.returnCodeBefore;
     ho.key = kReport4711;
@@ -279,7 +279,7 @@ TEST(Exit, FOneOnAnyNumericFieldReturnsToRptHubWithTheReturnCodeOfTheTicket) {
 TEST(Exit, AMissingRecordIsSaidAndNothingIsPrinted) {
   {
     PrintData d;
-    d.Incidents({StructureFire(4711)});
+    d.Incidents({FilledIncident(4711)});
     d.dir.Write(platform::kDepartmentName, "");
     d.Ticket('8');
     EXPECT_EQ(d.Run("<ENTER>"), "RPTHUB");
@@ -332,7 +332,7 @@ TEST(Lookups, AReportCasualtyOrPageNotOnFileIsSaidAndAskedAgain) {
   };
   for (const Case& c : cases) {
     PrintData d;
-    d.Incidents({StructureFire(4711)});
+    d.Incidents({FilledIncident(4711)});
     d.Civilians({printtest::Civilian(kReport4711, 1)});
     d.FireFighters({printtest::FireFighter(kReport4711, 2)});
     d.Comments({Comment(kReport4711, 11)});
@@ -344,21 +344,21 @@ TEST(Lookups, AReportCasualtyOrPageNotOnFileIsSaidAndAskedAgain) {
   }
   // The next lookup clears the message.
   PrintData d;
-  d.Incidents({StructureFire(4711)});
+  d.Incidents({FilledIncident(4711)});
   d.RunOut("129999<ENTER>004711<ENTER>00");
   EXPECT_TRUE(RowIs(d.vc, 24, std::string(30, ' ') + "DATA CORRECT (Y/N) _"));
 }
 
 TEST(DataCorrect, TheFirstTimeEnterAsksAgainAfterwardsItConfirmsAgain) {
   PrintData d;
-  d.Incidents({StructureFire(4711)});
+  d.Incidents({FilledIncident(4711)});
   // Enter and F1 alone the first time ask again; "Y" prints; then Enter on
   // the type, the function and DATA CORRECT prints again.
   d.RunOut("11<ENTER><F1>");
   EXPECT_TRUE(d.Printouts().empty());
   EXPECT_EQ(d.CursorRow(), 24);
   PrintData e;
-  e.Incidents({StructureFire(4711)});
+  e.Incidents({FilledIncident(4711)});
   e.RunOut("11<ENTER><F1>Y<ENTER><ENTER><ENTER><ENTER><ENTER>N");
   EXPECT_EQ(e.Jobs().size(), 2u);
   // "N" printed nothing and shows the screen again, the cursor on the type.
@@ -564,7 +564,7 @@ TEST(PrintAll, AnEmptyFileGivesNoJob) {
 
 TEST(Printer, TheJobGoesToThePrintCommandAndAFailureIsSaidWithTheFilesKept) {
   PrintData d;
-  d.Incidents({StructureFire(4711)});
+  d.Incidents({FilledIncident(4711)});
   const std::filesystem::path script = d.dir.path() / "print-it";
   d.dir.Write(
       "print-it",
@@ -582,7 +582,7 @@ TEST(Printer, TheJobGoesToThePrintCommandAndAFailureIsSaidWithTheFilesKept) {
   EXPECT_EQ(d.dir.Read("stdin"), d.Jobs()[0]);
 
   PrintData e;
-  e.Incidents({StructureFire(4711)});
+  e.Incidents({FilledIncident(4711)});
   e.dir.Write("print-it", d.dir.Read("print-it"));
   ::chmod((e.dir.path() / "print-it").c_str(), 0755);
   e.dir.Write("fail", "");
@@ -592,7 +592,7 @@ TEST(Printer, TheJobGoesToThePrintCommandAndAFailureIsSaidWithTheFilesKept) {
   EXPECT_EQ(e.Jobs().size(), 1u);
 
   PrintData f;
-  f.Incidents({StructureFire(4711)});
+  f.Incidents({FilledIncident(4711)});
   f.session.printerCommand = "no-such-printer-command -d x";
   f.RunOut("11Y");
   EXPECT_TRUE(RowIs(f.vc, 24, platform::kPrinterNotFound));
@@ -601,7 +601,7 @@ TEST(Printer, TheJobGoesToThePrintCommandAndAFailureIsSaidWithTheFilesKept) {
 
 TEST(Printer, AJobThatCannotBeWrittenIsNotPrinted) {
   PrintData d;
-  d.Incidents({StructureFire(4711)});
+  d.Incidents({FilledIncident(4711)});
   d.dir.Write("PRINTOUT", "a file where the folder belongs");
   d.RunOut("11Y");
   EXPECT_TRUE(RowIs(d.vc, 24, platform::kNotPrintedCannotWrite));
@@ -620,7 +620,7 @@ TEST(Printer, AJobTheFileSystemRefusesSaysWhyAndKeepsNothing) {
   };
   for (const auto& c : cases) {
     PrintData d;
-    d.Incidents({StructureFire(4711)});
+    d.Incidents({FilledIncident(4711)});
     d.session.printerCommand = "no-such-printer-command";
     d.faults.Fail("PRINTOUT", c.how);
     d.RunOut("11Y");
