@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -110,6 +111,17 @@ std::string PadUnderscore(std::string_view text, int width) {
   if (out.size() > w) out.resize(w);
   out.resize(w, '_');
   return out;
+}
+
+int FullYear(int twoDigitYear) {
+  return twoDigitYear >= kCenturyPivot ? 1900 + twoDigitYear : 2000 + twoDigitYear;
+}
+
+int DayOfWeek(int month, int day, int twoDigitYear) {
+  using namespace std::chrono;
+  const sys_days date{year{FullYear(twoDigitYear)} / static_cast<unsigned>(month) /
+                      static_cast<unsigned>(day)};
+  return static_cast<int>(weekday{date}.c_encoding()) + 1;
 }
 
 bool IsValidDate(int month, int day, int year) {

@@ -99,8 +99,8 @@ TEST(CivilianEntry, SexTakesOnlyCapitalMOrF) {
   CasualtyData d;
   d.CivilianUntil("1" + k.All());
   EXPECT_EQ(d.At(), (Cursor{6, 6}));
-  EXPECT_EQ(d.vc.Bells(), 1);  // the small letter is refused with the bell
-  EXPECT_EQ(d.vc.KeyLine(), "M MALE  F FEMALE  F1 LEAVE  BACKSPACE PREVIOUS FIELD");
+  EXPECT_EQ(d.vc.Bells(), 1);  // the small letter is refused with the bell, and says why
+  EXPECT_EQ(d.vc.KeyLine(), "CAPITAL LETTERS ONLY - IS CAPS LOCK OFF?");
   d.CivilianUntil("1" + k.All() + "<F4>");  // a key takes effect only with a letter
   EXPECT_EQ(d.At(), (Cursor{6, 6}));
   d.CivilianUntil("1" + k.All() + "F");
