@@ -273,3 +273,31 @@ TEST(CivilianEntry, F3ShowsTheCodeTableOfACodedField) {
 }
 
 }  // namespace
+
+namespace {
+
+// F1 leaves the entry from every field without saving, also from a coded
+// field that is empty or whose digit was just refused: the casualty menu,
+// whose F1 goes back to RPTHUB.
+TEST(CivilianEntry, F1LeavesFromACodedFieldEmptyOrJustRefused) {
+  const CivilianKeys k;
+  const std::string toSex = "1" + k.names + k.birth + k.time + k.address + k.phone;
+  const std::string toCodes = toSex + k.sex + k.typeSeverityAffiliation;
+  struct Case {
+    const char* what;
+    std::string keys;
+  };
+  for (const Case& c : {
+           Case{"familiarity, empty", toCodes},
+           // Disposition 6 (died) with severity 1 (injury) is refused.
+           Case{"disposition, refused by its check", toCodes + "11111111" + "6"},
+           Case{"sex, empty", toSex},
+           Case{"see additional report, empty", toCodes + k.codes},
+       }) {
+    CasualtyData d;
+    EXPECT_EQ(d.Civilian(c.keys + "<F1><F1>"), "RPTHUB") << c.what;
+    EXPECT_EQ(d.Records("KVR04002.DAT", 110), 0) << c.what;
+  }
+}
+
+}  // namespace

@@ -199,6 +199,53 @@ TEST(BasicScreen, InServiceWarnings) {
   for (int row = 16; row <= 21; ++row) EXPECT_TRUE(RowIs(keep.vc, row, "")) << row;
 }
 
+// A day of the week that disagrees with the incident date (years 50 to 99
+// in the 1900s, 00 to 49 in the 2000s) is warned of with the right day; F5
+// enters the day again, ENTER keeps it.
+TEST(BasicScreen, TheDayOfTheWeekIsCheckedAgainstTheIncidentDate) {
+  struct Case {
+    std::string date, day;
+    const char* line1;  // "" when the day is right
+    const char* line2;
+  };
+  for (const Case& c : {
+           Case{"121526", "5", "W A R N I N G - The Incident Date 12-15-26 is a TUESDAY (3),",
+                "not a THURSDAY (5).  Please check if this is correct."},
+           Case{"121526", "3", "", ""},
+           Case{"070488", "2", "", ""},  // 1988
+           Case{"070449", "1", "", ""},  // 2049
+           Case{"070449", "2", "W A R N I N G - The Incident Date 07-04-49 is a SUNDAY (1),",
+                "not a MONDAY (2).  Please check if this is correct."},  // 2049, not 1949
+           Case{"070450", "3", "", ""},                                    // 1950
+           Case{"022900", "3", "", ""},                                    // 2000
+       }) {
+    Entry e;
+    const Cursor at = AddUntil(e, c.date + c.day);
+    const std::string what = c.date + " day " + c.day;
+    if (std::string_view(c.line1).empty()) {
+      EXPECT_CURSOR(at, 3, 44, what);
+      EXPECT_TRUE(RowIs(e.vc, 16, "")) << what;
+      continue;
+    }
+    EXPECT_CURSOR(at, 23, 1, what);
+    EXPECT_TRUE(RowIs(e.vc, 16, std::string(10, ' ') + c.line1)) << what;
+    EXPECT_TRUE(RowIs(e.vc, 17, std::string(10, ' ') + c.line2)) << what;
+    EXPECT_TRUE(TextAt(e.vc, 19, 16, "Press 'F5' if you wish to re-enter the Day of Week"));
+    EXPECT_TRUE(TextAt(e.vc, 21, 16, "Press 'ENTER' if you wish to continue"));
+    EXPECT_EQ(e.vc.KeyLine(), "ENTER CONTINUES  F5 GOES BACK") << what;
+  }
+  // F5 enters the day again (the right one passes), ENTER keeps the wrong
+  // one; the warning goes either way.
+  Entry again;
+  EXPECT_EQ(AddUntil(again, "1215265<F5>"), (Cursor{3, 20}));
+  EXPECT_EQ(AddUntil(again, "1215265<F5>3"), (Cursor{3, 44}));
+  for (int row = 16; row <= 21; ++row) EXPECT_TRUE(RowIs(again.vc, row, "")) << row;
+  Entry keep;
+  EXPECT_EQ(AddUntil(keep, "1215265<ENTER>"), (Cursor{3, 44}));
+  for (int row = 16; row <= 21; ++row) EXPECT_TRUE(RowIs(keep.vc, row, "")) << row;
+  EXPECT_TRUE(TextAt(keep.vc, 3, 20, "5 THU"));
+}
+
 // Situation found 20 or more: no ignition factor; Backspace at the address
 // goes to property use digit 1.
 TEST(BasicScreen, TheIgnitionFactorIsSkippedForASituationOtherThanAFire) {
