@@ -118,10 +118,10 @@ int FullYear(int twoDigitYear) {
 }
 
 int DayOfWeek(int month, int day, int twoDigitYear) {
-  using namespace std::chrono;
-  const sys_days date{year{FullYear(twoDigitYear)} / static_cast<unsigned>(month) /
-                      static_cast<unsigned>(day)};
-  return static_cast<int>(weekday{date}.c_encoding()) + 1;
+  const std::chrono::year_month_day date{std::chrono::year{FullYear(twoDigitYear)},
+                                         std::chrono::month{static_cast<unsigned>(month)},
+                                         std::chrono::day{static_cast<unsigned>(day)}};
+  return static_cast<int>(std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding()) + 1;
 }
 
 bool IsValidDate(int month, int day, int year) {

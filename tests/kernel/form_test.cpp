@@ -305,8 +305,8 @@ TEST(Form, TheKeyLineSaysWhatTheKeysDoOnTheField) {
 // key line says why until the field's next answer; another refused letter
 // rings alone.
 TEST(Form, ASmallLetterWhereACapitalIsAskedSaysWhyOnTheKeyLine) {
-  constexpr F kSex = kernel::WithLetters(kernel::TextField(4, 1, 40, 1, &Rec::name, 3), "MF",
-                                         "M MALE  F FEMALE");
+  constexpr F kSex =
+      kernel::WithLetters(kernel::TextField(4, 1, 40, 1, &Rec::name, 3), "MF", "M MALE  F FEMALE");
   struct Case {
     const char* keys;
     bool confirm;  // DATA CORRECT, else the letter field
@@ -327,8 +327,7 @@ TEST(Form, ASmallLetterWhereACapitalIsAskedSaysWhyOnTheKeyLine) {
     Rec rec;
     kernel::Form<Rec> form(f.k, kFields, rec, kAdding);
     f.Keys(c.keys);
-    EXPECT_THROW(c.confirm ? form.DataCorrect() : form.TakeLetter(kSex),
-                 platform::ScriptExhausted);
+    EXPECT_THROW(c.confirm ? form.DataCorrect() : form.TakeLetter(kSex), platform::ScriptExhausted);
     EXPECT_EQ(f.vc.KeyLine(), c.line);
     EXPECT_EQ(f.vc.Bells(), c.bells);
   }

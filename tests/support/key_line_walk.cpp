@@ -36,8 +36,8 @@ State RunState(const KeyLineWalk& walk, const std::string& keys) {
 }
 
 std::string KeyOf(std::string_view word) {
-  if (word.size() >= 2 && word[0] == 'F' && word.substr(1).find_first_not_of("0123456789") ==
-                                                std::string_view::npos) {
+  if (word.size() >= 2 && word[0] == 'F' &&
+      word.substr(1).find_first_not_of("0123456789") == std::string_view::npos) {
     return "<" + std::string(word) + ">";
   }
   if (word == "BACKSPACE") return "<BS>";

@@ -23,20 +23,28 @@ TEST(CasualtyKeyLine, EveryKeyItNamesDoesSomethingOnACivilianCasualty) {
   const testsupport::KeyLineWalk walk{
       [] { return std::make_unique<Casualty<true>>(); },
       "1",
-      {"DOE<ENTER>", "JANE<ENTER>", "Q", "05", "10", "50", "0930", "1 MAIN ST<ENTER>", "555",
-       "123", "4567", "F", "1", "1", "3", "1", "1", "1", "1", "1", "1", "1", "1", "1", "N"},
+      {"DOE<ENTER>", "JANE<ENTER>", "Q",    "05", "10", "50", "0930", "1 MAIN ST<ENTER>",
+       "555",        "123",         "4567", "F",  "1",  "1",  "3",    "1",
+       "1",          "1",           "1",    "1",  "1",  "1",  "1",    "1",
+       "N"},
       {24, 50}};
   EXPECT_EQ(testsupport::KeysThatDoNothing(walk), std::vector<std::string>{});
 }
 
 TEST(CasualtyKeyLine, EveryKeyItNamesDoesSomethingOnAFireServiceCasualty) {
-  const testsupport::KeyLineWalk walk{
-      [] { return std::make_unique<Casualty<false>>(); },
-      "1",
-      {"07", "04", "88", "1015", "JOHN SMITH<ENTER>", "1", "34", "M", "4", "11", "3", "2",
-       "2", "1", "1", "1", "1", "2", "1", "1", "1", "1", "03", "1", "1", "2", "3", "1", "2",
-       "3", "1", "2", "3", "1", "2", "3", "1", "2", "1", "2", "1", "1", "1", "2", "1", "2", "3"},
-      {24, 50}};
+  const testsupport::KeyLineWalk walk{[] { return std::make_unique<Casualty<false>>(); },
+                                      "1",
+                                      {"07", "04", "88", "1015", "JOHN SMITH<ENTER>",
+                                       "1",  "34", "M",  "4",    "11",
+                                       "3",  "2",  "2",  "1",    "1",
+                                       "1",  "1",  "2",  "1",    "1",
+                                       "1",  "1",  "03", "1",    "1",
+                                       "2",  "3",  "1",  "2",    "3",
+                                       "1",  "2",  "3",  "1",    "2",
+                                       "3",  "1",  "2",  "1",    "2",
+                                       "1",  "1",  "1",  "2",    "1",
+                                       "2",  "3"},
+                                      {24, 50}};
   EXPECT_EQ(testsupport::KeysThatDoNothing(walk), std::vector<std::string>{});
 }
 

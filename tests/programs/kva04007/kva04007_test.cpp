@@ -660,7 +660,8 @@ TEST(SelectionScreen, TheKeyLineSaysWhatEnterGivesAgainAndThatYPrints) {
            Case{"11Y", "ENTER = 1 AGAIN  F1 LEAVE"},
            Case{"11Y<ENTER>", "ENTER = 1 AGAIN  F1 LEAVE  BACKSPACE PREVIOUS FIELD"},
            Case{"11Y<ENTER><ENTER>", "ENTER = Y AGAIN  Y PRINTS  N GOES BACK TO THE FIRST FIELD"},
-           Case{"12" "4711<ENTER><ENTER>N2<ENTER>",
+           Case{"12"
+                "4711<ENTER><ENTER>N2<ENTER>",
                 "ENTER = 4711 AGAIN  F1 LEAVE  BACKSPACE PREVIOUS FIELD"},
        }) {
     PrintData d;

@@ -211,13 +211,12 @@ TEST(BasicScreen, TheDayOfTheWeekIsCheckedAgainstTheIncidentDate) {
   for (const Case& c : {
            Case{"121526", "5", "W A R N I N G - The Incident Date 12-15-26 is a TUESDAY (3),",
                 "not a THURSDAY (5).  Please check if this is correct."},
-           Case{"121526", "3", "", ""},
-           Case{"070488", "2", "", ""},  // 1988
-           Case{"070449", "1", "", ""},  // 2049
+           Case{"121526", "3", "", ""}, Case{"070488", "2", "", ""},  // 1988
+           Case{"070449", "1", "", ""},                               // 2049
            Case{"070449", "2", "W A R N I N G - The Incident Date 07-04-49 is a SUNDAY (1),",
                 "not a MONDAY (2).  Please check if this is correct."},  // 2049, not 1949
-           Case{"070450", "3", "", ""},                                    // 1950
-           Case{"022900", "3", "", ""},                                    // 2000
+           Case{"070450", "3", "", ""},                                  // 1950
+           Case{"022900", "3", "", ""},                                  // 2000
        }) {
     Entry e;
     const Cursor at = AddUntil(e, c.date + c.day);

@@ -14,13 +14,13 @@ using firesecttest::Section;
 
 TEST(StructureSectionKeyLine, EveryKeyItNamesDoesSomething) {
   for (const int function : {1, 4}) {
-    const testsupport::KeyLineWalk walk{
-        [function] {
-          return std::make_unique<Section>(strusect::Run, firesecttest::FullImage(), function);
-        },
-        "",
-        {"1", "5", "3", "3", "2", "8", "2", "1", "4", "2", "1"},
-        {24, 50}};
+    const testsupport::KeyLineWalk walk{[function] {
+                                          return std::make_unique<Section>(
+                                              strusect::Run, firesecttest::FullImage(), function);
+                                        },
+                                        "",
+                                        {"1", "5", "3", "3", "2", "8", "2", "1", "4", "2", "1"},
+                                        {24, 50}};
     EXPECT_EQ(testsupport::KeysThatDoNothing(walk), std::vector<std::string>{}) << function;
   }
 }
