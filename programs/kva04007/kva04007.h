@@ -1,7 +1,7 @@
 // KVA04007: prints the reports of incident entry. Screen KVS04010 asks for
 // the kind of report (incident, civilian casualty, fire-service casualty,
 // comments) and for all of that kind or one selected report; a confirmed
-// print becomes one print job (platform/printer.h). F1 on a numeric field
+// print becomes one print job (platform/print_job.h). F1 on a numeric field
 // returns to RPTHUB, with return code 9 when RPTHUB started the program
 // after its sorts (sort ticket "8").
 #pragma once

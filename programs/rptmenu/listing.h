@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "kernel/kernel.h"
-#include "platform/printer.h"
+#include "platform/pdf_document.h"
+#include "platform/print_job.h"
 #include "programs/rptmenu/checks.h"
 #include "records/department.h"
 #include "records/reports/code_book.h"
