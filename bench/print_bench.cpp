@@ -260,7 +260,7 @@ void BM_PrintJob(benchmark::State& state) {
       // back on the selection screen after the print
     }
     state.PauseTiming();
-    printed = printed && vc.Dump().find(kva04007::kPrinted) != std::string::npos;
+    printed = printed && vc.Dump().find(platform::kPrinted) != std::string::npos;
     fs::remove_all(d.dir() / "PRINTOUT");
     state.ResumeTiming();
   }
