@@ -182,7 +182,8 @@ void CheckPair(const fs::path& dir, const CheckedPair& checked,
     i = j;
   }
   if (duplicateKeys > 0) {
-    Problem(data, kernel::Plural(duplicateKeys, "key stands", "keys stand") + " in more than one record");
+    Problem(data,
+            kernel::Plural(duplicateKeys, "key stands", "keys stand") + " in more than one record");
   }
 
   // The index.
@@ -223,8 +224,8 @@ void CheckPair(const fs::path& dir, const CheckedPair& checked,
     const long notNamed = static_cast<long>(std::count(named.begin(), named.end(), 0));
     const long twice = static_cast<long>(std::count(named.begin(), named.end(), 2));
     if (count != records) {
-      Problem(index,
-              kernel::Plural(count, "entry", "entries") + " for " + kernel::Plural(records, "record", "records"));
+      Problem(index, kernel::Plural(count, "entry", "entries") + " for " +
+                         kernel::Plural(records, "record", "records"));
     }
     if (outOfOrder > 0)
       Problem(index, kernel::Plural(outOfOrder, "entry", "entries") + " out of key order");
@@ -232,7 +233,8 @@ void CheckPair(const fs::path& dir, const CheckedPair& checked,
       Problem(index, kernel::Plural(badNumbers, "entry names", "entries name") + " no record");
     }
     if (otherKey > 0) {
-      Problem(index, kernel::Plural(otherKey, "entry names", "entries name") + " a record of another key");
+      Problem(index,
+              kernel::Plural(otherKey, "entry names", "entries name") + " a record of another key");
     }
     if (notNamed > 0 && count == records) {
       Problem(index, kernel::Plural(notNamed, "record is", "records are") + " not indexed");

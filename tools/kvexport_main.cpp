@@ -57,7 +57,7 @@ std::string DateProblem(std::string_view text) {
   if (text.size() != 10 || text[7] != '-' || !AllDigits(text.substr(8, 2))) {
     return "NOT A DATE YYYY-MM-DD";
   }
-  const std::string month = MonthProblem(text.substr(0, 7));
+  std::string month = MonthProblem(text.substr(0, 7));
   if (month == kNotAMonth) return "NOT A DATE YYYY-MM-DD";
   if (!month.empty()) return month;
   if (!reports::ParseIsoDate(text)) {
@@ -110,8 +110,9 @@ int main(int argc, char** argv) {
   } else if (from.has_value() != to.has_value()) {
     problems.push_back(from ? "--from WITHOUT --to" : "--to WITHOUT --from");
   }
-  auto check = [&problems, valueless](const char* name, const std::optional<std::string_view>& value,
-                           std::string (*problem)(std::string_view)) {
+  auto check = [&problems, valueless](const char* name,
+                                      const std::optional<std::string_view>& value,
+                                      std::string (*problem)(std::string_view)) {
     if (!value || &value == valueless) return;
     const std::string p = problem(*value);
     if (!p.empty()) problems.push_back(std::string(name) + " " + std::string(*value) + ": " + p);
@@ -146,13 +147,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvexport: %s: %s\n", dirArg, r.error.c_str());
     return 1;
   }
-  std::printf("%s, %s, %s, %s\n",
-              kernel::Plural(r.incidents, "incident record", "incident records").c_str(),
-              kernel::Plural(r.civilianCasualties, "civilian casualty", "civilian casualties").c_str(),
-              kernel::Plural(r.fireServiceCasualties, "fire-service casualty",
-                             "fire-service casualties")
-                  .c_str(),
-              kernel::Plural(r.commentSections, "comment section", "comment sections").c_str());
+  std::printf(
+      "%s, %s, %s, %s\n",
+      kernel::Plural(r.incidents, "incident record", "incident records").c_str(),
+      kernel::Plural(r.civilianCasualties, "civilian casualty", "civilian casualties").c_str(),
+      kernel::Plural(r.fireServiceCasualties, "fire-service casualty", "fire-service casualties")
+          .c_str(),
+      kernel::Plural(r.commentSections, "comment section", "comment sections").c_str());
   for (const auto& path : r.files) std::printf("%s\n", path.string().c_str());
   return 0;
 }

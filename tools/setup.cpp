@@ -101,8 +101,8 @@ DepartmentChange SetDepartment(const std::filesystem::path& dir,
                            Quoted(rec.name));
   } else {
     // Bytes 36 to 120 are written back as read.
-    const records::DepartmentRecord given = records::MakeDepartment(
-        id.value_or(rec.id), name.value_or(rec.name));
+    const records::DepartmentRecord given =
+        records::MakeDepartment(id.value_or(rec.id), name.value_or(rec.name));
     auto tell = [&change](const char* what, const std::string& before, const std::string& after) {
       change.lines.push_back(before == after ? std::string(what) + " stays " + Quoted(after)
                                              : std::string(what) + " changed from " +

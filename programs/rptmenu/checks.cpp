@@ -33,7 +33,6 @@ bool NeedsStructureSection(const IncidentRecord& rec) {
   return NeedsFireSection(rec) && rec.situationFound2 == 1;
 }
 
-
 const char* TransactionName(char type) {
   return type == 'C' ? "CHANGE TRANSACTION" : "DELETE TRANSACTION";
 }
@@ -118,21 +117,26 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
       add(Count("CIVILIAN CASUALTIES", rec.civilianCasualties, "REPORT", "REPORTS", n.civilian));
     }
     if (rec.fireServiceCasualties != n.fireService) {
-      add(Count("FIRE SVC CASUALTIES", rec.fireServiceCasualties, "REPORT", "REPORTS", n.fireService));
+      add(Count("FIRE SVC CASUALTIES", rec.fireServiceCasualties, "REPORT", "REPORTS",
+                n.fireService));
     }
     // The injury and fatality counts are part of the fire/casualty section.
     if (records::FireSectionSaved(rec)) {
       if (rec.injuriesOther != n.civilianInjuries) {
-        add(Count("CIVILIAN INJURIES", rec.injuriesOther, "REPORTED", "REPORTED", n.civilianInjuries));
+        add(Count("CIVILIAN INJURIES", rec.injuriesOther, "REPORTED", "REPORTED",
+                  n.civilianInjuries));
       }
       if (rec.fatalitiesOther != n.civilianDeaths) {
-        add(Count("CIVILIAN DEATHS", rec.fatalitiesOther, "REPORTED", "REPORTED", n.civilianDeaths));
+        add(Count("CIVILIAN DEATHS", rec.fatalitiesOther, "REPORTED", "REPORTED",
+                  n.civilianDeaths));
       }
       if (rec.injuriesFireService != n.fireServiceInjuries) {
-        add(Count("FIRE SVC INJURIES", rec.injuriesFireService, "REPORTED", "REPORTED", n.fireServiceInjuries));
+        add(Count("FIRE SVC INJURIES", rec.injuriesFireService, "REPORTED", "REPORTED",
+                  n.fireServiceInjuries));
       }
       if (rec.fatalitiesFireService != n.fireServiceDeaths) {
-        add(Count("FIRE SVC DEATHS", rec.fatalitiesFireService, "REPORTED", "REPORTED", n.fireServiceDeaths));
+        add(Count("FIRE SVC DEATHS", rec.fatalitiesFireService, "REPORTED", "REPORTED",
+                  n.fireServiceDeaths));
       }
     }
   }
@@ -171,8 +175,9 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
 std::vector<EditFinding> WaitingToBeSent(const FileFacts& facts) {
   std::vector<EditFinding> out;
   for (const reports::FiledIncident& f : facts.pendingDeletes) {
-    out.push_back({reports::ReportLabel(f.rec.reportKey), "",
-                   "RECORD " + std::to_string(f.recordNo) + ": DELETE TRANSACTION WAITING TO BE SENT"});
+    out.push_back(
+        {reports::ReportLabel(f.rec.reportKey), "",
+         "RECORD " + std::to_string(f.recordNo) + ": DELETE TRANSACTION WAITING TO BE SENT"});
   }
   return out;
 }

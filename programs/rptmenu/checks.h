@@ -88,7 +88,7 @@ struct MonthSummary {
   int changeTransactions = 0;
   int deleteTransactions = 0;  // dated in the range
   int pendingDeletes = 0;      // without a date, sent with the month (facts.pendingDeletes)
-  int fires = 0;                           // situation found group 1
+  int fires = 0;               // situation found group 1
   std::array<int, 10> bySituationGroup{};  // first digit of the situation found
   std::array<int, 10> byPropertyGroup{};   // first digit of the fixed property use
   std::array<int, 10> byAction{};          // action taken

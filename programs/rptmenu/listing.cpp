@@ -167,15 +167,15 @@ Listing EditListing(const std::vector<EditFinding>& findings, const reports::Dat
     l.lines.push_back(line);
   };
   for (const EditFinding& e : findings) add(e);
-  l.lines.push_back(findings.empty()
-                        ? " NO PROBLEMS FOUND"
-                        : " " + kernel::Plural(static_cast<long>(findings.size()), "PROBLEM FOUND",
-                                               "PROBLEMS FOUND"));
+  l.lines.push_back(findings.empty() ? " NO PROBLEMS FOUND"
+                                     : " " + kernel::Plural(static_cast<long>(findings.size()),
+                                                            "PROBLEM FOUND", "PROBLEMS FOUND"));
   if (!waiting.empty()) {
     l.lines.push_back("");
     for (const EditFinding& e : waiting) add(e);
-    l.lines.push_back(" " + kernel::Plural(static_cast<long>(waiting.size()), "DELETE TRANSACTION",
-                                           "DELETE TRANSACTIONS") +
+    l.lines.push_back(" " +
+                      kernel::Plural(static_cast<long>(waiting.size()), "DELETE TRANSACTION",
+                                     "DELETE TRANSACTIONS") +
                       " WAITING TO BE SENT WITH THIS MONTH");
   }
   return l;

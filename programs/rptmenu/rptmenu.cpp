@@ -251,7 +251,8 @@ void IncidentListFunction(kernel::Kernel& k, Typed& t) {
   const auto range = TakeRange(k, t);
   if (!range) return;
   const reports::IncidentScan scan = reports::ScanIncidents(k.dataDir, *range);
-  Pager(k, IncidentList(scan.dated, *range, reports::CodeBook::Load(k.dataDir), scan.pendingDeletes),
+  Pager(k,
+        IncidentList(scan.dated, *range, reports::CodeBook::Load(k.dataDir), scan.pendingDeletes),
         true, scan.ok ? "" : "KVR04001.DAT CANNOT BE READ TO ITS END");
 }
 
@@ -296,7 +297,8 @@ void ExportFunction(kernel::Kernel& k, Typed& t) {
     l.lines.push_back(
         " " + kernel::Plural(r.civilianCasualties, "CIVILIAN CASUALTY", "CIVILIAN CASUALTIES") +
         ", " +
-        kernel::Plural(r.fireServiceCasualties, "FIRE SERVICE CASUALTY", "FIRE SERVICE CASUALTIES") +
+        kernel::Plural(r.fireServiceCasualties, "FIRE SERVICE CASUALTY",
+                       "FIRE SERVICE CASUALTIES") +
         ", " + kernel::Plural(r.commentSections, "COMMENT SECTION", "COMMENT SECTIONS"));
   }
   Pager(k, l, false);

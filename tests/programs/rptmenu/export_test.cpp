@@ -253,7 +253,8 @@ TEST_F(MonthExport, ADeleteTransactionWithoutADateGoesWithEveryMonthSentOn) {
   incidents.push_back(testsupport::DeleteTransaction(900));  // report 900 has a casualty on file
   testsupport::WriteIncidents(dir_, incidents);
   for (int month : {3, 4}) {
-    const reports::ExportResult r = reports::ExportRange(dir_.path(), reports::MonthRange(2026, month));
+    const reports::ExportResult r =
+        reports::ExportRange(dir_.path(), reports::MonthRange(2026, month));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.incidents, month == 3 ? 12 : 5) << month;
     // Report 100's in March, 112's in April; none for the delete of 900.
@@ -265,9 +266,9 @@ TEST_F(MonthExport, ADeleteTransactionWithoutADateGoesWithEveryMonthSentOn) {
     EXPECT_EQ(last.at("report_number"), "100");
     EXPECT_EQ(last.at("exposure"), "2");
     EXPECT_EQ(last.at("transaction_type"), "D");
-    for (const char* empty : {"incident_date", "day_of_week", "situation_found",
-                              "situation_found_description", "alarm_time", "number_of_alarms",
-                              "area_of_origin", "number_of_stories"}) {
+    for (const char* empty :
+         {"incident_date", "day_of_week", "situation_found", "situation_found_description",
+          "alarm_time", "number_of_alarms", "area_of_origin", "number_of_stories"}) {
       EXPECT_EQ(last.at(empty), "") << empty;
     }
     EXPECT_EQ(rows.back().at("report_number"), "900");

@@ -53,8 +53,8 @@ TEST_F(KvExport, EachBadArgumentIsSaidBeforeTheUsageLineWithStatus2) {
             {"--month AND --from/--to CANNOT BE GIVEN TOGETHER"}},
            {{d, "--month", "2026-03", "--month", "2026-04"}, {"--month IS GIVEN TWICE"}},
            {{d, "--week", "2026-03"},
-            {"--week IS NO OPTION OF kvexport", "2026-03: A SECOND DATA DIRECTORY (THE FIRST IS " +
-                                                     d + ")",
+            {"--week IS NO OPTION OF kvexport",
+             "2026-03: A SECOND DATA DIRECTORY (THE FIRST IS " + d + ")",
              "NEITHER --month NOR --from AND --to GIVEN"}},
            {{d, d, "--month", "2026-03"},
             {d + ": A SECOND DATA DIRECTORY (THE FIRST IS " + d + ")"}},
@@ -62,8 +62,7 @@ TEST_F(KvExport, EachBadArgumentIsSaidBeforeTheUsageLineWithStatus2) {
     std::string shown;
     for (const auto& a : c.args) shown += a + " ";
     std::string output;
-    EXPECT_EQ(e2e::RunProgram(e2e::BinDir() / "kvexport", c.args, dir_.path(), output), 2)
-        << shown;
+    EXPECT_EQ(e2e::RunProgram(e2e::BinDir() / "kvexport", c.args, dir_.path(), output), 2) << shown;
     std::string expected;
     for (const std::string& line : c.said) expected += "kvexport: " + line + "\n";
     expected +=
@@ -79,10 +78,10 @@ TEST_F(KvExport, WritesTheMonthOrTheRange) {
   // The counts in words: report 104 of March 12 has one fire-service casualty.
   testsupport::WriteCasualties(dir_);
   std::string output;
-  EXPECT_EQ(e2e::RunProgram(e2e::BinDir() / "kvexport",
-                            {Dir(), "--from", "2026-03-12", "--to", "2026-03-12"}, dir_.path(),
-                            output),
-            0);
+  EXPECT_EQ(
+      e2e::RunProgram(e2e::BinDir() / "kvexport",
+                      {Dir(), "--from", "2026-03-12", "--to", "2026-03-12"}, dir_.path(), output),
+      0);
   EXPECT_EQ(output.substr(0, output.find('\n')),
             "1 incident record, 0 civilian casualties, 1 fire-service casualty, "
             "0 comment sections");

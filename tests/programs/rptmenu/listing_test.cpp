@@ -151,13 +151,14 @@ TEST_F(Listings, DeleteTransactionsWithoutADateGoWithTheMonthListedApart) {
         rptmenu::Summarize(rptmenu::ReadFacts(dir_.path(), range), range);
     EXPECT_EQ(s.pendingDeletes, 1) << month;
     const std::vector<std::string> lines = rptmenu::SummaryListing(s, book_).lines;
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        " DELETE TRANSACTIONS                           " + std::to_string(deletes)),
-              lines.end())
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  " DELETE TRANSACTIONS                           " + std::to_string(deletes)),
+        lines.end())
         << month;
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "   OF WHICH WITHOUT DATE                       1"),
-              lines.end())
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "   OF WHICH WITHOUT DATE                       1"),
+        lines.end())
         << month;
   }
 }

@@ -9,8 +9,8 @@
 #include <map>
 
 #include "platform/progress.h"
-#include "records/department.h"
 #include "platform/virtual_console.h"
+#include "records/department.h"
 #include "tests/programs/rptmenu/csv_reader.h"
 #include "tests/programs/rptmenu/report_fixture.h"
 #include "tests/support/pdf_text.h"
@@ -297,10 +297,10 @@ TEST_F(ReportsMenu, F6PrintsTheSummaryWithItsChartUnderTheHeading) {
   EXPECT_NE(text.find("90TH PERCENTILE, MINUTES"), std::string::npos) << text;
   // One bar for each group found (0, 1, 3 and 4), the fires' five times as
   // long as the others, under the heading of page 2.
-  for (const char* want : {"MONTHLY INCIDENT SUMMARY:", "METRO FD", "FDID: 12345", "MONTH 03-26",
-                           "PAGE 2", "INCIDENTS BY SITUATION FOUND GROUP, MONTH 03-26",
-                           "0 NOT CODED", "1 FIRE, EXPLOSION", "3 RESCUE CALL",
-                           "4 HAZARDOUS CONDITION"}) {
+  for (const char* want :
+       {"MONTHLY INCIDENT SUMMARY:", "METRO FD", "FDID: 12345", "MONTH 03-26", "PAGE 2",
+        "INCIDENTS BY SITUATION FOUND GROUP, MONTH 03-26", "0 NOT CODED", "1 FIRE, EXPLOSION",
+        "3 RESCUE CALL", "4 HAZARDOUS CONDITION"}) {
     EXPECT_NE(chart.find(want), std::string::npos) << want << " in\n" << chart;
   }
   EXPECT_EQ(chart.find('*'), std::string::npos) << chart;
