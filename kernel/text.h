@@ -30,6 +30,14 @@ std::string PadUnderscore(std::string_view text, int width);
 // February only when year (as typed) is a multiple of 4.
 bool IsValidDate(int month, int day, int year);
 
+// The two-digit years as every date of the records is read: 50 to 99 are
+// 1950 to 1999, 00 to 49 are 2000 to 2049.
+inline constexpr int kCenturyPivot = 50;
+int FullYear(int twoDigitYear);
+// The day of the week of a date with a two-digit year (FullYear): 1 for
+// Sunday to 7 for Saturday.
+int DayOfWeek(int month, int day, int twoDigitYear);
+
 // value formatted with a "#" picture such as "####" or "#####.##":
 // right-aligned in the picture's width, rounded to its decimals; a value too
 // wide for the picture is shown in full with a leading "%".

@@ -123,25 +123,28 @@ struct Typed {
 };
 
 // The date entries on row 3 as field forms: two-digit numbers shown with
-// their leading zero. Backspace at the start of a field goes back one field;
-// F1 leaves; the other function keys keep the cursor on the field.
+// their leading zero; Enter gives again the value typed the last time, which
+// the screen does not show. Backspace at the start of a field goes back one
+// field; F1 leaves; the other function keys keep the cursor on the field.
 using kernel::NumberField;
 using kernel::Shown;
+constexpr kernel::FormField<Typed> DatePart(int no, int col, long min, long max, int Typed::*member,
+                                            int back) {
+  return kernel::Repeating(
+      NumberField<Typed>(no, 3, col, 2, min, max, Shown::kZeroPadded, member, back));
+}
 constexpr kernel::FormField<Typed> kRangeFields[] = {
-    //              no row col w  min max  shown               member            back
-    NumberField<Typed>(1, 3, 12, 2, 1, 12, Shown::kZeroPadded, &Typed::fromMonth, 1),
-    NumberField<Typed>(2, 3, 15, 2, 1, 31, Shown::kZeroPadded, &Typed::fromDay, 1),
-    NumberField<Typed>(3, 3, 18, 2, 0, 99, Shown::kZeroPadded, &Typed::fromYear, 2),
-    NumberField<Typed>(4, 3, 31, 2, 1, 12, Shown::kZeroPadded, &Typed::toMonth, 3),
-    NumberField<Typed>(5, 3, 34, 2, 1, 31, Shown::kZeroPadded, &Typed::toDay, 4),
-    NumberField<Typed>(6, 3, 37, 2, 0, 99, Shown::kZeroPadded, &Typed::toYear, 5),
+    //      no col min max member          back
+    DatePart(1, 12, 1, 12, &Typed::fromMonth, 1), DatePart(2, 15, 1, 31, &Typed::fromDay, 1),
+    DatePart(3, 18, 0, 99, &Typed::fromYear, 2),  DatePart(4, 31, 1, 12, &Typed::toMonth, 3),
+    DatePart(5, 34, 1, 31, &Typed::toDay, 4),     DatePart(6, 37, 0, 99, &Typed::toYear, 5),
 };
 constexpr kernel::FormField<Typed> kMonthFields[] = {
-    NumberField<Typed>(1, 3, 8, 2, 1, 12, Shown::kZeroPadded, &Typed::month, 1),
-    NumberField<Typed>(2, 3, 11, 2, 0, 99, Shown::kZeroPadded, &Typed::monthYear, 1),
+    DatePart(1, 8, 1, 12, &Typed::month, 1),
+    DatePart(2, 11, 0, 99, &Typed::monthYear, 1),
 };
 constexpr kernel::FormField<Typed> kYearFields[] = {
-    NumberField<Typed>(1, 3, 7, 2, 0, 99, Shown::kZeroPadded, &Typed::year, 1),
+    DatePart(1, 7, 0, 99, &Typed::year, 1),
 };
 constexpr kernel::KeyRules kDateKeys =
     kernel::Keys(kernel::KeyAction::kLeave, kernel::KeyAction::kAgain, kernel::KeyAction::kAgain,
@@ -401,7 +404,9 @@ std::string Run(platform::Session& session) {
   int function = 0;
   for (;;) {
     kernel::LoadScreen(k, kMenuScreen);
-    kernel::ShowKeyLine(k, "1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU");
+    kernel::ShowKeyLine(k, std::string("1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU") +
+                               (function != 0 ? "  " + kernel::EnterAgain(std::to_string(function))
+                                              : std::string()));
     for (;;) {
       function =
           static_cast<int>(kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function)));

@@ -100,31 +100,34 @@ TEST_F(ReportsMenu, TheIncidentsOfAWeekInDateAndAlarmTimeOrder) {
 }
 
 TEST_F(ReportsMenu, ADateThatCannotBeOrAnEndBeforeTheStartIsAskedAgain) {
+  // The key line names Backspace only where the value kept lets the field
+  // go back (a month or day never typed is 0, out of its range), and what
+  // Enter gives where the value typed before is kept but not shown.
+  constexpr const char* kLeave = "F1 LEAVE";
+  constexpr const char* kBack = "F1 LEAVE  BACKSPACE PREVIOUS FIELD";
   struct Case {
     std::string keys;
     int col;    // where the cursor waits on row 3
     int bells;  // each refusal rings the bell once
+    std::string keyLine;
   };
   for (const Case& c : {
-           Case{"1023026", 15, 1},        // 02-30-26: the day again
-           Case{"1030526030126", 31, 1},  // TO before FROM: the TO month again
-           Case{"10301<BS>", 15, 0},      // Backspace at a field's start: one field back
-           Case{"1<BS>", 12, 1},          // ... but not before the first
-           Case{"1<ENTER>", 12, 1},       // a month never typed is asked again
-           Case{"10301<ENTER>", 31, 0},   // a year never typed is 00 (2000): on to TO
-           Case{"103<F5><F3>-", 15, 1},   // other keys keep the cursor on the field
-           Case{"2<ENTER>", 8, 1},        // the month of the edit list
-           Case{"5<F6>", 7, 0},           // the year of the summaries
+           Case{"1023026", 15, 1, "ENTER = 30 AGAIN  " + std::string(kBack)},  // 02-30-26: the day
+           Case{"1030526030126", 31, 1, "ENTER = 03 AGAIN  " + std::string(kBack)},  // TO < FROM
+           Case{"10301<BS>", 15, 0, "ENTER = 01 AGAIN  " + std::string(kBack)},  // one field back
+           Case{"1<BS>", 12, 1, kLeave},         // ... but not before the first
+           Case{"1<ENTER>", 12, 1, kLeave},      // a month never typed is asked again
+           Case{"10301<ENTER>", 31, 0, kLeave},  // a year never typed is 00 (2000): on to TO
+           Case{"103<F5><F3>-", 15, 1, kLeave},  // other keys keep the cursor on the field
+           Case{"2<ENTER>", 8, 1, kLeave},       // the month of the edit list
+           Case{"5<F6>", 7, 0, kLeave},          // the year of the summaries
        }) {
     const int before = vc_.Bells();
     RunUntilKeysEnd(c.keys);
     EXPECT_EQ(CursorRow(), 3) << c.keys;
     EXPECT_EQ(CursorCol(), c.col) << c.keys;
     EXPECT_EQ(vc_.Bells() - before, c.bells) << c.keys;
-    EXPECT_EQ(vc_.KeyLine(), c.col == 12 || c.col == 8 || c.col == 7
-                                 ? "F1 LEAVE"
-                                 : "F1 LEAVE  BACKSPACE PREVIOUS FIELD")
-        << c.keys;
+    EXPECT_EQ(vc_.KeyLine(), c.keyLine) << c.keys;
   }
   EXPECT_EQ(Run("103<F1><F1>"), "APPMENU");
 }
