@@ -135,4 +135,8 @@ std::string FormatUsing(double value, std::string_view picture) {
   return std::string(picture.size() - text.size(), ' ') + text;
 }
 
+std::string Plural(long n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 }  // namespace kernel

@@ -36,4 +36,9 @@ int DayOfWeek(int month, int day, int twoDigitYear);
 // wide for the picture is shown in full with a leading "%".
 std::string FormatUsing(double value, std::string_view picture);
 
+// A count with the word it counts, singular for 1 and plural otherwise:
+// Plural(1, "PROBLEM", "PROBLEMS") is "1 PROBLEM", Plural(0, ...) "0 PROBLEMS".
+// Every screen, printout and tool that shows a count in words uses it.
+std::string Plural(long n, std::string_view one, std::string_view many);
+
 }  // namespace kernel

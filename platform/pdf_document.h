@@ -26,6 +26,10 @@ struct BarChart {
   std::string title;
   std::vector<std::string> labels;  // at most 30 characters are shown
   std::vector<long> values;         // one per label, 0 or more
+  // The lines the page starts with, where the text pages have their heading
+  // (the report's title, the department, the dates, the page number); the
+  // title of the chart stands a line below them.
+  std::vector<std::string> heading = {};
 };
 
 // The PDF of a job's bytes: its pages (Pages above), each line at its place

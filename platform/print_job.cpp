@@ -126,11 +126,11 @@ bool PrintJob::StartAt(const std::filesystem::path& dataDir, std::string_view ki
   return true;
 }
 
-bool PrintJob::Add(LinePrinter& printer) {
+bool PrintJob::Add(LinePrinter& printer, Copies copies) {
   const std::string bytes = printer.Take();
   if (!files_) return false;
-  files_->FeedPdf(bytes);
-  if (!files_->text.Write(bytes)) {
+  if (copies != Copies::kTextOnly) files_->FeedPdf(bytes);
+  if (copies != Copies::kPdfOnly && !files_->text.Write(bytes)) {
     Fail(errno);
     return false;
   }

@@ -84,9 +84,13 @@ class PrintJob {
   bool StartAt(const std::filesystem::path& dataDir, std::string_view kind, std::time_t when,
                const WriteFaults* faults = nullptr);
 
+  // Which of the two files get what is added: both, or only one of them
+  // where the paper shows a drawing in place of printed lines (a chart).
+  enum class Copies { kBoth, kTextOnly, kPdfOnly };
+
   // Adds what printer composed since its last Take. Returns false once the
   // job cannot be written.
-  bool Add(LinePrinter& printer);
+  bool Add(LinePrinter& printer, Copies copies = Copies::kBoth);
 
   // Adds a chart to the PDF, after the pages of the text.
   void AddChart(const BarChart& chart);

@@ -13,6 +13,7 @@
 #include "platform/progress.h"
 #include "platform/virtual_console.h"
 #include "platform/write_faults.h"
+#include "records/department.h"
 #include "tests/programs/rptmenu/csv_reader.h"
 #include "tests/programs/rptmenu/report_fixture.h"
 #include "tests/support/pdf_text.h"
@@ -68,7 +69,7 @@ TEST_F(ReportsMenu, TheMenuOffersTheFiveFunctionsAndF1ReturnsToTheMainMenu) {
   EXPECT_TRUE(RowIs(vc_, 5, "                             1 - INCIDENT LIST BY DATES"));
   EXPECT_TRUE(RowIs(vc_, 7, "                             2 - MONTHLY INCIDENT EDIT LIST"));
   EXPECT_TRUE(RowIs(vc_, 9, "                             3 - CREATE MONTHLY REPORT FILE"));
-  EXPECT_TRUE(RowIs(vc_, 11, "                             4 - PRINT MONTHLY REPORTS"));
+  EXPECT_TRUE(RowIs(vc_, 11, "                             4 - MONTHLY INCIDENT SUMMARY"));
   EXPECT_TRUE(RowIs(vc_, 13, "                             5 - UPDATE REPORT SUMMARIES"));
   EXPECT_TRUE(RowIs(vc_, 15, "                             _ - SELECT FUNCTION"));
   EXPECT_EQ(CursorRow(), 15);
@@ -199,7 +200,7 @@ TEST_F(ReportsMenu, TheEditListOfAMonthNamesEachProblem) {
   EXPECT_TRUE(RowIs(vc_, 3, " MONTH 04-26"));
   EXPECT_TRUE(RowIs(vc_, 7, "    107-00 04-02-26  REPORT KEY ALSO ON RECORD 8"));
   EXPECT_TRUE(
-      RowIs(vc_, 8, "    112-00 04-11-26  CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORTS ON FILE"));
+      RowIs(vc_, 8, "    112-00 04-11-26  CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORT ON FILE"));
   EXPECT_TRUE(RowIs(vc_, 9, "    113-00           RECORD 15: INCIDENT DATE NOT ENTERED"));
   EXPECT_TRUE(RowIs(vc_, 10, "    900-00 CAS 001   CIVILIAN CASUALTY WITHOUT ITS INCIDENT"));
   EXPECT_TRUE(RowIs(vc_, 11, "    901-00 PAGE 01-1 COMMENTS WITHOUT THEIR INCIDENT"));
@@ -230,7 +231,7 @@ TEST_F(ReportsMenu, CreateMonthlyReportFileShowsWhereTheFilesWent) {
   EXPECT_TRUE(RowIs(vc_, 9, "   EXPORT/2026-03-incidents.csv"));
   EXPECT_TRUE(RowIs(vc_, 13, "   EXPORT/2026-03.jsonl"));
   EXPECT_TRUE(RowIs(vc_, 15, " 10 INCIDENT RECORDS"));
-  EXPECT_TRUE(RowIs(vc_, 16, " 1 CIVILIAN AND 1 FIRE SERVICE CASUALTIES, 1 COMMENT SECTIONS"));
+  EXPECT_TRUE(RowIs(vc_, 16, " 1 CIVILIAN CASUALTY, 1 FIRE SERVICE CASUALTY, 1 COMMENT SECTION"));
   EXPECT_TRUE(RowIs(vc_, 24, "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F1 MENU"));
   EXPECT_TRUE(dir_.Exists("EXPORT/2026-03-comments.csv"));
 }
@@ -261,9 +262,30 @@ TEST_F(ReportsMenu, AnExportOfManyIncidentsShowsItsProgressOnRow25) {
   EXPECT_TRUE(RowIs(vc_, 15, " 2000 INCIDENT RECORDS"));
 }
 
-TEST_F(ReportsMenu, PrintMonthlyReportsPrintsTheSummaryWithItsChart) {
+// Function 4 shows the summary of the month; only F6 prints it. A month
+// without any incident record says so, offers no F6 and prints nothing.
+TEST_F(ReportsMenu, TheMonthlySummaryIsShownAndPrintedOnlyByF6) {
   RunUntilKeysEnd("40326");
+  EXPECT_TRUE(RowIs(
+      vc_, 1, " KVS04024                   MONTHLY INCIDENT SUMMARY                  F1 = MENU"));
   EXPECT_TRUE(RowIs(vc_, 7, " INCIDENT REPORTS                              8"));
+  EXPECT_TRUE(RowIs(vc_, 24, "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F6 PRINT   F1 MENU"));
+  EXPECT_EQ(vc_.Row(23).find("PRINTED"), std::string::npos) << vc_.Row(23);
+  EXPECT_FALSE(dir_.Exists("PRINTOUT"));
+
+  RunUntilKeysEnd("40226<F6>");
+  EXPECT_TRUE(RowIs(vc_, 7, " NO INCIDENTS IN MONTH 02-26 - NOTHING TO PRINT"));
+  EXPECT_TRUE(RowIs(vc_, 24, "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F1 MENU"));
+  EXPECT_FALSE(dir_.Exists("PRINTOUT"));
+  EXPECT_EQ(Run("<F1><F1>"), "APPMENU");
+}
+
+// The printed summary: the text file ends with the chart in asterisks; the
+// PDF leaves those lines out and draws the chart once, as bars, on a page of
+// its own that carries the heading of every page of the report.
+TEST_F(ReportsMenu, F6PrintsTheSummaryWithItsChartUnderTheHeading) {
+  dir_.Write("FDMAST.DAT", records::PackDepartment(records::MakeDepartment("12345", "METRO FD")));
+  RunUntilKeysEnd("40326<F6>");
   EXPECT_NE(vc_.Row(23).find(platform::kPrinted), std::string::npos) << vc_.Row(23);
   std::string printed;
   fs::path pdf;
@@ -275,21 +297,29 @@ TEST_F(ReportsMenu, PrintMonthlyReportsPrintsTheSummaryWithItsChart) {
   EXPECT_NE(
       printed.find("   1 FIRE, EXPLOSION              5  ****************************************"),
       std::string::npos);
-  // The PDF: the printed page, then the chart drawn on a page of its own,
-  // one bar for each group found (0, 1, 3 and 4), the fires' five times as
-  // long as the others.
   const auto pages = testsupport::PdfPages(pdf);
   ASSERT_EQ(pages.size(), 2u);
-  std::string chart;
+  std::string text, chart;
+  for (const std::string& line : pages[0]) text += line + "\n";
   for (const std::string& line : pages[1]) chart += line + "\n";
-  for (const char* text : {"INCIDENTS BY SITUATION FOUND GROUP, MONTH 03-26", "0 NOT CODED",
-                           "1 FIRE, EXPLOSION", "3 RESCUE CALL", "4 HAZARDOUS CONDITION"}) {
-    EXPECT_NE(chart.find(text), std::string::npos) << text << " in\n" << chart;
+  EXPECT_EQ(text.find('*'), std::string::npos) << text;
+  EXPECT_EQ(text.find("INCIDENTS BY SITUATION FOUND GROUP"), std::string::npos) << text;
+  EXPECT_NE(text.find("90TH PERCENTILE, MINUTES"), std::string::npos) << text;
+  // One bar for each group found (0, 1, 3 and 4), the fires' five times as
+  // long as the others, under the heading of page 2.
+  for (const char* want :
+       {"MONTHLY INCIDENT SUMMARY:", "METRO FD", "FDID: 12345", "MONTH 03-26", "PAGE 2",
+        "INCIDENTS BY SITUATION FOUND GROUP, MONTH 03-26", "0 NOT CODED", "1 FIRE, EXPLOSION",
+        "3 RESCUE CALL", "4 HAZARDOUS CONDITION"}) {
+    EXPECT_NE(chart.find(want), std::string::npos) << want << " in\n" << chart;
   }
+  EXPECT_EQ(chart.find('*'), std::string::npos) << chart;
+  EXPECT_LT(chart.find("PAGE 2"), chart.find("INCIDENTS BY SITUATION FOUND GROUP")) << chart;
   const std::vector<int> bars = testsupport::PdfBars(pdf, 2);
   ASSERT_EQ(bars.size(), 4u);
   EXPECT_NEAR(bars[1], 300, 2);
   for (int i : {0, 2, 3}) EXPECT_NEAR(bars[static_cast<std::size_t>(i)], 60, 2) << i;
+  EXPECT_TRUE(testsupport::PdfBars(pdf, 1).empty());
 }
 
 // A full disk and an EXPORT or PRINTOUT folder that cannot be written, as
@@ -309,7 +339,7 @@ TEST_F(ReportsMenu, OutputsTheFileSystemRefusesSayWhyAndLeaveNoFile) {
        std::string(platform::kNotPrintedDiskFull)},
       {"list", "1030126030726<F6>", "PRINTOUT", WriteStatus::kFailed,
        std::string(platform::kNotPrintedCannotWrite)},
-      {"monthly reports", "40326", "PRINTOUT", WriteStatus::kDiskFull,
+      {"monthly reports", "40326<F6>", "PRINTOUT", WriteStatus::kDiskFull,
        std::string(platform::kNotPrintedDiskFull)},
       {"export", "30326", "EXPORT", WriteStatus::kDiskFull,
        " EXPORT NOT WRITTEN - EXPORT FOLDER CANNOT BE WRITTEN"},
