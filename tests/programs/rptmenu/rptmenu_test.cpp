@@ -1,8 +1,6 @@
 // RPTMENU on the virtual console: the menu, the date entries, the pages of a
 // listing and their keys, printing, the export, the stored year summary, and
 // that the data files are only read.
-#include "platform/pdf_document.h"
-#include "platform/print_job.h"
 #include "programs/rptmenu/rptmenu.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/print_job.h"
 #include "platform/progress.h"
 #include "platform/virtual_console.h"
 #include "platform/write_faults.h"
