@@ -221,7 +221,11 @@ void UnpackField(const Field<R>& f, std::string_view image, R& rec) {
   const std::string bytes =
       Slice(image, static_cast<std::size_t>(f.first - 1), static_cast<std::size_t>(f.width));
   if (auto* text = std::get_if<std::string R::*>(&f.member)) {
-    rec.*(*text) = f.encoding == Encoding::kName ? WithoutTrailingBlanks(bytes) : bytes;
+    if (f.encoding == Encoding::kName) {
+      rec.*(*text) = WithoutTrailingBlanks(bytes);
+    } else {
+      rec.*(*text) = bytes;  // copied into the member's own storage, no temporary
+    }
     return;
   }
   if (auto* character = std::get_if<char R::*>(&f.member)) {
