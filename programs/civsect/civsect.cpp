@@ -9,11 +9,14 @@
 #include "programs/civsect/rules.h"
 #include "records/casualty_program.h"
 #include "records/code_field.h"
+#include "records/code_keys.h"
 #include "records/codec.h"
 
 namespace civsect {
 
 namespace {
+
+namespace keys = records::code_keys;
 
 using kernel::FieldKind;
 using kernel::KeyAction;
@@ -57,15 +60,15 @@ constexpr std::array<kernel::FormField<R>, 27> kFields = {{
     Number(14, 6, 18, 1, 1, 3, Shown::kNumber, &R::casualtyType),
     Number(15, 6, 39, 1, 1, 2, Shown::kNumber, &R::severity),
     Number(16, 6, 65, 1, 2, 3, Shown::kNumber, &R::affiliation),
-    Code(17, 10, 25, "2041100", &R::familiarity),
-    Code(18, 10, 44, "2042100", &R::locationAtIgnition),
-    Code(19, 10, 63, "2043100", &R::conditionBefore),
-    Code(20, 11, 24, "2051100", &R::conditionPreventing),
-    Code(21, 11, 44, "2052100", &R::activity),
-    Code(22, 11, 60, "2053100", &R::causeOfInjury),
-    Code(23, 11, 77, "2061100", &R::natureOfInjury),
-    Code(24, 12, 22, "2062100", &R::partOfBody),
-    Code(25, 12, 37, "2063100", &R::disposition),
+    Code(17, 10, 25, keys::kFamiliarity, &R::familiarity),
+    Code(18, 10, 44, keys::kLocationAtIgnition, &R::locationAtIgnition),
+    Code(19, 10, 63, keys::kConditionBeforeInjury, &R::conditionBefore),
+    Code(20, 11, 24, keys::kConditionPreventingEscape, &R::conditionPreventing),
+    Code(21, 11, 44, keys::kCivilianActivity, &R::activity),
+    Code(22, 11, 60, keys::kCivilianCause, &R::causeOfInjury),
+    Code(23, 11, 77, keys::kNatureOfInjury, &R::natureOfInjury),
+    Code(24, 12, 22, keys::kPartOfBodyInjured, &R::partOfBody),
+    Code(25, 12, 37, keys::kDisposition, &R::disposition),
     kernel::WithKeys(Text(26, 12, 68, 1, &R::seeAdditional), "Y YES  N NO"),
     kernel::ConfirmField<R>(kConfirm, 24, 50),
 }};

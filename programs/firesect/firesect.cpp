@@ -12,11 +12,14 @@
 #include "platform/programs.h"
 #include "programs/firesect/checks.h"
 #include "records/code_field.h"
+#include "records/code_keys.h"
 #include "records/entry.h"
 
 namespace firesect {
 
 namespace {
+
+namespace keys = records::code_keys;
 
 using R = records::IncidentRecord;
 using kernel::FieldKind;
@@ -47,22 +50,22 @@ const FormField<R> kFields[] = {
     Count(2, 35, &R::injuriesOther),
     Count(3, 67, &R::fatalitiesFireService),
     Count(4, 77, &R::fatalitiesOther),
-    Digit(5, 5, 9, "1085100", 2, 1, &R::complex1, 4),
-    Digit(6, 5, 11, "1085100", 2, 2, &R::complex2, 5),
-    Digit(7, 5, 29, "1092100", 2, 1, &R::mobileProperty1, 5),
-    Digit(8, 5, 31, "1092100", 2, 2, &R::mobileProperty2, 7),
-    Digit(9, 5, 52, "1101100", 2, 1, &R::areaOfOrigin1, 7),
-    Digit(10, 5, 54, "1101100", 2, 2, &R::areaOfOrigin2, 9),
-    Digit(11, 5, 78, "1111100", 2, 1, &R::equipmentInvolved1, 9),
-    Digit(12, 5, 80, "1111100", 2, 2, &R::equipmentInvolved2, 11),
-    Digit(13, 6, 14, "1112100", 2, 1, &R::formOfHeat1, 11),
-    Digit(14, 6, 16, "1112100", 2, 2, &R::formOfHeat2, 13),
-    Digit(15, 6, 46, "1121100", 2, 1, &R::materialType1, 13),
-    Digit(16, 6, 48, "1121100", 2, 2, &R::materialType2, 15),
-    Digit(17, 6, 78, "1122100", 2, 1, &R::materialForm1, 15),
-    Digit(18, 6, 80, "1122100", 2, 2, &R::materialForm2, 17),
-    Digit(19, 7, 26, "1181100", 1, 1, &R::extinguishment, 17),
-    Digit(20, 7, 52, "1102100", 1, 1, &R::levelOfOrigin, 19),
+    Digit(5, 5, 9, keys::kComplex, 2, 1, &R::complex1, 4),
+    Digit(6, 5, 11, keys::kComplex, 2, 2, &R::complex2, 5),
+    Digit(7, 5, 29, keys::kMobilePropertyType, 2, 1, &R::mobileProperty1, 5),
+    Digit(8, 5, 31, keys::kMobilePropertyType, 2, 2, &R::mobileProperty2, 7),
+    Digit(9, 5, 52, keys::kAreaOfOrigin, 2, 1, &R::areaOfOrigin1, 7),
+    Digit(10, 5, 54, keys::kAreaOfOrigin, 2, 2, &R::areaOfOrigin2, 9),
+    Digit(11, 5, 78, keys::kEquipmentInvolved, 2, 1, &R::equipmentInvolved1, 9),
+    Digit(12, 5, 80, keys::kEquipmentInvolved, 2, 2, &R::equipmentInvolved2, 11),
+    Digit(13, 6, 14, keys::kFormOfHeat, 2, 1, &R::formOfHeat1, 11),
+    Digit(14, 6, 16, keys::kFormOfHeat, 2, 2, &R::formOfHeat2, 13),
+    Digit(15, 6, 46, keys::kTypeOfMaterialIgnited, 2, 1, &R::materialType1, 13),
+    Digit(16, 6, 48, keys::kTypeOfMaterialIgnited, 2, 2, &R::materialType2, 15),
+    Digit(17, 6, 78, keys::kFormOfMaterial, 2, 1, &R::materialForm1, 15),
+    Digit(18, 6, 80, keys::kFormOfMaterial, 2, 2, &R::materialForm2, 17),
+    Digit(19, 7, 26, keys::kMethodOfExtinguishment, 1, 1, &R::extinguishment, 17),
+    Digit(20, 7, 52, keys::kLevelOfOrigin, 1, 1, &R::levelOfOrigin, 19),
     // The estimated loss is taken in double precision by its own handler;
     // the table gives its place and how a stored loss is shown (its 9
     // characters as stored).

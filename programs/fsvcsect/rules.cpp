@@ -1,10 +1,13 @@
 #include "programs/fsvcsect/rules.h"
 
 #include "records/code_field.h"
+#include "records/code_keys.h"
 
 namespace fsvcsect {
 
-std::string SymptomPageKey(int page) { return "303020" + std::to_string(page); }
+namespace keys = records::code_keys;
+
+std::string SymptomPageKey(int page) { return keys::PageKey(keys::kSymptomFirstPage, page); }
 
 SymptomPair NextSymptomPair(int rightShown) {
   if (rightShown + 2 >= kSymptomPages) return kFirstSymptomPair;
@@ -18,7 +21,7 @@ SymptomPair PriorSymptomPair(int rightShown) {
 
 namespace {
 
-constexpr records::CodeField kCause{"3070100", 2};
+constexpr records::CodeField kCause{keys::kFireFighterCause, 2};
 
 // The page whose last key character is last + step, within 0 to 9.
 std::optional<std::string> StepPage(std::string_view page, int step) {

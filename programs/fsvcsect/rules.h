@@ -9,14 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "records/code_keys.h"
 #include "records/fire_service_casualty.h"
 
 namespace fsvcsect {
 
 // --- primary apparent symptom (field 10) --------------------------------------
-// Eight pages of ten codes, keys 3030200 to 3030207, shown two at a time:
-// pages 0 and 1, 2 and 3, 4 and 5, 6 and 7.
-inline constexpr int kSymptomPages = 8;
+// The pages of ten codes from records::code_keys::kSymptomFirstPage on,
+// shown two at a time: pages 0 and 1, 2 and 3, 4 and 5, 6 and 7.
+inline constexpr int kSymptomPages = records::code_keys::kSymptomPages;
 
 struct SymptomPair {
   int left = 0;
@@ -35,9 +36,9 @@ SymptomPair PriorSymptomPair(int rightShown);
 
 // --- cause of injury, second part (field 23) ----------------------------------
 // The pages of a cause are the table reached through its first digit d
-// (3070100 cut to five characters, then d x 10, or X0 for 0) and the tables
-// whose keys follow it, one more in the last character each: ten pages at
-// most, all of the same cause.
+// (records::code_keys::kFireFighterCause cut to five characters, then d x 10, or X0 for 0) and the
+// tables whose keys follow it, one more in the last character each: ten pages at most, all of the
+// same cause.
 std::string CauseFirstPage(int firstDigit);
 // The key after and before page; none past the cause's own pages (the first
 // page is then shown again).

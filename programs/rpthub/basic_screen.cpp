@@ -14,12 +14,15 @@
 #include "programs/rpthub/hub.h"
 #include "programs/rpthub/rpthub.h"
 #include "records/code_field.h"
+#include "records/code_keys.h"
 #include "records/codec.h"
 #include "records/entry.h"
 
 namespace rpthub {
 
 namespace {
+
+namespace keys = records::code_keys;
 
 using R = records::IncidentRecord;
 using kernel::Shown;
@@ -62,16 +65,16 @@ constexpr F kFields[] = {
     kernel::NumberField(7, 3, 77, 4, 1, 2400, Shown::kZeroPadded, &R::inServiceTime, 6,
                         Shown::kNumber),
     //                      no row col table    digits digit member        back skipTo
-    kernel::CodeDigitField(8, 4, 11, "1052100", 2, 1, &R::situationFound1, 7, 10),
-    kernel::CodeDigitField(9, 4, 13, "1052100", 2, 2, &R::situationFound2, 8, 9),
-    kernel::CodeDigitField(10, 4, 23, "1061100", 1, 1, &R::actionTaken, 8, 11),
+    kernel::CodeDigitField(8, 4, 11, keys::kSituationFound, 2, 1, &R::situationFound1, 7, 10),
+    kernel::CodeDigitField(9, 4, 13, keys::kSituationFound, 2, 2, &R::situationFound2, 8, 9),
+    kernel::CodeDigitField(10, 4, 23, keys::kActionTaken, 1, 1, &R::actionTaken, 8, 11),
     kernel::WithKeys(kernel::TextField(11, 4, 38, 1, &R::mutualAid, 10),
                      "R RECEIVED  G GIVEN  SPACE NONE"),
-    kernel::CodeDigitField(12, 4, 53, "1091000", 3, 1, &R::propertyUse1, 11, 15),
-    kernel::CodeDigitField(13, 4, 55, "1091000", 3, 2, &R::propertyUse2, 12, 13),
-    kernel::CodeDigitField(14, 4, 57, "1091000", 3, 3, &R::propertyUse3, 13, 14),
-    kernel::CodeDigitField(15, 4, 76, "1123100", 2, 1, &R::ignitionFactor1, 12, 17),
-    kernel::CodeDigitField(16, 4, 78, "1123100", 2, 2, &R::ignitionFactor2, 15, 16),
+    kernel::CodeDigitField(12, 4, 53, keys::kFixedPropertyUse, 3, 1, &R::propertyUse1, 11, 15),
+    kernel::CodeDigitField(13, 4, 55, keys::kFixedPropertyUse, 3, 2, &R::propertyUse2, 12, 13),
+    kernel::CodeDigitField(14, 4, 57, keys::kFixedPropertyUse, 3, 3, &R::propertyUse3, 13, 14),
+    kernel::CodeDigitField(15, 4, 76, keys::kIgnitionFactor, 2, 1, &R::ignitionFactor1, 12, 17),
+    kernel::CodeDigitField(16, 4, 78, keys::kIgnitionFactor, 2, 2, &R::ignitionFactor2, 15, 16),
     kernel::TextField(17, 5, 10, 40, &R::address, 15),
     kernel::NumberField(18, 5, 55, 5, 0, 99999, Shown::kNumber, &R::zipCode, 17),
     CensusPart(72, 4, 9999, 100, 0, 18),
@@ -86,7 +89,7 @@ constexpr F kFields[] = {
     kernel::NumberField(27, 8, 12, 3, 0, 999, Shown::kZeroPadded, &R::ownerArea, 26),
     kernel::NumberField(28, 8, 16, 3, 0, 999, Shown::kZeroPadded, &R::ownerExchange, 27),
     kernel::NumberField(29, 8, 20, 4, 0, 9999, Shown::kZeroPadded, &R::ownerNumber, 28),
-    kernel::CodeDigitField(30, 9, 14, "1051100", 1, 1, &R::alarmMethod, 29, 31),
+    kernel::CodeDigitField(30, 9, 14, keys::kMethodOfAlarm, 1, 1, &R::alarmMethod, 29, 31),
     kernel::TextField(31, 9, 32, 3, &R::district, 30),
     kernel::TextField(32, 9, 43, 5, &R::shift, 31),
     kernel::NumberField(33, 9, 66, 1, 0, 9, Shown::kNumber, &R::alarmCount, 32),

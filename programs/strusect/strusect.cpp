@@ -11,11 +11,14 @@
 #include "platform/files.h"
 #include "platform/programs.h"
 #include "records/code_field.h"
+#include "records/code_keys.h"
 #include "records/entry.h"
 
 namespace strusect {
 
 namespace {
+
+namespace keys = records::code_keys;
 
 using R = records::IncidentRecord;
 using kernel::FieldKind;
@@ -36,17 +39,17 @@ constexpr FormField<R> Digit(int no, int row, int col, std::string_view key, int
 }
 
 const FormField<R> kFields[] = {
-    Digit(1, 3, 19, "1103100", 1, 1, &R::stories, 1, 2),
-    Digit(2, 3, 47, "1132100", 1, 1, &R::constructionType, 1, 3),
-    Digit(3, 3, 80, "1141100", 1, 1, &R::flameDamage, 2, 4),
-    Digit(4, 4, 24, "1142100", 1, 1, &R::smokeDamage, 3, 5),
-    Digit(5, 4, 50, "1152100", 1, 1, &R::detectorPerformance, 4, 6),
-    Digit(6, 4, 79, "1153100", 1, 1, &R::sprinklerPerformance, 5, 7),
-    Digit(7, 8, 40, "1171100", 2, 1, &R::smokeMaterialType1, 6, 9),
-    Digit(8, 8, 42, "1171100", 2, 2, &R::smokeMaterialType2, 7, 0),
-    Digit(9, 8, 71, "1172100", 1, 1, &R::smokeTravel, 7, 10),
-    Digit(10, 9, 40, "1122100", 2, 1, &R::smokeMaterialForm1, 9, kConfirm),
-    Digit(11, 9, 42, "1122100", 2, 2, &R::smokeMaterialForm2, 10, 0),
+    Digit(1, 3, 19, keys::kNumberOfStories, 1, 1, &R::stories, 1, 2),
+    Digit(2, 3, 47, keys::kConstructionType, 1, 1, &R::constructionType, 1, 3),
+    Digit(3, 3, 80, keys::kFlameDamage, 1, 1, &R::flameDamage, 2, 4),
+    Digit(4, 4, 24, keys::kSmokeDamage, 1, 1, &R::smokeDamage, 3, 5),
+    Digit(5, 4, 50, keys::kDetectorPerformance, 1, 1, &R::detectorPerformance, 4, 6),
+    Digit(6, 4, 79, keys::kSprinklerPerformance, 1, 1, &R::sprinklerPerformance, 5, 7),
+    Digit(7, 8, 40, keys::kSmokeMaterialType, 2, 1, &R::smokeMaterialType1, 6, 9),
+    Digit(8, 8, 42, keys::kSmokeMaterialType, 2, 2, &R::smokeMaterialType2, 7, 0),
+    Digit(9, 8, 71, keys::kSmokeTravel, 1, 1, &R::smokeTravel, 7, 10),
+    Digit(10, 9, 40, keys::kFormOfMaterial, 2, 1, &R::smokeMaterialForm1, 9, kConfirm),
+    Digit(11, 9, 42, keys::kFormOfMaterial, 2, 2, &R::smokeMaterialForm2, 10, 0),
     kernel::ConfirmField<R>(kConfirm, 24, 50),
 };
 
