@@ -403,10 +403,7 @@ class Form {
     At(f.row, f.nameCol, f.names[static_cast<std::size_t>(v - 1)]);
   }
 
-  void At(int row, int col, std::string_view text) {
-    Position(k_, row, col);
-    k_.con.Print(text);
-  }
+  void At(int row, int col, std::string_view text) { PrintAt(k_, row, col, text); }
 
   // --- the key line ------------------------------------------------------------
 

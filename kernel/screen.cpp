@@ -74,6 +74,11 @@ void LoadScreen(Kernel& k, int screenNo) {
   }
 }
 
+void PrintAt(Kernel& k, int row, int col, std::string_view text) {
+  Position(k, row, col);
+  k.con.Print(text);
+}
+
 void ShowKeyLine(Kernel& k, std::string_view keys) { k.con.ShowKeyLine(keys); }
 
 void ShowMessage(Kernel& k, std::string_view msg) {

@@ -26,6 +26,9 @@ void LoadScreen(Kernel& k, int screenNo);
 // (platform::Console::ShowKeyLine). "" for none.
 void ShowKeyLine(Kernel& k, std::string_view keys);
 
+// Prints text at (row, col), the cursor placed as the kernel variant does.
+void PrintAt(Kernel& k, int row, int col, std::string_view text);
+
 // Prints msg at row 24, column 1; nothing is cleared first.
 void ShowMessage(Kernel& k, std::string_view msg);
 

@@ -33,15 +33,12 @@ Casualty::Casualty(platform::Session& session, const kernel::ScreenTable& screen
 
 void Casualty::ShowIncidentNo() {
   const std::string report = codec::PadText(handOver.key, kReportKeyLength);
-  kernel::Position(k, 1, 16);
-  k.con.Print(kernel::FormatUsing(static_cast<double>(KeyReportNo(report)), "######") + "-" +
-              kernel::ZeroPad(static_cast<float>(KeyExposure(report)), 2));
+  kernel::PrintAt(k, 1, 16,
+                  kernel::FormatUsing(static_cast<double>(KeyReportNo(report)), "######") + "-" +
+                      kernel::ZeroPad(static_cast<float>(KeyExposure(report)), 2));
 }
 
-void Casualty::ShowCasualtyNo() {
-  kernel::Position(k, 3, 13);
-  k.con.Print(kernel::FormatUsing(number, "###"));
-}
+void Casualty::ShowCasualtyNo() { kernel::PrintAt(k, 3, 13, kernel::FormatUsing(number, "###")); }
 
 int Casualty::IgnitionFactor() const {
   return incident.ignitionFactor1 * 10 + incident.ignitionFactor2;
@@ -73,11 +70,6 @@ class Program {
   bool Civilian() const { return c_.kind.count == &IncidentRecord::civilianCasualties; }
   // The count of the program's own kind.
   int& Own() { return Civilian() ? c_.civilian : c_.fireService; }
-
-  void At(int row, int col, std::string_view text) {
-    kernel::Position(k_, row, col);
-    k_.con.Print(text);
-  }
 
   Next MenuCycle();
   void ShowList();
@@ -159,11 +151,11 @@ Next Program::MenuCycle() {
 }
 
 void Program::ShowList() {
-  At(kListHeadingRow, kListHeadingCol, kCasualtyListHeading);
+  kernel::PrintAt(k_, kListHeadingRow, kListHeadingCol, kCasualtyListHeading);
   // The lines shown: casualty number and record.
   std::vector<std::pair<int, std::string>> lines;
   const auto show = [&](int row, const std::pair<int, std::string>& line) {
-    At(row, kListNumberCol, kernel::FormatUsing(line.first, "###"));
+    kernel::PrintAt(k_, row, kListNumberCol, kernel::FormatUsing(line.first, "###"));
     screen_.ListLine(c_, row, line.second);
   };
   const int last = c_.civilian + c_.fireService;
@@ -224,9 +216,9 @@ void Program::Add() {
 }
 
 void Program::Change() {
-  At(kNumberRow, 1, std::string(79, ' '));
+  kernel::PrintAt(k_, kNumberRow, 1, std::string(79, ' '));
   for (;;) {
-    At(kNumberRow, kNumberCol, kEnterCasualtyNo);
+    kernel::PrintAt(k_, kNumberRow, kNumberCol, kEnterCasualtyNo);
     k_.FieldNo = 1;
     kernel::ShowKeyLine(k_, "TYPE THE CASUALTY NUMBER  F1 BACK TO THE MENU");
     const int number = static_cast<int>(kernel::InputNumber(k_, kNumberRow, kNumberCol, 3, 1, 999,
@@ -234,7 +226,7 @@ void Program::Change() {
     if (k_.ExitCode != kernel::kExitEnter) return;
     lastNumber_ = number;
     const std::string key = CasualtyKey(c_.key, number);
-    At(kNumberRow, 1, std::string(kCasualtyNotOnFile.size(), ' '));
+    kernel::PrintAt(k_, kNumberRow, 1, std::string(kCasualtyNotOnFile.size(), ' '));
     std::string image;
     const long found = Lookup(key, image);
     if (found == 0) {

@@ -111,9 +111,9 @@ class EntryScreen final : public records::CasualtyScreen {
 
   void ListLine(records::Casualty& c, int row, std::string_view image) override {
     const R r = records::UnpackCivilianCasualty(image);
-    At(c.k, row, 31, kernel::PadRight(r.lastName, 10));
-    At(c.k, row, 43, kernel::PadRight(r.firstName, 9));
-    At(c.k, row, 54, kernel::PadRight(r.middleInitial, 1));
+    kernel::PrintAt(c.k, row, 31, kernel::PadRight(r.lastName, 10));
+    kernel::PrintAt(c.k, row, 43, kernel::PadRight(r.firstName, 9));
+    kernel::PrintAt(c.k, row, 54, kernel::PadRight(r.middleInitial, 1));
   }
 
   bool Enter(records::Casualty& c, const std::function<platform::WriteResult()>& save) override {
@@ -131,11 +131,6 @@ class EntryScreen final : public records::CasualtyScreen {
   }
 
  private:
-  static void At(kernel::Kernel& k, int row, int col, std::string_view text) {
-    kernel::Position(k, row, col);
-    k.con.Print(text);
-  }
-
   int Field(records::Casualty& c, kernel::Form<R>& form, records::CodeFields& codes, int no) {
     if (no == 6) return BirthYear(c, form);
     if (no == 13) return Letter(form, no, "MF");
@@ -182,7 +177,7 @@ class EntryScreen final : public records::CasualtyScreen {
         AgeFromBirthDate({rec_.birthMonth, rec_.birthDay, rec_.birthYear}, incident);
     if (!age) return next;  // typed
     rec_.age = *age;
-    At(c.k, kAgeRow, kAgeCol, kernel::FormatUsing(rec_.age, "##"));
+    kernel::PrintAt(c.k, kAgeRow, kAgeCol, kernel::FormatUsing(rec_.age, "##"));
     return next == 7 ? 8 : next;
   }
 

@@ -142,10 +142,7 @@ class FireSection {
   }
 
  private:
-  void ShowReportNo() {
-    kernel::Position(e_.k, 1, 16);
-    e_.k.con.Print(records::ReportNoText(e_.handOver.key));
-  }
+  void ShowReportNo() { kernel::PrintAt(e_.k, 1, 16, records::ReportNoText(e_.handOver.key)); }
 
   // Takes field no and says which field comes next, passing over the
   // details that the codes leave out in either direction.

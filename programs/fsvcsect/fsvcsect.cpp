@@ -154,7 +154,7 @@ class EntryScreen final : public records::CasualtyScreen {
 
   void ListLine(records::Casualty& c, int row, std::string_view image) override {
     const R r = records::UnpackFireServiceCasualty(image);
-    At(c.k, row, 31, kernel::PadRight(r.name, 20));
+    kernel::PrintAt(c.k, row, 31, kernel::PadRight(r.name, 20));
   }
 
   bool Enter(records::Casualty& c, const std::function<platform::WriteResult()>& save) override {
@@ -173,11 +173,6 @@ class EntryScreen final : public records::CasualtyScreen {
   }
 
  private:
-  static void At(kernel::Kernel& k, int row, int col, std::string_view text) {
-    kernel::Position(k, row, col);
-    k.con.Print(text);
-  }
-
   // One run of the entry screen.
   struct Screen {
     Screen(records::Casualty& casualty, kernel::Form<R>& f, records::CodeFields& cf, R& r)
@@ -273,8 +268,8 @@ class EntryScreen final : public records::CasualtyScreen {
     // What the F4 skip of a coded field and the leaving of a paged field
     // leave on row 24.
     void RestoreConfirmLine() {
-      At(c.k, 24, kPageKeysCol, std::string(kPageKeysClear, ' '));
-      At(c.k, 24, 31, kDataCorrect);
+      kernel::PrintAt(c.k, 24, kPageKeysCol, std::string(kPageKeysClear, ' '));
+      kernel::PrintAt(c.k, 24, 31, kDataCorrect);
     }
 
     // --- the paged fields -----------------------------------------------------------
@@ -289,9 +284,9 @@ class EntryScreen final : public records::CasualtyScreen {
     // Leaving a paged field: the panels, the prompt and the page keys go.
     void LeavePaged() {
       for (int row = records::kPanelFirstRow; row < records::kPanelFirstRow + 10; ++row) {
-        At(c.k, row, 1, std::string(80, ' '));
+        kernel::PrintAt(c.k, row, 1, std::string(80, ' '));
       }
-      At(c.k, 2, kPromptCol, std::string(kPromptClear, ' '));
+      kernel::PrintAt(c.k, 2, kPromptCol, std::string(kPromptClear, ' '));
       RestoreConfirmLine();
       pagesShown = false;
     }

@@ -81,33 +81,28 @@ struct Printer : records::Entry {
   Selection selection;
 };
 
-void PrintAt(kernel::Kernel& k, int row, int col, std::string_view text) {
-  kernel::Position(k, row, col);
-  k.con.Print(text);
-}
-
 void DrawSelection(kernel::Kernel& k) {
   k.con.Clear();
-  PrintAt(k, 1, 1, "KVS04010");
-  PrintAt(k, 1, 35, "PRINT REPORTS");
-  PrintAt(k, 1, 71, "F1 = MENU");
-  PrintAt(k, 3, 31, "1 - INCIDENT REPORT");
-  PrintAt(k, 5, 31, "2 - CIVILIAN CASUALTY");
-  PrintAt(k, 7, 31, "3 - FIRE SERVICE CASUALTY");
-  PrintAt(k, 9, 31, "4 - ADDITIONAL COMMENTS");
-  PrintAt(k, 11, 31, "_ - SELECT TYPE");
+  kernel::PrintAt(k, 1, 1, "KVS04010");
+  kernel::PrintAt(k, 1, 35, "PRINT REPORTS");
+  kernel::PrintAt(k, 1, 71, "F1 = MENU");
+  kernel::PrintAt(k, 3, 31, "1 - INCIDENT REPORT");
+  kernel::PrintAt(k, 5, 31, "2 - CIVILIAN CASUALTY");
+  kernel::PrintAt(k, 7, 31, "3 - FIRE SERVICE CASUALTY");
+  kernel::PrintAt(k, 9, 31, "4 - ADDITIONAL COMMENTS");
+  kernel::PrintAt(k, 11, 31, "_ - SELECT TYPE");
 }
 
 void DrawFunctions(kernel::Kernel& k) {
-  PrintAt(k, 14, 31, "1 - ALL REPORTS");
-  PrintAt(k, 16, 31, "2 - PRINT SELECTED REPORT");
-  PrintAt(k, 18, 31, "_ - SELECT FUNCTION");
+  kernel::PrintAt(k, 14, 31, "1 - ALL REPORTS");
+  kernel::PrintAt(k, 16, 31, "2 - PRINT SELECTED REPORT");
+  kernel::PrintAt(k, 18, 31, "_ - SELECT FUNCTION");
 }
 
 void DrawSelectedFields(kernel::Kernel& k) {
-  PrintAt(k, 20, 31, "INCIDENT NO  ______ EXP __");
-  PrintAt(k, 21, 31, "CASUALTY NO     ___");
-  PrintAt(k, 22, 31, "COMMENT PAGE     __");
+  kernel::PrintAt(k, 20, 31, "INCIDENT NO  ______ EXP __");
+  kernel::PrintAt(k, 21, 31, "CASUALTY NO     ___");
+  kernel::PrintAt(k, 22, 31, "COMMENT PAGE     __");
 }
 
 // --- the way back to RPTHUB -------------------------------------------------------
@@ -246,12 +241,12 @@ std::string Selecting(Printer& p) {
   form.Run(kType, [&](int no) -> int {
     const kernel::FormField<Choice>& f = form.Field(no);
     if (no == kConfirm) {
-      PrintAt(k, 24, 31, "DATA CORRECT (Y/N) _");
+      kernel::PrintAt(k, 24, 31, "DATA CORRECT (Y/N) _");
       const bool print = form.DataCorrect() == kernel::kSaveForm;
       std::string_view message;
       if (print) {
         k.con.Clear();
-        PrintAt(k, 12, 36, kPleaseWait);
+        kernel::PrintAt(k, 12, 36, kPleaseWait);
         message = PrintSelection(
             p, p.choice.function == 2 ? std::optional<Selection>(p.selection) : std::nullopt);
       }

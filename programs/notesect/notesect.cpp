@@ -64,17 +64,12 @@ struct PageSection {
 
 enum class Choice { kAdd, kChange, kLeave };
 
-void At(kernel::Kernel& k, int row, int col, std::string_view text) {
-  kernel::Position(k, row, col);
-  k.con.Print(text);
-}
-
 // The report number at row 1, column 16: the number right-justified in 6
 // columns, "-" and the exposure.
 void ShowReportNumber(Notes& n) {
-  At(n.k, 1, 16,
-     kernel::FormatUsing(static_cast<double>(records::KeyReportNo(n.key)), "######") + "-" +
-         n.key.substr(6, 2));
+  kernel::PrintAt(n.k, 1, 16,
+                  kernel::FormatUsing(static_cast<double>(records::KeyReportNo(n.key)), "######") +
+                      "-" + n.key.substr(6, 2));
 }
 
 // The record number of page-section number of the report, or 0 when it is
@@ -123,11 +118,13 @@ void ShowPageSectionScreen(Notes& n, const PageSection& p) {
   kernel::Kernel& k = n.k;
   kernel::LoadScreen(k, kPageScreen);
   ShowReportNumber(n);
-  At(k, 1, 68, kernel::ZeroPad(static_cast<float>(records::PageOf(p.rec.pageSection)), 2));
-  At(k, 1, 79, kernel::NumberText(static_cast<float>(records::SectionOf(p.rec.pageSection))));
+  kernel::PrintAt(k, 1, 68,
+                  kernel::ZeroPad(static_cast<float>(records::PageOf(p.rec.pageSection)), 2));
+  kernel::PrintAt(k, 1, 79,
+                  kernel::NumberText(static_cast<float>(records::SectionOf(p.rec.pageSection))));
   if (!p.onFile) return;
   for (int line = 1; line <= kPageLines; ++line) {
-    At(k, kLineRow0 + line, kLineCol, p.rec.lines[static_cast<std::size_t>(line - 1)]);
+    kernel::PrintAt(k, kLineRow0 + line, kLineCol, p.rec.lines[static_cast<std::size_t>(line - 1)]);
   }
 }
 
@@ -220,7 +217,7 @@ void Add(Notes& n) {
 // Function 2: the page-section whose number is typed.
 void Change(Notes& n) {
   kernel::Kernel& k = n.k;
-  At(k, kPromptRow, kPromptCol, kEnterPageSection);
+  kernel::PrintAt(k, kPromptRow, kPromptCol, kEnterPageSection);
   for (;;) {
     kernel::ShowKeyLine(k, kChangeKeys);
     const float typed = kernel::InputNumber(k, kPromptRow, kPromptCol, 3, 1, 999,

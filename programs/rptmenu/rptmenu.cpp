@@ -108,11 +108,6 @@ constexpr int kPageRows = 16;
 constexpr int kStatusRow = 23;
 constexpr int kKeysRow = 24;
 
-void At(kernel::Kernel& k, int row, int col, std::string_view text) {
-  kernel::Position(k, row, col);
-  k.con.Print(text);
-}
-
 // What the user typed last in this run, offered again: the fields of the
 // date entries.
 struct Typed {
@@ -212,14 +207,16 @@ void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::strin
   for (;;) {
     for (int r = 0; r < kPageRows; ++r) {
       const int i = page * kPageRows + r;
-      At(k, kFirstRow + r, 1,
-         kernel::PadRight(i < lines ? listing.lines[static_cast<std::size_t>(i)] : "", 80));
+      kernel::PrintAt(
+          k, kFirstRow + r, 1,
+          kernel::PadRight(i < lines ? listing.lines[static_cast<std::size_t>(i)] : "", 80));
     }
     char status[32];
     std::snprintf(status, sizeof status, "PAGE %d OF %d", page + 1, pages);
-    At(k, kStatusRow, 1,
-       kernel::PadRight(std::string(" ") + status, 18) + kernel::PadRight(message, 62));
-    At(k, kKeysRow, 1, kernel::PadRight(printable ? kListKeys : kViewKeys, 79));
+    kernel::PrintAt(
+        k, kStatusRow, 1,
+        kernel::PadRight(std::string(" ") + status, 18) + kernel::PadRight(message, 62));
+    kernel::PrintAt(k, kKeysRow, 1, kernel::PadRight(printable ? kListKeys : kViewKeys, 79));
     k.con.Locate(kKeysRow, 80, false);
     for (;;) {
       const platform::Key key = k.con.ReadKey();
@@ -239,7 +236,7 @@ void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::strin
       }
       if (printable && key.code == k.functionKeys[5]) {
         message = PrintMessage(PrintListing(k.dataDir, listing));
-        At(k, kStatusRow, 19, kernel::PadRight(message, 62));
+        kernel::PrintAt(k, kStatusRow, 19, kernel::PadRight(message, 62));
         k.con.Locate(kKeysRow, 80, false);
       }
     }
@@ -269,7 +266,7 @@ void ExportFunction(kernel::Kernel& k, Typed& t) {
   kernel::LoadScreen(k, kExportScreen);
   const auto month = TakeMonth(k, t);
   if (!month) return;
-  At(k, kStatusRow, 2, "WRITING THE EXPORT FILES");
+  kernel::PrintAt(k, kStatusRow, 2, "WRITING THE EXPORT FILES");
   // A bar for the reading of the data files, then one for the writing.
   std::optional<platform::ProgressRow> bar;
   reports::ExportStep barStep = reports::ExportStep::kReading;

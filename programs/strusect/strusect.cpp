@@ -104,10 +104,7 @@ class StructureSection {
   }
 
  private:
-  void ShowReportNo() {
-    kernel::Position(e_.k, 1, 16);
-    e_.k.con.Print(records::ReportNoText(e_.handOver.key));
-  }
+  void ShowReportNo() { kernel::PrintAt(e_.k, 1, 16, records::ReportNoText(e_.handOver.key)); }
 
   records::Entry e_;
   records::CodeFields codes_;
