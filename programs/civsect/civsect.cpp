@@ -186,12 +186,9 @@ class EntryScreen final : public records::CasualtyScreen {
     records::CodeDigitRules rules;
     if (ClearsBox(no)) rules.afterInput = [&c] { kernel::ClearMessageBox(c.k); };
     rules.beforeValidation = [&, no](int digit) {
-      form.SetValue(f, digit);
-      if (const CrossCheck* failed = FailedCheck(no, rec_, c.IgnitionFactor())) {
-        kernel::ShowMessageBox(c.k, failed->line1, failed->line2);
-        return false;
-      }
-      return true;
+      return records::RefuseWithMessageBox(form, f, digit, [&] {
+               return FailedCheck(no, rec_, c.IgnitionFactor());
+             }) == nullptr;
     };
     return records::TakeCodeDigit(form, codes, f, !c.adding && Skippable(no), rules, no);
   }

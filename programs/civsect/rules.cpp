@@ -21,33 +21,29 @@ namespace {
 using records::CivilianCasualty;
 
 constexpr std::array<CrossCheck, 7> kChecks = {{
-    {19,
+    {19, "Ignition Factor is Falling Asleep and", "Condition Before Injury is not Asleep",
      [](const CivilianCasualty& c, int ignition) {
        return ignition == 33 && c.conditionBefore != 1;
-     },
-     "Ignition Factor is Falling Asleep and", "Condition Before Injury is not Asleep"},
-    {20,
+     }},
+    {20, "Condition Preventing Escape is Clothing Burning and",
+     "Location indicates Casualty Not Involved With Ignition",
      [](const CivilianCasualty& c, int) {
        return c.conditionPreventing == 5 && c.locationAtIgnition != 1;
-     },
-     "Condition Preventing Escape is Clothing Burning and",
-     "Location indicates Casualty Not Involved With Ignition"},
-    {21, [](const CivilianCasualty& c, int) { return c.activity == 6 && c.conditionBefore != 1; },
-     "Activity is sleeping and Condition", "Before Injury is not Asleep"},
-    {21,
+     }},
+    {21, "Activity is sleeping and Condition", "Before Injury is not Asleep",
+     [](const CivilianCasualty& c, int) { return c.activity == 6 && c.conditionBefore != 1; }},
+    {21, "Affiliation is Civilian and Activity", "is Response, Clean-up, Salvage, Mop-up",
      [](const CivilianCasualty& c, int) {
        return c.affiliation == 3 && (c.activity == 4 || c.activity == 5);
-     },
-     "Affiliation is Civilian and Activity", "is Response, Clean-up, Salvage, Mop-up"},
-    {23,
+     }},
+    {23, "Condition Preventing Escape is Clothing", "Burning and Nature of Injury is not Burns",
      [](const CivilianCasualty& c, int) {
        return c.conditionPreventing == 5 && c.natureOfInjury != 1 && c.natureOfInjury != 2;
-     },
-     "Condition Preventing Escape is Clothing", "Burning and Nature of Injury is not Burns"},
-    {24, [](const CivilianCasualty& c, int) { return c.natureOfInjury == 3 && c.partOfBody != 7; },
-     "Nature of Injury is Asphyxia and", "Part of Body Injured is not Internal"},
-    {25, [](const CivilianCasualty& c, int) { return c.disposition == 6 && c.severity != 2; },
-     "Disposition is Died and", "Severity is not Death"},
+     }},
+    {24, "Nature of Injury is Asphyxia and", "Part of Body Injured is not Internal",
+     [](const CivilianCasualty& c, int) { return c.natureOfInjury == 3 && c.partOfBody != 7; }},
+    {25, "Disposition is Died and", "Severity is not Death",
+     [](const CivilianCasualty& c, int) { return c.disposition == 6 && c.severity != 2; }},
 }};
 
 }  // namespace
@@ -55,10 +51,7 @@ constexpr std::array<CrossCheck, 7> kChecks = {{
 std::span<const CrossCheck> CrossChecks() { return kChecks; }
 
 const CrossCheck* FailedCheck(int field, const CivilianCasualty& c, int ignitionFactor) {
-  for (const CrossCheck& check : kChecks) {
-    if (check.field == field && check.fails(c, ignitionFactor)) return &check;
-  }
-  return nullptr;
+  return records::FirstFailingRule(CrossChecks(), field, c, ignitionFactor);
 }
 
 }  // namespace civsect

@@ -119,10 +119,7 @@ const std::array<EditCheck, 19> kChecks = {{
 std::span<const EditCheck> EditChecks() { return kChecks; }
 
 const EditCheck* FirstFailingCheck(int field, const IncidentRecord& rec) {
-  for (const EditCheck& check : kChecks) {
-    if (check.field == field && check.applies(rec)) return &check;
-  }
-  return nullptr;
+  return records::FirstFailingRule(EditChecks(), field, rec);
 }
 
 int FieldAfterCounts(const IncidentRecord& rec) {

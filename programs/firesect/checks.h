@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/code_field.h"
 #include "records/incident.h"
 
 namespace firesect {
@@ -34,13 +35,8 @@ inline constexpr int kEquipmentYear = 27;
 inline constexpr int kConfirm = 31;
 
 // One edit check: the field it is made on, the two lines of its message box
-// and when it applies (the codes disagree).
-struct EditCheck {
-  int field;
-  std::string_view line1;
-  std::string_view line2;
-  bool (*applies)(const records::IncidentRecord& rec);
-};
+// and when it fails (the codes disagree).
+using EditCheck = records::CodeRule<const records::IncidentRecord&>;
 
 // All nineteen checks, by field and, within a field, in the order they are
 // made.

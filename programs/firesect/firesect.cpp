@@ -177,9 +177,15 @@ class FireSection {
     boxShown_ = false;
   }
 
-  void ShowCheck(const EditCheck& check) {
-    kernel::ShowMessageBox(e_.k, check.line1, check.line2);
+  // Whether digit makes an edit check of f fail: its box is then shown and
+  // stays until the first digit of the code is entered again.
+  bool Refused(kernel::Form<R>& form, const FormField<R>& f, int digit) {
+    if (records::RefuseWithMessageBox(
+            form, f, digit, [&] { return FirstFailingCheck(f.no, form.rec()); }) == nullptr) {
+      return false;
+    }
     boxShown_ = true;
+    return true;
   }
 
   // The rules every digit of the screen shares: F1, where it leaves, leaves
@@ -200,13 +206,9 @@ class FireSection {
     bool refused = false;
     records::CodeDigitRules rules = Rules(form);
     rules.beforeValidation = [&](int digit) {
-      form.SetValue(f, digit);
-      if (const EditCheck* failing = FirstFailingCheck(f.no, form.rec())) {
-        ShowCheck(*failing);
-        refused = true;
-        return false;
-      }
-      return true;
+      if (!Refused(form, f, digit)) return true;
+      refused = true;
+      return false;
     };
     const int next = records::TakeCodeDigit(form, codes_, f, false, rules, f.no - 1);
     const int exit = e_.k.ExitCode;
@@ -229,14 +231,7 @@ class FireSection {
       if (boxShown_) kernel::ClearMessageBox(e_.k);
       boxShown_ = false;
     };
-    rules.beforeValidation = [&](int digit) {
-      form.SetValue(f, digit);
-      if (const EditCheck* failing = FirstFailingCheck(f.no, form.rec())) {
-        ShowCheck(*failing);
-        return false;
-      }
-      return true;
-    };
+    rules.beforeValidation = [&](int digit) { return !Refused(form, f, digit); };
     return records::TakeCodeDigit(form, codes_, f, false, rules, f.no);
   }
 

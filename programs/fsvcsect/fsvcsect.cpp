@@ -240,10 +240,10 @@ class EntryScreen final : public records::CasualtyScreen {
       };
       int refusedTo = no;
       rules.beforeValidation = [&, no](int digit) {
-        form.SetValue(f, digit);
-        const FieldCheck* failed = FailedCheck(no, rec, FireRelated(c.incident.situationFound1));
+        const FieldCheck* failed = records::RefuseWithMessageBox(form, f, digit, [&] {
+          return FailedCheck(no, rec, FireRelated(c.incident.situationFound1));
+        });
         if (failed == nullptr) return true;
-        kernel::ShowMessageBox(c.k, failed->line1, failed->line2);
         boxShown = true;
         refusedTo = failed->backTo;
         return false;

@@ -135,22 +135,22 @@ void SetFieldValue(FireServiceCasualty& c, int field, int value) {
 namespace {
 
 constexpr std::array<FieldCheck, 3> kChecks = {{
-    {13,
+    {13, "Fire Fighter Taken to Morgue or", "Funeral Home and Severity not Death",
      [](const FireServiceCasualty& c, bool) {
        return (c.takenTo == 4 || c.takenTo == 5) && c.severity != 5 && c.severity != 6;
      },
-     "Fire Fighter Taken to Morgue or", "Funeral Home and Severity not Death", 13},
-    {19,
+     13},
+    {19, "Activity at Time of Injury", "not response related to Fire",
      [](const FireServiceCasualty& c, bool fire) {
        return fire && ((c.activity1 == 8 && c.activity2 != 1) ||
                        (c.activity1 == 9 && c.activity2 != 1 && c.activity2 != 9));
      },
-     "Activity at Time of Injury", "not response related to Fire", 18},
-    {21,
+     18},
+    {21, "Where Injury Occurred not", "response related to Fire",
      [](const FireServiceCasualty& c, bool fire) {
        return fire && (c.where1 == 8 || (c.where1 == 7 && c.where2 != 1));
      },
-     "Where Injury Occurred not", "response related to Fire", 20},
+     20},
 }};
 
 }  // namespace
@@ -158,10 +158,7 @@ constexpr std::array<FieldCheck, 3> kChecks = {{
 std::span<const FieldCheck> FieldChecks() { return kChecks; }
 
 const FieldCheck* FailedCheck(int field, const FireServiceCasualty& c, bool fireRelated) {
-  for (const FieldCheck& check : kChecks) {
-    if (check.field == field && check.fails(c, fireRelated)) return &check;
-  }
-  return nullptr;
+  return records::FirstFailingRule(FieldChecks(), field, c, fireRelated);
 }
 
 bool FireRelated(int situationFound1) { return situationFound1 == 1; }

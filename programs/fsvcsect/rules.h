@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/code_field.h"
 #include "records/code_keys.h"
 #include "records/fire_service_casualty.h"
 
@@ -72,16 +73,10 @@ void SetFieldValue(records::FireServiceCasualty& c, int field, int value);
 
 // --- checks before validation ------------------------------------------------------
 // A check of a coded field, run with the digit just typed in its place
-// before the digit is validated. fails: given the casualty and whether the
+// before the digit is validated: it fails given the casualty and whether the
 // injury is related to a fire. On failure its two lines are shown in the
 // message box and entry goes on at field backTo.
-struct FieldCheck {
-  int field;
-  bool (*fails)(const records::FireServiceCasualty& c, bool fireRelated);
-  std::string_view line1;
-  std::string_view line2;
-  int backTo;
-};
+using FieldCheck = records::CodeRule<const records::FireServiceCasualty&, bool>;
 
 std::span<const FieldCheck> FieldChecks();
 const FieldCheck* FailedCheck(int field, const records::FireServiceCasualty& c, bool fireRelated);
