@@ -590,6 +590,20 @@ class Form {
     return confirm_;
   }
 
+  // The field loop run until the record is saved or the form is left: at
+  // "Y" save() writes the record; when the write does not land the form says
+  // so beside DATA CORRECT (NotSaved) and goes on there, with every value as
+  // typed. own as for Run. Returns true once saved, false when left (F1).
+  template <class Own, class Save>
+  bool RunUntilSaved(int first, Own&& own, Save&& save) {
+    for (;;) {
+      if (Run(first, own) == kLeaveForm) return false;
+      const platform::WriteResult saved = save();
+      if (saved) return true;
+      first = NotSaved(saved);
+    }
+  }
+
   // The field loop from field first: own(no) takes field no and returns
   // the field that comes next, or kStandardField to let the form take it.
   // Ends with kSaveForm or kLeaveForm.

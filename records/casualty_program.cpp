@@ -1,6 +1,7 @@
 #include "records/casualty_program.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,14 +99,16 @@ class Program {
 
 std::string Program::Run() {
   k_.con.Locate(1, 1, false);
-  const EntryStart start =
-      StartEntry(c_, {{platform::kMasterFile, platform::kIncidentFile, platform::kSectionFile,
-                       platform::kMasterIndex, platform::kIncidentIndex, platform::kSectionIndex,
-                       platform::kControlFile, platform::kHandOverFile},
-                      &c_.kind.pair});
-  if (start == EntryStart::kNoHandOver) return HandBackMissing(c_, false);
   // Without searchable code tables no casualty could be coded.
-  if (!CodeTablesCounted(c_)) return HandBackNoCodeTables(c_);
+  if (std::optional<std::string> missing =
+          StartSection(c_,
+                       {{platform::kMasterFile, platform::kIncidentFile, platform::kSectionFile,
+                         platform::kMasterIndex, platform::kIncidentIndex, platform::kSectionIndex,
+                         platform::kControlFile, platform::kHandOverFile},
+                        &c_.kind.pair},
+                       {.codeTables = true})) {
+    return *missing;
+  }
   for (;;) {
     switch (MenuCycle()) {
       case Next::kMenu: break;

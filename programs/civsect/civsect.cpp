@@ -120,14 +120,8 @@ class EntryScreen final : public records::CasualtyScreen {
     kernel::Form<R> form(c.k, kFields, rec_, c.adding ? kAdding : kChanging);
     records::CodeFields codes(c.k, kCodeLayout);
     if (!c.adding) form.ShowAll();
-    int first = 1;
-    for (;;) {
-      const int end = form.Run(first, [&](int no) { return Field(c, form, codes, no); });
-      if (end == kernel::kLeaveForm) return false;
-      const platform::WriteResult saved = save();
-      if (saved) return true;
-      first = form.NotSaved(saved);
-    }
+    return form.RunUntilSaved(
+        1, [&](int no) { return Field(c, form, codes, no); }, save);
   }
 
  private:

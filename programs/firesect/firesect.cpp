@@ -3,6 +3,7 @@
 // the hand-back to STRUSECT or RPTHUB.
 #include "programs/firesect/firesect.h"
 
+#include <optional>
 #include <string>
 
 #include "kernel/form.h"
@@ -93,14 +94,13 @@ class FireSection {
       : e_(session, Screens(), kernel::Variant::B), codes_(e_.k, kCodeLayout) {}
 
   std::string Run() {
-    const records::EntryStart start = records::StartEntry(
-        e_, {{platform::kMasterFile, platform::kIncidentFile, platform::kMasterIndex,
-              platform::kControlFile, platform::kHandOverFile}});
-    if (start != records::EntryStart::kReady) return records::HandBackMissing(e_, false);
-    // Without counted code tables no code can be accepted, and a new fire
-    // report could not leave the section.
-    if (!records::CodeTablesCounted(e_)) return records::HandBackNoCodeTables(e_);
-    if (!records::ReadCurrentIncident(e_)) return records::HandBackMissing(e_, true);
+    if (std::optional<std::string> missing = records::StartSection(
+            e_,
+            {{platform::kMasterFile, platform::kIncidentFile, platform::kMasterIndex,
+              platform::kControlFile, platform::kHandOverFile}},
+            {.codeTables = true, .incident = true})) {
+      return *missing;
+    }
 
     adding_ = e_.handOver.function == records::kAdd;
     R& rec = e_.incident;
@@ -124,19 +124,10 @@ class FireSection {
       if (NoEquipment(rec)) ShowUnderscores(form, kEquipmentDetails);
     }
 
-    int first = 1;
-    for (;;) {
-      const int end = form.Run(first, [&](int no) { return Field(form, no); });
-      if (end == kernel::kLeaveForm) break;
-      if (const platform::WriteResult saved = records::SaveIncident(e_); !saved) {
-        // Not saved: DATA CORRECT again, with every value as typed.
-        first = form.NotSaved(saved);
-        continue;
-      }
-      if (adding_ && rec.situationFound1 == 1 && rec.situationFound2 == 1) {
-        return records::HandBack(e_, {.program = platform::kStruSect});
-      }
-      break;
+    const bool saved = form.RunUntilSaved(
+        1, [&](int no) { return Field(form, no); }, [&] { return records::SaveIncident(e_); });
+    if (saved && adding_ && rec.situationFound1 == 1 && rec.situationFound2 == 1) {
+      return records::HandBack(e_, {.program = platform::kStruSect});
     }
     return records::HandBack(e_, {.program = platform::kRptHub, .addBecomesChange = true});
   }

@@ -162,14 +162,8 @@ class EntryScreen final : public records::CasualtyScreen {
     records::CodeFields codes(c.k, kCodeLayout);
     Screen s(c, form, codes, rec_);
     if (!c.adding) form.ShowAll();
-    int first = 1;
-    for (;;) {
-      const int end = form.Run(first, [&](int no) { return s.Field(no); });
-      if (end == kernel::kLeaveForm) return false;
-      const platform::WriteResult saved = save();
-      if (saved) return true;
-      first = form.NotSaved(saved);
-    }
+    return form.RunUntilSaved(
+        1, [&](int no) { return s.Field(no); }, save);
   }
 
  private:

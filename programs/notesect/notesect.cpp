@@ -180,12 +180,7 @@ void EditPageSection(Notes& n, PageSection& p) {
     }
     return no;
   };
-  int end = form.Run(1, lineField);
-  while (end == kernel::kSaveForm) {
-    const platform::WriteResult saved = Save(n, p);
-    if (saved) return;
-    end = form.Run(form.NotSaved(saved), lineField);
-  }
+  form.RunUntilSaved(1, lineField, [&] { return Save(n, p); });
 }
 
 // Function 1: the page-section after those the report counts.
@@ -247,10 +242,12 @@ void Change(Notes& n) {
 std::string Run(platform::Session& session) {
   Notes n(session, Screens(), kernel::Variant::B);
   using namespace platform;
-  if (records::StartEntry(
-          n, {{kIncidentFile, kSectionFile, kSectionIndex, kControlFile, kHandOverFile},
-              &kCommentPair}) != records::EntryStart::kReady) {
-    return records::HandBackMissing(n, false);
+  if (std::optional<std::string> missing = records::StartSection(
+          n,
+          {{kIncidentFile, kSectionFile, kSectionIndex, kControlFile, kHandOverFile},
+           &kCommentPair},
+          {})) {
+    return *missing;
   }
   for (;;) {
     // Read again at every return to the menu: an abandoned add leaves the

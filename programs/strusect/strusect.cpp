@@ -3,6 +3,7 @@
 // hand-back to RPTHUB.
 #include "programs/strusect/strusect.h"
 
+#include <optional>
 #include <string>
 
 #include "kernel/form.h"
@@ -60,14 +61,13 @@ class StructureSection {
 
   std::string Run() {
     // The code procedure finds the master index as file 11 on every screen.
-    const records::EntryStart start = records::StartEntry(
-        e_, {{platform::kMasterFile, platform::kIncidentFile, platform::kMasterIndex,
-              platform::kControlFile, platform::kHandOverFile}});
-    if (start != records::EntryStart::kReady) return records::HandBackMissing(e_, false);
-    // Without counted code tables no code can be accepted, and a new fire
-    // report could not leave the section.
-    if (!records::CodeTablesCounted(e_)) return records::HandBackNoCodeTables(e_);
-    if (!records::ReadCurrentIncident(e_)) return records::HandBackMissing(e_, true);
+    if (std::optional<std::string> missing = records::StartSection(
+            e_,
+            {{platform::kMasterFile, platform::kIncidentFile, platform::kMasterIndex,
+              platform::kControlFile, platform::kHandOverFile}},
+            {.codeTables = true, .incident = true})) {
+      return *missing;
+    }
 
     const bool adding = e_.handOver.function == records::kAdd;
     R& rec = e_.incident;
@@ -82,24 +82,19 @@ class StructureSection {
     ShowReportNo();
     if (e_.handOver.function == records::kChange) form.ShowAll();
 
-    int first = 1;
-    for (;;) {
-      const int end = form.Run(first, [&](int no) {
-        const FormField<R>& f = form.Field(no);
-        if (f.kind != FieldKind::kCode) return kernel::kStandardField;
-        // F1 leaves at once, whatever the digit holds.
-        records::CodeDigitRules rules;
-        rules.endsUnchecked = [&](int exit) { return form.keys().For(exit) == KeyAction::kLeave; };
-        return records::TakeCodeDigit(form, codes_, f, !adding, rules);
-      });
-      if (end == kernel::kLeaveForm) break;
-      if (const platform::WriteResult saved = records::SaveIncident(e_); !saved) {
-        // Not saved: DATA CORRECT again, with every value as typed.
-        first = form.NotSaved(saved);
-        continue;
-      }
-      break;
-    }
+    form.RunUntilSaved(
+        1,
+        [&](int no) {
+          const FormField<R>& f = form.Field(no);
+          if (f.kind != FieldKind::kCode) return kernel::kStandardField;
+          // F1 leaves at once, whatever the digit holds.
+          records::CodeDigitRules rules;
+          rules.endsUnchecked = [&](int exit) {
+            return form.keys().For(exit) == KeyAction::kLeave;
+          };
+          return records::TakeCodeDigit(form, codes_, f, !adding, rules);
+        },
+        [&] { return records::SaveIncident(e_); });
     return records::HandBack(e_, {.program = platform::kRptHub, .addBecomesChange = true});
   }
 
