@@ -6,8 +6,8 @@
 #include "kernel/form.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "programs/casualty/casualty_program.h"
 #include "programs/civsect/rules.h"
-#include "records/casualty_program.h"
 #include "records/code_field.h"
 #include "records/code_keys.h"
 #include "records/codec.h"
@@ -89,43 +89,36 @@ bool Skippable(int no) { return no == 17 || no == 18 || no == 22; }
 // The coded fields whose message box goes at the next entry of the digit.
 bool ClearsBox(int no) { return no == 19 || no == 20 || no == 21 || no >= 23; }
 
-class EntryScreen final : public records::CasualtyScreen {
+// A new casualty: empty texts keep their underscores until something is
+// typed.
+R NewCasualty(std::string_view key) {
+  R rec = records::NewCivilianCasualty(key);
+  for (std::string R::*text :
+       {&R::lastName, &R::firstName, &R::middleInitial, &R::address, &R::sex, &R::seeAdditional}) {
+    (rec.*text).clear();
+  }
+  return rec;
+}
+
+class EntryScreen final : public casualty::CasualtyForm<R> {
  public:
-  void NewRecord(std::string_view key) override {
-    rec_ = records::NewCivilianCasualty(key);
-    // Empty texts keep their underscores until something is typed.
-    for (std::string R::*text : {&R::lastName, &R::firstName, &R::middleInitial, &R::address,
-                                 &R::sex, &R::seeAdditional}) {
-      (rec_.*text).clear();
-    }
-  }
+  EntryScreen()
+      : CasualtyForm({{NewCasualty, records::UnpackCivilianCasualty, records::PackCivilianCasualty},
+                      kFields,
+                      kAdding,
+                      kChanging,
+                      kCodeLayout}) {}
 
-  void TakeRecord(std::string_view image) override {
-    rec_ = records::UnpackCivilianCasualty(image);
-  }
-
-  std::string RecordImage(std::string_view transactionType) override {
-    rec_.transactionType = std::string(transactionType);
-    return records::PackCivilianCasualty(rec_);
-  }
-
-  void ListLine(records::Casualty& c, int row, std::string_view image) override {
+  void ListLine(casualty::Casualty& c, int row, std::string_view image) override {
     const R r = records::UnpackCivilianCasualty(image);
     kernel::PrintAt(c.k, row, 31, kernel::PadRight(r.lastName, 10));
     kernel::PrintAt(c.k, row, 43, kernel::PadRight(r.firstName, 9));
     kernel::PrintAt(c.k, row, 54, kernel::PadRight(r.middleInitial, 1));
   }
 
-  bool Enter(records::Casualty& c, const std::function<platform::WriteResult()>& save) override {
-    kernel::Form<R> form(c.k, kFields, rec_, c.adding ? kAdding : kChanging);
-    records::CodeFields codes(c.k, kCodeLayout);
-    if (!c.adding) form.ShowAll();
-    return form.RunUntilSaved(
-        1, [&](int no) { return Field(c, form, codes, no); }, save);
-  }
-
  private:
-  int Field(records::Casualty& c, kernel::Form<R>& form, records::CodeFields& codes, int no) {
+  int Field(casualty::Casualty& c, kernel::Form<R>& form, records::CodeFields& codes,
+            int no) override {
     if (no == 6) return BirthYear(c, form);
     if (no == 13) return Letter(form, no, "MF");
     if (no == 26) return Letter(form, no, "YN");
@@ -153,44 +146,43 @@ class EntryScreen final : public records::CasualtyScreen {
   // The date of birth, ended by its year: no date (all three 0) leaves the
   // age to be typed; an impossible date goes back to the month; a possible
   // one gives the age, which is then passed over.
-  int BirthYear(records::Casualty& c, kernel::Form<R>& form) {
+  int BirthYear(casualty::Casualty& c, kernel::Form<R>& form) {
     const kernel::FormField<R>& f = form.Field(6);
     const int exit = form.Take(f);
     if (exit == kernel::kExitBack) return f.back;
     const int next = form.Next(f, exit);
     if (next == kernel::kLeaveForm) return next;
-    if (rec_.birthMonth == 0 && rec_.birthDay == 0 && rec_.birthYear == 0) return next;
-    if (!kernel::IsValidDate(rec_.birthMonth, rec_.birthDay, rec_.birthYear)) {
+    if (form.rec().birthMonth == 0 && form.rec().birthDay == 0 && form.rec().birthYear == 0)
+      return next;
+    if (!kernel::IsValidDate(form.rec().birthMonth, form.rec().birthDay, form.rec().birthYear)) {
       c.k.con.Bell();  // an impossible date of birth: entered again from the month
       return 4;
     }
     const Date incident{static_cast<int>(records::codec::DigitsValue(c.incident.incidentMonth)),
                         static_cast<int>(records::codec::DigitsValue(c.incident.incidentDay)),
                         static_cast<int>(records::codec::DigitsValue(c.incident.incidentYear))};
-    const std::optional<int> age =
-        AgeFromBirthDate({rec_.birthMonth, rec_.birthDay, rec_.birthYear}, incident);
+    const std::optional<int> age = AgeFromBirthDate(
+        {form.rec().birthMonth, form.rec().birthDay, form.rec().birthYear}, incident);
     if (!age) return next;  // typed
-    rec_.age = *age;
-    kernel::PrintAt(c.k, kAgeRow, kAgeCol, kernel::FormatUsing(rec_.age, "##"));
+    form.rec().age = *age;
+    kernel::PrintAt(c.k, kAgeRow, kAgeCol, kernel::FormatUsing(form.rec().age, "##"));
     return next == 7 ? 8 : next;
   }
 
-  int CodedField(records::Casualty& c, kernel::Form<R>& form, records::CodeFields& codes, int no) {
+  int CodedField(casualty::Casualty& c, kernel::Form<R>& form, records::CodeFields& codes, int no) {
     const kernel::FormField<R>& f = form.Field(no);
     records::CodeDigitRules rules;
     if (ClearsBox(no)) rules.afterInput = [&c] { kernel::ClearMessageBox(c.k); };
     rules.beforeValidation = [&, no](int digit) {
       return records::RefuseWithMessageBox(form, f, digit, [&] {
-               return FailedCheck(no, rec_, c.IgnitionFactor());
+               return FailedCheck(no, form.rec(), c.IgnitionFactor());
              }) == nullptr;
     };
     return records::TakeCodeDigit(form, codes, f, !c.adding && Skippable(no), rules, no);
   }
-
-  R rec_;
 };
 
-const records::CasualtyKind kCivilian{
+const casualty::CasualtyKind kCivilian{
     platform::kCivilianPair, &records::IncidentRecord::civilianCasualties,
     "THIS REPORT HOLDS 9 CIVILIAN CASUALTIES - NO MORE CAN BE ADDED"};
 
@@ -198,7 +190,7 @@ const records::CasualtyKind kCivilian{
 
 std::string Run(platform::Session& session) {
   EntryScreen screen;
-  return records::RunCasualtyProgram(session, Screens(), kCivilian, screen);
+  return casualty::RunCasualtyProgram(session, Screens(), kCivilian, screen);
 }
 
 }  // namespace civsect

@@ -7,8 +7,8 @@
 #include "kernel/form.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "programs/casualty/casualty_program.h"
 #include "programs/fsvcsect/rules.h"
-#include "records/casualty_program.h"
 #include "records/code_field.h"
 #include "records/code_keys.h"
 #include "records/codec.h"
@@ -135,44 +135,46 @@ constexpr int kPageKeysClear = 39;
 constexpr int kPromptCol = 30;
 constexpr int kPromptClear = 24;
 
-class EntryScreen final : public records::CasualtyScreen {
+// A new casualty: the name and sex keep their underscores until something is
+// typed.
+R NewCasualty(std::string_view key) {
+  R rec = records::NewFireServiceCasualty(key);
+  rec.name.clear();
+  rec.sex.clear();
+  return rec;
+}
+
+class EntryScreen final : public casualty::CasualtyForm<R> {
  public:
-  void NewRecord(std::string_view key) override {
-    rec_ = records::NewFireServiceCasualty(key);
-    rec_.name.clear();
-    rec_.sex.clear();
-  }
+  EntryScreen()
+      : CasualtyForm(
+            {{NewCasualty, records::UnpackFireServiceCasualty, records::PackFireServiceCasualty},
+             kFields,
+             kAdding,
+             kChanging,
+             kCodeLayout}) {}
 
-  void TakeRecord(std::string_view image) override {
-    rec_ = records::UnpackFireServiceCasualty(image);
-  }
-
-  std::string RecordImage(std::string_view transactionType) override {
-    rec_.transactionType = std::string(transactionType);
-    return records::PackFireServiceCasualty(rec_);
-  }
-
-  void ListLine(records::Casualty& c, int row, std::string_view image) override {
+  void ListLine(casualty::Casualty& c, int row, std::string_view image) override {
     const R r = records::UnpackFireServiceCasualty(image);
     kernel::PrintAt(c.k, row, 31, kernel::PadRight(r.name, 20));
   }
 
-  bool Enter(records::Casualty& c, const std::function<platform::WriteResult()>& save) override {
-    kernel::Form<R> form(c.k, kFields, rec_, c.adding ? kAdding : kChanging);
-    records::CodeFields codes(c.k, kCodeLayout);
-    Screen s(c, form, codes, rec_);
-    if (!c.adding) form.ShowAll();
-    return form.RunUntilSaved(
-        1, [&](int no) { return s.Field(no); }, save);
+ protected:
+  void Started(casualty::Casualty& c, kernel::Form<R>& form, records::CodeFields& codes) override {
+    screen_.emplace(c, form, codes);
+  }
+
+  int Field(casualty::Casualty&, kernel::Form<R>&, records::CodeFields&, int no) override {
+    return screen_->Field(no);
   }
 
  private:
   // One run of the entry screen.
   struct Screen {
-    Screen(records::Casualty& casualty, kernel::Form<R>& f, records::CodeFields& cf, R& r)
-        : c(casualty), form(f), codes(cf), rec(r) {}
+    Screen(casualty::Casualty& casualty, kernel::Form<R>& f, records::CodeFields& cf)
+        : c(casualty), form(f), codes(cf), rec(f.rec()) {}
 
-    records::Casualty& c;
+    casualty::Casualty& c;
     kernel::Form<R>& form;
     records::CodeFields& codes;
     R& rec;
@@ -416,10 +418,11 @@ class EntryScreen final : public records::CasualtyScreen {
     }
   };
 
-  R rec_;
+  // The run of the screen in hand.
+  std::optional<Screen> screen_;
 };
 
-const records::CasualtyKind kFireService{
+const casualty::CasualtyKind kFireService{
     platform::kFireServicePair, &records::IncidentRecord::fireServiceCasualties,
     "THIS REPORT HOLDS 9 FIRE SERVICE CASUALTIES - NO MORE CAN BE ADDED"};
 
@@ -427,7 +430,7 @@ const records::CasualtyKind kFireService{
 
 std::string Run(platform::Session& session) {
   EntryScreen screen;
-  return records::RunCasualtyProgram(session, Screens(), kFireService, screen);
+  return casualty::RunCasualtyProgram(session, Screens(), kFireService, screen);
 }
 
 }  // namespace fsvcsect
