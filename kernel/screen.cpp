@@ -74,6 +74,13 @@ void LoadScreen(Kernel& k, int screenNo) {
   }
 }
 
+void ShowScreenTexts(Kernel& k, int screenNo) {
+  if (screenNo < 1 || static_cast<std::size_t>(screenNo) > k.screenTable.size()) return;
+  for (const ScreenText& t : k.screenTable[static_cast<std::size_t>(screenNo) - 1].texts) {
+    PrintAt(k, t.row, t.col, t.text);
+  }
+}
+
 void PrintAt(Kernel& k, int row, int col, std::string_view text) {
   Position(k, row, col);
   k.con.Print(text);

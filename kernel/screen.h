@@ -21,6 +21,12 @@ void Position(Kernel& k, int row, int col);
 // away: each field of the new screen says its own (ShowKeyLine).
 void LoadScreen(Kernel& k, int screenNo);
 
+// Paints the texts of screen screenNo of the program's table over what the
+// screen shows, nothing cleared and k.ntext, k.nfields untouched: a screen
+// that a program paints in parts, each part a screen of its table. A number
+// outside the table paints nothing.
+void ShowScreenTexts(Kernel& k, int screenNo);
+
 // The key line of the field or choice in hand: the keys that work there, in
 // the system's words, shown below the screen where the terminal has room
 // (platform::Console::ShowKeyLine). "" for none.

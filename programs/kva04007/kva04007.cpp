@@ -30,12 +30,6 @@ using kernel::kExitEnter;
 
 constexpr int kMessageClear = 30;
 
-// KVS04010 is painted with direct prints: the program has no screen table.
-const kernel::ScreenTable& NoScreens() {
-  static const kernel::ScreenTable table;
-  return table;
-}
-
 // The fields of KVS04010: the kind of report, all or one, and which one.
 struct Choice {
   int type = 0;
@@ -68,7 +62,7 @@ constexpr kernel::KeyRules kKeys =
 
 struct Printer : records::Entry {
   explicit Printer(platform::Session& session)
-      : Entry(session, NoScreens(), kernel::Variant::A), tables(k) {}
+      : Entry(session, Screens(), kernel::Variant::A), tables(k) {}
 
   records::DepartmentRecord department;
   MasterTables tables;
@@ -83,26 +77,7 @@ struct Printer : records::Entry {
 
 void DrawSelection(kernel::Kernel& k) {
   k.con.Clear();
-  kernel::PrintAt(k, 1, 1, "KVS04010");
-  kernel::PrintAt(k, 1, 35, "PRINT REPORTS");
-  kernel::PrintAt(k, 1, 71, "F1 = MENU");
-  kernel::PrintAt(k, 3, 31, "1 - INCIDENT REPORT");
-  kernel::PrintAt(k, 5, 31, "2 - CIVILIAN CASUALTY");
-  kernel::PrintAt(k, 7, 31, "3 - FIRE SERVICE CASUALTY");
-  kernel::PrintAt(k, 9, 31, "4 - ADDITIONAL COMMENTS");
-  kernel::PrintAt(k, 11, 31, "_ - SELECT TYPE");
-}
-
-void DrawFunctions(kernel::Kernel& k) {
-  kernel::PrintAt(k, 14, 31, "1 - ALL REPORTS");
-  kernel::PrintAt(k, 16, 31, "2 - PRINT SELECTED REPORT");
-  kernel::PrintAt(k, 18, 31, "_ - SELECT FUNCTION");
-}
-
-void DrawSelectedFields(kernel::Kernel& k) {
-  kernel::PrintAt(k, 20, 31, "INCIDENT NO  ______ EXP __");
-  kernel::PrintAt(k, 21, 31, "CASUALTY NO     ___");
-  kernel::PrintAt(k, 22, 31, "COMMENT PAGE     __");
+  kernel::ShowScreenTexts(k, kSelectionScreen);
 }
 
 // --- the way back to RPTHUB -------------------------------------------------------
@@ -241,7 +216,7 @@ std::string Selecting(Printer& p) {
   form.Run(kType, [&](int no) -> int {
     const kernel::FormField<Choice>& f = form.Field(no);
     if (no == kConfirm) {
-      kernel::PrintAt(k, 24, 31, "DATA CORRECT (Y/N) _");
+      kernel::ShowScreenTexts(k, kConfirmScreen);
       const bool print = form.DataCorrect() == kernel::kSaveForm;
       std::string_view message;
       if (print) {
@@ -259,12 +234,12 @@ std::string Selecting(Printer& p) {
     switch (no) {
       case kType:
         if (p.choice.type == 0) return kType;
-        DrawFunctions(k);
+        kernel::ShowScreenTexts(k, kFunctionsScreen);
         return kFunction;
       case kFunction:
         if (p.choice.function == 0) return kFunction;
         if (p.choice.function == 1) return kConfirm;
-        DrawSelectedFields(k);
+        kernel::ShowScreenTexts(k, kSelectedScreen);
         return kReportNo;
       case kReportNo: return kExposure;
       case kExposure: return FindReport(p);
