@@ -327,28 +327,33 @@ class Form {
 
   // --- values ---------------------------------------------------------------
 
-  long Value(const FormField<R>& f) const {
+  long Value(const FormField<R>& f) const { return ValueIn(rec_, f); }
+  void SetValue(const FormField<R>& f, long v) { SetValueIn(rec_, f, v); }
+
+  // The value of field f in rec, and setting it, without a form: the field
+  // table is the one map from a screen's fields to the record's members.
+  static long ValueIn(const R& rec, const FormField<R>& f) {
     long v = 0;
-    if (auto* n = std::get_if<int R::*>(&f.member)) v = rec_.*(*n);
-    if (auto* l = std::get_if<long R::*>(&f.member)) v = rec_.*(*l);
-    if (auto* t = std::get_if<std::string R::*>(&f.member)) v = DigitsOf(rec_.*(*t));
+    if (auto* n = std::get_if<int R::*>(&f.member)) v = rec.*(*n);
+    if (auto* l = std::get_if<long R::*>(&f.member)) v = rec.*(*l);
+    if (auto* t = std::get_if<std::string R::*>(&f.member)) v = DigitsOf(rec.*(*t));
     v /= f.divisor;
     if (f.modulus > 0) v %= f.modulus;
     return v;
   }
 
-  void SetValue(const FormField<R>& f, long v) {
+  static void SetValueIn(R& rec, const FormField<R>& f, long v) {
     if (auto* t = std::get_if<std::string R::*>(&f.member)) {
-      rec_.*(*t) = ZeroPad(static_cast<float>(v), f.width);
+      rec.*(*t) = ZeroPad(static_cast<float>(v), f.width);
       return;
     }
     long whole = 0;
-    if (auto* n = std::get_if<int R::*>(&f.member)) whole = rec_.*(*n);
-    if (auto* l = std::get_if<long R::*>(&f.member)) whole = rec_.*(*l);
+    if (auto* n = std::get_if<int R::*>(&f.member)) whole = rec.*(*n);
+    if (auto* l = std::get_if<long R::*>(&f.member)) whole = rec.*(*l);
     const long part = f.modulus > 0 ? (whole / f.divisor) % f.modulus : whole / f.divisor;
     whole += (v - part) * f.divisor;
-    if (auto* n = std::get_if<int R::*>(&f.member)) rec_.*(*n) = static_cast<int>(whole);
-    if (auto* l = std::get_if<long R::*>(&f.member)) rec_.*(*l) = whole;
+    if (auto* n = std::get_if<int R::*>(&f.member)) rec.*(*n) = static_cast<int>(whole);
+    if (auto* l = std::get_if<long R::*>(&f.member)) rec.*(*l) = whole;
   }
 
   std::string& Text(const FormField<R>& f) { return rec_.*std::get<std::string R::*>(f.member); }

@@ -1,6 +1,5 @@
 #include "programs/fsvcsect/fsvcsect.h"
 
-#include <array>
 #include <optional>
 #include <string>
 
@@ -8,107 +7,18 @@
 #include "kernel/screen.h"
 #include "kernel/text.h"
 #include "programs/casualty/casualty_program.h"
+#include "programs/fsvcsect/fields.h"
 #include "programs/fsvcsect/rules.h"
 #include "records/code_field.h"
-#include "records/code_keys.h"
 #include "records/codec.h"
 
 namespace fsvcsect {
 
 namespace {
 
-namespace keys = records::code_keys;
-
 using kernel::FieldKind;
 using kernel::KeyAction;
-using kernel::Shown;
 using R = records::FireServiceCasualty;
-
-constexpr int kConfirm = 48;
-constexpr int kSymptom = 10;
-constexpr int kCause = 23;
-
-constexpr kernel::FormField<R> Number(int no, int row, int col, int width, long min, long max,
-                                      Shown shown, int R::*m, int back) {
-  return kernel::NumberField<R>(no, row, col, width, min, max, shown, m, back);
-}
-
-// A part of the date of injury, held in the record as the number MMDDYY.
-constexpr kernel::FormField<R> DatePart(int no, int col, long max, long divisor, int back) {
-  kernel::FormField<R> f = Number(no, 3, col, 2, 0, max, Shown::kZeroPadded, &R::injuryDate, back);
-  f.divisor = divisor;
-  f.modulus = 100;
-  return f;
-}
-
-constexpr kernel::FormField<R> Text(int no, int row, int col, int width, std::string R::*m) {
-  return kernel::TextField<R>(no, row, col, width, m, no - 1);
-}
-
-// Digit `digit` of a code of `digits` digits with base table key; back:
-// where Backspace leads, skipTo: where F4 leads when it skips the code.
-constexpr kernel::FormField<R> Code(int no, int row, int col, std::string_view key, int digits,
-                                    int digit, int R::*m, int back, int skipTo) {
-  return kernel::CodeDigitField<R>(no, row, col, key, digits, digit, m, back, skipTo);
-}
-
-// A one-digit code.
-constexpr kernel::FormField<R> Code1(int no, int row, int col, std::string_view key, int R::*m,
-                                     int back = 0) {
-  return Code(no, row, col, key, 1, 1, m, back == 0 ? no - 1 : back, no + 1);
-}
-
-// The fields of KVS04015 in the order they are entered.
-constexpr std::array<kernel::FormField<R>, 48> kFields = {{
-    DatePart(1, 22, 12, 10000, 1),
-    DatePart(2, 25, 31, 100, 1),
-    DatePart(3, 28, 99, 1, 2),
-    Number(4, 3, 47, 4, 1, 2400, Shown::kNumber, &R::injuryTime, 3),
-    Text(5, 3, 58, 20, &R::name),
-    Code1(6, 4, 6, keys::kCasualtyType, &R::type),
-    Number(7, 4, 13, 2, 13, 60, Shown::kNumber, &R::age, 6),
-    kernel::WithKeys(Text(8, 4, 21, 1, &R::sex), "M MALE  F FEMALE"),
-    Code1(9, 4, 28, keys::kCaseSeverity, &R::severity),
-    Number(kSymptom, 4, 50, 2, 0, 99, Shown::kZeroPadded, &R::symptom, 9),
-    Code(11, 4, 76, keys::kPrimaryPartOfBody, 2, 1, &R::bodyPart1, 10, 13),
-    Code(12, 4, 78, keys::kPrimaryPartOfBody, 2, 2, &R::bodyPart2, 11, 12),
-    Code1(13, 5, 10, keys::kPatientTakenTo, &R::takenTo, 11),
-    Code1(14, 5, 21, keys::kAssignment, &R::assignment),
-    Code1(15, 5, 54, keys::kResponsesPrior, &R::responses),
-    Code1(16, 5, 76, keys::kPhysicalCondition, &R::physicalCondition),
-    Code1(17, 6, 21, keys::kStatusBeforeAlarm, &R::statusBeforeAlarm),
-    Code(18, 6, 33, keys::kFireFighterActivity, 2, 1, &R::activity1, 17, 20),
-    Code(19, 6, 35, keys::kFireFighterActivity, 2, 2, &R::activity2, 18, 19),
-    Code(20, 6, 60, keys::kWhereInjuryOccurred, 2, 1, &R::where1, 18, 22),
-    Code(21, 6, 62, keys::kWhereInjuryOccurred, 2, 2, &R::where2, 20, 21),
-    Code(22, 7, 17, keys::kFireFighterCause, 2, 1, &R::cause1, 20, 24),
-    Number(kCause, 7, 19, 2, 0, 99, Shown::kZeroPadded, &R::cause2, 22),
-    Code1(24, 7, 38, keys::kMedicalCare, &R::medicalCare, 22),
-    Code1(25, 9, 17, keys::kCoatWorn, &R::coatWorn),
-    Code1(26, 9, 22, keys::kCoatStatus, &R::coatStatus),
-    Code1(27, 9, 30, keys::kCoatProblem, &R::coatProblem),
-    Code1(28, 10, 17, keys::kTrousersWorn, &R::trousersWorn),
-    Code1(29, 10, 22, keys::kTrousersStatus, &R::trousersStatus),
-    Code1(30, 10, 30, keys::kTrousersProblem, &R::trousersProblem),
-    Code1(31, 11, 17, keys::kBootsWorn, &R::bootsWorn),
-    Code1(32, 11, 22, keys::kBootsStatus, &R::bootsStatus),
-    Code1(33, 11, 30, keys::kBootsProblem, &R::bootsProblem),
-    Code1(34, 12, 17, keys::kHelmetWorn, &R::helmetWorn),
-    Code1(35, 12, 22, keys::kHelmetStatus, &R::helmetStatus),
-    Code1(36, 12, 30, keys::kHelmetProblem, &R::helmetProblem),
-    Code1(37, 9, 60, keys::kFaceWorn, &R::faceWorn),
-    Code1(38, 9, 73, keys::kFaceProblem, &R::faceProblem),
-    Code1(39, 10, 60, keys::kBreathingWorn, &R::breathingWorn),
-    Code1(40, 10, 65, keys::kBreathingStatus, &R::breathingStatus),
-    Code(41, 10, 73, keys::kBreathingProblem, 2, 1, &R::breathingProblem1, 40, 43),
-    Code(42, 10, 75, keys::kBreathingProblem, 2, 2, &R::breathingProblem2, 41, 42),
-    Code1(43, 11, 60, keys::kGlovesWorn, &R::glovesWorn, 41),
-    Code1(44, 11, 73, keys::kGlovesProblem, &R::glovesProblem),
-    Code1(45, 12, 60, keys::kSpecialWorn, &R::specialWorn),
-    Code1(46, 12, 65, keys::kSpecialStatus, &R::specialStatus),
-    Code1(47, 12, 73, keys::kSpecialProblem, &R::specialProblem),
-    kernel::ConfirmField<R>(kConfirm, 24, 50),
-}};
 
 // Adding: F2 and F5 to F10 ask the field again. Changing: F2 goes to DATA
 // CORRECT, F5 to F10 act as Enter on the field as it stands. On the number
@@ -124,8 +34,10 @@ constexpr records::CodeScreenLayout kCodeLayout{30, 24, true};
 // The coded fields whose code F4 skips when a casualty is changed (the
 // first digits 11, 22 and 41 with their second field).
 bool Skippable(int no) {
-  return no == 6 || (no >= 9 && no <= 11) || (no >= 14 && no <= 17) || no == 22 ||
-         (no >= 24 && no <= 41) || (no >= 43 && no <= 47);
+  return no == kType || (no >= kSeverity && no <= kBodyPart1) ||
+         (no >= kAssignment && no <= kStatusBeforeAlarm) || no == kCause1 ||
+         (no >= kMedicalCare && no <= kBreathingProblem1) ||
+         (no >= kGlovesWorn && no <= kSpecialProblem);
 }
 
 constexpr std::string_view kPageKeys = "F5 = NEXT SCREEN     F6 = PRIOR SCREEN";
@@ -149,7 +61,7 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
   EntryScreen()
       : CasualtyForm(
             {{NewCasualty, records::UnpackFireServiceCasualty, records::PackFireServiceCasualty},
-             kFields,
+             Fields(),
              kAdding,
              kChanging,
              kCodeLayout}) {}
@@ -188,10 +100,10 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
     bool boxShown = false;
 
     int Field(int no) {
-      if (no == 3) return InjuryYear();
-      if (no == 8) return Sex();
+      if (no == kInjuryYear) return InjuryYear();
+      if (no == kSex) return Sex();
       if (no == kSymptom) return Symptom();
-      if (no == kCause) return Cause();
+      if (no == kCause2) return Cause();
       if (form.Field(no).kind == FieldKind::kCode) return CodedField(no);
       return kernel::kStandardField;
     }
@@ -199,7 +111,7 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
     // --- the date of injury ---------------------------------------------------------
 
     int InjuryYear() {
-      const kernel::FormField<R>& f = form.Field(3);
+      const kernel::FormField<R>& f = form.Field(kInjuryYear);
       const int exit = form.Take(f);
       if (exit == kernel::kExitBack) return f.back;
       const int next = form.Next(f, exit);
@@ -208,13 +120,13 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
       const int day = rec.injuryDate / 100 % 100;
       if (!kernel::IsValidDate(month, day, rec.injuryDate % 100)) {
         form.k().con.Bell();  // an impossible date: entered again from the month
-        return 1;
+        return kInjuryMonth;
       }
       return next;
     }
 
     int Sex() {
-      const kernel::FormField<R>& f = form.Field(8);
+      const kernel::FormField<R>& f = form.Field(kSex);
       for (;;) {
         const int exit = form.Take(f);
         if (exit == kernel::kExitBack) return f.back;
@@ -229,7 +141,7 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
       const kernel::FormField<R>& f = form.Field(no);
       records::CodeDigitRules rules;
       rules.afterInput = [this, no] {
-        if (no == 13 || (boxShown && no >= 18 && no <= 21)) {
+        if (no == kTakenTo || (boxShown && no >= kActivity1 && no <= kWhere2)) {
           kernel::ClearMessageBox(c.k);
           boxShown = false;
         }
@@ -343,7 +255,7 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
         const int value = static_cast<int>(kernel::InputNumber(c.k, f.row, f.col, f.width, 0, 99,
                                                                static_cast<float>(rec.symptom)));
         const int exit = c.k.ExitCode;
-        if (std::optional<int> next = PagedKey(f, exit, 11)) {
+        if (std::optional<int> next = PagedKey(f, exit, kBodyPart1)) {
           if (*next == 0) continue;
           return *next;
         }
@@ -364,7 +276,7 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
         rec.symptom = value;
         form.ShowEntered(f);
         LeavePaged();
-        return 11;
+        return kBodyPart1;
       }
     }
 
@@ -381,7 +293,7 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
     }
 
     int Cause() {
-      const kernel::FormField<R>& f = form.Field(kCause);
+      const kernel::FormField<R>& f = form.Field(kCause2);
       const std::string first = CauseFirstPage(rec.cause1);
       pagesShown = false;
       for (;;) {
@@ -390,7 +302,7 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
         const int value = static_cast<int>(
             kernel::InputNumber(c.k, f.row, f.col, f.width, 0, 99, static_cast<float>(rec.cause2)));
         const int exit = c.k.ExitCode;
-        if (std::optional<int> next = PagedKey(f, exit, 24)) {
+        if (std::optional<int> next = PagedKey(f, exit, kMedicalCare)) {
           if (*next == 0) continue;
           return *next;
         }
@@ -413,7 +325,7 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
         rec.cause2 = value;
         form.ShowEntered(f);
         LeavePaged();
-        return 24;
+        return kMedicalCare;
       }
     }
   };

@@ -9,13 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "programs/fsvcsect/fields.h"
 #include "records/code_field.h"
 #include "records/code_keys.h"
 #include "records/fire_service_casualty.h"
 
 namespace fsvcsect {
 
-// --- primary apparent symptom (field 10) --------------------------------------
+// --- primary apparent symptom (kSymptom) -------------------------------------
 // The pages of ten codes from records::code_keys::kSymptomFirstPage on,
 // shown two at a time: pages 0 and 1, 2 and 3, 4 and 5, 6 and 7.
 inline constexpr int kSymptomPages = records::code_keys::kSymptomPages;
@@ -35,7 +36,7 @@ SymptomPair NextSymptomPair(int rightShown);
 // F6: the pair before; on the first pair the first again.
 SymptomPair PriorSymptomPair(int rightShown);
 
-// --- cause of injury, second part (field 23) ----------------------------------
+// --- cause of injury, second part (kCause2) -----------------------------------
 // The pages of a cause are the table reached through its first digit d
 // (records::code_keys::kFireFighterCause cut to five characters, then d x 10, or X0 for 0) and the
 // tables whose keys follow it, one more in the last character each: ten pages at most, all of the
@@ -67,8 +68,8 @@ std::span<const NotWornRule> NotWornRules();
 // The rule of a worn field accepted with value, or none.
 const NotWornRule* NotWorn(int field, int value);
 
-// The casualty's value of a screen field (1 to 47), and setting it.
-int FieldValue(const records::FireServiceCasualty& c, int field);
+// Sets the casualty's value of a screen field (a field of the table,
+// Fields()).
 void SetFieldValue(records::FireServiceCasualty& c, int field, int value);
 
 // --- checks before validation ------------------------------------------------------
