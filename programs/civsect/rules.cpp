@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "programs/civsect/fields.h"
+
 namespace civsect {
 
 std::optional<int> AgeFromBirthDate(Date birth, Date incident) {
@@ -21,28 +23,30 @@ namespace {
 using records::CivilianCasualty;
 
 constexpr std::array<CrossCheck, 7> kChecks = {{
-    {19, "Ignition Factor is Falling Asleep and", "Condition Before Injury is not Asleep",
+    {kConditionBefore, "Ignition Factor is Falling Asleep and",
+     "Condition Before Injury is not Asleep",
      [](const CivilianCasualty& c, int ignition) {
        return ignition == 33 && c.conditionBefore != 1;
      }},
-    {20, "Condition Preventing Escape is Clothing Burning and",
+    {kConditionPreventing, "Condition Preventing Escape is Clothing Burning and",
      "Location indicates Casualty Not Involved With Ignition",
      [](const CivilianCasualty& c, int) {
        return c.conditionPreventing == 5 && c.locationAtIgnition != 1;
      }},
-    {21, "Activity is sleeping and Condition", "Before Injury is not Asleep",
+    {kActivity, "Activity is sleeping and Condition", "Before Injury is not Asleep",
      [](const CivilianCasualty& c, int) { return c.activity == 6 && c.conditionBefore != 1; }},
-    {21, "Affiliation is Civilian and Activity", "is Response, Clean-up, Salvage, Mop-up",
+    {kActivity, "Affiliation is Civilian and Activity", "is Response, Clean-up, Salvage, Mop-up",
      [](const CivilianCasualty& c, int) {
        return c.affiliation == 3 && (c.activity == 4 || c.activity == 5);
      }},
-    {23, "Condition Preventing Escape is Clothing", "Burning and Nature of Injury is not Burns",
+    {kNatureOfInjury, "Condition Preventing Escape is Clothing",
+     "Burning and Nature of Injury is not Burns",
      [](const CivilianCasualty& c, int) {
        return c.conditionPreventing == 5 && c.natureOfInjury != 1 && c.natureOfInjury != 2;
      }},
-    {24, "Nature of Injury is Asphyxia and", "Part of Body Injured is not Internal",
+    {kPartOfBody, "Nature of Injury is Asphyxia and", "Part of Body Injured is not Internal",
      [](const CivilianCasualty& c, int) { return c.natureOfInjury == 3 && c.partOfBody != 7; }},
-    {25, "Disposition is Died and", "Severity is not Death",
+    {kDisposition, "Disposition is Died and", "Severity is not Death",
      [](const CivilianCasualty& c, int) { return c.disposition == 6 && c.severity != 2; }},
 }};
 
