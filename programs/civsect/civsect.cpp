@@ -1,6 +1,5 @@
 #include "programs/civsect/civsect.h"
 
-#include <array>
 #include <string>
 
 #include "kernel/form.h"

@@ -11,48 +11,21 @@
 #include "kernel/text.h"
 #include "platform/files.h"
 #include "platform/programs.h"
+#include "programs/strusect/fields.h"
 #include "records/code_field.h"
-#include "records/code_keys.h"
 #include "records/entry.h"
 
 namespace strusect {
 
 namespace {
 
-namespace keys = records::code_keys;
-
 using R = records::IncidentRecord;
 using kernel::FieldKind;
 using kernel::FormField;
 using kernel::KeyAction;
-using kernel::Shown;
 
 // The prompt stands at column 30; F4 takes it away with 30 blanks.
 constexpr records::CodeScreenLayout kCodeLayout{30, 30, true};
-constexpr int kConfirm = 12;
-
-// The fields of KVS04004 in entry order. back: where Backspace at the first
-// position leads; skipTo: where F4 leads when changing (past the second
-// digit of a two-digit code).
-constexpr FormField<R> Digit(int no, int row, int col, std::string_view key, int digits, int digit,
-                             int R::*member, int back, int skipTo) {
-  return kernel::CodeDigitField(no, row, col, key, digits, digit, member, back, skipTo);
-}
-
-const FormField<R> kFields[] = {
-    Digit(1, 3, 19, keys::kNumberOfStories, 1, 1, &R::stories, 1, 2),
-    Digit(2, 3, 47, keys::kConstructionType, 1, 1, &R::constructionType, 1, 3),
-    Digit(3, 3, 80, keys::kFlameDamage, 1, 1, &R::flameDamage, 2, 4),
-    Digit(4, 4, 24, keys::kSmokeDamage, 1, 1, &R::smokeDamage, 3, 5),
-    Digit(5, 4, 50, keys::kDetectorPerformance, 1, 1, &R::detectorPerformance, 4, 6),
-    Digit(6, 4, 79, keys::kSprinklerPerformance, 1, 1, &R::sprinklerPerformance, 5, 7),
-    Digit(7, 8, 40, keys::kSmokeMaterialType, 2, 1, &R::smokeMaterialType1, 6, 9),
-    Digit(8, 8, 42, keys::kSmokeMaterialType, 2, 2, &R::smokeMaterialType2, 7, 0),
-    Digit(9, 8, 71, keys::kSmokeTravel, 1, 1, &R::smokeTravel, 7, 10),
-    Digit(10, 9, 40, keys::kFormOfMaterial, 2, 1, &R::smokeMaterialForm1, 9, kConfirm),
-    Digit(11, 9, 42, keys::kFormOfMaterial, 2, 2, &R::smokeMaterialForm2, 10, 0),
-    kernel::ConfirmField<R>(kConfirm, 24, 50),
-};
 
 class StructureSection {
  public:
@@ -75,7 +48,7 @@ class StructureSection {
     // saved.
     const bool structureFire = rec.situationFound1 == 1 && rec.situationFound2 == 1;
     const KeyAction f1 = adding && structureFire ? KeyAction::kAgain : KeyAction::kLeave;
-    kernel::Form<R> form(e_.k, kFields, rec,
+    kernel::Form<R> form(e_.k, Fields(), rec,
                          kernel::Keys(f1, adding ? KeyAction::kAgain : KeyAction::kConfirm,
                                       KeyAction::kAgain, KeyAction::kAgain, KeyAction::kAgain));
     kernel::LoadScreen(e_.k, 1);
