@@ -125,7 +125,7 @@ const EditCheck* FirstFailingCheck(int field, const IncidentRecord& rec) {
 int FieldAfterCounts(const IncidentRecord& rec) {
   const bool fire =
       rec.situationFound1 == 1 && rec.situationFound2 != 4 && rec.situationFound2 != 5;
-  return fire ? kFatalitiesOther + 1 : kConfirm;
+  return fire ? kComplex1 : kConfirm;
 }
 
 bool NoMobileProperty(const IncidentRecord& rec) { return OneOf(MobileProperty(rec), {0, 8}); }

@@ -13,80 +13,25 @@
 #include "platform/programs.h"
 #include "programs/firesect/checks.h"
 #include "records/code_field.h"
-#include "records/code_keys.h"
 #include "records/entry.h"
 
 namespace firesect {
 
 namespace {
 
-namespace keys = records::code_keys;
-
 using R = records::IncidentRecord;
 using kernel::FieldKind;
 using kernel::FormField;
 using kernel::KeyAction;
-using kernel::Shown;
 
 constexpr records::CodeScreenLayout kCodeLayout{29, 30, false};
 
-// The fields of KVS04002 in entry order. back: where Backspace at the first
-// position leads (from a first digit, the first digit of the previous code).
-constexpr FormField<R> Count(int no, int col, int R::*member) {
-  return kernel::NumberField(no, 3, col, 3, 0, 999, Shown::kNumber, member, no > 1 ? no - 1 : 1);
-}
-constexpr FormField<R> Digit(int no, int row, int col, std::string_view key, int digits, int digit,
-                             int R::*member, int back) {
-  return kernel::CodeDigitField(no, row, col, key, digits, digit, member, back, 0);
-}
-constexpr FormField<R> Year(int no, int row, int R::*member) {
-  return kernel::NumberField(no, row, 19, 2, 0, 99, Shown::kNumber, member, no - 1);
-}
-constexpr FormField<R> Text(int no, int row, int col, int width, std::string R::*member) {
-  return kernel::TextField(no, row, col, width, member, no - 1);
-}
-
-const FormField<R> kFields[] = {
-    Count(1, 24, &R::injuriesFireService),
-    Count(2, 35, &R::injuriesOther),
-    Count(3, 67, &R::fatalitiesFireService),
-    Count(4, 77, &R::fatalitiesOther),
-    Digit(5, 5, 9, keys::kComplex, 2, 1, &R::complex1, 4),
-    Digit(6, 5, 11, keys::kComplex, 2, 2, &R::complex2, 5),
-    Digit(7, 5, 29, keys::kMobilePropertyType, 2, 1, &R::mobileProperty1, 5),
-    Digit(8, 5, 31, keys::kMobilePropertyType, 2, 2, &R::mobileProperty2, 7),
-    Digit(9, 5, 52, keys::kAreaOfOrigin, 2, 1, &R::areaOfOrigin1, 7),
-    Digit(10, 5, 54, keys::kAreaOfOrigin, 2, 2, &R::areaOfOrigin2, 9),
-    Digit(11, 5, 78, keys::kEquipmentInvolved, 2, 1, &R::equipmentInvolved1, 9),
-    Digit(12, 5, 80, keys::kEquipmentInvolved, 2, 2, &R::equipmentInvolved2, 11),
-    Digit(13, 6, 14, keys::kFormOfHeat, 2, 1, &R::formOfHeat1, 11),
-    Digit(14, 6, 16, keys::kFormOfHeat, 2, 2, &R::formOfHeat2, 13),
-    Digit(15, 6, 46, keys::kTypeOfMaterialIgnited, 2, 1, &R::materialType1, 13),
-    Digit(16, 6, 48, keys::kTypeOfMaterialIgnited, 2, 2, &R::materialType2, 15),
-    Digit(17, 6, 78, keys::kFormOfMaterial, 2, 1, &R::materialForm1, 15),
-    Digit(18, 6, 80, keys::kFormOfMaterial, 2, 2, &R::materialForm2, 17),
-    Digit(19, 7, 26, keys::kMethodOfExtinguishment, 1, 1, &R::extinguishment, 17),
-    Digit(20, 7, 52, keys::kLevelOfOrigin, 1, 1, &R::levelOfOrigin, 19),
-    // The estimated loss is taken in double precision by its own handler;
-    // the table gives its place and how a stored loss is shown (its 9
-    // characters as stored).
-    kernel::NumberField(kLoss, 7, 72, kLossWidth, 0, 0, Shown::kText, &R::estimatedLoss, 20),
-    Year(22, 9, &R::mobileYear),
-    Text(23, 9, 28, 15, &R::mobileMake),
-    Text(24, 9, 50, 15, &R::mobileModel),
-    Text(25, 10, 28, 20, &R::mobileSerial),
-    Text(26, 10, 65, 10, &R::mobileLicence),
-    Year(27, 11, &R::equipmentYear),
-    Text(28, 11, 28, 15, &R::equipmentMake),
-    Text(29, 11, 50, 15, &R::equipmentModel),
-    Text(30, 12, 28, 20, &R::equipmentSerial),
-    kernel::ConfirmField<R>(kConfirm, 24, 50),
-};
-
 // The places of the mobile property and equipment details, shown as
 // underscores when the codes leave them out.
-constexpr int kMobileDetails[] = {22, 23, 24, 25, 26};
-constexpr int kEquipmentDetails[] = {27, 28, 29, 30};
+constexpr int kMobileDetails[] = {kMobileYear, kMobileMake, kMobileModel, kMobileSerial,
+                                  kMobileLicence};
+constexpr int kEquipmentDetails[] = {kEquipmentYear, kEquipmentMake, kEquipmentModel,
+                                     kEquipmentSerial};
 
 class FireSection {
  public:
@@ -108,7 +53,7 @@ class FireSection {
     const KeyAction f1 =
         adding_ && rec.situationFound1 == 1 ? KeyAction::kAgain : KeyAction::kLeave;
     kernel::Form<R> form(
-        e_.k, kFields, rec,
+        e_.k, Fields(), rec,
         kernel::Keys(f1, adding_ ? KeyAction::kAgain : KeyAction::kConfirm, KeyAction::kCheckAgain,
                      KeyAction::kCheckAgain, KeyAction::kCheckAgain));
     kernel::LoadScreen(e_.k, 1);
