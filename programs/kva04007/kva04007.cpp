@@ -12,6 +12,7 @@
 #include "platform/printer.h"
 #include "platform/programs.h"
 #include "platform/progress.h"
+#include "programs/kva04007/fields.h"
 #include "programs/kva04007/master_tables.h"
 #include "programs/kva04007/printing.h"
 #include "records/casualty.h"
@@ -29,31 +30,6 @@ namespace {
 using kernel::kExitEnter;
 
 constexpr int kMessageClear = 30;
-
-// The fields of KVS04010: the kind of report, all or one, and which one.
-struct Choice {
-  int type = 0;
-  int function = 0;
-  long reportNo = 0;
-  int exposure = 0;
-  int casualtyNo = 0;
-  int commentPage = 0;
-};
-
-enum FieldNo { kType = 1, kFunction, kReportNo, kExposure, kCasualtyNo, kCommentPage, kConfirm };
-
-using C = Choice;
-using kernel::Shown;
-constexpr kernel::FormField<C> kFields[] = {
-    //                  no  row col width min max     shown          member       back
-    kernel::NumberField(kType, 11, 31, 1, 0, 4, Shown::kNumber, &C::type, kType),
-    kernel::NumberField(kFunction, 18, 31, 1, 0, 2, Shown::kNumber, &C::function, kType),
-    kernel::NumberField(kReportNo, 20, 44, 6, 0, 999999, Shown::kNumber, &C::reportNo, kFunction),
-    kernel::NumberField(kExposure, 20, 55, 2, 0, 99, Shown::kNumber, &C::exposure, kReportNo),
-    kernel::NumberField(kCasualtyNo, 21, 47, 3, 0, 999, Shown::kNumber, &C::casualtyNo, kReportNo),
-    kernel::NumberField(kCommentPage, 22, 48, 2, 0, 99, Shown::kNumber, &C::commentPage, kReportNo),
-    kernel::ConfirmField<C>(kConfirm, 24, 50),
-};
 
 // F1 on any numeric field leaves; every other key keeps the cursor there.
 constexpr kernel::KeyRules kKeys =
@@ -210,7 +186,7 @@ int FindCommentPage(Printer& p) {
 // confirmed selection and shows the screen again.
 std::string Selecting(Printer& p) {
   kernel::Kernel& k = p.k;
-  kernel::Form<Choice> form(k, kFields, p.choice, kKeys);
+  kernel::Form<Choice> form(k, Fields(), p.choice, kKeys);
   form.OfferLastAnswer(p.lastAnswer);
   DrawSelection(k);
   form.Run(kType, [&](int no) -> int {

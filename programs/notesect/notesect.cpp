@@ -6,6 +6,7 @@
 #include "kernel/index.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "programs/notesect/fields.h"
 #include "programs/notesect/menu_list.h"
 #include "programs/notesect/page_editor.h"
 #include "records/codec.h"
@@ -21,14 +22,6 @@ using platform::kSectionFile;
 using platform::kSectionIndex;
 using records::CommentRecord;
 
-// The line fields of KVS04006: line n at row n + 2, column 6, through the
-// page editor; field 21 is DATA CORRECT at (24,50).
-constexpr int kLineRow0 = 2;
-constexpr int kLineCol = 6;
-constexpr int kConfirmField = 21;
-constexpr kernel::FormField<CommentRecord> kFields[] = {
-    kernel::ConfirmField<CommentRecord>(kConfirmField, 24, 50),
-};
 // What a key that ends a line does: F1 leaves without saving, F2 goes to
 // DATA CORRECT, F3 to the next line, F4 to F10 enter the same line again
 // (the editor ignores Ctrl+W).
@@ -124,7 +117,8 @@ void ShowPageSectionScreen(Notes& n, const PageSection& p) {
                   kernel::NumberText(static_cast<float>(records::SectionOf(p.rec.pageSection))));
   if (!p.onFile) return;
   for (int line = 1; line <= kPageLines; ++line) {
-    kernel::PrintAt(k, kLineRow0 + line, kLineCol, p.rec.lines[static_cast<std::size_t>(line - 1)]);
+    const kernel::FormField<CommentRecord>& f = PageFields()[static_cast<std::size_t>(line - 1)];
+    kernel::PrintAt(k, f.row, f.col, p.rec.lines[static_cast<std::size_t>(line - 1)]);
   }
 }
 
@@ -161,11 +155,12 @@ void EditPageSection(Notes& n, PageSection& p) {
   PageEditor editor;
   editor.page = p.rec.lines;
   for (std::string& line : editor.page) line = records::codec::PadText(line, kLineWidth);
-  kernel::Form<CommentRecord> form(k, kFields, p.rec, kLineKeys);
+  kernel::Form<CommentRecord> form(k, PageFields(), p.rec, kLineKeys);
   const auto lineField = [&](int no) -> int {
     if (no == kConfirmField) return kernel::kStandardField;
     kernel::ShowKeyLine(k, kLineKeyLine);
-    EditLine(k, editor, kLineRow0 + no, kLineCol, no);
+    const kernel::FormField<CommentRecord>& f = form.Field(no);
+    EditLine(k, editor, f.row, f.col, no);
     // The editor may have changed any line of the page.
     p.rec.lines = editor.page;
     const int exit = k.ExitCode;
