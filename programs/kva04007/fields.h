@@ -18,7 +18,15 @@ struct Choice {
   int commentPage = 0;
 };
 
-enum FieldNo : int { kType = 1, kFunction, kReportNo, kExposure, kCasualtyNo, kCommentPage, kConfirm };
+enum FieldNo : int {
+  kType = 1,
+  kFunction,
+  kReportNo,
+  kExposure,
+  kCasualtyNo,
+  kCommentPage,
+  kConfirm
+};
 
 // The field table of KVS04010.
 std::span<const kernel::FormField<Choice>> Fields();

@@ -16,6 +16,7 @@
 #include "platform/programs.h"
 #include "platform/progress.h"
 #include "programs/rptmenu/checks.h"
+#include "programs/rptmenu/fields.h"
 #include "programs/rptmenu/listing.h"
 #include "records/reports/code_book.h"
 #include "records/reports/export.h"
@@ -108,36 +109,8 @@ constexpr int kPageRows = 16;
 constexpr int kStatusRow = 23;
 constexpr int kKeysRow = 24;
 
-// What the user typed last in this run, offered again: the fields of the
-// date entries.
-struct Typed {
-  int fromMonth = 0, fromDay = 0, fromYear = 0;
-  int toMonth = 0, toDay = 0, toYear = 0;
-  int month = 0, monthYear = 0;
-  int year = 0;
-};
-
-// The date entries on row 3 as field forms: two-digit numbers shown with
-// their leading zero. Backspace at the start of a field goes back one field;
-// F1 leaves; the other function keys keep the cursor on the field.
-using kernel::NumberField;
-using kernel::Shown;
-constexpr kernel::FormField<Typed> kRangeFields[] = {
-    //              no row col w  min max  shown               member            back
-    NumberField<Typed>(1, 3, 12, 2, 1, 12, Shown::kZeroPadded, &Typed::fromMonth, 1),
-    NumberField<Typed>(2, 3, 15, 2, 1, 31, Shown::kZeroPadded, &Typed::fromDay, 1),
-    NumberField<Typed>(3, 3, 18, 2, 0, 99, Shown::kZeroPadded, &Typed::fromYear, 2),
-    NumberField<Typed>(4, 3, 31, 2, 1, 12, Shown::kZeroPadded, &Typed::toMonth, 3),
-    NumberField<Typed>(5, 3, 34, 2, 1, 31, Shown::kZeroPadded, &Typed::toDay, 4),
-    NumberField<Typed>(6, 3, 37, 2, 0, 99, Shown::kZeroPadded, &Typed::toYear, 5),
-};
-constexpr kernel::FormField<Typed> kMonthFields[] = {
-    NumberField<Typed>(1, 3, 8, 2, 1, 12, Shown::kZeroPadded, &Typed::month, 1),
-    NumberField<Typed>(2, 3, 11, 2, 0, 99, Shown::kZeroPadded, &Typed::monthYear, 1),
-};
-constexpr kernel::FormField<Typed> kYearFields[] = {
-    NumberField<Typed>(1, 3, 7, 2, 0, 99, Shown::kZeroPadded, &Typed::year, 1),
-};
+// The date entries on row 3 as field forms (fields.h). F1 leaves; the other
+// function keys keep the cursor on the field.
 constexpr kernel::KeyRules kDateKeys =
     kernel::Keys(kernel::KeyAction::kLeave, kernel::KeyAction::kAgain, kernel::KeyAction::kAgain,
                  kernel::KeyAction::kAgain, kernel::KeyAction::kAgain);
@@ -166,15 +139,15 @@ bool TakeDates(kernel::Kernel& k, std::span<const kernel::FormField<Typed>> fiel
 // its day, a TO before the FROM from its month.
 std::optional<reports::DateRange> TakeRange(kernel::Kernel& k, Typed& t) {
   std::optional<reports::Date> from, to;
-  const bool taken = TakeDates(k, kRangeFields, t, [&](int no) {
-    if (no == 3) {
+  const bool taken = TakeDates(k, RangeFields(), t, [&](int no) -> int {
+    if (no == kFromYear) {
       from = reports::TypedDate(t.fromMonth, t.fromDay, t.fromYear);
-      return from ? 4 : 2;
+      return from ? kToMonth : kFromDay;
     }
-    if (no == 6) {
+    if (no == kToYear) {
       to = reports::TypedDate(t.toMonth, t.toDay, t.toYear);
-      if (!to) return 5;
-      if (to->Number() < from->Number()) return 4;
+      if (!to) return kToDay;
+      if (to->Number() < from->Number()) return kToMonth;
     }
     return no + 1;
   });
@@ -184,13 +157,13 @@ std::optional<reports::DateRange> TakeRange(kernel::Kernel& k, Typed& t) {
 
 // A month MM-YY; none on F1.
 std::optional<reports::DateRange> TakeMonth(kernel::Kernel& k, Typed& t) {
-  if (!TakeDates(k, kMonthFields, t, [](int no) { return no + 1; })) return std::nullopt;
+  if (!TakeDates(k, MonthFields(), t, [](int no) { return no + 1; })) return std::nullopt;
   return reports::MonthRange(reports::FullYear(t.monthYear), t.month);
 }
 
 // A year YY; none on F1.
 std::optional<int> TakeYear(kernel::Kernel& k, Typed& t) {
-  if (!TakeDates(k, kYearFields, t, [](int no) { return no + 1; })) return std::nullopt;
+  if (!TakeDates(k, YearFields(), t, [](int no) { return no + 1; })) return std::nullopt;
   return reports::FullYear(t.year);
 }
 
