@@ -26,8 +26,6 @@ using R = records::IncidentRecord;
 using kernel::Shown;
 using F = kernel::FormField<R>;
 
-constexpr int kBasicScreen = 3;
-
 constexpr records::CodeScreenLayout kCodeLayout{29, 30, true};
 
 // The screen keys: F1 leaves without writing; F2 jumps to DATA CORRECT

@@ -10,6 +10,9 @@
 
 namespace rpthub {
 
+// KVS04001 is screen 3 of the program's table (Screens()).
+inline constexpr int kBasicScreen = 3;
+
 // The fields of KVS04001 in the order they are entered.
 enum BasicField : int {
   kIncidentMonth = 1,
