@@ -5,6 +5,7 @@
 // that have their own.
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "kernel/form.h"
@@ -50,6 +51,17 @@ constexpr int kWarningRow = 16;
 
 constexpr std::string_view kExposureLine1 = "When Exposure Number is greater than zero";
 constexpr std::string_view kExposureLine2 = "Ignition Factor cannot be 34, 35, or 84";
+
+// An exposure's fire cannot have been set by inadequate control of open fire,
+// welding too close or lightning (ignition factors 34, 35, 84).
+using IncidentRule = records::CodeRule<const records::IncidentRecord&>;
+constexpr IncidentRule kIgnitionRules[] = {
+    {kIgnitionFactor2, kExposureLine1, kExposureLine2,
+     [](const records::IncidentRecord& r) {
+       const int factor = r.ignitionFactor1 * 10 + r.ignitionFactor2;
+       return r.exposureNo > 0 && (factor == 34 || factor == 35 || factor == 84);
+     }},
+};
 
 int Minutes(int hhmm) { return hhmm / 100 * 60 + hhmm % 100; }
 
@@ -272,14 +284,15 @@ class BasicScreen {
 
   int IgnitionFactor2(const F& f) {
     records::CodeDigitRules rules;
-    rules.beforeValidation = [this](int digit) {
-      const int factor = inc_.ignitionFactor1 * 10 + digit;
-      if (inc_.exposureNo > 0 && (factor == 34 || factor == 35 || factor == 84)) {
-        kernel::ShowMessageBox(h_.k, kExposureLine1, kExposureLine2);
-        ignitionMessage_ = true;
-        return false;
+    rules.beforeValidation = [this, &f](int digit) {
+      if (records::RefuseWithMessageBox(form_, f, digit, [this] {
+            return records::FirstFailingRule(std::span<const IncidentRule>(kIgnitionRules),
+                                             kIgnitionFactor2, inc_);
+          }) == nullptr) {
+        return true;
       }
-      return true;
+      ignitionMessage_ = true;
+      return false;
     };
     // The exposure rule sends entry back to the first digit.
     return Code(f, rules, kIgnitionFactor1);
