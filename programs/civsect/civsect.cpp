@@ -74,27 +74,8 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
   int Field(casualty::Casualty& c, kernel::Form<R>& form, records::CodeFields& codes,
             int no) override {
     if (no == kBirthYear) return BirthYear(c, form);
-    if (no == kSex) return Letter(form, no, "MF");
-    if (no == kSeeAdditional) return Letter(form, no, "YN");
     if (no >= kFamiliarity && no <= kDisposition) return CodedField(c, form, codes, no);
     return kernel::kStandardField;
-  }
-
-  // A one-letter field asked again until it holds one of letters; a key
-  // takes effect only then (Backspace always).
-  static int Letter(kernel::Form<R>& form, int no, std::string_view letters) {
-    const kernel::FormField<R>& f = form.Field(no);
-    for (;;) {
-      const int exit = form.Take(f);
-      if (exit == kernel::kExitBack) return f.back;
-      const std::string& value = form.Text(f);
-      if (value.size() == 1 && letters.find(value[0]) != std::string_view::npos) {
-        return form.Next(f, exit);
-      }
-      // An answer that is not one of the letters rings; a function key
-      // alone does not.
-      if (exit == kernel::kExitEnter) form.k().con.Bell();
-    }
   }
 
   // The date of birth, ended by its year: no date (all three 0) leaves the

@@ -42,7 +42,7 @@ constexpr std::array<kernel::FormField<R>, kConfirm> kFields = {{
     Number(kPhoneArea, 5, 51, 3, 0, 999, Shown::kZeroPadded, &R::phoneArea),
     Number(kPhoneExchange, 5, 55, 3, 0, 999, Shown::kZeroPadded, &R::phoneExchange),
     Number(kPhoneNumber, 5, 59, 4, 0, 9999, Shown::kZeroPadded, &R::phoneNumber),
-    kernel::WithKeys(Text(kSex, 6, 6, 1, &R::sex), "M MALE  F FEMALE"),
+    kernel::WithLetters(Text(kSex, 6, 6, 1, &R::sex), "MF", "M MALE  F FEMALE"),
     Number(kCasualtyType, 6, 18, 1, 1, 3, Shown::kNumber, &R::casualtyType),
     Number(kSeverity, 6, 39, 1, 1, 2, Shown::kNumber, &R::severity),
     Number(kAffiliation, 6, 65, 1, 2, 3, Shown::kNumber, &R::affiliation),
@@ -55,7 +55,7 @@ constexpr std::array<kernel::FormField<R>, kConfirm> kFields = {{
     Code(kNatureOfInjury, 11, 77, keys::kNatureOfInjury, &R::natureOfInjury),
     Code(kPartOfBody, 12, 22, keys::kPartOfBodyInjured, &R::partOfBody),
     Code(kDisposition, 12, 37, keys::kDisposition, &R::disposition),
-    kernel::WithKeys(Text(kSeeAdditional, 12, 68, 1, &R::seeAdditional), "Y YES  N NO"),
+    kernel::WithLetters(Text(kSeeAdditional, 12, 68, 1, &R::seeAdditional), "YN", "Y YES  N NO"),
     kernel::ConfirmField<R>(kConfirm, 24, 50),
 }};
 }  // namespace

@@ -57,9 +57,9 @@ constexpr FormField<R> kFields[] = {
           kMaterialForm1),
     Digit(kLevelOfOrigin, 7, 52, keys::kLevelOfOrigin, 1, 1, &R::levelOfOrigin, kExtinguishment),
     // The estimated loss is taken in double precision by its own handler;
-    // the table gives its place and how a stored loss is shown (its 9
-    // characters as stored).
-    kernel::NumberField(kLoss, 7, 72, kLossWidth, 0, 0, Shown::kText, &R::estimatedLoss,
+    // the table gives its place, its range and how a stored loss is shown
+    // (its 9 characters as stored).
+    kernel::NumberField(kLoss, 7, 72, kLossWidth, 0, 999'999'999, Shown::kText, &R::estimatedLoss,
                         kLevelOfOrigin),
     Year(kMobileYear, 9, &R::mobileYear),
     Text(kMobileMake, 9, 28, 15, &R::mobileMake),

@@ -124,23 +124,15 @@ class FireSection {
     return true;
   }
 
-  // The rules every digit of the screen shares: F1, where it leaves, leaves
-  // at once, whatever the digit holds.
-  static records::CodeDigitRules Rules(kernel::Form<R>& form) {
-    records::CodeDigitRules rules;
-    rules.endsUnchecked = [&form](int exit) { return form.keys().For(exit) == KeyAction::kLeave; };
-    return rules;
-  }
-
   int FirstDigit(kernel::Form<R>& form, const FormField<R>& f) {
-    records::CodeDigitRules rules = Rules(form);
+    records::CodeDigitRules rules;
     rules.afterInput = [&] { TakeAwayMessageBox(); };
     return records::TakeCodeDigit(form, codes_, f, false, rules);
   }
 
   int SecondDigit(kernel::Form<R>& form, const FormField<R>& f) {
     bool refused = false;
-    records::CodeDigitRules rules = Rules(form);
+    records::CodeDigitRules rules;
     rules.beforeValidation = [&](int digit) {
       if (!Refused(form, f, digit)) return true;
       refused = true;
@@ -162,7 +154,7 @@ class FireSection {
   }
 
   int OneDigitCode(kernel::Form<R>& form, const FormField<R>& f) {
-    records::CodeDigitRules rules = Rules(form);
+    records::CodeDigitRules rules;
     rules.afterInput = [&] {
       if (boxShown_) kernel::ClearMessageBox(e_.k);
       boxShown_ = false;
@@ -191,7 +183,12 @@ class FireSection {
         continue;
       }
       if (exit == kernel::kExitBack) return f.back;
-      if (exit != kernel::kExitEnter && !form.Ends(exit)) continue;
+      // A key that asks the field again leaves the digits typed on the
+      // screen: dropped, not erased.
+      if (exit != kernel::kExitEnter &&
+          (!form.Ends(exit) || form.keys().For(exit) == KeyAction::kCheckAgain)) {
+        continue;
+      }
       if (exit == kernel::kExitEnter) loss_ = typed;
       records::SetEstimatedLoss(form.rec(), loss_);
       form.At(f.row, f.col, form.rec().estimatedLoss);

@@ -43,6 +43,9 @@ constexpr kernel::FormField<R> Code1(int no, int row, int col, std::string_view 
   return Code(no, row, col, key, 1, 1, m, back == 0 ? no - 1 : back, no + 1);
 }
 
+// The keys of the two fields whose code list has pages.
+constexpr std::string_view kPagedKeys = "F3 CODE LIST  F5 NEXT PAGE  F6 PRIOR PAGE";
+
 // The fields of KVS04015 in the order they are entered.
 constexpr std::array<kernel::FormField<R>, kConfirm> kFields = {{
     DatePart(kInjuryMonth, 22, 12, 10000, kInjuryMonth),
@@ -52,9 +55,10 @@ constexpr std::array<kernel::FormField<R>, kConfirm> kFields = {{
     Text(kName, 3, 58, 20, &R::name),
     Code1(kType, 4, 6, keys::kCasualtyType, &R::type),
     Number(kAge, 4, 13, 2, 13, 60, Shown::kNumber, &R::age, kType),
-    kernel::WithKeys(Text(kSex, 4, 21, 1, &R::sex), "M MALE  F FEMALE"),
+    kernel::WithLetters(Text(kSex, 4, 21, 1, &R::sex), "MF", "M MALE  F FEMALE"),
     Code1(kSeverity, 4, 28, keys::kCaseSeverity, &R::severity),
-    Number(kSymptom, 4, 50, 2, 0, 99, Shown::kZeroPadded, &R::symptom, kSeverity),
+    kernel::WithKeys(Number(kSymptom, 4, 50, 2, 0, 99, Shown::kZeroPadded, &R::symptom, kSeverity),
+                     kPagedKeys),
     Code(kBodyPart1, 4, 76, keys::kPrimaryPartOfBody, 2, 1, &R::bodyPart1, kSymptom, kTakenTo),
     Code(kBodyPart2, 4, 78, keys::kPrimaryPartOfBody, 2, 2, &R::bodyPart2, kBodyPart1, kBodyPart2),
     Code1(kTakenTo, 5, 10, keys::kPatientTakenTo, &R::takenTo, kBodyPart1),
@@ -69,7 +73,8 @@ constexpr std::array<kernel::FormField<R>, kConfirm> kFields = {{
     Code(kWhere1, 6, 60, keys::kWhereInjuryOccurred, 2, 1, &R::where1, kActivity1, kCause1),
     Code(kWhere2, 6, 62, keys::kWhereInjuryOccurred, 2, 2, &R::where2, kWhere1, kWhere2),
     Code(kCause1, 7, 17, keys::kFireFighterCause, 2, 1, &R::cause1, kWhere1, kMedicalCare),
-    Number(kCause2, 7, 19, 2, 0, 99, Shown::kZeroPadded, &R::cause2, kCause1),
+    kernel::WithKeys(Number(kCause2, 7, 19, 2, 0, 99, Shown::kZeroPadded, &R::cause2, kCause1),
+                     kPagedKeys),
     Code1(kMedicalCare, 7, 38, keys::kMedicalCare, &R::medicalCare, kCause1),
     Code1(kCoatWorn, 9, 17, keys::kCoatWorn, &R::coatWorn),
     Code1(kCoatStatus, 9, 22, keys::kCoatStatus, &R::coatStatus),

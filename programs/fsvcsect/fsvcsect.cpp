@@ -101,7 +101,6 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
 
     int Field(int no) {
       if (no == kInjuryYear) return InjuryYear();
-      if (no == kSex) return Sex();
       if (no == kSymptom) return Symptom();
       if (no == kCause2) return Cause();
       if (form.Field(no).kind == FieldKind::kCode) return CodedField(no);
@@ -123,16 +122,6 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
         return kInjuryMonth;
       }
       return next;
-    }
-
-    int Sex() {
-      const kernel::FormField<R>& f = form.Field(kSex);
-      for (;;) {
-        const int exit = form.Take(f);
-        if (exit == kernel::kExitBack) return f.back;
-        if (rec.sex == "M" || rec.sex == "F") return form.Next(f, exit);
-        if (exit == kernel::kExitEnter) form.k().con.Bell();
-      }
     }
 
     // --- coded fields -----------------------------------------------------------
@@ -248,6 +237,7 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
 
     int Symptom() {
       const kernel::FormField<R>& f = form.Field(kSymptom);
+      form.ShowKeyLine(f, !c.adding && Skippable(f.no) ? "F4 SKIP" : "");
       pagesShown = false;
       for (;;) {
         codes.ShowPrompt();

@@ -188,6 +188,7 @@ std::string Selecting(Printer& p) {
   kernel::Kernel& k = p.k;
   kernel::Form<Choice> form(k, Fields(), p.choice, kKeys);
   form.OfferLastAnswer(p.lastAnswer);
+  form.SetConfirmYes("Y PRINTS");
   DrawSelection(k);
   form.Run(kType, [&](int no) -> int {
     const kernel::FormField<Choice>& f = form.Field(no);

@@ -29,6 +29,9 @@ using F = kernel::FormField<R>;
 
 constexpr records::CodeScreenLayout kCodeLayout{29, 30, true};
 
+constexpr std::array<std::string_view, 7> kDayWords = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
+                                                       "THURSDAY", "FRIDAY", "SATURDAY"};
+
 // The screen keys: F1 leaves without writing; F2 jumps to DATA CORRECT
 // when changing a report and keeps the cursor on the field when adding; F4
 // ends a field with its value (a first code digit: see the code fields);
@@ -156,6 +159,7 @@ class BasicScreen {
           h_.handOver.incidentDate = month * 10000 + day * 100 + year;
           return true;
         });
+      case kDayOfWeek: return DayOfWeekField(f);
       case kAlarmTime: return AlarmTime(f);
       case kArrivalTime: return ArrivalTime(f);
       case kInServiceTime: return InServiceTime(f);
@@ -200,10 +204,40 @@ class BasicScreen {
     return month;
   }
 
+  // The day of the week, checked against the incident date: a day that
+  // disagrees shows the warning that names the right one; F5 enters the day
+  // again, ENTER keeps it.
+  int DayOfWeekField(const F& f) {
+    for (;;) {
+      const int exit = form_.Take(f);
+      const int next = form_.Next(f, exit);
+      if (exit == kernel::kExitBack || form_.Leaves(exit) || next == f.no) return next;
+      const int month = DateValue(inc_.incidentMonth);
+      const int day = DateValue(inc_.incidentDay);
+      const int year = DateValue(inc_.incidentYear);
+      if (!kernel::IsValidDate(month, day, year)) return next;
+      const int right = kernel::DayOfWeek(month, day, year);
+      if (right == inc_.dayOfWeek || inc_.dayOfWeek < 1 || inc_.dayOfWeek > 7) return next;
+      const std::string date =
+          inc_.incidentMonth + "-" + inc_.incidentDay + "-" + inc_.incidentYear;
+      const std::string line1 = "W A R N I N G - The Incident Date " + date + " is a " +
+                                std::string(kDayWords[static_cast<std::size_t>(right - 1)]) + " (" +
+                                std::to_string(right) + "),";
+      const std::string line2 =
+          "not a " + std::string(kDayWords[static_cast<std::size_t>(inc_.dayOfWeek - 1)]) + " (" +
+          std::to_string(inc_.dayOfWeek) + ").  Please check if this is correct.";
+      if (kernel::Warn(h_.k, kWarningRow,
+                       {line1, line2, "Press 'F5' if you wish to re-enter the Day of Week"})) {
+        return next;
+      }
+    }
+  }
+
   int AlarmTime(const F& f) {
     for (;;) {
       const int exit = form_.Take(f);
       if (exit == kernel::kExitBack) return f.back;
+      if (form_.Leaves(exit)) return kernel::kLeaveForm;
       if (!MinutesValid(inc_.alarmTime)) {
         h_.k.con.Bell();
         continue;
@@ -217,6 +251,7 @@ class BasicScreen {
     for (;;) {
       const int exit = form_.Take(f);
       if (exit == kernel::kExitBack) return f.back;
+      if (form_.Leaves(exit)) return kernel::kLeaveForm;
       if (!MinutesValid(inc_.arrivalTime) || !ArrivalInOrder(inc_.alarmTime, inc_.arrivalTime)) {
         h_.k.con.Bell();
         continue;
@@ -229,6 +264,7 @@ class BasicScreen {
     for (;;) {
       const int exit = form_.Take(f);
       if (exit == kernel::kExitBack) return f.back;
+      if (form_.Leaves(exit)) return kernel::kLeaveForm;
       if (!MinutesValid(inc_.inServiceTime)) {
         h_.k.con.Bell();
         continue;
@@ -248,15 +284,9 @@ class BasicScreen {
   // Only "R", "G" or a single space end the field; F3 ends it with its
   // current value.
   int MutualAid(const F& f) {
-    for (;;) {
-      const int exit = form_.Take(f, true);
-      if (exit == kernel::kExitBack) return f.back;
-      if (inc_.mutualAid != "R" && inc_.mutualAid != "G" && inc_.mutualAid != " ") {
-        if (exit == kernel::kExitEnter) h_.k.con.Bell();
-        continue;
-      }
-      return form_.Next(f, exit == kernel::kExitF3 ? kernel::kExitEnter : exit);
-    }
+    const int exit = form_.TakeLetter(f, true);
+    if (exit == kernel::kExitBack) return f.back;
+    return form_.Next(f, exit == kernel::kExitF3 ? kernel::kExitEnter : exit);
   }
 
   int IgnitionFactor1(const F& f) {

@@ -4,26 +4,31 @@ namespace rptmenu {
 
 namespace {
 
-// Two-digit numbers shown with their leading zero; Backspace at the start of
-// a field goes back one field.
+// Two-digit numbers shown with their leading zero; Enter gives again the
+// value typed the last time, which the screen does not show. Backspace at the
+// start of a field goes back one field.
 using kernel::NumberField;
 using kernel::Shown;
+constexpr kernel::FormField<Typed> DatePart(int no, int col, long min, long max, int Typed::*member,
+                                            int back) {
+  return kernel::Repeating(
+      NumberField<Typed>(no, 3, col, 2, min, max, Shown::kZeroPadded, member, back));
+}
 constexpr kernel::FormField<Typed> kRangeFields[] = {
-    //              no row col w  min max  shown               member            back
-    NumberField<Typed>(kFromMonth, 3, 12, 2, 1, 12, Shown::kZeroPadded, &Typed::fromMonth,
-                       kFromMonth),
-    NumberField<Typed>(kFromDay, 3, 15, 2, 1, 31, Shown::kZeroPadded, &Typed::fromDay, kFromMonth),
-    NumberField<Typed>(kFromYear, 3, 18, 2, 0, 99, Shown::kZeroPadded, &Typed::fromYear, kFromDay),
-    NumberField<Typed>(kToMonth, 3, 31, 2, 1, 12, Shown::kZeroPadded, &Typed::toMonth, kFromYear),
-    NumberField<Typed>(kToDay, 3, 34, 2, 1, 31, Shown::kZeroPadded, &Typed::toDay, kToMonth),
-    NumberField<Typed>(kToYear, 3, 37, 2, 0, 99, Shown::kZeroPadded, &Typed::toYear, kToDay),
+    //      no col min max member          back
+    DatePart(kFromMonth, 12, 1, 12, &Typed::fromMonth, kFromMonth),
+    DatePart(kFromDay, 15, 1, 31, &Typed::fromDay, kFromMonth),
+    DatePart(kFromYear, 18, 0, 99, &Typed::fromYear, kFromDay),
+    DatePart(kToMonth, 31, 1, 12, &Typed::toMonth, kFromYear),
+    DatePart(kToDay, 34, 1, 31, &Typed::toDay, kToMonth),
+    DatePart(kToYear, 37, 0, 99, &Typed::toYear, kToDay),
 };
 constexpr kernel::FormField<Typed> kMonthFields[] = {
-    NumberField<Typed>(kMonth, 3, 8, 2, 1, 12, Shown::kZeroPadded, &Typed::month, kMonth),
-    NumberField<Typed>(kMonthYear, 3, 11, 2, 0, 99, Shown::kZeroPadded, &Typed::monthYear, kMonth),
+    DatePart(kMonth, 8, 1, 12, &Typed::month, kMonth),
+    DatePart(kMonthYear, 11, 0, 99, &Typed::monthYear, kMonth),
 };
 constexpr kernel::FormField<Typed> kYearFields[] = {
-    NumberField<Typed>(kYear, 3, 7, 2, 0, 99, Shown::kZeroPadded, &Typed::year, kYear),
+    DatePart(kYear, 7, 0, 99, &Typed::year, kYear),
 };
 
 }  // namespace

@@ -42,7 +42,7 @@ const kernel::ScreenTable& Screens() {
            {5, 30, "1 - INCIDENT LIST BY DATES"},
            {7, 30, "2 - MONTHLY INCIDENT EDIT LIST"},
            {9, 30, "3 - CREATE MONTHLY REPORT FILE"},
-           {11, 30, "4 - PRINT MONTHLY REPORTS"},
+           {11, 30, "4 - MONTHLY INCIDENT SUMMARY"},
            {13, 30, "5 - UPDATE REPORT SUMMARIES"},
            {15, 30, "_ - SELECT FUNCTION"},
        }},
@@ -75,7 +75,7 @@ const kernel::ScreenTable& Screens() {
       {2,
        {
            {1, 2, "KVS04024"},
-           {1, 30, "PRINT MONTHLY REPORTS"},
+           {1, 29, "MONTHLY INCIDENT SUMMARY"},
            {1, 71, "F1 = MENU"},
            {3, 2, "MONTH __-__"},
            {6, 1, kernel::kScreenRule},
@@ -99,7 +99,7 @@ constexpr int kMenuScreen = 1;
 constexpr int kListScreen = 2;
 constexpr int kEditScreen = 3;
 constexpr int kExportScreen = 4;
-constexpr int kPrintScreen = 5;
+constexpr int kSummaryScreen = 5;
 constexpr int kYearScreen = 6;
 
 // The page of a listing: rows 7 to 22; row 23 the page number and a
@@ -220,10 +220,10 @@ void IncidentListFunction(kernel::Kernel& k, Typed& t) {
   kernel::LoadScreen(k, kListScreen);
   const auto range = TakeRange(k, t);
   if (!range) return;
-  bool ok = true;
-  const auto incidents = reports::IncidentsIn(k.dataDir, *range, &ok);
-  Pager(k, IncidentList(incidents, *range, reports::CodeBook::Load(k.dataDir)), true,
-        ok ? "" : "KVR04001.DAT CANNOT BE READ TO ITS END");
+  const reports::IncidentScan scan = reports::ScanIncidents(k.dataDir, *range);
+  Pager(k,
+        IncidentList(scan.dated, *range, reports::CodeBook::Load(k.dataDir), scan.pendingDeletes),
+        true, scan.ok ? "" : "KVR04001.DAT CANNOT BE READ TO ITS END");
 }
 
 void EditListFunction(kernel::Kernel& k, Typed& t) {
@@ -231,7 +231,7 @@ void EditListFunction(kernel::Kernel& k, Typed& t) {
   const auto month = TakeMonth(k, t);
   if (!month) return;
   const FileFacts facts = ReadFacts(k.dataDir, *month);
-  Pager(k, EditListing(EditList(facts), *month), true,
+  Pager(k, EditListing(EditList(facts), *month, WaitingToBeSent(facts)), true,
         facts.readOk ? "" : "THE DATA FILES CANNOT BE READ TO THEIR END");
 }
 
@@ -263,21 +263,34 @@ void ExportFunction(kernel::Kernel& k, Typed& t) {
     l.lines.push_back("");
     for (const auto& path : r.files) l.lines.push_back("   EXPORT/" + path.filename().string());
     l.lines.push_back("");
-    l.lines.push_back(" " + std::to_string(r.incidents) + " INCIDENT RECORDS");
-    l.lines.push_back(" " + std::to_string(r.civilianCasualties) + " CIVILIAN AND " +
-                      std::to_string(r.fireServiceCasualties) + " FIRE SERVICE CASUALTIES, " +
-                      std::to_string(r.commentSections) + " COMMENT SECTIONS");
+    l.lines.push_back(" " + kernel::Plural(r.incidents, "INCIDENT RECORD", "INCIDENT RECORDS"));
+    l.lines.push_back(
+        " " + kernel::Plural(r.civilianCasualties, "CIVILIAN CASUALTY", "CIVILIAN CASUALTIES") +
+        ", " +
+        kernel::Plural(r.fireServiceCasualties, "FIRE SERVICE CASUALTY",
+                       "FIRE SERVICE CASUALTIES") +
+        ", " + kernel::Plural(r.commentSections, "COMMENT SECTION", "COMMENT SECTIONS"));
   }
   Pager(k, l, false);
 }
 
-void PrintFunction(kernel::Kernel& k, Typed& t) {
-  kernel::LoadScreen(k, kPrintScreen);
+// The summary of a month, shown; F6 prints it. A month without any incident
+// record (and no delete transaction waiting to be sent) has nothing to
+// print.
+void SummaryFunction(kernel::Kernel& k, Typed& t) {
+  kernel::LoadScreen(k, kSummaryScreen);
   const auto month = TakeMonth(k, t);
   if (!month) return;
   const FileFacts facts = ReadFacts(k.dataDir, *month);
-  const Listing l = SummaryListing(Summarize(facts, *month), reports::CodeBook::Load(k.dataDir));
-  Pager(k, l, true, PrintMessage(PrintListing(k.dataDir, l)));
+  const std::string unread = facts.readOk ? "" : "THE DATA FILES CANNOT BE READ TO THEIR END";
+  if (facts.incidents.empty() && facts.pendingDeletes.empty()) {
+    Listing none{"SUMMARY", "MONTHLY INCIDENT SUMMARY", MonthText(*month), "", {}, {}};
+    none.lines.push_back(" NO INCIDENTS IN " + MonthText(*month) + " - NOTHING TO PRINT");
+    Pager(k, none, false, unread);
+    return;
+  }
+  Pager(k, SummaryListing(Summarize(facts, *month), reports::CodeBook::Load(k.dataDir)), true,
+        unread);
 }
 
 // The stored summary of a year: EXPORT/YYYY-summary.csv, one row per month
@@ -358,7 +371,9 @@ std::string Run(platform::Session& session) {
   int function = 0;
   for (;;) {
     kernel::LoadScreen(k, kMenuScreen);
-    kernel::ShowKeyLine(k, "1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU");
+    kernel::ShowKeyLine(k, std::string("1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU") +
+                               (function != 0 ? "  " + kernel::EnterAgain(std::to_string(function))
+                                              : std::string()));
     for (;;) {
       function =
           static_cast<int>(kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function)));
@@ -373,7 +388,7 @@ std::string Run(platform::Session& session) {
       case 1: IncidentListFunction(k, typed); break;
       case 2: EditListFunction(k, typed); break;
       case 3: ExportFunction(k, typed); break;
-      case 4: PrintFunction(k, typed); break;
+      case 4: SummaryFunction(k, typed); break;
       default: YearFunction(k, typed); break;
     }
   }

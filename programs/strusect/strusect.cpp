@@ -60,12 +60,7 @@ class StructureSection {
         [&](int no) {
           const FormField<R>& f = form.Field(no);
           if (f.kind != FieldKind::kCode) return kernel::kStandardField;
-          // F1 leaves at once, whatever the digit holds.
-          records::CodeDigitRules rules;
-          rules.endsUnchecked = [&](int exit) {
-            return form.keys().For(exit) == KeyAction::kLeave;
-          };
-          return records::TakeCodeDigit(form, codes_, f, !adding, rules);
+          return records::TakeCodeDigit(form, codes_, f, !adding);
         },
         [&] { return records::SaveIncident(e_); });
     return records::HandBack(e_, {.program = platform::kRptHub, .addBecomesChange = true});
