@@ -69,8 +69,7 @@ void LoadScreen(Kernel& k, int screenNo) {
   k.shownTexts = screen.texts;
   k.con.Clear();
   for (const ScreenText& t : k.shownTexts) {
-    Position(k, t.row, t.col);
-    k.con.Print(t.text);
+    PrintAt(k, t.row, t.col, t.text);
   }
 }
 
@@ -88,10 +87,7 @@ void PrintAt(Kernel& k, int row, int col, std::string_view text) {
 
 void ShowKeyLine(Kernel& k, std::string_view keys) { k.con.ShowKeyLine(keys); }
 
-void ShowMessage(Kernel& k, std::string_view msg) {
-  Position(k, kMessageRow, 1);
-  k.con.Print(msg);
-}
+void ShowMessage(Kernel& k, std::string_view msg) { PrintAt(k, kMessageRow, 1, msg); }
 
 void ShowMessageBox(Kernel& k, std::string_view line1, std::string_view line2) {
   // The box says why an entry is refused and asked again.
