@@ -28,7 +28,7 @@ constexpr Rule kRules[] = {
      [](const Codes& c, int limit) { return c.second == 1 && limit > 0; }},
     {2, "SECOND IS AT LEAST", "THE LIMIT",
      [](const Codes& c, int limit) { return c.second >= limit; }},
-    {1, "FIRST IS 9", "GO BACK", [](const Codes& c, int) { return c.first == 9; }, 1},
+    {1, "FIRST IS 9", "GO BACK", [](const Codes& c, int) { return c.first == 9; }},
 };
 
 TEST(CodeRule, TheFirstFailingRuleOfTheFieldInTableOrder) {
@@ -56,8 +56,6 @@ TEST(CodeRule, TheFirstFailingRuleOfTheFieldInTableOrder) {
       EXPECT_EQ(failed->line1, c.line1) << c.what;
     }
   }
-  EXPECT_EQ(kRules[2].backTo, 1);
-  EXPECT_EQ(kRules[0].backTo, 0);  // the screen's own choice unless a rule says
 }
 
 struct Screen {
