@@ -3,8 +3,11 @@
 #   platform < kernel < records (records/reports too) < programs and tools
 #
 # A file may include from its own layer and the layers below it, never from
-# one above; a program includes no other program's files, and programs and
-# tools include nothing of each other. The files KVSORT is built from reach
+# one above; a program (a folder of programs/ with a main.cpp) includes no
+# other program's files, and programs and tools include nothing of each
+# other. A folder of programs/ without a main.cpp is a library that programs
+# share (the casualty program): programs may include it, it includes no
+# program. The files KVSORT is built from reach
 # no kernel/ header, not even through the headers they include, and
 # KVSORT's code links only the libraries KVSORT_ALLOWED names.
 #
@@ -63,7 +66,8 @@ foreach(rel IN LISTS sources)
       list(APPEND faults "${rel}: includes ${path}, a layer above its own")
     elseif(theirs EQUAL 3 AND NOT top STREQUAL ownTop)
       list(APPEND faults "${rel}: includes ${path}: programs and tools include nothing of each other")
-    elseif(program AND ownProgram AND NOT program STREQUAL ownProgram)
+    elseif(program AND ownProgram AND NOT program STREQUAL ownProgram
+           AND EXISTS "${ROOT}/${program}/main.cpp")
       list(APPEND faults "${rel}: includes ${path}, the files of another program")
     endif()
   endforeach()

@@ -25,6 +25,10 @@ source(programs/firesect/firesect.h records/incident.h records/reports/export.h)
 source(programs/firesect/screen.cpp programs/firesect/firesect.h programs/strusect/strusect.h)
 source(programs/strusect/strusect.h tools/setup.h)
 source(tools/setup.h records/incident.h programs/firesect/firesect.h)
+source(programs/firesect/main.cpp programs/firesect/firesect.h)
+source(programs/strusect/main.cpp programs/strusect/strusect.h)
+source(programs/casualty/casualty.h records/incident.h programs/strusect/strusect.h)
+source(programs/civsect/civsect.cpp programs/casualty/casualty.h)
 source(programs/kvsort/sort.cpp platform/console.h records/ticket.h)
 source(tests/anything.cpp programs/firesect/firesect.h tools/setup.h)
 
@@ -32,6 +36,7 @@ set(expected
   "platform/printer.h: includes kernel/screen.h, a layer above its own"
   "records/layout.h: includes programs/firesect/firesect.h, a layer above its own"
   "programs/firesect/screen.cpp: includes programs/strusect/strusect.h, the files of another program"
+  "programs/casualty/casualty.h: includes programs/strusect/strusect.h, the files of another program"
   "programs/strusect/strusect.h: includes tools/setup.h: programs and tools include nothing of each other"
   "tools/setup.h: includes programs/firesect/firesect.h: programs and tools include nothing of each other"
   "records/ticket.h: includes kernel/screen.h, but KVSORT is built without the kernel"
