@@ -1,14 +1,17 @@
 // kvexport: the export of the reports application as a command, for scripts
 // and monthly jobs.
 //
-//   kvexport DIR --month YYYY-MM
-//   kvexport DIR --from YYYY-MM-DD --to YYYY-MM-DD
+//   kvexport DIR --month YYYY-MM [--neris-only]
+//   kvexport DIR --from YYYY-MM-DD --to YYYY-MM-DD [--neris-only]
 //
 // Writes the incident reports dated in the month or range, with their
 // casualties and comments, to DIR/EXPORT (the same files as "create monthly report file"
-// of RPTMENU) and prints the path of each file written. The data files are
-// only read. Exit status 0 when every file was written, 1 when the export
-// failed, 2 for bad arguments.
+// of RPTMENU), with the NERIS submissions of the reports, and prints the
+// path of each file written. --neris-only writes the NERIS files alone. The
+// data files are only read. Exit status 0 when every file was written (the
+// NERIS files may be missing, with the reason printed, when the department's
+// NERIS settings are not set), 1 when the export failed (with --neris-only:
+// also when the NERIS files could not be made), 2 for bad arguments.
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -24,8 +27,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: kvexport DIR --month YYYY-MM\n"
-               "       kvexport DIR --from YYYY-MM-DD --to YYYY-MM-DD\n");
+               "usage: kvexport DIR --month YYYY-MM [--neris-only]\n"
+               "       kvexport DIR --from YYYY-MM-DD --to YYYY-MM-DD [--neris-only]\n");
   return 2;
 }
 
@@ -34,8 +37,13 @@ int Usage() {
 int main(int argc, char** argv) {
   const char* dirArg = nullptr;
   std::optional<std::string_view> month, from, to;
+  bool nerisOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--neris-only" && !nerisOnly) {
+      nerisOnly = true;
+      continue;
+    }
     std::optional<std::string_view>* option = arg == "--month"  ? &month
                                               : arg == "--from" ? &from
                                               : arg == "--to"   ? &to
@@ -70,15 +78,24 @@ int main(int argc, char** argv) {
                  std::string(platform::kControlName).c_str());
     return 1;
   }
-  const reports::ExportResult r = reports::ExportRange(dir, range);
+  const reports::ExportResult r = reports::ExportRange(
+      dir, range, {}, nerisOnly ? reports::ExportParts::kNerisOnly : reports::ExportParts::kAll);
   if (!r.ok) {
     std::fprintf(stderr, "kvexport: %s: %s\n", dirArg, r.error.c_str());
     return 1;
   }
-  std::printf(
-      "%ld incident records, %ld civilian casualties, %ld fire-service casualties, "
-      "%ld comment sections\n",
-      r.incidents, r.civilianCasualties, r.fireServiceCasualties, r.commentSections);
+  if (!nerisOnly) {
+    std::printf(
+        "%ld incident records, %ld civilian casualties, %ld fire-service casualties, "
+        "%ld comment sections\n",
+        r.incidents, r.civilianCasualties, r.fireServiceCasualties, r.commentSections);
+  }
+  if (r.nerisProblem.empty()) {
+    std::printf("NERIS: %ld submissions written, %ld reports left out, %ld deleted\n",
+                r.nerisWritten, r.nerisLeftOut, r.nerisDeleted);
+  } else {
+    std::printf("NERIS: not written: %s\n", r.nerisProblem.c_str());
+  }
   for (const auto& path : r.files) std::printf("%s\n", path.string().c_str());
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "records/fire_service_casualty.h"
 #include "records/incident.h"
 #include "records/reports/incident_scan.h"
+#include "records/reports/neris_export.h"
 
 namespace reports {
 
@@ -601,7 +602,7 @@ std::string ExportStem(const DateRange& range) {
 }
 
 ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range,
-                         const ExportProgress& progress) {
+                         const ExportProgress& progress, ExportParts parts) {
   ExportResult result;
   const CodeBook book = CodeBook::Load(dir);
 
@@ -673,6 +674,31 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   }
 
   const std::string stem = ExportStem(range);
+  // The NERIS submissions of the same records, committed with the others.
+  NerisOutput neris;
+  if (parts != ExportParts::kWithoutNeris) {
+    neris = WriteNerisFiles(dir, stem, {incidents, civilians, fireService, comments},
+                            InstalledNerisData());
+    result.nerisWritten = neris.counts.written;
+    result.nerisLeftOut = neris.counts.leftOut;
+    result.nerisDeleted = neris.counts.deleted;
+    result.nerisProblem = neris.problem;
+    if (parts == ExportParts::kNerisOnly) {
+      if (!neris.written) {
+        result.error = neris.problem;
+        return result;
+      }
+      for (platform::OutputFile* file : {&neris.jsonl, &neris.report}) {
+        if (!file->Commit()) {
+          result.error = "EXPORT FILES CANNOT BE WRITTEN";
+          return result;
+        }
+        result.files.push_back(file->Path());
+      }
+      result.ok = true;
+      return result;
+    }
+  }
   CsvFile incidentCsv, civilianCsv, fireServiceCsv, commentCsv;
   platform::OutputFile jsonl;
   if (!incidentCsv.Start(dir, stem + "-incidents.csv") ||
@@ -734,8 +760,13 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     result.error = "EXPORT FILES CANNOT BE WRITTEN";
     return result;
   }
-  for (platform::OutputFile* file : {&incidentCsv.File(), &civilianCsv.File(),
-                                     &fireServiceCsv.File(), &commentCsv.File(), &jsonl}) {
+  std::vector<platform::OutputFile*> outputs = {&incidentCsv.File(), &civilianCsv.File(),
+                                                &fireServiceCsv.File(), &commentCsv.File(), &jsonl};
+  if (neris.written) {
+    outputs.push_back(&neris.jsonl);
+    outputs.push_back(&neris.report);
+  }
+  for (platform::OutputFile* file : outputs) {
     if (!file->Commit()) {
       result.error = "EXPORT FILES CANNOT BE WRITTEN";
       return result;
