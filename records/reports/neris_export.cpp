@@ -476,7 +476,33 @@ NerisSubmission BuildNerisSubmission(const FiledIncident& f,
 
 struct NerisSchema::Impl {
   valijson::Schema schema;
+  // Keeps the compiled patterns of the schema from one check to the next.
+  valijson::Validator validator;
 };
+
+namespace {
+
+// valijson checks the format "date-time" with a regular expression it makes
+// anew for every value checked, which costs more than all the rest of a
+// submission's check; the same expression as a "pattern" is made once and
+// kept. (The day is then not checked against its month's length: the export
+// only writes days of real dates.)
+void ReplaceDateTimeFormat(nlohmann::json& node) {
+  if (node.is_object()) {
+    const auto format = node.find("format");
+    if (format != node.end() && *format == "date-time" && !node.contains("pattern")) {
+      node.erase(format);
+      node["pattern"] =
+          "^([0-9]+)-(0[1-9]|1[012])-(0[1-9]|[12][0-9]|3[01])[Tt]([01][0-9]|2[0-3]):([0-5][0-9]):"
+          "([0-5][0-9]|60)(\\.[0-9]+)?(([Zz])|([\\+|\\-]([01][0-9]|2[0-3]):[0-5][0-9]))$";
+    }
+    for (auto& [key, value] : node.items()) ReplaceDateTimeFormat(value);
+  } else if (node.is_array()) {
+    for (auto& value : node) ReplaceDateTimeFormat(value);
+  }
+}
+
+}  // namespace
 
 NerisSchema::NerisSchema() = default;
 NerisSchema::~NerisSchema() = default;
@@ -488,7 +514,8 @@ bool NerisSchema::Load(const std::string& path, std::string& error) {
     return false;
   }
   try {
-    const nlohmann::json doc = nlohmann::json::parse(in);
+    nlohmann::json doc = nlohmann::json::parse(in);
+    ReplaceDateTimeFormat(doc);
     auto impl = std::make_unique<Impl>();
     valijson::SchemaParser parser;
     valijson::adapters::NlohmannJsonAdapter adapter(doc);
@@ -509,10 +536,12 @@ std::string NerisSchema::Check(std::string_view submission) const {
   } catch (const std::exception& e) {
     return std::string("not JSON: ") + e.what();
   }
-  valijson::Validator validator;
-  valijson::ValidationResults results;
   valijson::adapters::NlohmannJsonAdapter adapter(doc);
-  if (validator.validate(impl_->schema, adapter, &results)) return "";
+  // Without a list of failures first: a submission that passes (nearly
+  // every one) costs no failed branch of the schema's alternatives.
+  if (impl_->validator.validate(impl_->schema, adapter, nullptr)) return "";
+  valijson::ValidationResults results;
+  (void)impl_->validator.validate(impl_->schema, adapter, &results);
   // The deepest failure says most: the last one of the list.
   valijson::ValidationResults::Error e;
   std::string where, what;

@@ -39,7 +39,7 @@ std::string NerisClock::Iso(int year, int month, int day, int minutes, Note* not
   const date::year_month_day ymd{shownDays};
   const date::hh_mm_ss<seconds> hms{shown - shownDays};
   const long offset = static_cast<long>(at.offset.count());
-  char text[40];
+  char text[96];
   std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ld", static_cast<int>(ymd.year()),
                 static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
                 static_cast<long>(hms.hours().count()), static_cast<long>(hms.minutes().count()),
