@@ -122,10 +122,9 @@ int main(int argc, char** argv) {
     if (nerisId) neris.departmentId = *nerisId;
     if (timeZone) neris.timeZone = *timeZone;
     if (state) neris.state = *state;
-    for (const std::string& problem :
-         {nerisId ? reports::CheckNerisId(*nerisId) : "",
-          timeZone ? reports::CheckNerisTimeZone(*timeZone) : "",
-          state ? reports::CheckNerisState(*state) : ""}) {
+    for (const std::string& problem : {nerisId ? reports::CheckNerisId(*nerisId) : "",
+                                       timeZone ? reports::CheckNerisTimeZone(*timeZone) : "",
+                                       state ? reports::CheckNerisState(*state) : ""}) {
       if (!problem.empty()) {
         std::fprintf(stderr, "kvsetup: %s\n", problem.c_str());
         return 2;

@@ -43,7 +43,8 @@ std::string Digits(int value, int width) {
 }
 
 std::string Label(std::string_view reportKey) {
-  const std::string number = Trimmed(reportKey.substr(0, std::min<std::size_t>(6, reportKey.size())));
+  const std::string number =
+      Trimmed(reportKey.substr(0, std::min<std::size_t>(6, reportKey.size())));
   const std::string exposure = reportKey.size() >= 8 ? std::string(reportKey.substr(6, 2)) : "00";
   return number + "-" + exposure;
 }
@@ -150,8 +151,9 @@ json Location(const records::IncidentRecord& r, const NerisSettings& s, const Ne
               Builder& b) {
   json loc = json::object();
   std::vector<std::string> words = Words(Trimmed(r.address));
-  const bool crossing =
-      std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "&" || w == "AND" || w == "/"; });
+  const bool crossing = std::any_of(words.begin(), words.end(), [](const std::string& w) {
+    return w == "&" || w == "AND" || w == "/";
+  });
   if (!crossing && words.size() >= 2) {
     // The house number: its digits, and letters after them as its suffix.
     const std::string& first = words.front();
@@ -251,9 +253,7 @@ const std::vector<std::string>& NerisCommonApproximations() {
   return texts;
 }
 
-NerisData InstalledNerisData() {
-  return {EMBERLINK_NERIS_MAP, EMBERLINK_NERIS_SCHEMA};
-}
+NerisData InstalledNerisData() { return {EMBERLINK_NERIS_MAP, EMBERLINK_NERIS_SCHEMA}; }
 
 NerisSubmission BuildNerisSubmission(const FiledIncident& f,
                                      const std::vector<records::CivilianCasualty>& civilians,
@@ -283,11 +283,15 @@ NerisSubmission BuildNerisSubmission(const FiledIncident& f,
     NerisClock::Note note = NerisClock::Note::kNone;
     std::string text = clock.Iso(f.date.year, f.date.month, f.date.day, minutes, &note);
     if (note == NerisClock::Note::kSkipped) {
-      b.Approximate("a local time that the clocks skipped (daylight saving began) is given as the "
-                    "first moment after the gap (" + std::string(what) + " " + TimeText(hhmm) + ")");
+      b.Approximate(
+          "a local time that the clocks skipped (daylight saving began) is given as the "
+          "first moment after the gap (" +
+          std::string(what) + " " + TimeText(hhmm) + ")");
     } else if (note == NerisClock::Note::kTwice) {
-      b.Approximate("a local time that happened twice (daylight saving ended) is given as the "
-                    "first of the two (" + std::string(what) + " " + TimeText(hhmm) + ")");
+      b.Approximate(
+          "a local time that happened twice (daylight saving ended) is given as the "
+          "first of the two (" +
+          std::string(what) + " " + TimeText(hhmm) + ")");
     }
     return text;
   };
@@ -308,7 +312,8 @@ NerisSubmission BuildNerisSubmission(const FiledIncident& f,
   // A time before the one it follows is on the next day.
   if (alarm && arrival && *arrival < *alarm) *arrival += 24 * 60;
   const int before = arrival ? *arrival : alarm ? *alarm : 0;
-  if (inService && *inService < before) *inService += ((before - *inService) / (24 * 60) + 1) * 24 * 60;
+  if (inService && *inService < before)
+    *inService += ((before - *inService) / (24 * 60) + 1) * 24 * 60;
 
   const std::string address = Trimmed(r.address);
   if (address.empty()) b.Reason(nullptr, "address not entered");
@@ -437,7 +442,8 @@ NerisSubmission BuildNerisSubmission(const FiledIncident& f,
       }
     }
     std::optional<std::string> water;
-    if (missing.empty()) water = b.Value("WATER_SUPPLY", facts, false, "method of extinguishment", &missing);
+    if (missing.empty())
+      water = b.Value("WATER_SUPPLY", facts, false, "method of extinguishment", &missing);
     if (missing.empty() && water) {
       doc["fire_detail"] = {{"location_detail", detail},
                             {"water_supply", *water},
@@ -462,7 +468,8 @@ NerisSubmission BuildNerisSubmission(const FiledIncident& f,
     if (other) doc["other_alarm"] = OperationAlarm(*other);
     if (suppression) doc["fire_suppression"] = Suppression(*suppression);
     if (cooking) {
-      if (auto c = b.Value("COOKING_SUPPRESSION", facts, true, "method of extinguishment", nullptr)) {
+      if (auto c =
+              b.Value("COOKING_SUPPRESSION", facts, true, "method of extinguishment", nullptr)) {
         doc["cooking_fire_suppression"] = OperationAlarm(*c);
       }
     }
@@ -621,7 +628,8 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
         fi != month.fireService.end() ? fi->second : kNoFireService,
         ni != month.comments.end() ? ni->second : kNoComments, *settings.settings, map);
     if (records.size() > 1 && use->rec.transactionType != "C") {
-      s.approximations.push_back("a report filed twice under one number is taken from its first record");
+      s.approximations.push_back(
+          "a report filed twice under one number is taken from its first record");
     }
     if (s.reasons.empty()) {
       if (std::string failure = schema.Check(s.json); !failure.empty()) {
@@ -643,43 +651,45 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
   }
 
   // The report file.
-  std::string t;
+  std::ostringstream t;
   const NerisSettings& set = *settings.settings;
-  t += "NERIS INCIDENT SUBMISSIONS " + std::string(stem) + "\n";
-  t += "DEPARTMENT " + set.departmentId + "  STATE " + set.state + "  TIME ZONE " + set.timeZone + "\n";
-  t += "FILE " + std::string(stem) + "-neris.jsonl, one submission a line, each checked against "
-       "the NERIS schema\n\n";
-  t += "WRITTEN   " + std::to_string(out.counts.written) + "\n";
-  t += "LEFT OUT  " + std::to_string(out.counts.leftOut) + "\n";
-  t += "DELETED   " + std::to_string(out.counts.deleted) + "\n";
-  t += "\nLEFT OUT (not written, with the reason)\n";
-  if (leftOut.empty()) t += "  none\n";
+  t << "NERIS INCIDENT SUBMISSIONS " << stem << "\n"
+    << "DEPARTMENT " << set.departmentId << "  STATE " << set.state << "  TIME ZONE "
+    << set.timeZone << "\n"
+    << "FILE " << stem
+    << "-neris.jsonl, one submission a line, each checked against the NERIS schema\n\n"
+    << "WRITTEN   " << out.counts.written << "\n"
+    << "LEFT OUT  " << out.counts.leftOut << "\n"
+    << "DELETED   " << out.counts.deleted << "\n"
+    << "\nLEFT OUT (not written, with the reason)\n";
+  if (leftOut.empty()) t << "  none\n";
   for (const auto& [label, reasons] : leftOut) {
-    for (const std::string& why : reasons) t += "  " + label + ": " + why + "\n";
+    for (const std::string& why : reasons) t << "  " << label << ": " << why << "\n";
   }
-  t += "\nDELETED (a delete transaction of the month withdraws the report)\n";
-  if (deleted.empty()) t += "  none\n";
-  for (const std::string& label : deleted) t += "  " + label + "\n";
-  t += "\nAPPROXIMATIONS MADE FOR EVERY REPORT\n";
-  for (const std::string& a : NerisCommonApproximations()) t += "  " + a + "\n";
-  t += "\nAPPROXIMATIONS MADE (with the reports they concern)\n";
-  if (approximationOrder.empty()) t += "  none\n";
+  t << "\nDELETED (a delete transaction of the month withdraws the report)\n";
+  if (deleted.empty()) t << "  none\n";
+  for (const std::string& label : deleted) t << "  " << label << "\n";
+  t << "\nAPPROXIMATIONS MADE FOR EVERY REPORT\n";
+  for (const std::string& a : NerisCommonApproximations()) t << "  " << a << "\n";
+  t << "\nAPPROXIMATIONS MADE (with the reports they concern)\n";
+  if (approximationOrder.empty()) t << "  none\n";
   for (const std::string& a : approximationOrder) {
     const auto& reports = approximated[a];
-    t += "  " + a + ": " + std::to_string(reports.size()) + (reports.size() == 1 ? " report" : " reports") + "\n   ";
-    int width = 3;
+    t << "  " << a << ": " << reports.size() << (reports.size() == 1 ? " report" : " reports")
+      << "\n   ";
+    std::size_t width = 3;
     for (const std::string& label : reports) {
       if (width + label.size() + 1 > 80) {
-        t += "\n   ";
+        t << "\n   ";
         width = 3;
       }
-      t += " " + label;
-      width += static_cast<int>(label.size()) + 1;
+      t << " " << label;
+      width += label.size() + 1;
     }
-    t += "\n";
+    t << "\n";
   }
-  t += "\nSubmit the file with the department's NERIS account; this system does not send it.\n";
-  ok = out.report.Write(t) && ok;
+  t << "\nSubmit the file with the department's NERIS account; this system does not send it.\n";
+  ok = out.report.Write(t.str()) && ok;
   if (!ok) {
     out.problem = "EXPORT FILES CANNOT BE WRITTEN";
     return out;

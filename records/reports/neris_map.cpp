@@ -12,10 +12,10 @@ namespace {
 // The fields a line may look at.
 const std::set<std::string, std::less<>>& Fields() {
   static const std::set<std::string, std::less<>> fields = {
-      "situation", "action",    "aid",      "property",    "factor",     "area",
-      "equipment", "heat",      "mobile",   "extinguishment", "level",  "flame",
-      "detector",  "sprinkler", "severity", "affiliation", "cause",      "fsseverity",
-      "fscause",   "word"};
+      "situation",   "action",    "aid",        "property",  "factor",
+      "area",        "equipment", "heat",       "mobile",    "extinguishment",
+      "level",       "flame",     "detector",   "sprinkler", "severity",
+      "affiliation", "cause",     "fsseverity", "fscause",   "word"};
   return fields;
 }
 
@@ -176,9 +176,9 @@ NerisMap NerisMap::Parse(std::string_view text, std::string_view fileName,
     // nothing to do.
     for (const NerisLine& before : table.lines) {
       if (!before.conditions.empty()) continue;
-      const bool takes = before.code == "*" || (words_ ? before.code == line.code
-                                                        : StartsWith(line.code, before.code) &&
-                                                              line.code != "*");
+      const bool takes =
+          before.code == "*" || (words_ ? before.code == line.code
+                                        : StartsWith(line.code, before.code) && line.code != "*");
       if (takes) {
         error(lineNo, line.conditions.empty() && before.code == line.code
                           ? "the code " + line.code + " is given twice"

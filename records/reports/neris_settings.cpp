@@ -42,21 +42,26 @@ const char kHowToSet[] =
 }  // namespace
 
 std::string CheckNerisId(std::string_view id) {
-  const bool ok = id.size() == 10 && id.substr(0, 2) == "FD" &&
-                  std::all_of(id.begin() + 2, id.end(), [](char c) { return c >= '0' && c <= '9'; });
-  return ok ? "" : "the NERIS identifier must be FD and eight digits (FD12345678), not \"" +
-                       std::string(id) + "\"";
+  const bool ok =
+      id.size() == 10 && id.substr(0, 2) == "FD" &&
+      std::all_of(id.begin() + 2, id.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return ok ? ""
+            : "the NERIS identifier must be FD and eight digits (FD12345678), not \"" +
+                  std::string(id) + "\"";
 }
 
 std::string CheckNerisState(std::string_view state) {
   const bool ok = std::find(kStates.begin(), kStates.end(), state) != kStates.end();
-  return ok ? "" : "the state must be the two capital letters of a state or territory (IL), not \"" +
-                       std::string(state) + "\"";
+  return ok ? ""
+            : "the state must be the two capital letters of a state or territory (IL), not \"" +
+                  std::string(state) + "\"";
 }
 
 std::string CheckNerisTimeZone(std::string_view zone) {
-  const std::string problem = "the time zone must be a name of the time-zone database "
-                              "(America/Chicago), not \"" + std::string(zone) + "\"";
+  std::string problem =
+      "the time zone must be a name of the time-zone database (America/Chicago), "
+      "not \"" +
+      std::string(zone) + "\"";
   if (zone.empty() || zone.size() > 40) return problem;
   try {
     (void)date::locate_zone(zone);
@@ -88,15 +93,15 @@ NerisSettingsRead ReadNerisSettings(const std::filesystem::path& dir) {
   platform::RandomFile f;
   std::string image;
   if (!f.OpenForReading(dir, kNerisSettingsName, kNerisSettingsLength) || f.Read(1, image) != 0) {
-    r.problem = "the NERIS settings are not set (no " + std::string(kNerisSettingsName) + ")" +
-                kHowToSet;
+    r.problem =
+        "the NERIS settings are not set (no " + std::string(kNerisSettingsName) + ")" + kHowToSet;
     return r;
   }
   const NerisSettings s = UnpackNerisSettings(image);
   const std::string problem = CheckNerisSettings(s);
   if (!problem.empty()) {
-    r.problem = "the NERIS settings in " + std::string(kNerisSettingsName) + " are wrong: " +
-                problem + kHowToSet;
+    r.problem = "the NERIS settings in " + std::string(kNerisSettingsName) +
+                " are wrong: " + problem + kHowToSet;
     return r;
   }
   r.settings = s;

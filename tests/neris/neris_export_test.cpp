@@ -98,55 +98,179 @@ std::vector<Report> Month() {
   // 101: a structure fire in a kitchen that spread through the room, one
   // civilian and one fire fighter injured; alarm before midnight, arrival
   // and in service after it.
-  v.push_back({.number = 101, .date = "030526", .alarm = 2350, .arrival = 4, .inService = 130,
-               .situation = 11, .action = 1, .propertyUse = 421,
-               .address = "1200 N LAKE SHORE DR", .fire = true, .area = 24, .equipment = 21,
-               .heat = 11, .factor = 73, .extinguishment = 6, .level = 3, .flame = 3,
-               .detector = 1, .sprinkler = 8, .civilians = 1, .fireService = 1});
+  v.push_back({.number = 101,
+               .date = "030526",
+               .alarm = 2350,
+               .arrival = 4,
+               .inService = 130,
+               .situation = 11,
+               .action = 1,
+               .propertyUse = 421,
+               .address = "1200 N LAKE SHORE DR",
+               .fire = true,
+               .area = 24,
+               .equipment = 21,
+               .heat = 11,
+               .factor = 73,
+               .extinguishment = 6,
+               .level = 3,
+               .flame = 3,
+               .detector = 1,
+               .sprinkler = 8,
+               .civilians = 1,
+               .fireService = 1});
   // 102: a vehicle fire (a freight road vehicle), no structure section.
-  v.push_back({.number = 102, .date = "030626", .alarm = 830, .arrival = 841, .inService = 930,
-               .situation = 13, .action = 1, .propertyUse = 952, .address = "I-90 AT EXIT 51",
-               .fire = true, .area = 83, .equipment = 0, .heat = 12, .factor = 53, .mobile = 21,
+  v.push_back({.number = 102,
+               .date = "030626",
+               .alarm = 830,
+               .arrival = 841,
+               .inService = 930,
+               .situation = 13,
+               .action = 1,
+               .propertyUse = 952,
+               .address = "I-90 AT EXIT 51",
+               .fire = true,
+               .area = 83,
+               .equipment = 0,
+               .heat = 12,
+               .factor = 53,
+               .mobile = 21,
                .extinguishment = 5});
   // 103: a grass fire from a trash fire out of control.
-  v.push_back({.number = 103, .date = "030726", .alarm = 1515, .arrival = 1522, .inService = 1610,
-               .situation = 14, .action = 1, .propertyUse = 942, .address = "4400 W 63RD ST",
-               .fire = true, .area = 93, .heat = 47, .factor = 34, .extinguishment = 5});
+  v.push_back({.number = 103,
+               .date = "030726",
+               .alarm = 1515,
+               .arrival = 1522,
+               .inService = 1610,
+               .situation = 14,
+               .action = 1,
+               .propertyUse = 942,
+               .address = "4400 W 63RD ST",
+               .fire = true,
+               .area = 93,
+               .heat = 47,
+               .factor = 34,
+               .extinguishment = 5});
   // 104: an EMS call at 02:30 on the night the clocks skip 02:00 to 03:00.
-  v.push_back({.number = 104, .date = "030826", .alarm = 230, .arrival = 309, .inService = 340,
-               .situation = 32, .action = 2, .propertyUse = 419, .address = "77 W WACKER DR"});
+  v.push_back({.number = 104,
+               .date = "030826",
+               .alarm = 230,
+               .arrival = 309,
+               .inService = 340,
+               .situation = 32,
+               .action = 2,
+               .propertyUse = 419,
+               .address = "77 W WACKER DR"});
   // 105: a false alarm in daylight time, no action required.
-  v.push_back({.number = 105, .date = "032026", .alarm = 1100, .arrival = 1106, .inService = 1120,
-               .situation = 74, .action = 8, .propertyUse = 599, .address = "233 S WACKER DR"});
+  v.push_back({.number = 105,
+               .date = "032026",
+               .alarm = 1100,
+               .arrival = 1106,
+               .inService = 1120,
+               .situation = 74,
+               .action = 8,
+               .propertyUse = 599,
+               .address = "233 S WACKER DR"});
   // 106: a spill, corrected by a change transaction to a power line down.
-  v.push_back({.number = 106, .date = "031026", .alarm = 900, .arrival = 907, .inService = 1000,
-               .situation = 41, .action = 3, .propertyUse = 951, .address = "100 MAIN ST"});
+  v.push_back({.number = 106,
+               .date = "031026",
+               .alarm = 900,
+               .arrival = 907,
+               .inService = 1000,
+               .situation = 41,
+               .action = 3,
+               .propertyUse = 951,
+               .address = "100 MAIN ST"});
   // 107: a report withdrawn by a delete transaction.
-  v.push_back({.number = 107, .date = "031126", .alarm = 1000, .arrival = 1010, .inService = 1030,
-               .situation = 62, .action = 6, .propertyUse = 419, .address = "5 ELM ST"});
+  v.push_back({.number = 107,
+               .date = "031126",
+               .alarm = 1000,
+               .arrival = 1010,
+               .inService = 1030,
+               .situation = 62,
+               .action = 6,
+               .propertyUse = 419,
+               .address = "5 ELM ST"});
   // 108: situation found 10, a fire of no known kind: left out.
-  v.push_back({.number = 108, .date = "031226", .alarm = 1300, .arrival = 1305, .inService = 1400,
-               .situation = 10, .action = 1, .propertyUse = 419, .address = "9 OAK AVE"});
+  v.push_back({.number = 108,
+               .date = "031226",
+               .alarm = 1300,
+               .arrival = 1305,
+               .inService = 1400,
+               .situation = 10,
+               .action = 1,
+               .propertyUse = 419,
+               .address = "9 OAK AVE"});
   // 109: a confined cooking fire put out by the hood's system.
-  v.push_back({.number = 109, .date = "031326", .alarm = 1800, .arrival = 1804, .inService = 1830,
-               .situation = 11, .action = 4, .propertyUse = 161, .address = "12 E GRAND AVE",
-               .fire = true, .area = 24, .equipment = 23, .heat = 11, .factor = 32,
-               .extinguishment = 4, .level = 2, .flame = 1, .detector = 1, .sprinkler = 8});
+  v.push_back({.number = 109,
+               .date = "031326",
+               .alarm = 1800,
+               .arrival = 1804,
+               .inService = 1830,
+               .situation = 11,
+               .action = 4,
+               .propertyUse = 161,
+               .address = "12 E GRAND AVE",
+               .fire = true,
+               .area = 24,
+               .equipment = 23,
+               .heat = 11,
+               .factor = 32,
+               .extinguishment = 4,
+               .level = 2,
+               .flame = 1,
+               .detector = 1,
+               .sprinkler = 8});
   // 110: a structure fire whose detector performance is not known: left out.
-  v.push_back({.number = 110, .date = "031426", .alarm = 400, .arrival = 409, .inService = 600,
-               .situation = 11, .action = 1, .propertyUse = 419, .address = "300 PINE RD",
-               .fire = true, .area = 21, .heat = 31, .factor = 33, .extinguishment = 6, .level = 2,
-               .flame = 5, .detector = 0, .sprinkler = 8});
+  v.push_back({.number = 110,
+               .date = "031426",
+               .alarm = 400,
+               .arrival = 409,
+               .inService = 600,
+               .situation = 11,
+               .action = 1,
+               .propertyUse = 419,
+               .address = "300 PINE RD",
+               .fire = true,
+               .area = 21,
+               .heat = 31,
+               .factor = 33,
+               .extinguishment = 6,
+               .level = 2,
+               .flame = 5,
+               .detector = 0,
+               .sprinkler = 8});
   // 111: a lock-out, mutual aid received.
-  v.push_back({.number = 111, .date = "031526", .alarm = 1945, .arrival = 1955, .inService = 2005,
-               .situation = 51, .action = 7, .propertyUse = 419, .address = "18B BIRCH LN",
+  v.push_back({.number = 111,
+               .date = "031526",
+               .alarm = 1945,
+               .arrival = 1955,
+               .inService = 2005,
+               .situation = 51,
+               .action = 7,
+               .propertyUse = 419,
+               .address = "18B BIRCH LN",
                .aid = "R"});
   // 112: wrong location, at a crossing.
-  v.push_back({.number = 112, .date = "031626", .alarm = 2200, .arrival = 2210, .inService = 2215,
-               .situation = 62, .action = 6, .propertyUse = 951, .address = "MAIN ST & 1ST AVE"});
+  v.push_back({.number = 112,
+               .date = "031626",
+               .alarm = 2200,
+               .arrival = 2210,
+               .inService = 2215,
+               .situation = 62,
+               .action = 6,
+               .propertyUse = 951,
+               .address = "MAIN ST & 1ST AVE"});
   // A report of April: not in the month.
-  v.push_back({.number = 113, .date = "040126", .alarm = 1000, .arrival = 1010, .inService = 1030,
-               .situation = 74, .action = 8, .propertyUse = 599, .address = "1 STATE ST"});
+  v.push_back({.number = 113,
+               .date = "040126",
+               .alarm = 1000,
+               .arrival = 1010,
+               .inService = 1030,
+               .situation = 74,
+               .action = 8,
+               .propertyUse = 599,
+               .address = "1 STATE ST"});
   // The transactions, filed after the reports.
   Report change = v[5];
   change.type = 'C';
@@ -195,7 +319,8 @@ class NerisMonthExport : public ::testing::Test {
     f.transactionType = " ";
     dir_.Write("KVR04004.DAT", records::PackFireServiceCasualty(f));
 
-    records::CommentRecord n = records::NewComment(records::CommentKey(records::ReportKey(101, 0), 11));
+    records::CommentRecord n =
+        records::NewComment(records::CommentKey(records::ReportKey(101, 0), 11));
     n.lines[0] = "GREASE FIRE ON THE STOVE SPREAD TO THE CABINETS.";
     n.lines[1] = "OCCUPANT \"JANE\" TREATED FOR SMOKE INHALATION.";
     dir_.Write("KVR04003.DAT", records::PackComment(n));
@@ -249,8 +374,7 @@ TEST_F(NerisMonthExport, EveryLinePassesTheSchemaAndTheReportFileTellsTheRest) {
   EXPECT_NE(std::find(names.begin(), names.end(), "2026-03-neris-report.txt"), names.end());
 
   // Apart from the export's own check: Python's jsonschema, every line.
-  EXPECT_EQ(PythonCheck(dir_.path() / "EXPORT/2026-03-neris.jsonl"), 0)
-      << dir_.Read("python.out");
+  EXPECT_EQ(PythonCheck(dir_.path() / "EXPORT/2026-03-neris.jsonl"), 0) << dir_.Read("python.out");
 
   const auto subs = Submissions();
   std::vector<std::string> numbers;
@@ -286,7 +410,8 @@ TEST_F(NerisMonthExport, EveryLinePassesTheSchemaAndTheReportFileTellsTheRest) {
   EXPECT_EQ(subs.at("102-00")["incident_types"][0]["type"],
             "FIRE||TRANSPORTATION_FIRE||VEHICLE_FIRE_COMMERCIAL");
   EXPECT_EQ(subs.at("102-00")["fire_detail"]["location_detail"]["cause"], "EQUIPMENT_VEHICLE_USE");
-  EXPECT_EQ(subs.at("103-00")["incident_types"][0]["type"], "FIRE||OUTSIDE_FIRE||VEGETATION_GRASS_FIRE");
+  EXPECT_EQ(subs.at("103-00")["incident_types"][0]["type"],
+            "FIRE||OUTSIDE_FIRE||VEGETATION_GRASS_FIRE");
   EXPECT_EQ(subs.at("103-00")["fire_detail"]["location_detail"]["cause"], "DEBRIS_OPEN_BURNING");
   EXPECT_EQ(subs.at("105-00")["actions_tactics"]["action_noaction"]["noaction_type"],
             "NO_INCIDENT_FOUND");
@@ -296,9 +421,13 @@ TEST_F(NerisMonthExport, EveryLinePassesTheSchemaAndTheReportFileTellsTheRest) {
 
   const std::string report = dir_.Read("EXPORT/2026-03-neris-report.txt");
   for (const char* text : {
-           "WRITTEN   9\n", "LEFT OUT  2\n", "DELETED   1\n",
-           "  108-00: situation found 10 (fire, insufficient information) does not say what burned\n",
-           "  110-00: detector performance not known: NERIS needs the smoke alarm of a structure fire\n",
+           "WRITTEN   9\n",
+           "LEFT OUT  2\n",
+           "DELETED   1\n",
+           "  108-00: situation found 10 (fire, insufficient information) does not say what "
+           "burned\n",
+           "  110-00: detector performance not known: NERIS needs the smoke alarm of a structure "
+           "fire\n",
            "DELETED (a delete transaction of the month withdraws the report)\n  107-00\n",
            "the alarm time is given as the call's creation, answer and arrival at dispatch",
            "a local time that the clocks skipped (daylight saving began) is given as the first "
@@ -313,10 +442,11 @@ TEST_F(NerisMonthExport, EveryLinePassesTheSchemaAndTheReportFileTellsTheRest) {
 
 // Two whole submissions, as a NERIS account receives them.
 TEST_F(NerisMonthExport, GoldenLines) {
-  ASSERT_TRUE(reports::ExportRange(dir_.path(), reports::MonthRange(2026, 3),
-                                   {}, reports::ExportParts::kNerisOnly)
+  ASSERT_TRUE(reports::ExportRange(dir_.path(), reports::MonthRange(2026, 3), {},
+                                   reports::ExportParts::kNerisOnly)
                   .ok);
-  EXPECT_EQ(Line("101-00"), 
+  EXPECT_EQ(
+      Line("101-00"),
       R"({"base":{"department_neris_id":"FD17000001","incident_number":"101-00","location":{"number)"
       R"(":1200,"street_prefix_direction":"N","street_postfix":"DRIVE","street":"LAKE SHORE","unit_)"
       R"(value":"2B","state":"IL","postal_code":"60601"},"location_use":{"use_type":"RESIDENTIAL||M)"
@@ -341,7 +471,8 @@ TEST_F(NerisMonthExport, GoldenLines) {
       R"("fire_alarm":{"presence":{"type":"PRESENT","operation_type":"OPERATED_ALERTED_OCCUPANT"}},)"
       R"("other_alarm":{"presence":{"type":"NOT_APPLICABLE"}},"fire_suppression":{"presence":{"type)"
       R"(":"NOT_PRESENT"}}})");
-  EXPECT_EQ(Line("104-00"), 
+  EXPECT_EQ(
+      Line("104-00"),
       R"({"base":{"department_neris_id":"FD17000001","incident_number":"104-00","location":{"number)"
       R"(":77,"street_prefix_direction":"W","street_postfix":"DRIVE","street":"WACKER","state":"IL")"
       R"(,"postal_code":"60601"},"location_use":{"use_type":"RESIDENTIAL||DETATCHED_SINGLE_FAMILY_D)"
@@ -379,7 +510,10 @@ TEST_F(NerisMonthExport, TheChecksRefuseASubmissionNerisRefuses) {
       {"incident type", [](json& j) { j["incident_types"][0]["type"] = "FIRE||KITCHEN"; }},
       {"house number", [](json& j) { j["base"]["location"]["number"] = "233"; }},
       {"street suffix", [](json& j) { j["base"]["location"]["street_postfix"] = "DR"; }},
-      {"casualty", [](json& j) { j["casualty_rescues"] = json::array({{{"type", "CIVILIAN"}}}); }},
+      {"casualty",
+       [](json& j) {
+         j["casualty_rescues"] = json::array({{{"type", "CIVILIAN"}}});
+       }},
   };
   std::string spoiled;
   for (const Case& c : cases) {
@@ -403,30 +537,29 @@ TEST_F(NerisMonthExport, WithoutTheSettingsTheOtherFilesAreStillWritten) {
   EXPECT_NE(all.nerisProblem.find("NERIS settings are not set"), std::string::npos);
   EXPECT_TRUE(dir_.Exists("EXPORT/2026-03-incidents.csv"));
   EXPECT_FALSE(dir_.Exists("EXPORT/2026-03-neris.jsonl"));
-  const reports::ExportResult only = reports::ExportRange(
-      dir_.path(), reports::MonthRange(2026, 3), {}, reports::ExportParts::kNerisOnly);
+  const reports::ExportResult only = reports::ExportRange(dir_.path(), reports::MonthRange(2026, 3),
+                                                          {}, reports::ExportParts::kNerisOnly);
   EXPECT_FALSE(only.ok);
   EXPECT_NE(only.error.find("NERIS settings are not set"), std::string::npos);
 }
 
 TEST_F(NerisMonthExport, KvExportWritesTheNerisFilesAloneOnRequest) {
   ASSERT_FALSE(e2e::BinDir().empty()) << "EMBERLINK_BIN is not set";
-  EXPECT_EQ(e2e::RunProgram(e2e::BinDir() / "kvexport",
-                            {dir_.path().string(), "--month", "2026-03", "--neris-only"},
-                            dir_.path()),
-            0);
+  EXPECT_EQ(
+      e2e::RunProgram(e2e::BinDir() / "kvexport",
+                      {dir_.path().string(), "--month", "2026-03", "--neris-only"}, dir_.path()),
+      0);
   std::vector<std::string> onDisk;
   for (const auto& e : fs::directory_iterator(dir_.path() / "EXPORT")) {
     onDisk.push_back(e.path().filename());
   }
   std::sort(onDisk.begin(), onDisk.end());
-  EXPECT_EQ(onDisk,
-            (std::vector<std::string>{"2026-03-neris-report.txt", "2026-03-neris.jsonl"}));
+  EXPECT_EQ(onDisk, (std::vector<std::string>{"2026-03-neris-report.txt", "2026-03-neris.jsonl"}));
   fs::remove(dir_.path() / "NERIS.DAT");
-  EXPECT_EQ(e2e::RunProgram(e2e::BinDir() / "kvexport",
-                            {dir_.path().string(), "--month", "2026-03", "--neris-only"},
-                            dir_.path()),
-            1);
+  EXPECT_EQ(
+      e2e::RunProgram(e2e::BinDir() / "kvexport",
+                      {dir_.path().string(), "--month", "2026-03", "--neris-only"}, dir_.path()),
+      1);
 }
 
 }  // namespace

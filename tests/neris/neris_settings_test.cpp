@@ -77,9 +77,9 @@ TEST(NerisSettings, AFileThatIsALinkIsNeitherReadNorWritten) {
   elsewhere.Write("target", "FD12345678ILAmerica/Chicago" + std::string(53, ' '));
   std::filesystem::create_symlink(elsewhere.path() / "target", dir.path() / "NERIS.DAT");
   EXPECT_FALSE(reports::ReadNerisSettings(dir.path()).settings);
-  EXPECT_NE(reports::WriteNerisSettings(dir.path(), {"FD87654321", "IA", "America/Chicago"})
-                .find("link"),
-            std::string::npos);
+  EXPECT_NE(
+      reports::WriteNerisSettings(dir.path(), {"FD87654321", "IA", "America/Chicago"}).find("link"),
+      std::string::npos);
   EXPECT_EQ(elsewhere.Read("target").substr(0, 10), "FD12345678");
 }
 
@@ -107,9 +107,11 @@ TEST_F(KvSetupNeris, SetsTheThreeAndChangesOneAtATimeAfterwards) {
   EXPECT_EQ(s->timeZone, "America/Denver");
   EXPECT_EQ(s->state, "IL");
   // A bad value: status 2 and nothing changed.
-  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-           {"--state", "Illinois"}, {"--neris-id", "12345678"}, {"--time-zone", "Central"},
-           {"--state", "IA", "--neris-id", "FD1"}}) {
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"--state", "Illinois"},
+                                             {"--neris-id", "12345678"},
+                                             {"--time-zone", "Central"},
+                                             {"--state", "IA", "--neris-id", "FD1"}}) {
     EXPECT_EQ(Run(bad), 2) << bad[0];
   }
   EXPECT_EQ(dir_.Record("NERIS.DAT", 80, 1).substr(0, 12), "FD12345678IL");

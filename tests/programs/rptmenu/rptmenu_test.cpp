@@ -224,9 +224,10 @@ TEST_F(ReportsMenu, CreateMonthlyReportFileShowsWhereTheFilesWent) {
   EXPECT_TRUE(RowIs(vc_, 16, " 1 CIVILIAN AND 1 FIRE SERVICE CASUALTIES, 1 COMMENT SECTIONS"));
   // Without the department's NERIS settings the NERIS files are not made,
   // and the screen says why.
-  EXPECT_TRUE(RowIs(vc_, 17,
-                    " NERIS FILES NOT WRITTEN - THE NERIS SETTINGS ARE NOT SET (NO NERIS.DAT); SET"));
-  EXPECT_TRUE(RowIs(vc_, 18, " THEM WITH KVSETUP --NERIS-ID FDNNNNNNNN --TIME-ZONE ZONE --STATE ST DIR"));
+  EXPECT_TRUE(RowIs(
+      vc_, 17, " NERIS FILES NOT WRITTEN - THE NERIS SETTINGS ARE NOT SET (NO NERIS.DAT); SET"));
+  EXPECT_TRUE(
+      RowIs(vc_, 18, " THEM WITH KVSETUP --NERIS-ID FDNNNNNNNN --TIME-ZONE ZONE --STATE ST DIR"));
   EXPECT_TRUE(RowIs(vc_, 24, "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F1 MENU"));
   EXPECT_TRUE(dir_.Exists("EXPORT/2026-03-comments.csv"));
 }
@@ -236,7 +237,8 @@ TEST_F(ReportsMenu, CreateMonthlyReportFileCountsTheNerisSubmissions) {
   RunUntilKeysEnd("30326");
   EXPECT_TRUE(RowIs(vc_, 14, "   EXPORT/2026-03-neris.jsonl"));
   EXPECT_TRUE(RowIs(vc_, 15, "   EXPORT/2026-03-neris-report.txt"));
-  EXPECT_TRUE(RowIs(vc_, 19, " NERIS: 4 WRITTEN, 5 LEFT OUT, 1 DELETED (SEE THE NERIS REPORT FILE)"))
+  EXPECT_TRUE(
+      RowIs(vc_, 19, " NERIS: 4 WRITTEN, 5 LEFT OUT, 1 DELETED (SEE THE NERIS REPORT FILE)"))
       << vc_.Row(19);
 }
 
