@@ -81,9 +81,11 @@ using ExportProgress = std::function<void(ExportStep step, long done, long total
 
 // Writes the export of the incident records dated in range (reports, change
 // and delete transactions) and of the casualty and comment records of their
-// report keys. With the NERIS files (kAll) an export whose NERIS files cannot
-// be made (settings not set) still writes the others and says why in
-// nerisProblem; kNerisOnly fails then.
+// report keys, and, after them, of every delete transaction that waits to be
+// sent (PendingDeleteImage), which has no casualties or comments. With the
+// NERIS files (kAll) an export whose NERIS files cannot be made (settings not
+// set) still writes the others and says why in nerisProblem; kNerisOnly fails
+// then.
 ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range,
                          const ExportProgress& progress = {},
                          ExportParts parts = ExportParts::kAll);

@@ -600,7 +600,7 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
     return out;
   }
   std::vector<std::pair<std::string, std::vector<std::string>>> leftOut;
-  std::vector<std::string> deleted;
+  std::vector<std::string> deleted, deletedBefore;
   std::map<std::string, std::vector<std::string>> approximated;  // text -> reports
   std::vector<std::string> approximationOrder;
   bool ok = true;
@@ -610,8 +610,14 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
       return f->rec.transactionType == "D";
     });
     if (del != records.end()) {
+      // A delete transaction of a report of the month withdraws it before it
+      // is sent; one whose report is not of the month (it waits to be sent
+      // with the next month) withdraws a report sent before.
       ++out.counts.deleted;
-      deleted.push_back(Label(key));
+      const bool ofTheMonth =
+          std::any_of(records.begin(), records.end(),
+                      [](const FiledIncident* f) { return f->rec.transactionType != "D"; });
+      (ofTheMonth ? deleted : deletedBefore).push_back(Label(key));
       continue;
     }
     // The latest change transaction (the last one filed), else the report.
@@ -666,9 +672,12 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
   for (const auto& [label, reasons] : leftOut) {
     for (const std::string& why : reasons) t << "  " << label << ": " << why << "\n";
   }
-  t << "\nDELETED (a delete transaction of the month withdraws the report)\n";
-  if (deleted.empty()) t << "  none\n";
+  t << "\nDELETED (a delete transaction withdraws the report: not written)\n";
+  if (deleted.empty() && deletedBefore.empty()) t << "  none\n";
   for (const std::string& label : deleted) t << "  " << label << "\n";
+  for (const std::string& label : deletedBefore) {
+    t << "  " << label << ": a report of an earlier month; withdraw its submission in NERIS\n";
+  }
   t << "\nAPPROXIMATIONS MADE FOR EVERY REPORT\n";
   for (const std::string& a : NerisCommonApproximations()) t << "  " << a << "\n";
   t << "\nAPPROXIMATIONS MADE (with the reports they concern)\n";

@@ -36,10 +36,10 @@ using nlohmann::json;
 struct Report {
   long number;
   char type = ' ';
-  std::string date;  // MMDDYY
+  std::string date = "";  // MMDDYY, or "" for a record without a date
   int alarm = 0, arrival = 0, inService = 0;
   int situation = 0, action = 0, propertyUse = 0;
-  std::string address;
+  std::string address = "";
   std::string aid = " ";
   // Fire/casualty section (saved when fire is set).
   bool fire = false;
@@ -51,9 +51,11 @@ struct Report {
 
 records::IncidentRecord Make(const Report& r) {
   records::IncidentRecord rec = records::NewIncident(records::ReportKey(r.number, 0), r.type);
-  rec.incidentMonth = r.date.substr(0, 2);
-  rec.incidentDay = r.date.substr(2, 2);
-  rec.incidentYear = r.date.substr(4, 2);
+  if (r.date.size() == 6) {
+    rec.incidentMonth = r.date.substr(0, 2);
+    rec.incidentDay = r.date.substr(2, 2);
+    rec.incidentYear = r.date.substr(4, 2);
+  }
   rec.alarmTime = r.alarm;
   rec.arrivalTime = r.arrival;
   rec.inServiceTime = r.inService;
@@ -277,9 +279,11 @@ std::vector<Report> Month() {
   change.situation = 44;
   change.address = "102 MAIN ST";
   v.push_back(change);
-  Report del = v[6];
-  del.type = 'D';
-  v.push_back(del);
+  // A delete transaction holds only its key and "D": it waits to be sent
+  // with the next month. Of report 107 of the month, and of report 90 of
+  // February, sent before.
+  v.push_back({.number = 107, .type = 'D'});
+  v.push_back({.number = 90, .type = 'D'});
   return v;
 }
 
@@ -367,7 +371,7 @@ TEST_F(NerisMonthExport, EveryLinePassesTheSchemaAndTheReportFileTellsTheRest) {
   EXPECT_EQ(r.nerisProblem, "");
   EXPECT_EQ(r.nerisWritten, 9);
   EXPECT_EQ(r.nerisLeftOut, 2);  // 108 and 110
-  EXPECT_EQ(r.nerisDeleted, 1);  // 107
+  EXPECT_EQ(r.nerisDeleted, 2);  // 107 and 90
   std::vector<std::string> names;
   for (const fs::path& p : r.files) names.push_back(p.filename().string());
   EXPECT_NE(std::find(names.begin(), names.end(), "2026-03-neris.jsonl"), names.end());
@@ -423,12 +427,13 @@ TEST_F(NerisMonthExport, EveryLinePassesTheSchemaAndTheReportFileTellsTheRest) {
   for (const char* text : {
            "WRITTEN   9\n",
            "LEFT OUT  2\n",
-           "DELETED   1\n",
+           "DELETED   2\n",
            "  108-00: situation found 10 (fire, insufficient information) does not say what "
            "burned\n",
            "  110-00: detector performance not known: NERIS needs the smoke alarm of a structure "
            "fire\n",
-           "DELETED (a delete transaction of the month withdraws the report)\n  107-00\n",
+           "DELETED (a delete transaction withdraws the report: not written)\n  107-00\n  90-00: a "
+           "report of an earlier month; withdraw its submission in NERIS\n",
            "the alarm time is given as the call's creation, answer and arrival at dispatch",
            "a local time that the clocks skipped (daylight saving began) is given as the first "
            "moment after the gap (alarm time 02:30): 1 report\n    104-00\n",
