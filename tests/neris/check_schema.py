@@ -7,10 +7,25 @@ jsonschema (Draft 2020-12), apart from the exporter's own check.
 Prints each line that fails with the reason; exit status 0 when every line
 passes, 1 when one does not, 2 when the files cannot be read.
 """
+import datetime
 import json
 import sys
 
 import jsonschema
+
+# The date-time format as NERIS means it: ISO 8601 with a UTC offset. Checked
+# here rather than left to an optional package of jsonschema.
+FORMATS = jsonschema.FormatChecker()
+
+
+@FORMATS.checks("date-time", raises=ValueError)
+def is_datetime(value):
+    if not isinstance(value, str):
+        return True
+    moment = datetime.datetime.fromisoformat(value)
+    if "T" not in value or moment.tzinfo is None:
+        raise ValueError("no time or no UTC offset")
+    return True
 
 
 def main():
@@ -25,8 +40,7 @@ def main():
     except (OSError, ValueError) as e:
         print(e, file=sys.stderr)
         return 2
-    validator = jsonschema.Draft202012Validator(
-        schema, format_checker=jsonschema.FormatChecker())
+    validator = jsonschema.Draft202012Validator(schema, format_checker=FORMATS)
     failed = 0
     for number, line in enumerate(lines, 1):
         try:

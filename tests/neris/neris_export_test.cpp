@@ -354,7 +354,9 @@ class NerisMonthExport : public ::testing::Test {
 
   // Python's jsonschema over a JSON Lines file: its exit status.
   int PythonCheck(const fs::path& file) {
-    const std::string command = std::string("python3 ") + EMBERLINK_NERIS_CHECK + " " +
+    // Debian's Python with its jsonschema (scripts/deps.sh), when there.
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    const std::string command = python + " " + EMBERLINK_NERIS_CHECK + " " +
                                 EMBERLINK_DATA "/neris/incident_payload.schema.json " +
                                 file.string() + " > " + (dir_.path() / "python.out").string() +
                                 " 2>&1";
@@ -515,6 +517,8 @@ TEST_F(NerisMonthExport, TheChecksRefuseASubmissionNerisRefuses) {
       {"incident type", [](json& j) { j["incident_types"][0]["type"] = "FIRE||KITCHEN"; }},
       {"house number", [](json& j) { j["base"]["location"]["number"] = "233"; }},
       {"street suffix", [](json& j) { j["base"]["location"]["street_postfix"] = "DR"; }},
+      {"time without offset",
+       [](json& j) { j["dispatch"]["call_create"] = "2026-03-20T11:00:00"; }},
       {"casualty",
        [](json& j) {
          j["casualty_rescues"] = json::array({{{"type", "CIVILIAN"}}});
