@@ -321,7 +321,9 @@ NerisSubmission BuildNerisSubmission(const FiledIncident& f,
   if (!out.reasons.empty()) return out;
 
   // --- base -----------------------------------------------------------------
-  const std::string number = out.label;
+  // The department's incident number: the year and the report number with
+  // its exposure, so that report numbers begun again each year stay apart.
+  const std::string number = std::to_string(f.date.year) + "-" + out.label;
   json location = Location(r, settings, map, b);
   json base = {{"department_neris_id", settings.departmentId},
                {"incident_number", number},

@@ -339,7 +339,7 @@ class NerisMonthExport : public ::testing::Test {
     std::istringstream in(dir_.Read("EXPORT/2026-03-neris.jsonl"));
     for (std::string line; std::getline(in, line);) {
       const json j = json::parse(line);
-      out[j["base"]["incident_number"].get<std::string>()] = j;
+      out[j["base"]["incident_number"].get<std::string>().substr(5)] = j;  // without the year
     }
     return out;
   }
@@ -347,7 +347,9 @@ class NerisMonthExport : public ::testing::Test {
   std::string Line(const std::string& number) {
     std::istringstream in(dir_.Read("EXPORT/2026-03-neris.jsonl"));
     for (std::string line; std::getline(in, line);) {
-      if (line.find("\"incident_number\":\"" + number + "\"") != std::string::npos) return line;
+      if (line.find("\"incident_number\":\"2026-" + number + "\"") != std::string::npos) {
+        return line;
+      }
     }
     return "";
   }
@@ -454,14 +456,14 @@ TEST_F(NerisMonthExport, GoldenLines) {
                   .ok);
   EXPECT_EQ(
       Line("101-00"),
-      R"({"base":{"department_neris_id":"FD17000001","incident_number":"101-00","location":{"number)"
+      R"({"base":{"department_neris_id":"FD17000001","incident_number":"2026-101-00","location":{"number)"
       R"(":1200,"street_prefix_direction":"N","street_postfix":"DRIVE","street":"LAKE SHORE","unit_)"
       R"(value":"2B","state":"IL","postal_code":"60601"},"location_use":{"use_type":"RESIDENTIAL||M)"
       R"(ULTI_FAMILY_LOWRISE_DWELLING"},"outcome_narrative":"GREASE FIRE ON THE STOVE SPREAD TO THE)"
       R"( CABINETS.\nOCCUPANT \"JANE\" TREATED FOR SMOKE INHALATION."},"incident_types":[{"type":"F)"
       R"(IRE||STRUCTURE_FIRE||ROOM_AND_CONTENTS_FIRE","primary":true}],"actions_tactics":{"action_n)"
       R"(oaction":{"type":"ACTION","actions":["SUPPRESSION||STRUCTURAL_FIRE_SUPPRESSION||EXTERIOR_A)"
-      R"(ND_INTERIOR"]}},"dispatch":{"incident_number":"101-00","incident_clear":"2026-03-06T01:30:)"
+      R"(ND_INTERIOR"]}},"dispatch":{"incident_number":"2026-101-00","incident_clear":"2026-03-06T01:30:)"
       R"(00-06:00","call_arrival":"2026-03-05T23:50:00-06:00","call_answered":"2026-03-05T23:50:00-)"
       R"(06:00","call_create":"2026-03-05T23:50:00-06:00","location":{"number":1200,"street_prefix_)"
       R"(direction":"N","street_postfix":"DRIVE","street":"LAKE SHORE","unit_value":"2B","state":"I)"
@@ -480,13 +482,13 @@ TEST_F(NerisMonthExport, GoldenLines) {
       R"(":"NOT_PRESENT"}}})");
   EXPECT_EQ(
       Line("104-00"),
-      R"({"base":{"department_neris_id":"FD17000001","incident_number":"104-00","location":{"number)"
+      R"({"base":{"department_neris_id":"FD17000001","incident_number":"2026-104-00","location":{"number)"
       R"(":77,"street_prefix_direction":"W","street_postfix":"DRIVE","street":"WACKER","state":"IL")"
       R"(,"postal_code":"60601"},"location_use":{"use_type":"RESIDENTIAL||DETATCHED_SINGLE_FAMILY_D)"
       R"(WELLING"}},"incident_types":[{"type":"MEDICAL||ILLNESS||UNKNOWN_PROBLEM","primary":true}],)"
       R"("actions_tactics":{"action_noaction":{"type":"ACTION","actions":["EMERGENCY_MEDICAL_CARE||)"
       R"(PATIENT_ASSESSMENT","EMERGENCY_MEDICAL_CARE||PROVIDE_BASIC_LIFE_SUPPORT"]}},"dispatch":{"i)"
-      R"(ncident_number":"104-00","incident_clear":"2026-03-08T03:40:00-05:00","call_arrival":"2026)"
+      R"(ncident_number":"2026-104-00","incident_clear":"2026-03-08T03:40:00-05:00","call_arrival":"2026)"
       R"(-03-08T03:00:00-05:00","call_answered":"2026-03-08T03:00:00-05:00","call_create":"2026-03-)"
       R"(08T03:00:00-05:00","location":{"number":77,"street_prefix_direction":"W","street_postfix":)"
       R"("DRIVE","street":"WACKER","state":"IL","postal_code":"60601"},"unit_responses":[{"reported)"
