@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "records/code_keys.h"
 #include "tools/code_tables.h"
 
 namespace {
 
 using reports::NerisMap;
 using reports::NerisValue;
+namespace keys = records::code_keys;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -67,7 +69,8 @@ std::string Derived(const std::string& key, int keep, int digit, int times) {
 
 // Every code of `digits` digits that entry accepts with the base key: the
 // codes of the table of its last digit, as it validates them.
-std::set<std::string> Codes(const std::string& base, int digits) {
+std::set<std::string> Codes(std::string_view baseKey, int digits) {
+  const std::string base(baseKey);
   const Tables& t = ShippedTables();
   std::set<std::string> out;
   auto table = [&](const std::string& key) {
@@ -98,24 +101,24 @@ std::set<std::string> Codes(const std::string& base, int digits) {
 
 // The codes a saved report can hold in each field a map looks up.
 std::set<std::string> FieldCodes(const std::string& field) {
-  if (field == "situation") return Codes("1052100", 2);
-  if (field == "property") return Codes("1091000", 3);
-  if (field == "action") return Codes("1061100", 1);
+  if (field == "situation") return Codes(keys::kSituationFound, 2);
+  if (field == "property") return Codes(keys::kFixedPropertyUse, 3);
+  if (field == "action") return Codes(keys::kActionTaken, 1);
   if (field == "aid") return {"R", "G"};
-  if (field == "factor") return Codes("1123100", 2);
-  if (field == "area") return Codes("1101100", 2);
-  if (field == "heat") return Codes("1112100", 2);
-  if (field == "extinguishment") return Codes("1181100", 1);
-  if (field == "level") return Codes("1102100", 1);
-  if (field == "flame") return Codes("1141100", 1);
-  if (field == "detector") return Codes("1152100", 1);
-  if (field == "sprinkler") return Codes("1153100", 1);
+  if (field == "factor") return Codes(keys::kIgnitionFactor, 2);
+  if (field == "area") return Codes(keys::kAreaOfOrigin, 2);
+  if (field == "heat") return Codes(keys::kFormOfHeat, 2);
+  if (field == "extinguishment") return Codes(keys::kMethodOfExtinguishment, 1);
+  if (field == "level") return Codes(keys::kLevelOfOrigin, 1);
+  if (field == "flame") return Codes(keys::kFlameDamage, 1);
+  if (field == "detector") return Codes(keys::kDetectorPerformance, 1);
+  if (field == "sprinkler") return Codes(keys::kSprinklerPerformance, 1);
   // The casualty screens: severity 1-2 and affiliation 2-3 typed as numbers.
   if (field == "severity") return {"1", "2"};
   if (field == "affiliation") return {"2", "3"};
-  if (field == "cause") return Codes("2053100", 1);
-  if (field == "fsseverity") return Codes("3030100", 1);
-  if (field == "fscause") return Codes("3070100", 1);
+  if (field == "cause") return Codes(keys::kCivilianCause, 1);
+  if (field == "fsseverity") return Codes(keys::kCaseSeverity, 1);
+  if (field == "fscause") return Codes(keys::kFireFighterCause, 1);
   return {};
 }
 
