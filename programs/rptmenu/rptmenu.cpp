@@ -1,10 +1,12 @@
 #include "programs/rptmenu/rptmenu.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,22 @@ void EditListFunction(kernel::Kernel& k, Typed& t) {
         facts.readOk ? "" : "THE DATA FILES CANNOT BE READ TO THEIR END");
 }
 
+// text cut at blanks into rows of at most width characters.
+std::vector<std::string> WrapWords(const std::string& text, std::size_t width) {
+  std::vector<std::string> rows;
+  std::string row;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) {
+    if (!row.empty() && row.size() + 1 + word.size() > width) {
+      rows.push_back(row);
+      row.clear();
+    }
+    row += (row.empty() ? "" : " ") + word.substr(0, width);
+  }
+  if (!row.empty()) rows.push_back(row);
+  return rows;
+}
+
 void ExportFunction(kernel::Kernel& k, Typed& t) {
   kernel::LoadScreen(k, kExportScreen);
   const auto month = TakeMonth(k, t);
@@ -255,7 +273,8 @@ void ExportFunction(kernel::Kernel& k, Typed& t) {
     }
     bar->Update(done);
   };
-  const reports::ExportResult r = reports::ExportRange(k.dataDir, *month, progress, k.writeFaults);
+  const reports::ExportResult r =
+      reports::ExportRange(k.dataDir, *month, progress, reports::ExportParts::kAll, k.writeFaults);
   bar.reset();
   Listing l{"EXPORT", "CREATE MONTHLY REPORT FILE", MonthText(*month), "", {}, {}};
   if (!r.ok) {
@@ -272,6 +291,16 @@ void ExportFunction(kernel::Kernel& k, Typed& t) {
         kernel::Plural(r.fireServiceCasualties, "FIRE SERVICE CASUALTY",
                        "FIRE SERVICE CASUALTIES") +
         ", " + kernel::Plural(r.commentSections, "COMMENT SECTION", "COMMENT SECTIONS"));
+    if (r.nerisProblem.empty()) {
+      l.lines.push_back(" NERIS: " + std::to_string(r.nerisWritten) + " WRITTEN, " +
+                        std::to_string(r.nerisLeftOut) + " LEFT OUT, " +
+                        std::to_string(r.nerisDeleted) + " DELETED (SEE THE NERIS REPORT FILE)");
+    } else {
+      // The reason, in the screen's capitals, over as many rows as it takes.
+      std::string text = "NERIS FILES NOT WRITTEN - " + r.nerisProblem;
+      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      for (const std::string& row : WrapWords(text, 76)) l.lines.push_back(" " + row);
+    }
   }
   Pager(k, l, false);
 }

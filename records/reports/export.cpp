@@ -19,6 +19,7 @@
 #include "records/fire_service_casualty.h"
 #include "records/incident.h"
 #include "records/reports/incident_scan.h"
+#include "records/reports/neris_export.h"
 
 namespace reports {
 
@@ -639,7 +640,8 @@ std::string ExportStem(const DateRange& range) {
 }
 
 ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range,
-                         const ExportProgress& progress, const platform::WriteFaults* faults) {
+                         const ExportProgress& progress, ExportParts parts,
+                         const platform::WriteFaults* faults) {
   ExportResult result;
   const CodeBook book = CodeBook::Load(dir);
 
@@ -718,6 +720,31 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   }
 
   const std::string stem = ExportStem(range);
+  // The NERIS submissions of the same records, committed with the others.
+  NerisOutput neris;
+  if (parts != ExportParts::kWithoutNeris) {
+    neris = WriteNerisFiles(dir, stem, {incidents, civilians, fireService, comments},
+                            InstalledNerisData(), faults);
+    result.nerisWritten = neris.counts.written;
+    result.nerisLeftOut = neris.counts.leftOut;
+    result.nerisDeleted = neris.counts.deleted;
+    result.nerisProblem = neris.problem;
+    if (parts == ExportParts::kNerisOnly) {
+      if (!neris.written) {
+        result.error = neris.problem;
+        return result;
+      }
+      for (platform::OutputFile* output : {&neris.jsonl, &neris.report}) {
+        if (!output->Commit()) {
+          result.error = "EXPORT FILES CANNOT BE WRITTEN";
+          return result;
+        }
+        result.files.push_back(output->Path());
+      }
+      result.ok = true;
+      return result;
+    }
+  }
   CsvFile incidentCsv, civilianCsv, fireServiceCsv, commentCsv;
   platform::OutputFile jsonl;
   if (!incidentCsv.Start(dir, stem + "-incidents.csv", faults) ||
@@ -780,8 +807,13 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     result.error = "EXPORT FILES CANNOT BE WRITTEN";
     return result;
   }
-  for (platform::OutputFile* output : {&incidentCsv.File(), &civilianCsv.File(),
-                                       &fireServiceCsv.File(), &commentCsv.File(), &jsonl}) {
+  std::vector<platform::OutputFile*> outputs = {&incidentCsv.File(), &civilianCsv.File(),
+                                                &fireServiceCsv.File(), &commentCsv.File(), &jsonl};
+  if (neris.written) {
+    outputs.push_back(&neris.jsonl);
+    outputs.push_back(&neris.report);
+  }
+  for (platform::OutputFile* output : outputs) {
     if (!output->Commit()) {
       result.error = "EXPORT FILES CANNOT BE WRITTEN";
       return result;
