@@ -400,8 +400,8 @@ const Columns<Casualty<FireServiceCasualty>>& FireServiceTable() {
     c.push_back({"primary_symptom_description",
                  "primary apparent symptom: description from the symptom pages",
                  [](const C& x, const CodeBook& book) {
-                   // Eight pages of ten codes, 3030200 to 3030207.
-                   return Value{book.DescribePaged("3030200", 8, Zero(x.rec.symptom, 2)), false};
+                   return Value{book.DescribePaged(records::SymptomPages(), Zero(x.rec.symptom, 2)),
+                                false};
                  }});
     AddCode<C>(c, "part_of_body", "primary part of body", "3040100",
                DIGITS(C, r.rec.bodyPart1, r.rec.bodyPart2));
@@ -419,7 +419,15 @@ const Columns<Casualty<FireServiceCasualty>>& FireServiceTable() {
                DIGITS(C, r.rec.where1, r.rec.where2));
     c.push_back({"cause_of_injury", "cause of fire fighter injury (three characters)",
                  [](const C& x, const CodeBook&) {
-                   return Value{std::to_string(x.rec.cause1 % 10) + Zero(x.rec.cause2, 2), false};
+                   return Value{records::CauseCode(x.rec.cause1, x.rec.cause2), false};
+                 }});
+    c.push_back({"cause_of_injury_description",
+                 "cause of fire fighter injury: description of the whole code from the cause "
+                 "pages of its first digit",
+                 [](const C& x, const CodeBook& book) {
+                   return Value{book.DescribePaged(records::CausePages(x.rec.cause1),
+                                                   records::CauseCode(x.rec.cause1, x.rec.cause2)),
+                                false};
                  }});
     c.push_back({"cause_of_injury_group_description",
                  "cause of fire fighter injury: description of its first digit",
