@@ -38,7 +38,7 @@ constexpr kernel::KeyRules kLineKeys = kernel::Keys(
 // The key lines of the menu, the change prompt and the comment lines.
 constexpr std::string_view kMenuKeys = "1 ADDS A PAGE-SECTION  2 CHANGES ONE  F1 SECTION MENU";
 constexpr std::string_view kChangeKeys =
-    "TYPE PAGE AND SECTION (12 FOR PAGE 01 SECTION 2)  F1 BACK TO THE MENU";
+    "TYPE PAGE AND SECTION (12 = PAGE 01 SECTION 2)  F1 MENU";
 constexpr std::string_view kLineKeyLine =
     "INS INSERT  DEL DELETE  UP/DOWN DELETE/ADD LINE  TAB NEXT  F2 CONFIRM  F1 LEAVE";
 
@@ -222,7 +222,7 @@ void Change(Notes& n) {
   kernel::Kernel& k = n.k;
   At(k, kPromptRow, kPromptCol, kEnterPageSection);
   for (;;) {
-    kernel::ShowKeyLine(k, kChangeKeys);
+    kernel::ShowKeyLine(k, kernel::KeysAndEnterAgain(kChangeKeys, n.lastChangeNo, 1, 999));
     const float typed = kernel::InputNumber(k, kPromptRow, kPromptCol, 3, 1, 999,
                                             static_cast<float>(n.lastChangeNo));
     if (k.ExitCode != kernel::kExitEnter) return;

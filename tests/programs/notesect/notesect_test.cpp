@@ -379,9 +379,13 @@ TEST(Notesect, TheKeyLineAndTheBell) {
   EXPECT_EQ(n.vc.KeyLine(), "1 ADDS A PAGE-SECTION  2 CHANGES ONE  F1 SECTION MENU");
   n.RunOut("2");
   EXPECT_EQ(n.vc.KeyLine(),
-            "TYPE PAGE AND SECTION (12 FOR PAGE 01 SECTION 2)  F1 BACK TO THE MENU");
+            "TYPE PAGE AND SECTION (12 = PAGE 01 SECTION 2)  F1 MENU");
   n.RunOut("213<ENTER>");
   EXPECT_EQ(n.vc.Bells(), 1) << "not on file";
+  // Enter gives the number typed last, which the prompt does not show.
+  EXPECT_EQ(n.vc.KeyLine(),
+            "TYPE PAGE AND SECTION (12 = PAGE 01 SECTION 2)  F1 MENU  "
+            "ENTER = 13 AGAIN");
   n.RunOut("1");
   EXPECT_EQ(n.vc.KeyLine(),
             "INS INSERT  DEL DELETE  UP/DOWN DELETE/ADD LINE  TAB NEXT  F2 CONFIRM  F1 LEAVE");

@@ -102,6 +102,10 @@ TEST(AppMenu, TheKeyLineAndTheBell) {
   EXPECT_EQ(m.vc.KeyLine(),
             "TYPE THE ACCESS CODE (IT IS NOT SHOWN)  F1 SIGN OFF  BACKSPACE APPLICATION NO");
   EXPECT_EQ(m.vc.Bells(), 0);
+  // Back from the code, Enter gives the application again, which the field
+  // does not show; after a refused code the application is asked anew.
+  m.RunOut("1<BS>");
+  EXPECT_EQ(m.vc.KeyLine(), "1 ENTRY  2 REPORTS  3 UTILITIES  F1 SIGN OFF  ENTER = 1 AGAIN");
   m.RunOut("14321");
   EXPECT_EQ(m.vc.KeyLine(), "1 ENTRY  2 REPORTS  3 UTILITIES  F1 SIGN OFF");
   EXPECT_EQ(m.vc.Bells(), 1);
