@@ -39,8 +39,9 @@ constexpr kernel::KeyRules kLineKeys = kernel::Keys(
 constexpr std::string_view kMenuKeys = "1 ADDS A PAGE-SECTION  2 CHANGES ONE  F1 SECTION MENU";
 constexpr std::string_view kChangeKeys =
     "TYPE PAGE AND SECTION (12 = PAGE 01 SECTION 2)  F1 MENU";
-constexpr std::string_view kLineKeyLine =
-    "INS INSERT  DEL DELETE  UP/DOWN DELETE/ADD LINE  TAB NEXT  F2 CONFIRM  F1 LEAVE";
+// The line keys' part of a comment line's key line; the editor names the
+// editing keys before it.
+constexpr std::string_view kLineKeyLine = "F2 CONFIRM  F1 LEAVE";
 
 // The function field of the menu and the number asked for a change.
 constexpr int kFunctionRow = 23;
@@ -167,8 +168,7 @@ void EditPageSection(Notes& n, PageSection& p) {
   kernel::Form<CommentRecord> form(k, kFields, p.rec, kLineKeys);
   const auto lineField = [&](int no) -> int {
     if (no == kConfirmField) return kernel::kStandardField;
-    kernel::ShowKeyLine(k, kLineKeyLine);
-    EditLine(k, editor, kLineRow0 + no, kLineCol, no);
+    EditLine(k, editor, kLineRow0 + no, kLineCol, no, kLineKeyLine);
     // The editor may have changed any line of the page.
     p.rec.lines = editor.page;
     const int exit = k.ExitCode;
