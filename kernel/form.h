@@ -485,7 +485,7 @@ class Form {
     return line;
   }
   void ShowKeyLine(const FormField<R>& f, std::string_view extra = {}) {
-    k_.con.ShowKeyLine(KeyLineOf(f, extra));
+    kernel::ShowKeyLine(k_, KeyLineOf(f, extra));
   }
 
   // What DATA CORRECT says "Y" does ("Y SAVES" unless set: "Y PRINTS").

@@ -129,7 +129,7 @@ std::string LineEdit::Run() {
   ed_.carryColumn = 0;
 
   for (;;) {
-    k_.con.ShowKeyLine(Keys());
+    kernel::ShowKeyLine(k_, Keys());
     k_.con.Locate(row_, col_ + pos_ - 1, true);
     const platform::Key key = k_.con.ReadKey();
     if (key.Extended()) {
