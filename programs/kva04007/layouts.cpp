@@ -481,7 +481,8 @@ void PrintFireServiceCasualtyReport(LinePrinter& lp, const records::FireServiceC
   {
     const std::string symptom = ZeroFill(s.symptom, 2);
     At(lp, 3, "PRIMARY APPARENT SYMPTOM");
-    CodeAndDescription(lp, 33, symptom, 36, PagedDescription(tables, records::SymptomPages(), symptom));
+    CodeAndDescription(lp, 33, symptom, 36,
+                       PagedDescription(tables, records::SymptomPages(), symptom));
     lp.EndLine();
   }
   code2(3, "PRIMARY PART OF BODY", "3040100", s.bodyPart1, s.bodyPart2);
@@ -498,8 +499,7 @@ void PrintFireServiceCasualtyReport(LinePrinter& lp, const records::FireServiceC
     At(lp, 3, "CAUSE OF FIRE FIGHTER INJURY");
     CodeAndDescription(lp, 32, cause, 36, Description(tables, "3070100", Digits(s.cause1)));
     lp.EndLine();
-    const std::string whole =
-        PagedDescription(tables, records::CausePages(s.cause1), cause);
+    const std::string whole = PagedDescription(tables, records::CausePages(s.cause1), cause);
     if (!whole.empty()) {
       At(lp, 36, whole);
       lp.EndLine();

@@ -37,8 +37,7 @@ constexpr kernel::KeyRules kLineKeys = kernel::Keys(
 
 // The key lines of the menu, the change prompt and the comment lines.
 constexpr std::string_view kMenuKeys = "1 ADDS A PAGE-SECTION  2 CHANGES ONE  F1 SECTION MENU";
-constexpr std::string_view kChangeKeys =
-    "TYPE PAGE AND SECTION (12 = PAGE 01 SECTION 2)  F1 MENU";
+constexpr std::string_view kChangeKeys = "TYPE PAGE AND SECTION (12 = PAGE 01 SECTION 2)  F1 MENU";
 // The line keys' part of a comment line's key line; the editor names the
 // editing keys before it.
 constexpr std::string_view kLineKeyLine = "F2 CONFIRM  F1 LEAVE";

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "kernel/form.h"
 #include "kernel/files.h"
+#include "kernel/form.h"
 #include "kernel/index.h"
 #include "kernel/input.h"
 #include "kernel/screen.h"

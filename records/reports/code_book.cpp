@@ -45,8 +45,7 @@ std::string CodeBook::Describe(std::string_view baseKey, int digits, int d1, int
   return {};
 }
 
-std::string CodeBook::DescribePaged(const records::PagedTable& table,
-                                    std::string_view code) const {
+std::string CodeBook::DescribePaged(const records::PagedTable& table, std::string_view code) const {
   const records::CodeEntry* entry = records::FindPagedCode(
       [this](std::string_view key) -> const records::CodeTable* {
         const auto it = tables_.find(key);

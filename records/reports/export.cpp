@@ -397,12 +397,12 @@ const Columns<Casualty<FireServiceCasualty>>& FireServiceTable() {
         {"primary_symptom", "primary apparent symptom (code)", [](const C& x, const CodeBook&) {
            return Value{Zero(x.rec.symptom, 2), false};
          }});
-    c.push_back({"primary_symptom_description",
-                 "primary apparent symptom: description from the symptom pages",
-                 [](const C& x, const CodeBook& book) {
-                   return Value{book.DescribePaged(records::SymptomPages(), Zero(x.rec.symptom, 2)),
-                                false};
-                 }});
+    c.push_back(
+        {"primary_symptom_description",
+         "primary apparent symptom: description from the symptom pages",
+         [](const C& x, const CodeBook& book) {
+           return Value{book.DescribePaged(records::SymptomPages(), Zero(x.rec.symptom, 2)), false};
+         }});
     AddCode<C>(c, "part_of_body", "primary part of body", "3040100",
                DIGITS(C, r.rec.bodyPart1, r.rec.bodyPart2));
     AddCode<C>(c, "taken_to", "patient taken to", "3040200", DIGITS(C, r.rec.takenTo));

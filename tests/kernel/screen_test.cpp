@@ -195,8 +195,7 @@ TEST(FitKeyLine, ALineTooLongNamesEveryKeyWithOneWord) {
   for (const auto& [keys, shown] : {
            std::pair<std::string, std::string>{"", ""},
            {"F1 LEAVE  BACKSPACE PREVIOUS FIELD", "F1 LEAVE  BACKSPACE PREVIOUS FIELD"},
-           {paged,
-            "F3 CODE  F5 NEXT  F6 PRIOR  F1 LEAVE  F2 CONFIRM  F4 SKIP  BACKSPACE PREVIOUS"},
+           {paged, "F3 CODE  F5 NEXT  F6 PRIOR  F1 LEAVE  F2 CONFIRM  F4 SKIP  BACKSPACE PREVIOUS"},
            {"TYPE THE NAME OF THE CHIEF OFFICER IN CHARGE OF THE INCIDENT  F1 LEAVE THE SCREEN "
             "NOW  ENTER = 12 AGAIN",
             "TYPE THE NAME OF THE CHIEF OFFICER IN CHARGE OF THE INCIDENT  F1 LEAVE  ENTER = 12 "

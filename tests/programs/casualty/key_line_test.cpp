@@ -56,14 +56,17 @@ TEST(CasualtyKeyLine, EveryKeyItNamesDoesSomethingOnACivilianCasualty) {
 
 TEST(CasualtyKeyLine, EveryKeyItNamesDoesSomethingOnAFireServiceCasualty) {
   CasualtyData data;
-  const testsupport::KeyLineWalk adding{
-      Copies<false>(data),
-      "",
-      {"1", "07", "04", "88", "1015", "JOHN SMITH<ENTER>", "1", "34", "M", "4", "11", "3",
-       "2", "2",  "1",  "1",  "1",    "1",                 "2", "1",  "1", "1", "1",  "03",
-       "1", "1",  "2",  "3",  "1",    "2",                 "3", "1",  "2", "3", "1",  "2",
-       "3", "1",  "2",  "1",  "2",    "1",                 "1", "1",  "2", "1", "2",  "3"},
-      {24, 50}};
+  const testsupport::KeyLineWalk adding{Copies<false>(data),
+                                        "",
+                                        {"1", "07", "04", "88", "1015", "JOHN SMITH<ENTER>",
+                                         "1", "34", "M",  "4",  "11",   "3",
+                                         "2", "2",  "1",  "1",  "1",    "1",
+                                         "2", "1",  "1",  "1",  "1",    "03",
+                                         "1", "1",  "2",  "3",  "1",    "2",
+                                         "3", "1",  "2",  "3",  "1",    "2",
+                                         "3", "1",  "2",  "1",  "2",    "1",
+                                         "1", "1",  "2",  "1",  "2",    "3"},
+                                        {24, 50}};
   EXPECT_EQ(testsupport::KeysThatDoNothing(adding), std::vector<std::string>{});
   ASSERT_EQ(data.FireService("1" + casualtytest::FireServiceKeys{}.All() + "<F1>"), "RPTHUB");
   const testsupport::KeyLineWalk changing{Copies<false>(data), "", Changing(47), {24, 50}};

@@ -380,8 +380,7 @@ TEST(Notesect, TheKeyLineAndTheBell) {
   n.RunOut("");
   EXPECT_EQ(n.vc.KeyLine(), "1 ADDS A PAGE-SECTION  2 CHANGES ONE  F1 SECTION MENU");
   n.RunOut("2");
-  EXPECT_EQ(n.vc.KeyLine(),
-            "TYPE PAGE AND SECTION (12 = PAGE 01 SECTION 2)  F1 MENU");
+  EXPECT_EQ(n.vc.KeyLine(), "TYPE PAGE AND SECTION (12 = PAGE 01 SECTION 2)  F1 MENU");
   n.RunOut("213<ENTER>");
   EXPECT_EQ(n.vc.Bells(), 1) << "not on file";
   // Enter gives the number typed last, which the prompt does not show.

@@ -82,7 +82,7 @@ struct Case {
   int cursorLine = 0;  // where the next key goes (line, position); 0: not checked
   int cursorPos = 0;
   bool insertShown = false;
-  Lines stored = {};  // stored lines that differ from what is shown (typing not stored)
+  Lines stored = {};         // stored lines that differ from what is shown (typing not stored)
   std::string keyLine = {};  // the key line at the end; "": not checked
 };
 
@@ -659,8 +659,17 @@ TEST(PageEditor, TheKeyLineNamesTheEditingKeysThatChangeSomething) {
        false,
        {{1, ""}},
        "INS INSERT  UP/DOWN DELETE/ADD LINE  TAB NEXT"},
-      {"a character at the cursor", {}, 1, "AB<LEFT>", {{1, U("AB")}}, "", 1, 2, false,
-       {{1, ""}}, all},
+      {"a character at the cursor",
+       {},
+       1,
+       "AB<LEFT>",
+       {{1, U("AB")}},
+       "",
+       1,
+       2,
+       false,
+       {{1, ""}},
+       all},
       {"insert mode on: Del and Up end it, Ins does nothing more",
        {},
        1,
@@ -683,8 +692,17 @@ TEST(PageEditor, TheKeyLineNamesTheEditingKeysThatChangeSomething) {
        false,
        {},
        all},
-      {"text only above the line", {{1, "ABOVE"}}, 2, "", Shown({{1, "ABOVE"}}), "", 2, 1, false,
-       {}, "INS INSERT  TAB NEXT"},
+      {"text only above the line",
+       {{1, "ABOVE"}},
+       2,
+       "",
+       Shown({{1, "ABOVE"}}),
+       "",
+       2,
+       1,
+       false,
+       {},
+       "INS INSERT  TAB NEXT"},
   });
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -172,8 +172,12 @@ TEST(Accmnt04, EveryKeyTheKeyLineNamesDoesSomething) {
   fields.insert(fields.end(), 2 * records::kSecuritySlots, "<ENTER>");
   for (const char* start : {"", "3<F2>Y"}) {
     const testsupport::KeyLineWalk walk{
-        [] { return std::make_unique<Maintenance>(std::vector<std::string>{kFour, kFour, kFour}); },
-        start, fields, {18, 50}};
+        [] {
+          return std::make_unique<Maintenance>(std::vector<std::string>{kFour, kFour, kFour});
+        },
+        start,
+        fields,
+        {18, 50}};
     EXPECT_EQ(testsupport::KeysThatDoNothing(walk), std::vector<std::string>{}) << start;
   }
 }

@@ -167,14 +167,13 @@ TEST(AppMenu, RemovesALeftoverSortTicket) {
 // again) and the access code of a guarded application.
 TEST(AppMenu, EveryKeyTheKeyLineNamesDoesSomething) {
   for (const char* start : {"", "1<BS>"}) {
-    const testsupport::KeyLineWalk walk{
-        [] {
-          return std::make_unique<Menu>(
-              std::vector<std::string>{SecurityImage({{"1234", "CHIEF"}}), kOpen, kOpen});
-        },
-        start,
-        {"1"},
-        {3, 56}};
+    const testsupport::KeyLineWalk walk{[] {
+                                          return std::make_unique<Menu>(std::vector<std::string>{
+                                              SecurityImage({{"1234", "CHIEF"}}), kOpen, kOpen});
+                                        },
+                                        start,
+                                        {"1"},
+                                        {3, 56}};
     EXPECT_EQ(testsupport::KeysThatDoNothing(walk), std::vector<std::string>{}) << start;
   }
 }
