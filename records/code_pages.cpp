@@ -2,6 +2,7 @@
 
 #include "kernel/text.h"
 #include "records/code_field.h"
+#include "records/code_keys.h"
 #include "records/codec.h"
 
 namespace records {
@@ -14,10 +15,13 @@ const CodeEntry* FindCode(const CodeTable& table, std::string_view code) {
   return nullptr;
 }
 
-PagedTable SymptomPages() { return {"3030200", 8}; }
+PagedTable SymptomPages() {
+  return {std::string(code_keys::kSymptomFirstPage), code_keys::kSymptomPages};
+}
 
 PagedTable CausePages(int firstDigit) {
-  return {DigitKey(CodeField{"3070100", 2}, 2, firstDigit, 0), 3};
+  return {DigitKey(CodeField{code_keys::kFireFighterCause, 2}, 2, firstDigit, 0),
+          code_keys::kFireFighterCausePages};
 }
 
 std::string CauseCode(int firstDigit, int rest) {

@@ -27,8 +27,8 @@ struct PagedTable {
   int pages = 1;
 };
 
-// The fire-service casualty's primary apparent symptom: eight pages of ten,
-// 3030200 to 3030207.
+// The fire-service casualty's primary apparent symptom: the pages from
+// code_keys::kSymptomFirstPage.
 PagedTable SymptomPages();
 // The causes of a fire fighter's injury (three characters: the first digit
 // and two more) whose first digit is firstDigit: the pages of the table

@@ -56,13 +56,10 @@ TEST(CodePages, APagedCodeIsFoundOnTheFirstPageThatHoldsIt) {
     std::string found;  // "": nothing
   };
   for (const Case& c : {
-           Case{{"3070110", 3}, "112", "FIRST PAGE"},
-           Case{{"3070110", 3}, "119", "FALL N.C."},
+           Case{{"3070110", 3}, "112", "FIRST PAGE"}, Case{{"3070110", 3}, "119", "FALL N.C."},
            Case{{"3070110", 3}, "130", ""},  // on a fourth page
-           Case{{"3070110", 3}, "999", ""},
-           Case{{"3070110", 3}, "", ""},
-           Case{{"3030208", 8}, "41", "FRACTURE"},
-           Case{{"3030208", 8}, "42", "ON PAGE 9"},
+           Case{{"3070110", 3}, "999", ""}, Case{{"3070110", 3}, "", ""},
+           Case{{"3030208", 8}, "41", "FRACTURE"}, Case{{"3030208", 8}, "42", "ON PAGE 9"},
            Case{{"3030209", 8}, "77", ""},  // no page follows a last digit 9
        }) {
     const records::CodeEntry* e = records::FindPagedCode(find, c.pages, c.code);
