@@ -7,6 +7,12 @@
 //                 files in PRINTOUT/, what the user waits for
 // The data directory is made under $TMPDIR (or /tmp) with the shipped code
 // tables; half the reports are structure fires, half rescue calls.
+//
+// For bench/run, which times whole processes:
+//   bench_print make-input DIR COUNT   makes the data directory DIR of COUNT
+//                                      reports
+//   bench_print job DIR                the print job of all its incident
+//                                      reports, into DIR/PRINTOUT
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/index.h"
@@ -116,8 +123,11 @@ void SetCount(const fs::path& dir, int n, long value) {
 class PrintDirectory {
  public:
   explicit PrintDirectory(long n)
-      : dir_(fs::temp_directory_path() /
-             ("emberlink-print-bench-" + std::to_string(::getpid()) + "-" + std::to_string(n))) {
+      : PrintDirectory(fs::temp_directory_path() / ("emberlink-print-bench-" +
+                                                    std::to_string(::getpid()) + "-" +
+                                                    std::to_string(n)),
+                       n) {}
+  PrintDirectory(fs::path dir, long n, bool keep = false) : dir_(std::move(dir)), keep_(keep) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     if (!setup::EnsureSecurityMaster(dir_).ok || !setup::EnsureControlRecord(dir_).ok ||
@@ -144,7 +154,9 @@ class PrintDirectory {
     WriteBytes(dir_ / std::string(platform::kHandOverName),
                records::PackHandOver(records::EmptyHandOver()));
   }
-  ~PrintDirectory() { fs::remove_all(dir_); }
+  ~PrintDirectory() {
+    if (!keep_) fs::remove_all(dir_);
+  }
 
   const fs::path& dir() const { return dir_; }
   long tables() const { return tables_; }
@@ -153,6 +165,7 @@ class PrintDirectory {
 
  private:
   fs::path dir_;
+  bool keep_ = false;
   long tables_ = 0;
 };
 
@@ -246,21 +259,28 @@ void BM_PrintPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintPdf)->Apply(Sizes);
 
+// The print of all incident reports of dir as KVA04007 does it after "Y";
+// true when the screen says it was printed.
+bool PrintJob(const fs::path& dir) {
+  platform::VirtualConsole vc;
+  platform::Session session{vc, dir};
+  vc.AddKeys("11Y");
+  try {
+    kva04007::Run(session);
+  } catch (const platform::ScriptExhausted&) {
+    // back on the selection screen after the print
+  }
+  return vc.Dump().find(platform::kPrinted) != std::string::npos;
+}
+
 void BM_PrintJob(benchmark::State& state) {
   const long n = state.range(0);
   const PrintDirectory& d = Directory(n);
   bool printed = true;
   for (auto _ : state) {
-    platform::VirtualConsole vc;
-    platform::Session session{vc, d.dir()};
-    vc.AddKeys("11Y");
-    try {
-      kva04007::Run(session);
-    } catch (const platform::ScriptExhausted&) {
-      // back on the selection screen after the print
-    }
+    const bool done = PrintJob(d.dir());
     state.PauseTiming();
-    printed = printed && vc.Dump().find(platform::kPrinted) != std::string::npos;
+    printed = printed && done;
     fs::remove_all(d.dir() / "PRINTOUT");
     state.ResumeTiming();
   }
@@ -274,4 +294,16 @@ BENCHMARK(BM_PrintJob)->Apply(Sizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "make-input" && argc == 4) {
+    PrintDirectory(argv[2], std::strtol(argv[3], nullptr, 10), true);
+    return 0;
+  }
+  if (mode == "job" && argc == 3) return PrintJob(argv[2]) ? 0 : 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

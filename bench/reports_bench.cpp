@@ -164,6 +164,26 @@ void BM_MonthNerisExport(benchmark::State& state) {
   MonthExportPart(state, reports::ExportParts::kNerisOnly);
 }
 
+// The reference of the list and the export: the incident file read once, a
+// block at a time, as the scan reads it, and nothing done with it.
+void BM_ReadIncidentFile(benchmark::State& state) {
+  const fs::path& dir = Directory(state.range(0));
+  for (auto _ : state) {
+    std::FILE* f = std::fopen((dir / "KVR04001.DAT").c_str(), "rb");
+    if (f == nullptr) {
+      state.SkipWithError("no incident file");
+      return;
+    }
+    std::string block(4096 * 450, '\0');
+    std::size_t total = 0, got = 0;
+    while ((got = std::fread(block.data(), 1, block.size(), f)) > 0) total += got;
+    std::fclose(f);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadIncidentFile)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_MonthCsvExport)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonthNerisExport)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 

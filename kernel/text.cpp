@@ -41,6 +41,16 @@ std::string ShortestText(double x, double exactLimit, int digits) {
 // from zero as formatted output always did (2.5 shows as 3), where printf
 // would round it to even.
 std::string RoundedFixed(double x, int decimals) {
+  // A whole number (most figures are) has nothing to round: its digits and
+  // the decimals as zeros.
+  if (x == std::trunc(x) && x < 1e15) {
+    std::string whole = std::to_string(static_cast<long long>(x));
+    if (decimals > 0) {
+      whole += '.';
+      whole.append(static_cast<std::size_t>(decimals), '0');
+    }
+    return whole;
+  }
   constexpr int kGuardDigits = 30;
   std::string exact = Printf("%.*f", decimals + kGuardDigits, x);
   const std::size_t firstDropped = exact.size() - kGuardDigits;

@@ -10,10 +10,16 @@ namespace platform {
 // --- the print head -----------------------------------------------------------
 
 void LinePrinter::Print(std::string_view text) {
-  for (char c : text) {
+  while (!text.empty()) {
     if (column_ == kPrinterColumns) EndLine();
-    bytes_ += Displayable(c);
-    ++column_;
+    // What fits on the line goes in at once, then each byte that must not
+    // reach the printer is replaced.
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kPrinterColumns - column_));
+    const std::size_t at = bytes_.size();
+    bytes_.append(text.data(), n);
+    for (std::size_t i = at; i < bytes_.size(); ++i) bytes_[i] = Displayable(bytes_[i]);
+    column_ += static_cast<int>(n);
+    text.remove_prefix(n);
   }
 }
 

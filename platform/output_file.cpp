@@ -16,6 +16,7 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
+constexpr long kStartWritingBytes = 8L << 20;
 
 bool MakeFolder(const std::filesystem::path& path) {
   if (::mkdir(path.c_str(), 0755) == 0) return true;
@@ -84,6 +85,8 @@ bool OutputFile::Start(const std::filesystem::path& dir, std::string_view folder
   if (fd < 0) return false;
   fd_ = fd;
   failed_ = false;
+  written_ = 0;
+  started_ = 0;
   buffer_.clear();
   buffer_.reserve(kBufferSize);
   return true;
@@ -100,6 +103,14 @@ bool OutputFile::Flush() {
       done += static_cast<std::size_t>(put);
   }
   buffer_.clear();
+  written_ += static_cast<long>(done);
+  // The disk is asked to start writing each piece as it is written, without
+  // waiting for it, so that the forcing at Commit has little left to wait
+  // for. (Only a hint: Commit's fsync still forces the whole file.)
+  if (!failed_ && written_ - started_ >= kStartWritingBytes) {
+    static_cast<void>(::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE));
+    started_ = written_;
+  }
   return !failed_;
 }
 

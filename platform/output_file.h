@@ -56,6 +56,8 @@ class OutputFile {
   std::string folder_;
   bool failed_ = false;
   std::string buffer_;
+  long written_ = 0;  // bytes handed to the file
+  long started_ = 0;  // bytes whose writing to the disk has been started
   std::filesystem::path temp_;
   std::filesystem::path final_;
 };

@@ -152,6 +152,47 @@ TEST(PrintJobTest, AJobOfMorePagesThanAPdfArrayHoldsIsWritten) {
             std::string::npos);
 }
 
+// The PDF is laid out while the job is fed, whatever the pieces: a job of
+// more pages than are compressed together and more bytes than are laid out
+// at once, fed in pieces that split lines, form feeds and escaped characters
+// anywhere, shows each page's lines as the whole job fed at once does, in
+// Courier on Letter pages.
+TEST(PrintJobTest, APdfFedInAnyPiecesShowsThePagesInCourierOnLetter) {
+  TempDir dir;
+  std::string bytes;
+  for (int page = 1; page <= 600; ++page) {
+    const int lines = page % 7 == 0 ? 70 : 1 + page % 66;  // some run over a page
+    for (int i = 1; i <= lines; ++i) {
+      bytes += "PAGE " + std::to_string(page) + " LINE " + std::to_string(i) + " (A) \\ B)";
+      bytes += std::string(static_cast<std::size_t>(i % 5), ' ') + "\n";
+    }
+    bytes += page % 11 == 0 ? "\f\f" : "\f";
+  }
+  ASSERT_GT(bytes.size(), std::size_t{512} << 10);
+  const auto expected = platform::Pages(bytes);
+  const std::vector<std::size_t> pieceSizes = {bytes.size(), 1, 7, 4096, 300'001};
+  for (const std::size_t size : pieceSizes) {
+    platform::PdfDocument pdf;
+    for (std::size_t at = 0; at < bytes.size(); at += size) {
+      pdf.Feed(std::string_view(bytes).substr(at, size));
+    }
+    std::string out;
+    ASSERT_TRUE(pdf.Save([&](std::string_view chunk) {
+      out += chunk;
+      return true;
+    }));
+    const std::string name = "fed" + std::to_string(size) + ".pdf";
+    dir.Write(name, out);
+    const auto read = PdfPages(dir.path() / name);
+    ASSERT_EQ(read.size(), expected.size()) << "pieces of " << size;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(Trimmed(read[i]), Trimmed(expected[i])) << "pieces of " << size << ", page " << i + 1;
+    }
+    EXPECT_EQ(testsupport::PdfPageSize(dir.path() / name), "612 x 792 pts (letter)");
+    EXPECT_EQ(testsupport::PdfFontNames(dir.path() / name), "Courier\n");
+  }
+}
+
 TEST(PrintJobTest, JobNamesSortInTheOrderTheyWerePrinted) {
   TempDir dir;
   const std::time_t t = 1'800'000'000;

@@ -79,6 +79,19 @@ std::vector<int> PdfBars(const std::filesystem::path& pdf, int page) {
   return bars;
 }
 
+std::string PdfPageSize(const std::filesystem::path& pdf) {
+  const std::string info = CommandOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  const std::size_t at = info.find("\nPage size:");
+  if (at == std::string::npos) return "";
+  const std::size_t from = info.find_first_not_of(' ', at + 11);
+  return info.substr(from, info.find('\n', from) - from);
+}
+
+std::string PdfFontNames(const std::filesystem::path& pdf) {
+  // The rows under pdffonts' two heading lines, each starting with the name.
+  return CommandOutput("pdffonts '" + pdf.string() + "' 2>/dev/null | tail -n +3 | cut -d' ' -f1");
+}
+
 int PdfPageCount(const std::filesystem::path& pdf) {
   const std::string info = CommandOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null");
   const std::size_t at = info.find("\nPages:");

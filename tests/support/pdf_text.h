@@ -23,6 +23,13 @@ std::vector<int> PdfBars(const std::filesystem::path& pdf, int page);
 // The number of pages pdfinfo finds in the PDF, -1 when it cannot read it.
 int PdfPageCount(const std::filesystem::path& pdf);
 
+// The page size pdfinfo gives for the PDF's pages ("612 x 792 pts
+// (letter)"), empty when it cannot read it.
+std::string PdfPageSize(const std::filesystem::path& pdf);
+
+// The names of the fonts pdffonts finds in the PDF, one a line.
+std::string PdfFontNames(const std::filesystem::path& pdf);
+
 // The text pdftotext reads from page n (from 1) alone.
 std::string PdfPageText(const std::filesystem::path& pdf, int n);
 
