@@ -5,6 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "records/incident.h"
+#include "tests/support/temp_dir.h"
+
 #include "records/reports/code_book.h"
 #include "records/reports/incident_scan.h"
 #include "records/reports/report_date.h"
@@ -133,6 +141,54 @@ TEST_F(TwoMonths, TheIncidentsOfADateRangeInDateAndAlarmTimeOrder) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(got, c.records) << reports::IsoDate(c.range.from);
   }
+}
+
+// A file of many blocks is read in parts at once: what the scan finds is
+// what one read from the first record to the last finds. Report i is dated
+// in January to March 2026 by i % 3, its day and alarm time repeating, so
+// that many share a date and a time across the parts and only the record
+// number orders them; every 997th is a delete transaction without a date.
+TEST(IncidentScan, AFileReadInPartsFindsWhatOneReadFinds) {
+  testsupport::TempDir dir;
+  constexpr long kRecords = 40'000;
+  std::string data;
+  std::vector<std::tuple<int, int, long>> february;  // day, alarm time, record
+  std::vector<long> deletes;
+  for (long i = 1; i <= kRecords; ++i) {
+    if (i % 997 == 0) {
+      data += records::PackIncident(records::NewIncident(Key(i), 'D'));
+      deletes.push_back(i);
+      continue;
+    }
+    records::IncidentRecord r = records::NewIncident(Key(i), ' ');
+    const int day = static_cast<int>(i % 5) + 1;
+    r.incidentMonth = "0" + std::to_string(i % 3 + 1);
+    r.incidentDay = "0" + std::to_string(day);
+    r.incidentYear = "26";
+    r.alarmTime = i % 2 == 0 ? 830 : 1415;
+    data += records::PackIncident(r);
+    if (i % 3 == 1) february.emplace_back(day, r.alarmTime, i);
+  }
+  dir.Write("KVR04001.DAT", data);
+  std::sort(february.begin(), february.end());
+  std::vector<long> expected;
+  for (const auto& [day, alarm, recordNo] : february) expected.push_back(recordNo);
+
+  std::vector<long> told;
+  const reports::IncidentScan scan = reports::ScanIncidents(
+      dir.path(), reports::MonthRange(2026, 2), [&](long read) { told.push_back(read); });
+  EXPECT_TRUE(scan.ok);
+  std::vector<long> dated, pending;
+  for (const auto& f : scan.dated) dated.push_back(f.recordNo);
+  for (const auto& f : scan.pendingDeletes) pending.push_back(f.recordNo);
+  EXPECT_EQ(dated, expected);
+  EXPECT_EQ(pending, deletes);
+  // Each record is unpacked with its own fields.
+  for (const auto& f : scan.dated) ASSERT_EQ(f.rec.reportKey, Key(f.recordNo));
+  // The progress grows to the whole file.
+  ASSERT_FALSE(told.empty());
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+  EXPECT_EQ(told.back(), kRecords);
 }
 
 TEST_F(TwoMonths, AMissingIncidentFileHoldsNoIncidents) {
