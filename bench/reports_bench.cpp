@@ -164,6 +164,21 @@ void BM_MonthNerisExport(benchmark::State& state) {
   MonthExportPart(state, reports::ExportParts::kNerisOnly);
 }
 
+// The part of the list that reads the file: the month's records found,
+// unpacked and sorted.
+void BM_MonthScan(benchmark::State& state) {
+  const fs::path& dir = Directory(state.range(0));
+  const reports::DateRange month = reports::MonthRange(kYear, kMonth);
+  for (auto _ : state) {
+    bool ok = true;
+    const auto found = reports::IncidentsIn(dir, month, &ok);
+    if (!ok) state.SkipWithError("the file could not be read");
+    benchmark::DoNotOptimize(found.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MonthScan)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
 // The reference of the list and the export: the incident file read once, a
 // block at a time, as the scan reads it, and nothing done with it.
 void BM_ReadIncidentFile(benchmark::State& state) {
