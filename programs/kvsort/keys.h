@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -74,6 +76,11 @@ void UnpackFrom(const Key& key, char* out, std::size_t width) {
   }
 }
 
+// A memory load of kSortThreadsFrom records or more has its buckets sorted
+// on up to kSortThreads threads.
+inline constexpr std::size_t kSortThreads = 4;
+inline constexpr std::size_t kSortThreadsFrom = 1 << 16;
+
 // Sorts n records of length bytes at base by their first width bytes, in
 // place. The keys are packed into numbers, each straight into the bucket of
 // its first two bytes (a bucket sort on them), every bucket is sorted on its
@@ -97,9 +104,33 @@ void SortPacked(char* base, std::size_t n, std::size_t length, std::size_t width
     const char* r = base + i * length;
     keys[fill[bucket(r)]++] = PackAs<Key>(r, width);
   }
-  for (std::size_t b = 0; b + 1 < start.size(); ++b) {
-    if (start[b + 1] - start[b] > 1) std::sort(keys.get() + start[b], keys.get() + start[b + 1]);
+  // The buckets are sorted apart from one another: a memory load large
+  // enough is shared out, in runs of whole buckets of about as many keys,
+  // among up to kSortThreads threads (the caller's the last).
+  const auto sortBuckets = [&](std::size_t from, std::size_t to) {
+    for (std::size_t b = from; b < to; ++b) {
+      if (start[b + 1] - start[b] > 1) std::sort(keys.get() + start[b], keys.get() + start[b + 1]);
+    }
+  };
+  const std::size_t buckets = start.size() - 1;
+  const std::size_t parts =
+      n < kSortThreadsFrom ? 1
+                           : std::min<std::size_t>(kSortThreads,
+                                                   std::max(1U, std::thread::hardware_concurrency()));
+  std::vector<std::thread> threads;
+  std::size_t from = 0;
+  for (std::size_t part = 1; part < parts; ++part) {
+    std::size_t to = from;
+    while (to < buckets && start[to] < n * part / parts) ++to;
+    try {
+      threads.emplace_back(sortBuckets, from, to);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the rest is sorted here
+    }
+    from = to;
   }
+  sortBuckets(from, buckets);
+  for (std::thread& t : threads) t.join();
   for (std::size_t i = 0; i < n; ++i) UnpackFrom(keys[i], base + i * length, width);
 }
 
