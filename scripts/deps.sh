@@ -3,7 +3,7 @@
 # needs (clang-tidy, clang-format), when any is missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libhpdf-dev poppler-utils nlohmann-json3-dev libcsv-dev
+packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libhpdf-dev poppler-utils nlohmann-json3-dev libcsv-dev libarchive-dev libssl-dev
   clang-tidy clang-format)
 missing=()
 for p in "${packages[@]}"; do
