@@ -9,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "maintenance/master_info.h"
 #include "maintenance/sha256.h"
 #include "platform/clock.h"
 #include "platform/data_dir.h"
@@ -418,6 +419,8 @@ const std::vector<DataFileName>& DataFileNames() {
           platform::kCommentPair, platform::kFireServicePair}) {
       n.push_back({p.data, p.dataLength});
       n.push_back({p.index, p.indexLength});
+      // The titles of the code tables follow the master file.
+      if (p.data == platform::kMasterPair.data) n.push_back({kTitlesName, kTitlesLength});
     }
     return n;
   }();

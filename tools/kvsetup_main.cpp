@@ -15,6 +15,10 @@
 //       copying what it changes into DIR/REPAIR/n; one line per file, exit
 //       status 1 when something is still wrong (keys in more than one record
 //       are left for the department to decide).
+//   kvsetup --dump-tables DIR
+//       writes the code tables of DIR to standard output in the source
+//       format of --tables (the titles from KVR06001.TTL), so that --tables
+//       of the dump gives the same master file byte for byte.
 //   A directory in use at another terminal is neither checked nor repaired
 //   (exit status 3).
 #include <cstdio>
@@ -25,7 +29,11 @@
 #include <system_error>
 #include <vector>
 
+#include "maintenance/master_info.h"
 #include "platform/data_dir.h"
+#include "platform/files.h"
+#include "platform/random_file.h"
+#include "tools/code_tables.h"
 #include "tools/integrity.h"
 #include "tools/setup.h"
 
@@ -36,7 +44,8 @@ int Usage() {
                "usage: kvsetup [--fdid ID] [--department NAME] DIR\n"
                "       kvsetup --tables FILE DIR\n"
                "       kvsetup --check DIR\n"
-               "       kvsetup --repair DIR\n");
+               "       kvsetup --repair DIR\n"
+               "       kvsetup --dump-tables DIR\n");
   return 2;
 }
 
@@ -65,6 +74,25 @@ int CheckOrRepair(const char* dirArg, bool repair) {
   return result.ok ? 0 : 1;
 }
 
+int DumpTables(const char* dirArg) {
+  const std::filesystem::path dir = dirArg;
+  if (!platform::FileExists(dir, platform::kMasterPair.data)) {
+    std::fprintf(stderr, "kvsetup: %s has no code tables (%s)\n", dirArg,
+                 std::string(platform::kMasterPair.data).c_str());
+    return 1;
+  }
+  const maintenance::MasterTables m = maintenance::LoadMasterTables(dir);
+  if (!m.readOk) {
+    std::fprintf(stderr, "kvsetup: %s/%s cannot be read\n", dirArg,
+                 std::string(platform::kMasterPair.data).c_str());
+    return 1;
+  }
+  const std::string text = codetables::DumpCodeTables(
+      m.tables, [&](std::string_view key) { return m.TitleOf(key); });
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 bool Report(const char* dir, const setup::Result& r) {
   if (!r.ok) std::fprintf(stderr, "kvsetup: %s: %s\n", dir, r.message.c_str());
   return r.ok;
@@ -81,6 +109,7 @@ int main(int argc, char** argv) {
       (std::string_view(argv[1]) == "--check" || std::string_view(argv[1]) == "--repair")) {
     return CheckOrRepair(argv[2], std::string_view(argv[1]) == "--repair");
   }
+  if (argc == 3 && std::string_view(argv[1]) == "--dump-tables") return DumpTables(argv[2]);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if ((arg == "--fdid" || arg == "--department" || arg == "--tables") && i + 1 < argc) {

@@ -1,9 +1,11 @@
 #include "tools/setup.h"
 
 #include <string>
+#include <vector>
 
 #include "kernel/control.h"
 #include "kernel/files.h"
+#include "maintenance/master_info.h"
 #include "platform/random_file.h"
 #include "records/department.h"
 #include "records/security.h"
@@ -85,6 +87,12 @@ Result ReplaceCodeTables(const std::filesystem::path& dir, const std::filesystem
     std::string message;
     for (const auto& e : compiled.errors) message += (message.empty() ? "" : "\n") + e;
     return Failure(message.empty() ? "the code tables could not be compiled" : message);
+  }
+  std::vector<maintenance::TableTitle> titles;
+  for (const auto& [key, title] : compiled.titles) titles.push_back({key, title});
+  if (!maintenance::WriteTitles(dir, titles)) {
+    return Failure("the titles of the code tables could not be written to " +
+                   std::string(maintenance::kTitlesName));
   }
   return SetTableCount(dir, compiled.count);
 }
