@@ -705,13 +705,13 @@ RestoreResult RestoreBackup(const fs::path& archive, const fs::path& dir,
 }
 
 const std::string kBackupListHeading =
-    "DATE       TIME     REPORTS CIV CAS COMMENT FSV CAS ARCHIVE";
+    "DATE       TIME  REPORTS CIV CAS COMMENT FSV CAS ARCHIVE";
 
 std::string BackupLine(const BackupEntry& b) {
   const std::string name = b.archive.filename().string();
-  if (!b.readable) return "NOT A BACKUP OF THIS SYSTEM                         " + name;
-  std::string line = b.manifest.created.substr(0, 19);
-  line.resize(19, ' ');
+  if (!b.readable) return "NOT A BACKUP OF THIS SYSTEM                      " + name;
+  std::string line = b.manifest.created.substr(0, 16);
+  line.resize(16, ' ');
   for (std::string_view file : {platform::kIncidentPair.data, platform::kCivilianPair.data,
                                 platform::kCommentPair.data, platform::kFireServicePair.data}) {
     const long long n = b.manifest.Records(file);

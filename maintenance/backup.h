@@ -173,7 +173,7 @@ Interrupted FinishInterruptedRestore(const std::filesystem::path& dir,
 // The line of a backup in a list, as the screen and kvbackup show it: date,
 // time, the record counts of the incident, civilian casualty, comments and
 // fire-service casualty files, and the archive's name.
-//   "2027-01-02 22:40:00  999999    1200   40000     300 20270102-224000.tar.gz"
+//   "2027-01-02 22:40  999999    1200   40000     300 20270102-224000.tar.gz"
 extern const std::string kBackupListHeading;
 std::string BackupLine(const BackupEntry& b);
 

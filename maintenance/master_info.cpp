@@ -119,13 +119,20 @@ std::string CheckDescriptionChange(const records::CodeTable& t, int slot,
   return {};
 }
 
-std::string CheckAddition(const records::CodeTable& t, std::string_view code,
-                          std::string_view description) {
+std::string CheckRoomForCode(const records::CodeTable& t) {
   if (records::IsPagedTable(t.key)) {
     return "NO CODE CAN BE ADDED - THE TABLE IS LOOKED UP PAGE BY PAGE";
   }
+  if (CodeCount(t) >= records::kCodeTableSlots) {
+    return "THE TABLE HOLDS TEN CODES - NO CODE CAN BE ADDED";
+  }
+  return {};
+}
+
+std::string CheckAddition(const records::CodeTable& t, std::string_view code,
+                          std::string_view description) {
+  if (std::string room = CheckRoomForCode(t); !room.empty()) return room;
   const int count = CodeCount(t);
-  if (count >= records::kCodeTableSlots) return "THE TABLE HOLDS TEN CODES - NO CODE CAN BE ADDED";
   const std::string c = Trimmed(code);
   if (!AllDigits(c) || c.size() > static_cast<std::size_t>(records::kCodeWidth)) {
     return "A CODE IS ONE TO THREE DIGITS";

@@ -5,8 +5,8 @@
 //
 // The titles of the tables are not part of the master file (a table record
 // has no room for one): the installation kit keeps them in KVR06001.TTL, one
-// record of 50 bytes per table, the 7-character key followed by the title
-// cut or blank-filled to 43. A directory without it shows no titles.
+// record of 80 bytes per table, the 7-character key followed by the title
+// cut or blank-filled to 73. A directory without it shows no titles.
 #pragma once
 
 #include <filesystem>
@@ -24,7 +24,7 @@
 namespace maintenance {
 
 inline constexpr std::string_view kTitlesName = "KVR06001.TTL";
-inline constexpr int kTitlesLength = 50;
+inline constexpr int kTitlesLength = 80;
 inline constexpr int kTitleWidth = kTitlesLength - 7;
 
 struct TableTitle {
@@ -59,6 +59,8 @@ int CodeCount(const records::CodeTable& t);
 //   slot: 1 to 10, the slot of an existing code.
 std::string CheckDescriptionChange(const records::CodeTable& t, int slot,
                                    std::string_view description);
+// Whether the table can take one more code at all (not full, not paged).
+std::string CheckRoomForCode(const records::CodeTable& t);
 std::string CheckAddition(const records::CodeTable& t, std::string_view code,
                           std::string_view description);
 std::string CheckDeletion(const records::CodeTable& t, int slot);

@@ -29,6 +29,7 @@
 #include <system_error>
 #include <vector>
 
+#include "maintenance/backup.h"
 #include "maintenance/master_info.h"
 #include "platform/data_dir.h"
 #include "platform/files.h"
@@ -66,6 +67,23 @@ int CheckOrRepair(const char* dirArg, bool repair) {
   if (lock.state() == platform::DataDirLock::State::kFailed) {
     std::fprintf(stderr, "kvsetup: %s\n", lock.Error().c_str());
     return 3;
+  }
+  // A restore of a backup that was stopped is finished, or undone when it
+  // stopped before its journal, before the files are repaired.
+  if (repair) {
+    switch (maintenance::FinishInterruptedRestore(dir)) {
+      case maintenance::Interrupted::kFinished:
+        std::printf("an interrupted restore was finished: the restored data is in place\n");
+        break;
+      case maintenance::Interrupted::kUndone:
+        std::printf("an interrupted restore was undone: the data is as before it\n");
+        break;
+      case maintenance::Interrupted::kFailed:
+        std::printf("an interrupted restore cannot be finished: %s stays for the next repair\n",
+                    std::string(maintenance::kJournalName).c_str());
+        break;
+      case maintenance::Interrupted::kNone: break;
+    }
   }
   const integrity::Result result = repair ? integrity::Repair(dir) : integrity::Check(dir);
   for (const integrity::FileLine& line : result.lines) {

@@ -12,6 +12,7 @@
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "maintenance/backup.h"
 #include "platform/data_dir.h"
 #include "platform/files.h"
 #include "platform/programs.h"
@@ -277,6 +278,10 @@ std::string Run(platform::Session& session) {
   kernel::Kernel k(session, Screens(), kernel::Variant::B);
   kernel::SetFunctionKeys(k);
   k.con.Locate(1, 1, false);
+  // A restore of a backup that was stopped is finished (or, stopped before
+  // its journal, undone) before any file is checked: the files are then the
+  // old data or the restored data, never a mixture.
+  static_cast<void>(maintenance::FinishInterruptedRestore(k.dataDir, k.writeFaults));
   // A control record that cannot be opened reads as missing; one that is a
   // link is neither read nor written.
   const platform::WriteResult controlOpened =

@@ -335,21 +335,4 @@ platform::JobResult PrintListing(const std::filesystem::path& dir, const Listing
   return job.Finish(platform::CommandWords(platform::PrinterCommandSetting()));
 }
 
-std::string PrintMessage(const platform::JobResult& r) {
-  using platform::CommandResult;
-  switch (r.failure) {
-    case platform::JobFailure::kDiskFull: return "NOT PRINTED - THE DISK IS FULL";
-    case platform::JobFailure::kCannotWrite: return "NOT PRINTED - PRINTOUT CANNOT BE WRITTEN";
-    case platform::JobFailure::kNone: break;
-  }
-  std::string text = "PRINTED AS PRINTOUT/" + r.name;
-  switch (r.command.outcome) {
-    case CommandResult::Outcome::kNotFound: text += " - PRINT COMMAND NOT FOUND"; break;
-    case CommandResult::Outcome::kFailed:
-    case CommandResult::Outcome::kTimedOut: text += " - PRINT COMMAND FAILED"; break;
-    default: break;
-  }
-  return text;
-}
-
 }  // namespace rptmenu

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/printed.h"
 #include "platform/printer.h"
 #include "programs/rptmenu/checks.h"
 #include "records/department.h"
@@ -64,8 +65,7 @@ std::string PrintedListing(const Listing& listing, const records::DepartmentReco
 // read from FDMAST.DAT of dir, the print command from the setting).
 platform::JobResult PrintListing(const std::filesystem::path& dir, const Listing& listing);
 
-// The message of a print job on the screen's message line:
-// "PRINTED AS PRINTOUT/20261222-073512-001-SUMMARY" or why not.
-std::string PrintMessage(const platform::JobResult& r);
+// The message of a print job on the screen's message line.
+using kernel::PrintMessage;
 
 }  // namespace rptmenu

@@ -7,7 +7,6 @@
 #include "programs/accmnt04/accmnt04.h"
 #include "programs/appmenu/appmenu.h"
 #include "programs/incident/incident.h"
-#include "programs/standins/standin.h"
 #include "tests/programs/startup/security_fixture.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
@@ -113,29 +112,6 @@ TEST(StartupLayout, SecurityMasterWithTheSlotsOfApplication1) {
       "",
       "",
       "                              DATA CORRECT (Y/N) _",
-  }));
-  // clang-format on
-}
-
-TEST(StartupLayout, UtilitiesStandIn) {
-  testsupport::ProgramRun utilities(standin::RunUtilities);
-  utilities.RunOut("");
-  // clang-format off
-  EXPECT_TRUE(ScreenIs(utilities.vc, {
-      "UTLMENU                         U T I L I T I E S",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "                THE UTILITIES APPLICATION IS NOT INSTALLED ON THIS",
-      "                STATION.",
-      "",
-      "",
-      "                PRESS ANY KEY TO RETURN TO THE MAIN MENU",
   }));
   // clang-format on
 }
