@@ -38,6 +38,11 @@ struct MemberPath {
   std::string file;
 };
 
+bool AllDigitsText(std::string_view s) {
+  return !s.empty() && s.size() < 16 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool IsOutputFolder(std::string_view folder) {
   return folder == platform::kPrintoutFolder || folder == kExportFolder;
 }
@@ -181,6 +186,11 @@ VerifyResult RunWalk(const fs::path& path, const Walk& walk) {
     return done(Problem::kTruncated);
   }
   if (!ParseManifest(text, r.manifest)) return done(Problem::kNotOurs);
+  // Every name the manifest gives must be a place in the data directory.
+  for (const ManifestFile& f : r.manifest.files) {
+    MemberPath place;
+    if (Problem p = PlaceOf(f.name, place); p != Problem::kNone) return done(p, f.name);
+  }
   if (walk.manifestOnly) return done(Problem::kNone);
 
   std::string buffer(kChunk, '\0');
@@ -399,9 +409,8 @@ bool ParseManifest(std::string_view text, Manifest& m) {
         f.bytes < 0 || f.sha256.size() != 64) {
       return false;
     }
+    if (records != "-" && !AllDigitsText(records)) return false;
     f.records = records == "-" ? -1 : std::stoll(records);
-    MemberPath place;
-    if (PlaceOf(f.name, place) == Problem::kUnsafeName) return false;
     m.files.push_back(std::move(f));
   }
   return false;
