@@ -301,9 +301,12 @@ WriteResult DeleteFile(const std::filesystem::path& dir, std::string_view name) 
   return WriteResult::FromErrno(errno);
 }
 
-WriteResult RenameFile(const std::filesystem::path& dir, std::string_view from,
-                       std::string_view to) {
+WriteResult RenameFile(const std::filesystem::path& dir, std::string_view from, std::string_view to,
+                       const WriteFaults* faults) {
   if (!IsPlainFileName(from) || !IsPlainFileName(to)) return WriteResult::Failed();
+  if (faults != nullptr) {
+    if (WriteResult refused = faults->Check(to); !refused) return refused;
+  }
   if (std::rename((dir / std::string(from)).c_str(), (dir / std::string(to)).c_str()) != 0) {
     return WriteResult::FromErrno(errno);
   }

@@ -139,8 +139,9 @@ bool FileExists(const std::filesystem::path& dir, std::string_view name);
 // Removes a file; a missing file is not an error.
 WriteResult DeleteFile(const std::filesystem::path& dir, std::string_view name);
 // Renames from to to within dir, atomically replacing an existing to, and
-// forces the directory entry to the disk.
-WriteResult RenameFile(const std::filesystem::path& dir, std::string_view from,
-                       std::string_view to);
+// forces the directory entry to the disk. faults: the session's write faults,
+// which count the rename as a write of to (none when null).
+WriteResult RenameFile(const std::filesystem::path& dir, std::string_view from, std::string_view to,
+                       const WriteFaults* faults = nullptr);
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 #include "platform/mbf.h"
 #include "platform/random_file.h"
 #include "records/incident.h"
+#include "records/master_file.h"
 
 namespace integrity {
 
@@ -53,8 +54,21 @@ constexpr std::array<CheckedFile, 5> kSingles = {{
     {kernel::kSortTicketName, kernel::kSortTicketLength, false},
 }};
 
-constexpr std::array<std::string_view, 2> kWorkFiles = {platform::kSortRunFileName,
-                                                        platform::kSortMergeFileName};
+// Files that something stopped halfway left behind, and what stopped.
+struct WorkFile {
+  std::string_view name;
+  std::string_view leftBy;
+};
+constexpr std::array<WorkFile, 4> kWorkFiles = {{
+    {platform::kSortRunFileName,
+     "a sort that did not finish; the files it sorted are as they were"},
+    {platform::kSortMergeFileName,
+     "a sort that did not finish; the files it sorted are as they were"},
+    {records::kNewCodeTablesData,
+     "a replacement of the code tables that did not finish; the tables are as they were"},
+    {records::kNewCodeTablesIndex,
+     "a replacement of the code tables that did not finish; the tables are whole"},
+}};
 
 constexpr std::size_t kMostRecordNos = 20;
 
@@ -267,12 +281,11 @@ Result Check(const fs::path& dir) {
   for (const CheckedFile& checked : kSingles) CheckSingle(dir, checked, result);
   const auto counters = Counters(dir);
   for (const CheckedPair& checked : kPairs) CheckPair(dir, checked, counters, result);
-  for (std::string_view work : kWorkFiles) {
-    if (platform::FileExists(dir, work)) {
-      result.lines.push_back({std::string(work),
+  for (const WorkFile& work : kWorkFiles) {
+    if (platform::FileExists(dir, work.name)) {
+      result.lines.push_back({std::string(work.name),
                               true,
-                              "left by a sort that did not finish; the files it sorted are as "
-                              "they were (--repair removes it)",
+                              "left by " + std::string(work.leftBy) + " (--repair removes it)",
                               {}});
     }
   }
@@ -369,12 +382,12 @@ Result Repair(const fs::path& dir) {
                                    : "control record created with the counts");
     }
   }
-  for (std::string_view work : kWorkFiles) {
-    if (platform::FileExists(dir, work)) {
-      if (platform::DeleteFile(dir, work)) {
-        done.emplace_back(work, "removed");
+  for (const WorkFile& work : kWorkFiles) {
+    if (platform::FileExists(dir, work.name)) {
+      if (platform::DeleteFile(dir, work.name)) {
+        done.emplace_back(work.name, "removed");
       } else {
-        failed.emplace_back(work, "cannot be removed");
+        failed.emplace_back(work.name, "cannot be removed");
       }
     }
   }

@@ -15,8 +15,8 @@
 //       copying what it changes into DIR/REPAIR/n; one line per file, exit
 //       status 1 when something is still wrong (keys in more than one record
 //       are left for the department to decide).
-//   A directory in use at another terminal is neither checked nor repaired
-//   (exit status 3).
+//   A directory in use at another terminal is neither checked, repaired nor
+//   given new tables (exit status 3).
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -40,16 +40,12 @@ int Usage() {
   return 2;
 }
 
-// --check and --repair: the lock of the data directory first, so that no
-// program of the system writes while the files are read or rebuilt.
-int CheckOrRepair(const char* dirArg, bool repair) {
-  const std::filesystem::path dir = dirArg;
-  if (!std::filesystem::is_directory(dir)) {
-    std::fprintf(stderr, "kvsetup: %s is not a data directory\n", dirArg);
-    return 1;
-  }
-  // A check changes nothing: without a lock file no program holds the lock.
-  const platform::DataDirLock lock = platform::DataDirLock::Take(dir, repair);
+// The lock of the data directory, so that no program of the system works on
+// it while its files are read, rebuilt or replaced. An exit status when it
+// cannot be had (3), 0 when it is held or not needed. A check changes
+// nothing: without a lock file no program holds the lock (createFile false).
+int TakeLock(const std::filesystem::path& dir, bool createFile, platform::DataDirLock& lock) {
+  lock = platform::DataDirLock::Take(dir, createFile);
   if (lock.state() == platform::DataDirLock::State::kInUse) {
     std::fprintf(stderr, "kvsetup: %s\n", platform::InUseText(dir).c_str());
     return 3;
@@ -58,6 +54,17 @@ int CheckOrRepair(const char* dirArg, bool repair) {
     std::fprintf(stderr, "kvsetup: %s\n", lock.Error().c_str());
     return 3;
   }
+  return 0;
+}
+
+int CheckOrRepair(const char* dirArg, bool repair) {
+  const std::filesystem::path dir = dirArg;
+  if (!std::filesystem::is_directory(dir)) {
+    std::fprintf(stderr, "kvsetup: %s is not a data directory\n", dirArg);
+    return 1;
+  }
+  platform::DataDirLock lock;
+  if (const int status = TakeLock(dir, repair, lock); status != 0) return status;
   const integrity::Result result = repair ? integrity::Repair(dir) : integrity::Check(dir);
   for (const integrity::FileLine& line : result.lines) {
     std::fputs(integrity::Format(line).c_str(), stdout);
@@ -100,6 +107,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kvsetup: %s is not a data directory\n", dirArg);
       return 1;
     }
+    platform::DataDirLock lock;
+    if (const int status = TakeLock(dir, true, lock); status != 0) return status;
     return Report(dirArg, setup::ReplaceCodeTables(dir, tables)) ? 0 : 1;
   }
 
