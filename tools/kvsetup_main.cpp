@@ -16,7 +16,9 @@
 //       status 1 when something is still wrong (keys in more than one record
 //       are left for the department to decide).
 //   A directory in use at another terminal is neither checked, repaired nor
-//   given new tables (exit status 3).
+//   given new tables (exit status 3). A file of the data directory that is a
+//   link or no regular file (or a REPAIR that is a link) is named and neither
+//   read nor changed (exit status 4; --repair then changes nothing at all).
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -30,6 +32,11 @@
 #include "tools/setup.h"
 
 namespace {
+
+// The exit status when a file --check or --repair reads or writes is a link
+// or no regular file, or REPAIR a link or no folder: it names them and
+// nothing was read or changed through them.
+constexpr int kRefusedStatus = 4;
 
 int Usage() {
   std::fprintf(stderr,
@@ -69,6 +76,7 @@ int CheckOrRepair(const char* dirArg, bool repair) {
   for (const integrity::FileLine& line : result.lines) {
     std::fputs(integrity::Format(line).c_str(), stdout);
   }
+  if (result.refused) return kRefusedStatus;
   return result.ok ? 0 : 1;
 }
 
