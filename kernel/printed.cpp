@@ -7,6 +7,7 @@ std::string PrintMessage(const platform::JobResult& r) {
   switch (r.failure) {
     case platform::JobFailure::kDiskFull: return "NOT PRINTED - THE DISK IS FULL";
     case platform::JobFailure::kCannotWrite: return "NOT PRINTED - PRINTOUT CANNOT BE WRITTEN";
+    case platform::JobFailure::kRefused: return "NOT PRINTED - " + r.refusal;
     case platform::JobFailure::kNone: break;
   }
   std::string text = "PRINTED AS PRINTOUT/" + r.name;

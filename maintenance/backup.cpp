@@ -85,10 +85,10 @@ fs::path FolderOf(const fs::path& dir, const MemberPath& p) {
   return p.folder.empty() ? dir : dir / p.folder;
 }
 
-// A folder of the data directory that is a link is never written through.
+// A folder that is a link is never read or written through.
 bool IsLinked(const fs::path& folder) {
-  std::error_code ec;
-  return fs::is_symlink(folder, ec);
+  return platform::KindOf(folder.parent_path(), folder.filename().string()) ==
+         platform::NameKind::kLink;
 }
 
 // Reads file name of folder a chunk at a time; false when it cannot be read
@@ -265,7 +265,7 @@ la_ssize_t SinkWrite(struct archive*, void* client, const void* buffer, size_t l
 
 Problem WriteProblem(platform::WriteResult r) {
   if (r.DiskFull()) return Problem::kDiskFull;
-  if (r.Linked()) return Problem::kFolderLinked;
+  if (r.Linked() || r.status == platform::WriteStatus::kNotPlainFile) return Problem::kFolderLinked;
   return Problem::kCannotWrite;
 }
 
@@ -480,12 +480,15 @@ BackupResult MakeBackup(const fs::path& dir, const BackupOptions& options) {
   const bool own = options.folder.empty();
   const fs::path folder = own ? dir / std::string(kBackupFolder) : options.folder;
   std::error_code ec;
-  if (IsLinked(folder) && own) {
-    r.problem = Problem::kFolderLinked;
-    r.detail = std::string(kBackupFolder);
-    return r;
+  if (own) {
+    std::string refused;
+    if (const platform::WriteResult made = platform::MakeDataFolder(dir, kBackupFolder, &refused);
+        !made) {
+      r.problem = WriteProblem(made);
+      r.detail = refused.empty() ? folder.string() : refused;
+      return r;
+    }
   }
-  if (own && !fs::exists(folder, ec)) fs::create_directory(folder, ec);
   if (!fs::is_directory(folder, ec)) {
     r.problem = Problem::kFolderMissing;
     r.detail = folder.string();
@@ -661,12 +664,11 @@ RestoreResult RestoreBackup(const fs::path& archive, const fs::path& dir,
   Walk walk;
   walk.begin = [&](const ManifestFile&, const MemberPath& place) {
     stagedFolder = FolderOf(dir, place);
-    std::error_code ec;
-    if (!place.folder.empty() && !fs::exists(stagedFolder, ec)) {
-      fs::create_directory(stagedFolder, ec);
-    }
+    platform::WriteResult w = place.folder.empty()
+                                  ? platform::WriteResult::Written()
+                                  : platform::MakeDataFolder(dir, place.folder);
     const std::string name = std::string(kStagePrefix) + place.file;
-    platform::WriteResult w = platform::DeleteFile(stagedFolder, name);
+    if (w) w = platform::DeleteFile(stagedFolder, name);
     if (w) w = staged.Create(stagedFolder, name, 1, options.faults);
     at = 0;
     return w ? Problem::kNone : WriteProblem(w);

@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "kernel/text.h"
+#include "records/master_file.h"
 #include "records/relied_codes.h"
 
 namespace maintenance {
@@ -13,7 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTablesTemp = "KVR06001.DAT.NEW";
 constexpr long kReadChunk = 4096;
 
 std::string Trimmed(std::string_view s) {
@@ -185,22 +185,7 @@ void DeleteCode(records::CodeTable& t, int slot) {
 platform::WriteResult SaveMasterTables(const fs::path& dir,
                                        const std::vector<records::CodeTable>& tables,
                                        const platform::WriteFaults* faults) {
-  // The changes of this application keep every key in its record, so the
-  // index stays as it is and one rename replaces the tables whole.
-  const platform::FilePair& pair = platform::kMasterPair;
-  static_cast<void>(platform::DeleteFile(dir, kTablesTemp));
-  platform::WriteResult w = platform::WriteResult::Written();
-  {
-    platform::RandomFile file;
-    w = file.Create(dir, kTablesTemp, pair.dataLength, faults);
-    std::string bytes;
-    for (const records::CodeTable& t : tables) bytes += records::PackCodeTable(t);
-    if (w && !bytes.empty()) w = file.WriteRecords(1, bytes);
-    if (w) w = file.Sync();
-  }
-  if (w) w = platform::RenameFile(dir, kTablesTemp, pair.data);
-  if (!w) static_cast<void>(platform::DeleteFile(dir, kTablesTemp));
-  return w;
+  return records::ReplaceCodeTables(dir, tables, faults).status;
 }
 
 records::DepartmentRecord LoadDepartment(const fs::path& dir) {

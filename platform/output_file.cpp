@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/data_dir.h"
 #include "platform/random_file.h"
 
 namespace platform {
@@ -15,12 +16,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
-
-bool MakeFolder(const std::filesystem::path& path) {
-  if (::mkdir(path.c_str(), 0755) == 0) return true;
-  struct stat st {};
-  return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 bool SyncFolder(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -56,16 +51,26 @@ OutputFile::~OutputFile() { Discard(); }
 bool OutputFile::Start(const std::filesystem::path& dir, std::string_view folder,
                        std::string_view name) {
   Discard();
+  refusal_.clear();
+  started_ = WriteResult::Failed();
   if (!IsPlainFileName(folder) || !IsPlainFileName(name)) return false;
   const std::filesystem::path where = dir / std::string(folder);
-  if (!MakeFolder(where)) return false;
+  std::string refused;
+  started_ = MakeDataFolder(dir, folder, &refused);
+  if (!started_) {
+    refusal_ = RefusalText(refused, started_, true);
+    return false;
+  }
   final_ = where / std::string(name);
   temp_ = where / ("." + std::string(name) + ".part");
   int fd = -1;
   do {
     fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    started_ = WriteResult::FromErrno(errno);
+    return false;
+  }
   fd_ = fd;
   failed_ = false;
   buffer_.clear();

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/random_file.h"
+
 namespace platform {
 
 class OutputFile {
@@ -21,10 +23,11 @@ class OutputFile {
   // An output that was not committed is removed.
   ~OutputFile();
 
-  // Starts the file name in the folder folder of dir (created when missing):
-  // its bytes go to a temporary file ".name.part" until Commit. folder and
-  // name must be plain file names. Returns false when the folder or the file
-  // cannot be made.
+  // Starts the file name in the folder folder of dir (created when missing,
+  // platform::MakeDataFolder: a folder that is a link is refused): its bytes
+  // go to a temporary file ".name.part" until Commit. folder and name must be
+  // plain file names. Returns false when the folder or the file cannot be
+  // made; Refusal then names a folder that is a link or no folder.
   bool Start(const std::filesystem::path& dir, std::string_view folder, std::string_view name);
   // Appends bytes; false once any write has failed.
   bool Write(std::string_view bytes);
@@ -37,6 +40,12 @@ class OutputFile {
   void Discard();
 
   bool IsOpen() const { return fd_ >= 0; }
+  // After a Start that failed: how (a link, no folder, a full disk, ...).
+  WriteResult StartResult() const { return started_; }
+  // After a Start that failed on a folder that is a link or no folder, the
+  // plain words that name it ("EXPORT IS A LINK TO ANOTHER FOLDER"); empty
+  // otherwise.
+  const std::string& Refusal() const { return refusal_; }
   // The final path of the file.
   const std::filesystem::path& Path() const { return final_; }
 
@@ -45,6 +54,8 @@ class OutputFile {
 
   int fd_ = -1;
   bool failed_ = false;
+  WriteResult started_;
+  std::string refusal_;
   std::string buffer_;
   std::filesystem::path temp_;
   std::filesystem::path final_;

@@ -1,5 +1,7 @@
 #include "platform/printer.h"
 
+#include "platform/data_dir.h"
+
 #include <fcntl.h>
 #include <hpdf.h>
 // The page and stream objects of the PDF library, for the one hook it has
@@ -538,9 +540,20 @@ bool PrintJob::StartAt(const std::filesystem::path& dataDir, std::string_view ki
                        std::time_t when) {
   files_.reset();
   failure_ = JobFailure::kNone;
+  refusal_.clear();
   auto files = std::make_unique<PrintJobFiles>();
   if (!ValidKind(kind) || !files->PdfReady()) {
     failure_ = JobFailure::kCannotWrite;
+    return false;
+  }
+  // PRINTOUT as the rule of the data directory's folders has it: never
+  // looked into or written through a link.
+  std::string refused;
+  if (const WriteResult made = MakeDataFolder(dataDir, kPrintoutFolder, &refused); !made) {
+    refusal_ = RefusalText(refused, made, true);
+    failure_ = !refusal_.empty() ? JobFailure::kRefused
+               : made.DiskFull() ? JobFailure::kDiskFull
+                                 : JobFailure::kCannotWrite;
     return false;
   }
   std::tm local{};
@@ -598,6 +611,7 @@ JobResult PrintJob::Finish(const std::vector<std::string>& command,
   JobResult result;
   if (!files_) {
     result.failure = failure_ == JobFailure::kNone ? JobFailure::kCannotWrite : failure_;
+    result.refusal = refusal_;
     return result;
   }
   // The PDF first: the text file, which the print command gets, is the last

@@ -31,13 +31,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data_dir.h"
+
 namespace platform {
 
 inline constexpr int kPrinterColumns = 80;
 inline constexpr int kPageLines = 66;
 inline constexpr char kFormFeed = 12;
 inline constexpr char kLineEnd = 10;
-inline constexpr std::string_view kPrintoutFolder = "PRINTOUT";
+inline constexpr std::string_view kPrintoutFolder = kPrintoutFolderName;
 inline constexpr std::string_view kPrinterSetting = "EMBERLINK_PRINTER";
 
 // The print head of one job: the bytes the printer receives, composed
@@ -148,10 +150,14 @@ enum class JobFailure {
   kNone,
   kDiskFull,     // no space left on the device (or the quota is used up)
   kCannotWrite,  // the folder or a file cannot be created or written
+  kRefused,      // PRINTOUT is a link or no folder: nothing is written through it
 };
 
 struct JobResult {
   JobFailure failure = JobFailure::kNone;
+  // For kRefused, the plain words that name it ("PRINTOUT IS A LINK TO
+  // ANOTHER FOLDER", platform/data_dir.h).
+  std::string refusal;
   // The common name of the two files, without the extension
   // ("20261222-073512-001-INCIDENT"); empty when nothing was kept.
   std::string name;
@@ -193,12 +199,15 @@ class PrintJob {
   JobResult Finish(const std::vector<std::string>& command, const PageProgress& pdfProgress = {});
 
   JobFailure Failure() const { return failure_; }
+  // For kRefused, the plain words that name the folder.
+  const std::string& Refusal() const { return refusal_; }
 
  private:
   void Fail(int err);
 
   std::unique_ptr<PrintJobFiles> files_;
   JobFailure failure_ = JobFailure::kNone;
+  std::string refusal_;
 };
 
 }  // namespace platform

@@ -8,7 +8,8 @@
 // casualties and comments, to DIR/EXPORT (the same files as "create monthly report file"
 // of RPTMENU) and prints the path of each file written. The data files are
 // only read. Exit status 0 when every file was written, 1 when the export
-// failed, 2 for bad arguments.
+// failed, 2 for bad arguments, 4 when EXPORT or a data file is a link or
+// not what it must be (it names it; nothing was written through it).
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -30,6 +31,10 @@ int Usage() {
 }
 
 }  // namespace
+
+// The exit status when a folder or file of the data directory is a link or
+// not what it must be (nothing was read or written through it).
+constexpr int kRefusedStatus = 4;
 
 int main(int argc, char** argv) {
   const char* dirArg = nullptr;
@@ -73,7 +78,7 @@ int main(int argc, char** argv) {
   const reports::ExportResult r = reports::ExportRange(dir, range);
   if (!r.ok) {
     std::fprintf(stderr, "kvexport: %s: %s\n", dirArg, r.error.c_str());
-    return 1;
+    return r.refused ? kRefusedStatus : 1;
   }
   std::printf(
       "%ld incident records, %ld civilian casualties, %ld fire-service casualties, "

@@ -19,8 +19,10 @@
 //       writes the code tables of DIR to standard output in the source
 //       format of --tables (the titles from KVR06001.TTL), so that --tables
 //       of the dump gives the same master file byte for byte.
-//   A directory in use at another terminal is neither checked nor repaired
-//   (exit status 3).
+//   A directory in use at another terminal is neither checked, repaired nor
+//   given new tables (exit status 3). A file of the data directory that is a
+//   link or no regular file (or a REPAIR that is a link) is named and neither
+//   read nor changed (exit status 4; --repair then changes nothing at all).
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -40,6 +42,11 @@
 
 namespace {
 
+// The exit status when a file --check or --repair reads or writes is a link
+// or no regular file, or REPAIR a link or no folder: it names them and
+// nothing was read or changed through them.
+constexpr int kRefusedStatus = 4;
+
 int Usage() {
   std::fprintf(stderr,
                "usage: kvsetup [--fdid ID] [--department NAME] DIR\n"
@@ -50,16 +57,12 @@ int Usage() {
   return 2;
 }
 
-// --check and --repair: the lock of the data directory first, so that no
-// program of the system writes while the files are read or rebuilt.
-int CheckOrRepair(const char* dirArg, bool repair) {
-  const std::filesystem::path dir = dirArg;
-  if (!std::filesystem::is_directory(dir)) {
-    std::fprintf(stderr, "kvsetup: %s is not a data directory\n", dirArg);
-    return 1;
-  }
-  // A check changes nothing: without a lock file no program holds the lock.
-  const platform::DataDirLock lock = platform::DataDirLock::Take(dir, repair);
+// The lock of the data directory, so that no program of the system works on
+// it while its files are read, rebuilt or replaced. An exit status when it
+// cannot be had (3), 0 when it is held or not needed. A check changes
+// nothing: without a lock file no program holds the lock (createFile false).
+int TakeLock(const std::filesystem::path& dir, bool createFile, platform::DataDirLock& lock) {
+  lock = platform::DataDirLock::Take(dir, createFile);
   if (lock.state() == platform::DataDirLock::State::kInUse) {
     std::fprintf(stderr, "kvsetup: %s\n", platform::InUseText(dir).c_str());
     return 3;
@@ -68,6 +71,17 @@ int CheckOrRepair(const char* dirArg, bool repair) {
     std::fprintf(stderr, "kvsetup: %s\n", lock.Error().c_str());
     return 3;
   }
+  return 0;
+}
+
+int CheckOrRepair(const char* dirArg, bool repair) {
+  const std::filesystem::path dir = dirArg;
+  if (!std::filesystem::is_directory(dir)) {
+    std::fprintf(stderr, "kvsetup: %s is not a data directory\n", dirArg);
+    return 1;
+  }
+  platform::DataDirLock lock;
+  if (const int status = TakeLock(dir, repair, lock); status != 0) return status;
   // A restore of a backup that was stopped is finished, or undone when it
   // stopped before its journal, before the files are repaired.
   if (repair) {
@@ -89,6 +103,7 @@ int CheckOrRepair(const char* dirArg, bool repair) {
   for (const integrity::FileLine& line : result.lines) {
     std::fputs(integrity::Format(line).c_str(), stdout);
   }
+  if (result.refused) return kRefusedStatus;
   return result.ok ? 0 : 1;
 }
 
@@ -147,6 +162,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kvsetup: %s is not a data directory\n", dirArg);
       return 1;
     }
+    platform::DataDirLock lock;
+    if (const int status = TakeLock(dir, true, lock); status != 0) return status;
     return Report(dirArg, setup::ReplaceCodeTables(dir, tables)) ? 0 : 1;
   }
 

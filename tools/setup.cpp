@@ -58,29 +58,6 @@ Result EnsureDepartment(const std::filesystem::path& dir, const std::string& id,
   return {};
 }
 
-namespace {
-
-// Count 6 of the control record: the number of code tables. The other bytes
-// of the record stay as they are.
-constexpr std::size_t kTableCounter = 5;
-
-Result SetTableCount(const std::filesystem::path& dir, long count) {
-  if (Result r = EnsureControlRecord(dir); !r.ok) return r;
-  platform::RandomFile f;
-  kernel::ControlRecord rec;
-  if (!f.Open(dir, kernel::kControlName, kernel::kControlLength) ||
-      kernel::ReadControlRecord(f, rec) != 0) {
-    return Failure("cannot read " + std::string(kernel::kControlName));
-  }
-  rec.C[kTableCounter] = static_cast<float>(count);
-  if (!kernel::WriteControlRecord(f, rec)) {
-    return Failure("cannot write " + std::string(kernel::kControlName));
-  }
-  return {};
-}
-
-}  // namespace
-
 Result ReplaceCodeTables(const std::filesystem::path& dir, const std::filesystem::path& source) {
   const codetables::CompileResult compiled = codetables::CompileCodeTables(source, dir);
   if (!compiled.ok) {
@@ -94,7 +71,7 @@ Result ReplaceCodeTables(const std::filesystem::path& dir, const std::filesystem
     return Failure("the titles of the code tables could not be written to " +
                    std::string(maintenance::kTitlesName));
   }
-  return SetTableCount(dir, compiled.count);
+  return {};
 }
 
 Result EnsureCodeTables(const std::filesystem::path& dir, const std::filesystem::path& source) {

@@ -19,6 +19,7 @@
 #include "platform/progress.h"
 #include "platform/random_file.h"
 #include "records/handover.h"
+#include "records/master_file.h"
 #include "records/sort_ticket.h"
 
 namespace entrychk {
@@ -50,8 +51,6 @@ constexpr std::array<kernel::FilePair, 4> kChecks = {
 
 constexpr int kDataFile = 1;
 constexpr int kIndexFile = 2;
-// C6, the count of the code tables.
-constexpr std::size_t kMasterCounter = 5;
 
 void ShowProgress(kernel::Kernel& k) {
   k.con.Clear();
@@ -86,28 +85,6 @@ bool IndexInOrder(kernel::Kernel& k, const kernel::FilePair& pair, const kernel:
                   long records) {
   return pass.InOrder(records) && platform::FileBytes(k.dataDir, pair.index) ==
                                       static_cast<long long>(pass.entries) * pair.indexLength;
-}
-
-// Makes C6 count the code tables when the master pair is whole and sound:
-// a control record made again from nothing counts no code table, and then
-// no coded field of any screen could take a code. The count follows the
-// master file only when its index holds one entry per record, in key order,
-// each naming a record; a master pair in any other state is left as it is,
-// for kvsetup --repair.
-bool CountCodeTables(kernel::Kernel& k, kernel::ControlRecord& control) {
-  const kernel::FilePair& pair = kernel::kMasterPair;
-  float& count = control.C[kMasterCounter];
-  if (!platform::FileExists(k.dataDir, pair.data) || !platform::FileExists(k.dataDir, pair.index) ||
-      !k.OpenFile(kDataFile, pair.data, pair.dataLength) ||
-      !k.OpenFile(kIndexFile, pair.index, pair.indexLength)) {
-    return true;
-  }
-  const long records = k.File(kDataFile).Count();
-  if (records == 0 || count == static_cast<float>(records)) return true;
-  const kernel::IndexCheck pass = kernel::CheckIndex(k.File(kIndexFile), records);
-  if (!IndexInOrder(k, pair, pass, records)) return true;
-  count = static_cast<float>(records);
-  return static_cast<bool>(kernel::WriteControlRecord(k.File(kernel::kControlFile), control));
 }
 
 // Rebuilds the index from the keys of the data records, in record order:
@@ -287,6 +264,14 @@ std::string Run(platform::Session& session) {
   const platform::WriteResult controlOpened =
       k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength);
   if (controlOpened.Linked()) return CannotWrite(k, kernel::kControlName, controlOpened);
+  // The code tables first: their index and count (C6) are made to fit the
+  // master file, which is what the tables are (records/master_file.h), so
+  // that no coded field searches an index of other tables. The control
+  // record is read after it, with the count it may have set.
+  if (const records::CodeTablesMended mended = records::MendCodeTables(k.dataDir, k.writeFaults);
+      !mended) {
+    return CannotWrite(k, mended.file, mended.status);
+  }
   kernel::ControlRecord control;
   kernel::ReadControlRecord(k.File(kernel::kControlFile), control);
 
@@ -313,8 +298,6 @@ std::string Run(platform::Session& session) {
       static_cast<void>(platform::DeleteFile(k.dataDir, work));
     }
   }
-
-  if (!CountCodeTables(k, control)) return CannotWrite(k, kernel::kControlName);
 
   Duplicates duplicates;
   for (int check = 0; check < static_cast<int>(kChecks.size()); ++check) {

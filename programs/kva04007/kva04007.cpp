@@ -138,35 +138,37 @@ std::string Missing(Printer& p, std::string_view message) {
 
 // --- printing ---------------------------------------------------------------------
 
-std::string_view JobMessage(const platform::JobResult& r) {
+std::string JobMessage(const platform::JobResult& r) {
   using Outcome = platform::CommandResult::Outcome;
-  if (r.failure == platform::JobFailure::kDiskFull) return kNotPrintedDiskFull;
-  if (!r.Written()) return kNotPrintedCannotWrite;
+  if (r.failure == platform::JobFailure::kDiskFull) return std::string(kNotPrintedDiskFull);
+  if (r.failure == platform::JobFailure::kRefused) return "NOT PRINTED - " + r.refusal;
+  if (!r.Written()) return std::string(kNotPrintedCannotWrite);
   switch (r.command.outcome) {
-    case Outcome::kNone: return kPrinted;
-    case Outcome::kDone: return kSentToPrinter;
-    case Outcome::kNotFound: return kPrinterNotFound;
-    case Outcome::kFailed: return kPrinterFailed;
-    case Outcome::kTimedOut: return kPrinterHung;
+    case Outcome::kNone: return std::string(kPrinted);
+    case Outcome::kDone: return std::string(kSentToPrinter);
+    case Outcome::kNotFound: return std::string(kPrinterNotFound);
+    case Outcome::kFailed: return std::string(kPrinterFailed);
+    case Outcome::kTimedOut: return std::string(kPrinterHung);
   }
-  return kPrinted;
+  return std::string(kPrinted);
 }
 
 // Prints the confirmed selection as one job; returns the message for the
 // selection screen.
-std::string_view PrintSelection(Printer& p, const std::optional<Selection>& selected) {
+std::string PrintSelection(Printer& p, const std::optional<Selection>& selected) {
   const ReportType type = static_cast<ReportType>(p.choice.type);
   platform::PrintJob job;
   if (!job.Start(p.k.dataDir, JobKind(type))) {
-    return job.Failure() == platform::JobFailure::kDiskFull ? kNotPrintedDiskFull
-                                                            : kNotPrintedCannotWrite;
+    if (job.Failure() == platform::JobFailure::kRefused) return "NOT PRINTED - " + job.Refusal();
+    return std::string(job.Failure() == platform::JobFailure::kDiskFull ? kNotPrintedDiskFull
+                                                                        : kNotPrintedCannotWrite);
   }
   platform::LinePrinter lp;
   PrintRun run{p.k, p.department, p.tables, lp, [&] { return job.Add(lp); }};
   if (selected) {
     PrintSelected(run, type, *selected);
   } else if (PrintAll(run, type) == 0) {
-    return kNothingToPrint;  // the job is dropped: nothing of it is kept
+    return std::string(kNothingToPrint);  // the job is dropped: nothing of it is kept
   }
   // The PDF is written after the reports, its pages counted on row 25.
   std::optional<platform::ProgressRow> bar;
@@ -248,7 +250,7 @@ std::string Selecting(Printer& p) {
     if (no == kConfirm) {
       PrintAt(k, 24, 31, "DATA CORRECT (Y/N) _");
       const bool print = form.DataCorrect() == kernel::kSaveForm;
-      std::string_view message;
+      std::string message;
       if (print) {
         k.con.Clear();
         PrintAt(k, 12, 36, kPleaseWait);

@@ -253,7 +253,7 @@ void IncidentListFunction(kernel::Kernel& k, Typed& t) {
   bool ok = true;
   const auto incidents = reports::IncidentsIn(k.dataDir, *range, &ok);
   Pager(k, IncidentList(incidents, *range, reports::CodeBook::Load(k.dataDir)), true,
-        ok ? "" : "KVR04001.DAT CANNOT BE READ TO ITS END");
+        ok ? "" : reports::CannotReadText(k.dataDir, "KVR04001.DAT CANNOT BE READ TO ITS END"));
 }
 
 void EditListFunction(kernel::Kernel& k, Typed& t) {
@@ -262,7 +262,9 @@ void EditListFunction(kernel::Kernel& k, Typed& t) {
   if (!month) return;
   const FileFacts facts = ReadFacts(k.dataDir, *month);
   Pager(k, EditListing(EditList(facts), *month), true,
-        facts.readOk ? "" : "THE DATA FILES CANNOT BE READ TO THEIR END");
+        facts.readOk
+            ? ""
+            : reports::CannotReadText(k.dataDir, "THE DATA FILES CANNOT BE READ TO THEIR END"));
 }
 
 void ExportFunction(kernel::Kernel& k, Typed& t) {
@@ -307,6 +309,12 @@ void PrintFunction(kernel::Kernel& k, Typed& t) {
   if (!month) return;
   const FileFacts facts = ReadFacts(k.dataDir, *month);
   const Listing l = SummaryListing(Summarize(facts, *month), reports::CodeBook::Load(k.dataDir));
+  // Figures of files that could not be read whole are not printed.
+  if (!facts.readOk) {
+    Pager(k, l, false,
+          reports::CannotReadText(k.dataDir, "THE DATA FILES CANNOT BE READ TO THEIR END"));
+    return;
+  }
   Pager(k, l, true, PrintMessage(PrintListing(k.dataDir, l)));
 }
 
@@ -315,10 +323,13 @@ void PrintFunction(kernel::Kernel& k, Typed& t) {
 // situation_group_0 to _9, property_use_group_0 to _9 and action_taken_0 to
 // _9 (the first digit of the code).
 bool StoreYear(kernel::Kernel& k, int year, const std::vector<MonthSummary>& months,
-               std::string& name) {
+               std::string& name, std::string& refusal) {
   name = std::to_string(year) + "-summary.csv";
   platform::OutputFile file;
-  if (!file.Start(k.dataDir, reports::kExportFolder, name)) return false;
+  if (!file.Start(k.dataDir, reports::kExportFolder, name)) {
+    refusal = file.Refusal();
+    return false;
+  }
   std::vector<std::string> header = {"month",
                                      "reports",
                                      "fires",
@@ -373,10 +384,19 @@ void YearFunction(kernel::Kernel& k, Typed& t) {
   const FileFacts facts = ReadFacts(k.dataDir, whole);
   std::vector<MonthSummary> months;
   for (int m = 1; m <= 12; ++m) months.push_back(Summarize(facts, reports::MonthRange(*year, m)));
+  // Figures of files that could not be read whole are not stored.
+  if (!facts.readOk) {
+    Pager(k, YearListing(*year, months), false,
+          reports::CannotReadText(k.dataDir, "THE DATA FILES CANNOT BE READ TO THEIR END"));
+    return;
+  }
   std::string name;
-  const bool stored = StoreYear(k, *year, months, name);
+  std::string refusal;
+  const bool stored = StoreYear(k, *year, months, name, refusal);
   Pager(k, YearListing(*year, months), true,
-        stored ? "STORED AS EXPORT/" + name : "NOT STORED - EXPORT/" + name + " CANNOT BE WRITTEN");
+        stored            ? "STORED AS EXPORT/" + name
+        : refusal.empty() ? "NOT STORED - EXPORT/" + name + " CANNOT BE WRITTEN"
+                          : "NOT STORED - " + refusal);
 }
 
 }  // namespace

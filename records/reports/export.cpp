@@ -656,7 +656,9 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
              reading) &&
          read;
   if (!read) {
-    result.error = "THE DATA FILES CANNOT BE READ";
+    const std::string refused = RefusedReportFile(dir);
+    result.refused = !refused.empty();
+    result.error = result.refused ? refused : "THE DATA FILES CANNOT BE READ";
     return result;
   }
   for (auto& [key, list] : civilians) {
@@ -680,7 +682,11 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
       !fireServiceCsv.Start(dir, stem + "-fire-service-casualties.csv") ||
       !commentCsv.Start(dir, stem + "-comments.csv") ||
       !jsonl.Start(dir, kExportFolder, stem + ".jsonl")) {
-    result.error = "EXPORT FOLDER CANNOT BE WRITTEN";
+    // The folder fails the first file, so that file says whether it is a
+    // link or no folder.
+    const std::string& refusal = incidentCsv.File().Refusal();
+    result.refused = !refusal.empty();
+    result.error = result.refused ? refusal : "EXPORT FOLDER CANNOT BE WRITTEN";
     return result;
   }
   incidentCsv.Header(IncidentTable());

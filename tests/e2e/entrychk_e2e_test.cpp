@@ -103,7 +103,7 @@ namespace {
 
 // kvsetup --check and --repair as the administrator runs them: exit status 1
 // while something is wrong, 0 once repaired, 3 while a terminal works on the
-// directory (which is then neither read nor changed).
+// directory (which is then neither read nor changed, nor given new tables).
 TEST(KvsetupCheckAndRepair, ExitStatusesAndTheLock) {
   ASSERT_FALSE(e2e::BinDir().empty()) << "EMBERLINK_BIN is not set";
   const fs::path kvsetup = e2e::BinDir() / "kvsetup";
@@ -122,9 +122,18 @@ TEST(KvsetupCheckAndRepair, ExitStatusesAndTheLock) {
     const platform::DataDirLock session = platform::DataDirLock::Take(data.path());
     ASSERT_TRUE(session.Held());
     const std::string index = data.Read("KVR04001.IDX");
+    const std::string tables = data.Read("KVR06001.DAT");
+    testsupport::TempDir source;
+    source.Write("one.tables", "TABLE 1061100 ACTION\n1 EXTINGUISHMENT\n");
     EXPECT_EQ(e2e::RunProgram(kvsetup, {"--check", data.path().string()}, data.path()), 3);
     EXPECT_EQ(e2e::RunProgram(kvsetup, {"--repair", data.path().string()}, data.path()), 3);
+    EXPECT_EQ(
+        e2e::RunProgram(kvsetup,
+                        {"--tables", (source.path() / "one.tables").string(), data.path().string()},
+                        data.path()),
+        3);
     EXPECT_EQ(data.Read("KVR04001.IDX"), index);
+    EXPECT_EQ(data.Read("KVR06001.DAT"), tables);
     EXPECT_FALSE(fs::exists(data.path() / "REPAIR"));
   }
   EXPECT_EQ(e2e::RunProgram(kvsetup, {"--repair", data.path().string()}, data.path()), 0);

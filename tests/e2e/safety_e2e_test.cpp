@@ -2,12 +2,18 @@
 // programs: sort tickets that KVSORT refuses, and links that neither KVSORT
 // nor the entry start write through.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/mbf.h"
 #include "tests/e2e/pty_screen.h"
@@ -126,6 +132,99 @@ TEST_F(SafetyEndToEnd, KvsortMakesItsOwnWorkFiles) {
   EXPECT_EQ(data_.Read("KVR04001.IDX").substr(0, 16),
             "1     0000000"
             "1  ");
+}
+
+// A tool run to its end, its standard output and error together, stopped
+// after 20 s (a tool that waits on a pipe fails the test instead of holding
+// it): the exit status (124 when stopped) and what it said.
+std::pair<int, std::string> RunTool(const fs::path& program, const std::vector<std::string>& args) {
+  std::string command = "timeout 20 '" + program.string() + "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  command += " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return {-1, ""};
+  std::string said;
+  char buffer[4096];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) said.append(buffer, got);
+  const int status = ::pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+}
+
+// Each file the tools read or write, put there as a link to a file outside
+// (of a partial record, which --repair would cut), a pipe or a folder: the
+// tool names it, reads and changes nothing through it, never waits on it,
+// and exits with status 4; --repair then changes nothing at all.
+TEST_F(SafetyEndToEnd, TheToolsRefuseAFileThatIsALinkOrNoPlainFile) {
+  enum class Kind { kLink, kPipe, kFolder };
+  const std::string outsideBytes(270, 'o');
+  for (const std::string name : {"KVR04002.DAT", "KVR04003.DAT", "KVR04004.DAT", "KVR04001.IDX"}) {
+    for (const Kind kind : {Kind::kLink, Kind::kPipe, Kind::kFolder}) {
+      for (const std::string tool : {"--check", "--repair", "kvexport"}) {
+        if (tool == "kvexport" && name.ends_with(".IDX")) continue;  // the export reads no index
+        SCOPED_TRACE(name + " " + tool + " " + std::to_string(static_cast<int>(kind)));
+        TempDir data;
+        TempDir outside;
+        ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data.path().string()}, data.path()),
+                  0);
+        outside.Write("FILE.DAT", outsideBytes);
+        const fs::path at = data.path() / name;
+        fs::remove(at);
+        if (kind == Kind::kLink) fs::create_symlink(outside.path() / "FILE.DAT", at);
+        if (kind == Kind::kPipe) {
+          ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+        }
+        if (kind == Kind::kFolder) fs::create_directory(at);
+        const auto before = Snapshot(data.path());
+        const auto [status, said] =
+            tool == "kvexport"
+                ? RunTool(e2e::BinDir() / "kvexport", {data.path().string(), "--month", "2026-03"})
+                : RunTool(e2e::BinDir() / "kvsetup", {tool, data.path().string()});
+        EXPECT_EQ(status, 4) << said;
+        EXPECT_NE(said.find(name), std::string::npos) << said;
+        const bool saysWhat = said.find("link") != std::string::npos ||
+                              said.find("LINK") != std::string::npos ||
+                              said.find("not a plain file") != std::string::npos ||
+                              said.find("NOT A PLAIN FILE") != std::string::npos;
+        EXPECT_TRUE(saysWhat) << said;
+        EXPECT_EQ(outside.Read("FILE.DAT"), outsideBytes);
+        auto after = Snapshot(data.path());
+        after.erase("EMBERLNK.LCK");
+        auto expected = before;
+        expected.erase("EMBERLNK.LCK");
+        EXPECT_EQ(after, expected);
+        EXPECT_FALSE(fs::exists(data.path() / "REPAIR"));
+        EXPECT_FALSE(fs::exists(data.path() / "EXPORT"));
+      }
+    }
+  }
+}
+
+// REPAIR and EXPORT as links to a folder elsewhere: nothing lands there, the
+// tool names the folder and exits with status 4.
+TEST_F(SafetyEndToEnd, TheToolsWriteNoFolderThroughALink) {
+  struct Case {
+    std::string folder;
+    std::vector<std::string> args;  // the program, then its arguments
+  };
+  data_.Write("KVR04002.DAT", std::string(270, 'c'));  // something for --repair to do
+  for (const Case& c : {Case{"REPAIR", {"kvsetup", "--repair"}},
+                        Case{"EXPORT", {"kvexport", "", "--month", "2026-03"}}}) {
+    SCOPED_TRACE(c.folder);
+    TempDir elsewhere;
+    fs::create_directory_symlink(elsewhere.path(), data_.path() / c.folder);
+    std::vector<std::string> args(c.args.begin() + 1, c.args.end());
+    if (c.folder == "REPAIR") {
+      args.push_back(data_.path().string());
+    } else {
+      args[0] = data_.path().string();
+    }
+    const auto [status, said] = RunTool(e2e::BinDir() / c.args[0], args);
+    EXPECT_EQ(status, 4) << said;
+    EXPECT_NE(said.find(c.folder), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+    fs::remove(data_.path() / c.folder);
+  }
+  EXPECT_EQ(data_.Read("KVR04002.DAT").size(), 270u);
 }
 
 }  // namespace

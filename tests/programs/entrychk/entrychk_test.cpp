@@ -453,8 +453,12 @@ TEST(EntryChkPass, ALongRebuildShowsItsProgressAndClearsIt) {
 // A control record made again from nothing counts no code table, and no
 // coded field could then take a code: the count follows a sound master pair,
 // and only a sound one.
-TEST(EntryChk, TheCodeTablesAreCountedWhenTheirPairIsSound) {
-  auto master = [](int records, bool inOrder) {
+// The code tables are what their master file holds: an index that does not
+// fit it is written again from it, sorted, and C6 counts its records, so that
+// no coded field searches an index of other tables.
+TEST(EntryChk, TheCodeTablesIndexAndCountAreMadeToFitTheirMasterFile) {
+  enum class Index { kInOrder, kSwapped, kOtherKeys, kShort, kMissing };
+  auto master = [](int records, Index kind) {
     std::string data, index;
     for (int n = 1; n <= records; ++n) {
       std::string key = "T" + std::to_string(100 + n);  // 7 characters with the blanks
@@ -462,33 +466,43 @@ TEST(EntryChk, TheCodeTablesAreCountedWhenTheirPairIsSound) {
       std::string rec = key;
       rec.resize(400, 'm');
       data += rec;
-      index += key + std::string(6 - std::to_string(n).size(), '0') + std::to_string(n) + "  ";
+      // Another key: the index of tables that were replaced, same count.
+      const std::string indexed = kind == Index::kOtherKeys ? "U" + key.substr(1) : key;
+      index += indexed + std::string(6 - std::to_string(n).size(), '0') + std::to_string(n) + "  ";
     }
-    if (!inOrder) std::swap_ranges(index.begin(), index.begin() + 15, index.begin() + 15);
+    if (kind == Index::kSwapped)
+      std::swap_ranges(index.begin(), index.begin() + 15, index.begin() + 15);
+    if (kind == Index::kShort) index.resize(index.size() - 15);
     return std::pair{data, index};
   };
   struct Case {
     const char* what;
     int records;
-    bool inOrder;
+    Index index;
     float c6;  // as stored
     float expected;
   };
-  for (const Case& c :
-       {Case{"no code table counted", 3, true, 0, 3}, Case{"too many counted", 3, true, 9, 3},
-        Case{"an index out of order", 3, false, 0, 0},
-        Case{"an empty master file", 0, true, 4, 4}}) {
+  for (const Case& c : {Case{"no code table counted", 3, Index::kInOrder, 0, 3},
+                        Case{"too many counted", 3, Index::kInOrder, 9, 3},
+                        Case{"an index out of order", 3, Index::kSwapped, 0, 3},
+                        Case{"an index of other tables", 3, Index::kOtherKeys, 3, 3},
+                        Case{"an index that lacks an entry", 3, Index::kShort, 2, 3},
+                        Case{"no index", 3, Index::kMissing, 3, 3},
+                        Case{"an empty master file", 0, Index::kInOrder, 4, 4}}) {
     Start r;
     Build(r.dir, {});
     std::string control = r.dir.Read("EOD04.DAT");
     control.replace(20, 4, platform::MbfString(c.c6));
     r.dir.Write("EOD04.DAT", control);
-    const auto [data, index] = master(c.records, c.inOrder);
+    const auto [data, index] = master(c.records, c.index);
     r.dir.Write("KVR06001.DAT", data);
-    r.dir.Write("KVR06001.IDX", index);
+    if (c.index != Index::kMissing) r.dir.Write("KVR06001.IDX", index);
+    // What a replacement of the tables that was stopped leaves.
+    r.dir.Write("KVR06001.DAT.NEW", std::string(400, 'n'));
     EXPECT_EQ(entrychk::Run(r.session), "RPTHUB") << c.what;
     EXPECT_EQ(Count(r.dir, 5), c.expected) << c.what;
-    EXPECT_EQ(r.dir.Read("KVR06001.IDX"), index) << c.what;
+    EXPECT_EQ(r.dir.Read("KVR06001.IDX"), master(c.records, Index::kInOrder).second) << c.what;
+    EXPECT_FALSE(r.dir.Exists("KVR06001.DAT.NEW")) << c.what;
     // The other counters keep their bytes.
     EXPECT_EQ(r.dir.Read("EOD04.DAT").substr(16, 4), kC5) << c.what;
   }
