@@ -1,6 +1,5 @@
-// The layout of the start-up screens, row by row: the title, the main menu,
-// the security master screen and the stand-ins of the report and utility
-// applications.
+// The layout of the start-up screens, row by row: the title, the main menu
+// and the security master screen.
 #include <gtest/gtest.h>
 
 #include "kernel/screen.h"
