@@ -156,7 +156,7 @@ TEST_F(EndToEndTest, TheKeyLineAndTheBellOfTheMainMenu) {
   SignOff(*pty);
 }
 
-TEST_F(EndToEndTest, ReportsAndTheUtilityStandInReturnToTheMenu) {
+TEST_F(EndToEndTest, ReportsAndUtilitiesReturnToTheMenu) {
   auto pty = StartAtMenu();
   pty->Send("2");
   ASSERT_TRUE(pty->WaitFor(1, 2, "KVS04020"));
