@@ -68,4 +68,18 @@ bool Warn(Kernel& k, int firstRow, const Warning& w) {
   return go;
 }
 
+bool LowerCaseOf(std::string_view typed, std::string_view letters) {
+  if (typed.size() != 1 || typed[0] < 'a' || typed[0] > 'z') return false;
+  return letters.find(static_cast<char>(typed[0] - 'a' + 'A')) != std::string_view::npos;
+}
+
+void RefuseLetter(Kernel& k, std::string_view typed, std::string_view letters) {
+  k.con.Bell();
+  if (LowerCaseOf(typed, letters)) k.con.ShowKeyLine(kCapitalsOnly);
+}
+
+std::string EnterAgain(std::string_view value) {
+  return "ENTER = " + std::string(value) + " AGAIN";
+}
+
 }  // namespace kernel

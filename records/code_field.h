@@ -89,7 +89,8 @@ struct CodeDigitRules {
   // Whether a key (its exit code) ends the digit at once, before the
   // screen's checks and the table validation: an F1 that leaves a screen
   // without saving, which a digit whose kept value is not in its table must
-  // not hold back.
+  // not hold back. TakeCodeDigit lets every key that leaves the form's screen
+  // (kernel::Form::Leaves) end the digit so when the screen gives none.
   std::function<bool(int)> endsUnchecked;
 };
 
@@ -197,8 +198,12 @@ int TakeCodeDigit(kernel::Form<R>& form, CodeFields& codes, const kernel::FormFi
   const int d2 = f.digit > 2 ? static_cast<int>(form.Value(form.Field(f.no - f.digit + 2))) : 0;
   int value = static_cast<int>(form.Value(f));
   form.ShowKeyLine(f, codes.DigitKeys(f.digit, skipAllowed));
+  // The key that leaves the screen leaves it from a digit that is empty or
+  // was just refused as well.
+  CodeDigitRules own = rules;
+  if (!own.endsUnchecked) own.endsUnchecked = [&form](int exit) { return form.Leaves(exit); };
   const CodeDigitEnd ended =
-      codes.TakeDigit(code, f.digit, f.row, f.col, value, d1, d2, skipAllowed, rules);
+      codes.TakeDigit(code, f.digit, f.row, f.col, value, d1, d2, skipAllowed, own);
   form.SetValue(f, value);
   if (end != nullptr) *end = ended;
   switch (ended) {

@@ -3,7 +3,10 @@
 //   kvsetup [--fdid ID] [--department NAME] DIR
 //       makes DIR a ready data directory, creating it when it is missing:
 //       the security master, the control record, the department record and
-//       the NFPA 901 code tables. What is already there is kept.
+//       the NFPA 901 code tables. What is already there is kept, except that
+//       an identifier (1 to 5 characters) or a name (1 to 30) given
+//       explicitly is written into the department record, and said; one that
+//       is empty or too long is refused (exit status 2).
 //   kvsetup --tables FILE DIR
 //       compiles the code tables in FILE into the data directory DIR,
 //       replacing its code tables; incident data is not touched.
@@ -26,6 +29,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -134,8 +138,7 @@ bool Report(const char* dir, const setup::Result& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string fdid(setup::kDefaultDepartmentId);
-  std::string department(setup::kDefaultDepartmentName);
+  std::optional<std::string> fdid, department;
   std::string tables;
   const char* dirArg = nullptr;
   if (argc == 3 &&
@@ -145,9 +148,10 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "--dump-tables") return DumpTables(argv[2]);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if ((arg == "--fdid" || arg == "--department" || arg == "--tables") && i + 1 < argc) {
-      std::string& target = arg == "--fdid" ? fdid : arg == "--department" ? department : tables;
-      target = argv[++i];
+    if ((arg == "--fdid" || arg == "--department") && i + 1 < argc) {
+      (arg == "--fdid" ? fdid : department) = argv[++i];
+    } else if (arg == "--tables" && i + 1 < argc) {
+      tables = argv[++i];
     } else if (!arg.empty() && arg[0] != '-' && dirArg == nullptr) {
       dirArg = argv[i];
     } else {
@@ -155,6 +159,21 @@ int main(int argc, char** argv) {
     }
   }
   if (dirArg == nullptr) return Usage();
+  {
+    bool refused = false;
+    for (const std::string& problem :
+         {fdid ? setup::DepartmentIdProblem(*fdid) : std::string(),
+          department ? setup::DepartmentNameProblem(*department) : std::string()}) {
+      if (problem.empty()) continue;
+      std::fprintf(stderr, "kvsetup: %s\n", problem.c_str());
+      refused = true;
+    }
+    if (!tables.empty() && (fdid || department)) {
+      std::fprintf(stderr, "kvsetup: --fdid and --department are not taken with --tables\n");
+      refused = true;
+    }
+    if (refused) return Usage();
+  }
   const std::filesystem::path dir = dirArg;
 
   if (!tables.empty()) {
@@ -176,7 +195,16 @@ int main(int argc, char** argv) {
   const std::vector<std::function<setup::Result()>> steps = {
       [&] { return setup::EnsureSecurityMaster(dir); },
       [&] { return setup::EnsureControlRecord(dir); },
-      [&] { return setup::EnsureDepartment(dir, fdid, department); },
+      [&] {
+        if (!fdid && !department) {
+          return setup::EnsureDepartment(dir, std::string(setup::kDefaultDepartmentId),
+                                         std::string(setup::kDefaultDepartmentName));
+        }
+        const setup::DepartmentChange change = setup::SetDepartment(dir, fdid, department);
+        for (const std::string& line : change.lines)
+          std::printf("kvsetup: %s: %s\n", dirArg, line.c_str());
+        return change.result;
+      },
       [&] { return setup::EnsureCodeTables(dir, EMBERLINK_TABLES); },
   };
   for (const auto& step : steps) {

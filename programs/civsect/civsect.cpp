@@ -53,7 +53,7 @@ constexpr std::array<kernel::FormField<R>, 27> kFields = {{
     Number(10, 5, 51, 3, 0, 999, Shown::kZeroPadded, &R::phoneArea),
     Number(11, 5, 55, 3, 0, 999, Shown::kZeroPadded, &R::phoneExchange),
     Number(12, 5, 59, 4, 0, 9999, Shown::kZeroPadded, &R::phoneNumber),
-    kernel::WithKeys(Text(13, 6, 6, 1, &R::sex), "M MALE  F FEMALE"),
+    kernel::WithLetters(Text(13, 6, 6, 1, &R::sex), "MF", "M MALE  F FEMALE"),
     Number(14, 6, 18, 1, 1, 3, Shown::kNumber, &R::casualtyType),
     Number(15, 6, 39, 1, 1, 2, Shown::kNumber, &R::severity),
     Number(16, 6, 65, 1, 2, 3, Shown::kNumber, &R::affiliation),
@@ -66,7 +66,7 @@ constexpr std::array<kernel::FormField<R>, 27> kFields = {{
     Code(23, 11, 77, "2061100", &R::natureOfInjury),
     Code(24, 12, 22, "2062100", &R::partOfBody),
     Code(25, 12, 37, "2063100", &R::disposition),
-    kernel::WithKeys(Text(26, 12, 68, 1, &R::seeAdditional), "Y YES  N NO"),
+    kernel::WithLetters(Text(26, 12, 68, 1, &R::seeAdditional), "YN", "Y YES  N NO"),
     kernel::ConfirmField<R>(kConfirm, 24, 50),
 }};
 
@@ -135,27 +135,8 @@ class EntryScreen final : public records::CasualtyScreen {
 
   int Field(records::Casualty& c, kernel::Form<R>& form, records::CodeFields& codes, int no) {
     if (no == 6) return BirthYear(c, form);
-    if (no == 13) return Letter(form, no, "MF");
-    if (no == 26) return Letter(form, no, "YN");
     if (no >= 17 && no <= 25) return CodedField(c, form, codes, no);
     return kernel::kStandardField;
-  }
-
-  // A one-letter field asked again until it holds one of letters; a key
-  // takes effect only then (Backspace always).
-  static int Letter(kernel::Form<R>& form, int no, std::string_view letters) {
-    const kernel::FormField<R>& f = form.Field(no);
-    for (;;) {
-      const int exit = form.Take(f);
-      if (exit == kernel::kExitBack) return f.back;
-      const std::string& value = form.Text(f);
-      if (value.size() == 1 && letters.find(value[0]) != std::string_view::npos) {
-        return form.Next(f, exit);
-      }
-      // An answer that is not one of the letters rings; a function key
-      // alone does not.
-      if (exit == kernel::kExitEnter) form.k().con.Bell();
-    }
   }
 
   // The date of birth, ended by its year: no date (all three 0) leaves the

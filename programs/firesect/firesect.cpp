@@ -64,9 +64,10 @@ const FormField<R> kFields[] = {
     Digit(19, 7, 26, "1181100", 1, 1, &R::extinguishment, 17),
     Digit(20, 7, 52, "1102100", 1, 1, &R::levelOfOrigin, 19),
     // The estimated loss is taken in double precision by its own handler;
-    // the table gives its place and how a stored loss is shown (its 9
-    // characters as stored).
-    kernel::NumberField(kLoss, 7, 72, kLossWidth, 0, 0, Shown::kText, &R::estimatedLoss, 20),
+    // the table gives its place, its range and how a stored loss is shown
+    // (its 9 characters as stored).
+    kernel::NumberField(kLoss, 7, 72, kLossWidth, 0, 999'999'999, Shown::kText, &R::estimatedLoss,
+                        20),
     Year(22, 9, &R::mobileYear),
     Text(23, 9, 28, 15, &R::mobileMake),
     Text(24, 9, 50, 15, &R::mobileModel),
@@ -182,23 +183,15 @@ class FireSection {
     boxShown_ = true;
   }
 
-  // The rules every digit of the screen shares: F1, where it leaves, leaves
-  // at once, whatever the digit holds.
-  static records::CodeDigitRules Rules(kernel::Form<R>& form) {
-    records::CodeDigitRules rules;
-    rules.endsUnchecked = [&form](int exit) { return form.keys().For(exit) == KeyAction::kLeave; };
-    return rules;
-  }
-
   int FirstDigit(kernel::Form<R>& form, const FormField<R>& f) {
-    records::CodeDigitRules rules = Rules(form);
+    records::CodeDigitRules rules;
     rules.afterInput = [&] { TakeAwayMessageBox(); };
     return records::TakeCodeDigit(form, codes_, f, false, rules);
   }
 
   int SecondDigit(kernel::Form<R>& form, const FormField<R>& f) {
     bool refused = false;
-    records::CodeDigitRules rules = Rules(form);
+    records::CodeDigitRules rules;
     rules.beforeValidation = [&](int digit) {
       form.SetValue(f, digit);
       if (const EditCheck* failing = FirstFailingCheck(f.no, form.rec())) {
@@ -224,7 +217,7 @@ class FireSection {
   }
 
   int OneDigitCode(kernel::Form<R>& form, const FormField<R>& f) {
-    records::CodeDigitRules rules = Rules(form);
+    records::CodeDigitRules rules;
     rules.afterInput = [&] {
       if (boxShown_) kernel::ClearMessageBox(e_.k);
       boxShown_ = false;
@@ -260,7 +253,12 @@ class FireSection {
         continue;
       }
       if (exit == kernel::kExitBack) return f.back;
-      if (exit != kernel::kExitEnter && !form.Ends(exit)) continue;
+      // A key that asks the field again leaves the digits typed on the
+      // screen: dropped, not erased.
+      if (exit != kernel::kExitEnter &&
+          (!form.Ends(exit) || form.keys().For(exit) == KeyAction::kCheckAgain)) {
+        continue;
+      }
       if (exit == kernel::kExitEnter) loss_ = typed;
       records::SetEstimatedLoss(form.rec(), loss_);
       form.At(f.row, f.col, form.rec().estimatedLoss);

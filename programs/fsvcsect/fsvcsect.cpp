@@ -55,6 +55,9 @@ constexpr kernel::FormField<R> Code1(int no, int row, int col, std::string_view 
   return Code(no, row, col, key, 1, 1, m, back == 0 ? no - 1 : back, no + 1);
 }
 
+// The keys of the two fields whose code list has pages.
+constexpr std::string_view kPagedKeys = "F3 CODE LIST  F5 NEXT PAGE  F6 PRIOR PAGE";
+
 // The fields of KVS04015 in the order they are entered.
 constexpr std::array<kernel::FormField<R>, 48> kFields = {{
     DatePart(1, 22, 12, 10000, 1),
@@ -64,9 +67,10 @@ constexpr std::array<kernel::FormField<R>, 48> kFields = {{
     Text(5, 3, 58, 20, &R::name),
     Code1(6, 4, 6, "3020100", &R::type),
     Number(7, 4, 13, 2, 13, 60, Shown::kNumber, &R::age, 6),
-    kernel::WithKeys(Text(8, 4, 21, 1, &R::sex), "M MALE  F FEMALE"),
+    kernel::WithLetters(Text(8, 4, 21, 1, &R::sex), "MF", "M MALE  F FEMALE"),
     Code1(9, 4, 28, "3030100", &R::severity),
-    Number(kSymptom, 4, 50, 2, 0, 99, Shown::kZeroPadded, &R::symptom, 9),
+    kernel::WithKeys(Number(kSymptom, 4, 50, 2, 0, 99, Shown::kZeroPadded, &R::symptom, 9),
+                     kPagedKeys),
     Code(11, 4, 76, "3040100", 2, 1, &R::bodyPart1, 10, 13),
     Code(12, 4, 78, "3040100", 2, 2, &R::bodyPart2, 11, 12),
     Code1(13, 5, 10, "3040200", &R::takenTo, 11),
@@ -79,7 +83,8 @@ constexpr std::array<kernel::FormField<R>, 48> kFields = {{
     Code(20, 6, 60, "3060200", 2, 1, &R::where1, 18, 22),
     Code(21, 6, 62, "3060200", 2, 2, &R::where2, 20, 21),
     Code(22, 7, 17, "3070100", 2, 1, &R::cause1, 20, 24),
-    Number(kCause, 7, 19, 2, 0, 99, Shown::kZeroPadded, &R::cause2, 22),
+    kernel::WithKeys(Number(kCause, 7, 19, 2, 0, 99, Shown::kZeroPadded, &R::cause2, 22),
+                     kPagedKeys),
     Code1(24, 7, 38, "3070200", &R::medicalCare, 22),
     Code1(25, 9, 17, "3080100", &R::coatWorn),
     Code1(26, 9, 22, "3080200", &R::coatStatus),
@@ -195,7 +200,6 @@ class EntryScreen final : public records::CasualtyScreen {
 
     int Field(int no) {
       if (no == 3) return InjuryYear();
-      if (no == 8) return Sex();
       if (no == kSymptom) return Symptom();
       if (no == kCause) return Cause();
       if (form.Field(no).kind == FieldKind::kCode) return CodedField(no);
@@ -217,16 +221,6 @@ class EntryScreen final : public records::CasualtyScreen {
         return 1;
       }
       return next;
-    }
-
-    int Sex() {
-      const kernel::FormField<R>& f = form.Field(8);
-      for (;;) {
-        const int exit = form.Take(f);
-        if (exit == kernel::kExitBack) return f.back;
-        if (rec.sex == "M" || rec.sex == "F") return form.Next(f, exit);
-        if (exit == kernel::kExitEnter) form.k().con.Bell();
-      }
     }
 
     // --- coded fields -----------------------------------------------------------
@@ -342,6 +336,7 @@ class EntryScreen final : public records::CasualtyScreen {
 
     int Symptom() {
       const kernel::FormField<R>& f = form.Field(kSymptom);
+      form.ShowKeyLine(f, !c.adding && Skippable(f.no) ? "F4 SKIP" : "");
       pagesShown = false;
       for (;;) {
         codes.ShowPrompt();

@@ -31,6 +31,8 @@ constexpr records::CodeScreenLayout kCodeLayout{29, 30, true};
 
 constexpr std::array<std::string_view, 7> kDayNames = {"SUN", "MON", "TUE", "WED",
                                                        "THU", "FRI", "SAT"};
+constexpr std::array<std::string_view, 7> kDayWords = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
+                                                       "THURSDAY", "FRIDAY", "SATURDAY"};
 
 constexpr F DayOfWeek() {
   F f = kernel::NumberField(4, 3, 20, 1, 1, 7, Shown::kNumber, &R::dayOfWeek, 3, Shown::kDigit);
@@ -65,8 +67,8 @@ constexpr F kFields[] = {
     kernel::CodeDigitField(8, 4, 11, "1052100", 2, 1, &R::situationFound1, 7, 10),
     kernel::CodeDigitField(9, 4, 13, "1052100", 2, 2, &R::situationFound2, 8, 9),
     kernel::CodeDigitField(10, 4, 23, "1061100", 1, 1, &R::actionTaken, 8, 11),
-    kernel::WithKeys(kernel::TextField(11, 4, 38, 1, &R::mutualAid, 10),
-                     "R RECEIVED  G GIVEN  SPACE NONE"),
+    kernel::WithLetters(kernel::TextField(11, 4, 38, 1, &R::mutualAid, 10), "RG ",
+                        "R RECEIVED  G GIVEN  SPACE NONE"),
     kernel::CodeDigitField(12, 4, 53, "1091000", 3, 1, &R::propertyUse1, 11, 15),
     kernel::CodeDigitField(13, 4, 55, "1091000", 3, 2, &R::propertyUse2, 12, 13),
     kernel::CodeDigitField(14, 4, 57, "1091000", 3, 3, &R::propertyUse3, 13, 14),
@@ -221,6 +223,7 @@ class BasicScreen {
           h_.handOver.incidentDate = month * 10000 + day * 100 + year;
           return true;
         });
+      case 4: return DayOfWeekField(f);
       case 5: return AlarmTime(f);
       case 6: return ArrivalTime(f);
       case 7: return InServiceTime(f);
@@ -265,10 +268,40 @@ class BasicScreen {
     return month;
   }
 
+  // The day of the week, checked against the incident date: a day that
+  // disagrees shows the warning that names the right one; F5 enters the day
+  // again, ENTER keeps it.
+  int DayOfWeekField(const F& f) {
+    for (;;) {
+      const int exit = form_.Take(f);
+      const int next = form_.Next(f, exit);
+      if (exit == kernel::kExitBack || form_.Leaves(exit) || next == f.no) return next;
+      const int month = DateValue(inc_.incidentMonth);
+      const int day = DateValue(inc_.incidentDay);
+      const int year = DateValue(inc_.incidentYear);
+      if (!kernel::IsValidDate(month, day, year)) return next;
+      const int right = kernel::DayOfWeek(month, day, year);
+      if (right == inc_.dayOfWeek || inc_.dayOfWeek < 1 || inc_.dayOfWeek > 7) return next;
+      const std::string date =
+          inc_.incidentMonth + "-" + inc_.incidentDay + "-" + inc_.incidentYear;
+      const std::string line1 = "W A R N I N G - The Incident Date " + date + " is a " +
+                                std::string(kDayWords[static_cast<std::size_t>(right - 1)]) + " (" +
+                                std::to_string(right) + "),";
+      const std::string line2 =
+          "not a " + std::string(kDayWords[static_cast<std::size_t>(inc_.dayOfWeek - 1)]) + " (" +
+          std::to_string(inc_.dayOfWeek) + ").  Please check if this is correct.";
+      if (kernel::Warn(h_.k, kWarningRow,
+                       {line1, line2, "Press 'F5' if you wish to re-enter the Day of Week"})) {
+        return next;
+      }
+    }
+  }
+
   int AlarmTime(const F& f) {
     for (;;) {
       const int exit = form_.Take(f);
       if (exit == kernel::kExitBack) return f.back;
+      if (form_.Leaves(exit)) return kernel::kLeaveForm;
       if (!MinutesValid(inc_.alarmTime)) {
         h_.k.con.Bell();
         continue;
@@ -282,6 +315,7 @@ class BasicScreen {
     for (;;) {
       const int exit = form_.Take(f);
       if (exit == kernel::kExitBack) return f.back;
+      if (form_.Leaves(exit)) return kernel::kLeaveForm;
       if (!MinutesValid(inc_.arrivalTime) || !ArrivalInOrder(inc_.alarmTime, inc_.arrivalTime)) {
         h_.k.con.Bell();
         continue;
@@ -294,6 +328,7 @@ class BasicScreen {
     for (;;) {
       const int exit = form_.Take(f);
       if (exit == kernel::kExitBack) return f.back;
+      if (form_.Leaves(exit)) return kernel::kLeaveForm;
       if (!MinutesValid(inc_.inServiceTime)) {
         h_.k.con.Bell();
         continue;
@@ -313,15 +348,9 @@ class BasicScreen {
   // Only "R", "G" or a single space end the field; F3 ends it with its
   // current value.
   int MutualAid(const F& f) {
-    for (;;) {
-      const int exit = form_.Take(f, true);
-      if (exit == kernel::kExitBack) return f.back;
-      if (inc_.mutualAid != "R" && inc_.mutualAid != "G" && inc_.mutualAid != " ") {
-        if (exit == kernel::kExitEnter) h_.k.con.Bell();
-        continue;
-      }
-      return form_.Next(f, exit == kernel::kExitF3 ? kernel::kExitEnter : exit);
-    }
+    const int exit = form_.TakeLetter(f, true);
+    if (exit == kernel::kExitBack) return f.back;
+    return form_.Next(f, exit == kernel::kExitF3 ? kernel::kExitEnter : exit);
   }
 
   int IgnitionFactor1(const F& f) {

@@ -41,7 +41,7 @@ const kernel::ScreenTable& Screens() {
            {5, 30, "1 - INCIDENT LIST BY DATES"},
            {7, 30, "2 - MONTHLY INCIDENT EDIT LIST"},
            {9, 30, "3 - CREATE MONTHLY REPORT FILE"},
-           {11, 30, "4 - PRINT MONTHLY REPORTS"},
+           {11, 30, "4 - MONTHLY INCIDENT SUMMARY"},
            {13, 30, "5 - UPDATE REPORT SUMMARIES"},
            {15, 30, "_ - SELECT FUNCTION"},
        }},
@@ -74,7 +74,7 @@ const kernel::ScreenTable& Screens() {
       {2,
        {
            {1, 2, "KVS04024"},
-           {1, 30, "PRINT MONTHLY REPORTS"},
+           {1, 29, "MONTHLY INCIDENT SUMMARY"},
            {1, 71, "F1 = MENU"},
            {3, 2, "MONTH __-__"},
            {6, 1, kernel::kScreenRule},
@@ -98,7 +98,7 @@ constexpr int kMenuScreen = 1;
 constexpr int kListScreen = 2;
 constexpr int kEditScreen = 3;
 constexpr int kExportScreen = 4;
-constexpr int kPrintScreen = 5;
+constexpr int kSummaryScreen = 5;
 constexpr int kYearScreen = 6;
 
 // The page of a listing: rows 7 to 22; row 23 the page number and a
@@ -123,25 +123,28 @@ struct Typed {
 };
 
 // The date entries on row 3 as field forms: two-digit numbers shown with
-// their leading zero. Backspace at the start of a field goes back one field;
-// F1 leaves; the other function keys keep the cursor on the field.
+// their leading zero; Enter gives again the value typed the last time, which
+// the screen does not show. Backspace at the start of a field goes back one
+// field; F1 leaves; the other function keys keep the cursor on the field.
 using kernel::NumberField;
 using kernel::Shown;
+constexpr kernel::FormField<Typed> DatePart(int no, int col, long min, long max, int Typed::*member,
+                                            int back) {
+  return kernel::Repeating(
+      NumberField<Typed>(no, 3, col, 2, min, max, Shown::kZeroPadded, member, back));
+}
 constexpr kernel::FormField<Typed> kRangeFields[] = {
-    //              no row col w  min max  shown               member            back
-    NumberField<Typed>(1, 3, 12, 2, 1, 12, Shown::kZeroPadded, &Typed::fromMonth, 1),
-    NumberField<Typed>(2, 3, 15, 2, 1, 31, Shown::kZeroPadded, &Typed::fromDay, 1),
-    NumberField<Typed>(3, 3, 18, 2, 0, 99, Shown::kZeroPadded, &Typed::fromYear, 2),
-    NumberField<Typed>(4, 3, 31, 2, 1, 12, Shown::kZeroPadded, &Typed::toMonth, 3),
-    NumberField<Typed>(5, 3, 34, 2, 1, 31, Shown::kZeroPadded, &Typed::toDay, 4),
-    NumberField<Typed>(6, 3, 37, 2, 0, 99, Shown::kZeroPadded, &Typed::toYear, 5),
+    //      no col min max member          back
+    DatePart(1, 12, 1, 12, &Typed::fromMonth, 1), DatePart(2, 15, 1, 31, &Typed::fromDay, 1),
+    DatePart(3, 18, 0, 99, &Typed::fromYear, 2),  DatePart(4, 31, 1, 12, &Typed::toMonth, 3),
+    DatePart(5, 34, 1, 31, &Typed::toDay, 4),     DatePart(6, 37, 0, 99, &Typed::toYear, 5),
 };
 constexpr kernel::FormField<Typed> kMonthFields[] = {
-    NumberField<Typed>(1, 3, 8, 2, 1, 12, Shown::kZeroPadded, &Typed::month, 1),
-    NumberField<Typed>(2, 3, 11, 2, 0, 99, Shown::kZeroPadded, &Typed::monthYear, 1),
+    DatePart(1, 8, 1, 12, &Typed::month, 1),
+    DatePart(2, 11, 0, 99, &Typed::monthYear, 1),
 };
 constexpr kernel::FormField<Typed> kYearFields[] = {
-    NumberField<Typed>(1, 3, 7, 2, 0, 99, Shown::kZeroPadded, &Typed::year, 1),
+    DatePart(1, 7, 0, 99, &Typed::year, 1),
 };
 constexpr kernel::KeyRules kDateKeys =
     kernel::Keys(kernel::KeyAction::kLeave, kernel::KeyAction::kAgain, kernel::KeyAction::kAgain,
@@ -250,10 +253,11 @@ void IncidentListFunction(kernel::Kernel& k, Typed& t) {
   kernel::LoadScreen(k, kListScreen);
   const auto range = TakeRange(k, t);
   if (!range) return;
-  bool ok = true;
-  const auto incidents = reports::IncidentsIn(k.dataDir, *range, &ok);
-  Pager(k, IncidentList(incidents, *range, reports::CodeBook::Load(k.dataDir)), true,
-        ok ? "" : reports::CannotReadText(k.dataDir, "KVR04001.DAT CANNOT BE READ TO ITS END"));
+  const reports::IncidentScan scan = reports::ScanIncidents(k.dataDir, *range);
+  Pager(k,
+        IncidentList(scan.dated, *range, reports::CodeBook::Load(k.dataDir), scan.pendingDeletes),
+        true,
+        scan.ok ? "" : reports::CannotReadText(k.dataDir, "KVR04001.DAT CANNOT BE READ TO ITS END"));
 }
 
 void EditListFunction(kernel::Kernel& k, Typed& t) {
@@ -261,7 +265,7 @@ void EditListFunction(kernel::Kernel& k, Typed& t) {
   const auto month = TakeMonth(k, t);
   if (!month) return;
   const FileFacts facts = ReadFacts(k.dataDir, *month);
-  Pager(k, EditListing(EditList(facts), *month), true,
+  Pager(k, EditListing(EditList(facts), *month, WaitingToBeSent(facts)), true,
         facts.readOk
             ? ""
             : reports::CannotReadText(k.dataDir, "THE DATA FILES CANNOT BE READ TO THEIR END"));
@@ -295,27 +299,37 @@ void ExportFunction(kernel::Kernel& k, Typed& t) {
     l.lines.push_back("");
     for (const auto& path : r.files) l.lines.push_back("   EXPORT/" + path.filename().string());
     l.lines.push_back("");
-    l.lines.push_back(" " + std::to_string(r.incidents) + " INCIDENT RECORDS");
-    l.lines.push_back(" " + std::to_string(r.civilianCasualties) + " CIVILIAN AND " +
-                      std::to_string(r.fireServiceCasualties) + " FIRE SERVICE CASUALTIES, " +
-                      std::to_string(r.commentSections) + " COMMENT SECTIONS");
+    l.lines.push_back(" " + kernel::Plural(r.incidents, "INCIDENT RECORD", "INCIDENT RECORDS"));
+    l.lines.push_back(
+        " " + kernel::Plural(r.civilianCasualties, "CIVILIAN CASUALTY", "CIVILIAN CASUALTIES") +
+        ", " +
+        kernel::Plural(r.fireServiceCasualties, "FIRE SERVICE CASUALTY",
+                       "FIRE SERVICE CASUALTIES") +
+        ", " + kernel::Plural(r.commentSections, "COMMENT SECTION", "COMMENT SECTIONS"));
   }
   Pager(k, l, false);
 }
 
-void PrintFunction(kernel::Kernel& k, Typed& t) {
-  kernel::LoadScreen(k, kPrintScreen);
+// The summary of a month, shown; F6 prints it. A month without any incident
+// record (and no delete transaction waiting to be sent) has nothing to
+// print.
+void SummaryFunction(kernel::Kernel& k, Typed& t) {
+  kernel::LoadScreen(k, kSummaryScreen);
   const auto month = TakeMonth(k, t);
   if (!month) return;
   const FileFacts facts = ReadFacts(k.dataDir, *month);
-  const Listing l = SummaryListing(Summarize(facts, *month), reports::CodeBook::Load(k.dataDir));
-  // Figures of files that could not be read whole are not printed.
-  if (!facts.readOk) {
-    Pager(k, l, false,
-          reports::CannotReadText(k.dataDir, "THE DATA FILES CANNOT BE READ TO THEIR END"));
+  const std::string unread =
+      facts.readOk ? ""
+                   : reports::CannotReadText(k.dataDir, "THE DATA FILES CANNOT BE READ TO THEIR END");
+  if (facts.incidents.empty() && facts.pendingDeletes.empty()) {
+    Listing none{"SUMMARY", "MONTHLY INCIDENT SUMMARY", MonthText(*month), "", {}, {}};
+    none.lines.push_back(" NO INCIDENTS IN " + MonthText(*month) + " - NOTHING TO PRINT");
+    Pager(k, none, false, unread);
     return;
   }
-  Pager(k, l, true, PrintMessage(PrintListing(k.dataDir, l)));
+  // Figures of files that could not be read whole are not printed.
+  Pager(k, SummaryListing(Summarize(facts, *month), reports::CodeBook::Load(k.dataDir)),
+        facts.readOk, unread);
 }
 
 // The stored summary of a year: EXPORT/YYYY-summary.csv, one row per month
@@ -408,7 +422,9 @@ std::string Run(platform::Session& session) {
   int function = 0;
   for (;;) {
     kernel::LoadScreen(k, kMenuScreen);
-    kernel::ShowKeyLine(k, "1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU");
+    kernel::ShowKeyLine(k, std::string("1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU") +
+                               (function != 0 ? "  " + kernel::EnterAgain(std::to_string(function))
+                                              : std::string()));
     for (;;) {
       function =
           static_cast<int>(kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function)));
@@ -423,7 +439,7 @@ std::string Run(platform::Session& session) {
       case 1: IncidentListFunction(k, typed); break;
       case 2: EditListFunction(k, typed); break;
       case 3: ExportFunction(k, typed); break;
-      case 4: PrintFunction(k, typed); break;
+      case 4: SummaryFunction(k, typed); break;
       default: YearFunction(k, typed); break;
     }
   }

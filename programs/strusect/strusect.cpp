@@ -84,10 +84,7 @@ class StructureSection {
       const int end = form.Run(first, [&](int no) {
         const FormField<R>& f = form.Field(no);
         if (f.kind != FieldKind::kCode) return kernel::kStandardField;
-        // F1 leaves at once, whatever the digit holds.
-        records::CodeDigitRules rules;
-        rules.endsUnchecked = [&](int exit) { return form.keys().For(exit) == KeyAction::kLeave; };
-        return records::TakeCodeDigit(form, codes_, f, !adding, rules);
+        return records::TakeCodeDigit(form, codes_, f, !adding);
       });
       if (end == kernel::kLeaveForm) break;
       if (const platform::WriteResult saved = records::SaveIncident(e_); !saved) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "kernel/text.h"
 #include "platform/output_file.h"
@@ -27,10 +28,12 @@ using json = nlohmann::ordered_json;
 
 // --- values ------------------------------------------------------------------
 
-// What one cell holds: text, or a number (JSON number; empty text = null).
+// What one cell holds: text, or a number (JSON number; empty text = null);
+// nothing at all (empty, JSON null) for a field of a section never saved.
 struct Value {
   std::string text;
   bool number = false;
+  bool null = false;
 };
 
 // A stored text as the export shows it: without trailing blanks, and any
@@ -77,6 +80,9 @@ struct Column {
   std::string name;
   std::string meaning;
   std::function<Value(const R&, const CodeBook&)> value;
+  // True for a record whose part this column belongs to was never saved:
+  // the cell is then empty (JSON null), whatever the bytes hold.
+  std::function<bool(const R&)> unsaved = {};
 };
 
 template <class R>
@@ -205,7 +211,7 @@ const Columns<IncidentRecord>& IncidentTable() {
     c.push_back({"fire_section_entered",
                  "Y when the fire/casualty section has been saved, N otherwise",
                  [](const R& r, const CodeBook&) {
-                   return Value{kernel::TrimmedLength(r.estimatedLoss) ? "Y" : "N", false};
+                   return Value{records::FireSectionSaved(r) ? "Y" : "N", false};
                  }});
     c.push_back({"injuries_fire_service", "incident-related injuries, fire service",
                  FIELD_NUMBER(R, injuriesFireService)});
@@ -241,7 +247,6 @@ const Columns<IncidentRecord>& IncidentTable() {
     AddCode<R>(c, "level_of_origin", "level of origin", "1102100", DIGITS(R, r.levelOfOrigin));
     c.push_back({"estimated_loss", "estimated dollar loss (empty when the section was never saved)",
                  [](const R& r, const CodeBook&) {
-                   if (!kernel::TrimmedLength(r.estimatedLoss)) return Value{"", true};
                    return Number(static_cast<long>(records::EstimatedLoss(r)));
                  }});
     c.push_back({"equipment_year", "year of the equipment involved (two digits)",
@@ -270,6 +275,25 @@ const Columns<IncidentRecord>& IncidentTable() {
                  FIELD_NUMBER(R, fireServiceCasualties)});
     c.push_back({"comment_section_count", "comment page-sections counted on the report",
                  FIELD_NUMBER(R, commentSections)});
+    // The columns of each part of the record, from its first column to its
+    // last: a part never saved exports no value. A delete transaction holds
+    // only its key, its exposure and "D": its basic section is never saved
+    // either.
+    auto part = [&c](std::string_view first, std::string_view last,
+                     const std::function<bool(const R&)>& unsaved) {
+      bool in = false;
+      for (Column<R>& col : c) {
+        in = in || col.name == first;
+        if (in) col.unsaved = unsaved;
+        if (col.name == last) break;
+      }
+    };
+    auto deleted = [](const R& r) { return r.transactionType == "D"; };
+    part("incident_date", "report_date", deleted);
+    part("injuries_fire_service", "equipment_serial",
+         [deleted](const R& r) { return deleted(r) || !records::FireSectionSaved(r); });
+    part("number_of_stories", "smoke_material_form_description",
+         [deleted](const R& r) { return deleted(r) || !records::StructureSectionSaved(r); });
     return c;
   }();
   return cols;
@@ -342,16 +366,6 @@ const Columns<Casualty<CivilianCasualty>>& CivilianTable() {
   return cols;
 }
 
-// The description of a code that may stand in any of the pages first,
-// first + 1, ... (the symptom pages 3030200 to 3030209).
-std::string FromPages(const CodeBook& book, int firstPage, int code) {
-  for (int page = firstPage; page < firstPage + 10; ++page) {
-    std::string d = book.Describe(std::to_string(page), 2, code / 10, code % 10);
-    if (!d.empty()) return d;
-  }
-  return {};
-}
-
 const Columns<Casualty<FireServiceCasualty>>& FireServiceTable() {
   static const Columns<Casualty<FireServiceCasualty>> cols = [] {
     using C = Casualty<FireServiceCasualty>;
@@ -386,7 +400,8 @@ const Columns<Casualty<FireServiceCasualty>>& FireServiceTable() {
     c.push_back({"primary_symptom_description",
                  "primary apparent symptom: description from the symptom pages",
                  [](const C& x, const CodeBook& book) {
-                   return Value{FromPages(book, 3030200, x.rec.symptom), false};
+                   // Eight pages of ten codes, 3030200 to 3030207.
+                   return Value{book.DescribePaged("3030200", 8, Zero(x.rec.symptom, 2)), false};
                  }});
     AddCode<C>(c, "part_of_body", "primary part of body", "3040100",
                DIGITS(C, r.rec.bodyPart1, r.rec.bodyPart2));
@@ -541,7 +556,9 @@ template <class R>
 std::vector<Value> Cells(const Columns<R>& cols, const R& rec, const CodeBook& book) {
   std::vector<Value> values;
   values.reserve(cols.size());
-  for (const auto& c : cols) values.push_back(c.value(rec, book));
+  for (const auto& c : cols) {
+    values.push_back(c.unsaved && c.unsaved(rec) ? Value{"", false, true} : c.value(rec, book));
+  }
   return values;
 }
 
@@ -550,7 +567,9 @@ json Object(const Columns<R>& cols, const std::vector<Value>& values) {
   json o = json::object();
   for (std::size_t i = 0; i < cols.size(); ++i) {
     const Value& v = values[i];
-    if (v.number) {
+    if (v.null) {
+      o[cols[i].name] = nullptr;
+    } else if (v.number) {
       o[cols[i].name] = v.text.empty() ? json(nullptr) : json(std::stol(v.text));
     } else {
       o[cols[i].name] = v.text;
@@ -619,11 +638,18 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   auto fileRead = [&] { readBefore += counts[file++]; };
   reading(0);
 
-  bool read = true;
-  const std::vector<FiledIncident> incidents = IncidentsIn(dir, range, &read, reading);
+  IncidentScan scan = ScanIncidents(dir, range, reading);
+  bool read = scan.ok;
+  // The records dated in the range, then the delete transactions that wait
+  // to be sent, apart at the end. A delete transaction holds only its key:
+  // it takes no casualties or comments of that key.
+  std::vector<FiledIncident> incidents = std::move(scan.dated);
+  const auto datedCount = incidents.size();
+  for (FiledIncident& f : scan.pendingDeletes) incidents.push_back(std::move(f));
   fileRead();
   std::map<std::string, int, std::less<>> years;  // report key -> incident year
-  for (const FiledIncident& f : incidents) years.emplace(f.rec.reportKey, f.date.year);
+  for (std::size_t i = 0; i < datedCount; ++i)
+    years.emplace(incidents[i].rec.reportKey, incidents[i].date.year);
 
   // The casualties of the exported reports, in casualty-key order.
   std::map<std::string, std::vector<CivilianCasualty>, std::less<>> civilians;
@@ -701,12 +727,13 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   static const std::vector<FireServiceCasualty> kNoFireService;
   const auto exported = static_cast<long>(incidents.size());
   if (progress) progress(ExportStep::kWriting, 0, exported);
-  for (const FiledIncident& f : incidents) {
+  for (std::size_t i = 0; i < incidents.size(); ++i) {
+    const FiledIncident& f = incidents[i];
     json line = Export(incidentCsv, IncidentTable(), f.rec, book);
     line["record_number"] = f.recordNo;
     json civ = json::array(), fs = json::array();
     // A key filed twice has its casualties exported with its first record.
-    const bool first = given.insert(f.rec.reportKey).second;
+    const bool first = i < datedCount && given.insert(f.rec.reportKey).second;
     const auto ci = civilians.find(f.rec.reportKey);
     for (const CivilianCasualty& c : first&& ci != civilians.end() ? ci->second : kNoCivilians) {
       const Casualty<CivilianCasualty> x{c, f.date.year};

@@ -72,7 +72,8 @@ using ExportProgress = std::function<void(ExportStep step, long done, long total
 
 // Writes the export of the incident records dated in range (reports, change
 // and delete transactions) and of the casualty and comment records of their
-// report keys.
+// report keys, and, after them, of every delete transaction that waits to be
+// sent (PendingDeleteImage), which has no casualties or comments.
 ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range,
                          const ExportProgress& progress = {});
 
