@@ -104,8 +104,8 @@ int MakeInput(const fs::path& dir, long n) {
             });
   for (const platform::FilePair& p :
        {platform::kCivilianPair, platform::kFireServicePair, platform::kCommentPair}) {
-    const long count =
-        static_cast<long>(fs::file_size(dir / std::string(p.data)) / static_cast<unsigned>(p.dataLength));
+    const long count = static_cast<long>(fs::file_size(dir / std::string(p.data)) /
+                                         static_cast<unsigned>(p.dataLength));
     WriteFile(dir, p.index, p.indexLength, count, [](long i, std::string& r) {
       Key(i, r);
       Digits(r, 11, i, 6);

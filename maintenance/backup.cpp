@@ -174,7 +174,7 @@ VerifyResult RunWalk(const fs::path& path, const Walk& walk) {
   int got = archive_read_next_header(a, &e);
   if (got != ARCHIVE_OK) {
     return done(StartsLikeGzip(path) && got != ARCHIVE_EOF ? Problem::kTruncated
-                                                          : Problem::kNotOurs);
+                                                           : Problem::kNotOurs);
   }
   const char* first = archive_entry_pathname(e);
   if (first == nullptr || first != kManifestName || archive_entry_filetype(e) != AE_IFREG ||
@@ -251,9 +251,8 @@ struct Sink {
 la_ssize_t SinkWrite(struct archive*, void* client, const void* buffer, size_t length) {
   Sink& s = *static_cast<Sink*>(client);
   try {
-    s.failed = s.file.WriteRecords(
-        static_cast<long>(s.written + 1),
-        std::string_view(static_cast<const char*>(buffer), length));
+    s.failed = s.file.WriteRecords(static_cast<long>(s.written + 1),
+                                   std::string_view(static_cast<const char*>(buffer), length));
   } catch (const platform::PowerCut&) {
     s.powerCut = true;
     return -1;
@@ -308,8 +307,7 @@ bool ParseJournal(std::string_view text, Journal& j) {
 
 // Writes bytes as file name of folder, forced to the disk.
 platform::WriteResult WriteSmallFile(const fs::path& folder, std::string_view name,
-                                     std::string_view bytes,
-                                     const platform::WriteFaults* faults) {
+                                     std::string_view bytes, const platform::WriteFaults* faults) {
   if (platform::WriteResult r = platform::DeleteFile(folder, name); !r) return r;
   platform::RandomFile file;
   if (platform::WriteResult r = file.Create(folder, name, 1, faults); !r) return r;
@@ -320,8 +318,8 @@ platform::WriteResult WriteSmallFile(const fs::path& folder, std::string_view na
 // The staged files of a restore that did not get as far as its journal.
 bool RemoveStaged(const fs::path& dir) {
   bool any = false;
-  for (const fs::path& folder : {dir, dir / std::string(platform::kPrintoutFolder),
-                                 dir / std::string(kExportFolder)}) {
+  for (const fs::path& folder :
+       {dir, dir / std::string(platform::kPrintoutFolder), dir / std::string(kExportFolder)}) {
     std::error_code ec;
     if (IsLinked(folder) || !fs::is_directory(folder, ec)) continue;
     std::vector<std::string> staged;
@@ -387,8 +385,7 @@ std::string ManifestText(const Manifest& m) {
   std::string text = std::string(kMagic) + "\nCREATED " + m.created + "\n";
   for (const ManifestFile& f : m.files) {
     text += "FILE " + f.name + " " + std::to_string(f.bytes) + " " +
-            (f.records < 0 ? std::string("-") : std::to_string(f.records)) + " " + f.sha256 +
-            "\n";
+            (f.records < 0 ? std::string("-") : std::to_string(f.records)) + " " + f.sha256 + "\n";
   }
   return text + "END\n";
 }
@@ -504,11 +501,12 @@ BackupResult MakeBackup(const fs::path& dir, const BackupOptions& options) {
     PlaceOf(f.name, place);
     Sha256 hash;
     long long seen = 0;
-    if (!ReadWhole(FolderOf(dir, place), place.file, [&](std::string_view chunk) {
-          hash.Add(chunk);
-          seen += static_cast<long long>(chunk.size());
-          return true;
-        }) ||
+    if (!ReadWhole(FolderOf(dir, place), place.file,
+                   [&](std::string_view chunk) {
+                     hash.Add(chunk);
+                     seen += static_cast<long long>(chunk.size());
+                     return true;
+                   }) ||
         seen != f.bytes) {
       r.problem = Problem::kCannotRead;
       r.detail = f.name;
@@ -536,23 +534,23 @@ BackupResult MakeBackup(const fs::path& dir, const BackupOptions& options) {
   archive_write_set_format_pax_restricted(a);
   archive_write_set_bytes_in_last_block(a, 1);
   bool ok = archive_write_open(a, &sink, nullptr, SinkWrite, nullptr) == ARCHIVE_OK;
-  const auto member = [&](const std::string& memberName, long long size,
-                          const std::function<bool(const std::function<bool(std::string_view)>&)>&
-                              each) {
-    archive_entry* e = archive_entry_new();
-    archive_entry_set_pathname(e, memberName.c_str());
-    archive_entry_set_size(e, size);
-    archive_entry_set_filetype(e, AE_IFREG);
-    archive_entry_set_perm(e, 0644);
-    archive_entry_set_mtime(e, options.when, 0);
-    bool fine = archive_write_header(a, e) == ARCHIVE_OK;
-    archive_entry_free(e);
-    fine = fine && each([&](std::string_view chunk) {
-             return archive_write_data(a, chunk.data(), chunk.size()) ==
-                    static_cast<la_ssize_t>(chunk.size());
-           });
-    return fine;
-  };
+  const auto member =
+      [&](const std::string& memberName, long long size,
+          const std::function<bool(const std::function<bool(std::string_view)>&)>& each) {
+        archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname(e, memberName.c_str());
+        archive_entry_set_size(e, size);
+        archive_entry_set_filetype(e, AE_IFREG);
+        archive_entry_set_perm(e, 0644);
+        archive_entry_set_mtime(e, options.when, 0);
+        bool fine = archive_write_header(a, e) == ARCHIVE_OK;
+        archive_entry_free(e);
+        fine = fine && each([&](std::string_view chunk) {
+                 return archive_write_data(a, chunk.data(), chunk.size()) ==
+                        static_cast<la_ssize_t>(chunk.size());
+               });
+        return fine;
+      };
   const std::string manifestText = ManifestText(r.manifest);
   ok = ok && member(std::string(kManifestName), static_cast<long long>(manifestText.size()),
                     [&](const auto& put) { return put(manifestText); });
@@ -603,8 +601,7 @@ std::vector<BackupEntry> ListBackups(const fs::path& folder) {
   for (const auto& e : fs::directory_iterator(folder, ec)) {
     const std::string name = e.path().filename().string();
     std::error_code typeEc;
-    if (!name.ends_with(kArchiveExtension) || e.is_symlink(typeEc) ||
-        !e.is_regular_file(typeEc)) {
+    if (!name.ends_with(kArchiveExtension) || e.is_symlink(typeEc) || !e.is_regular_file(typeEc)) {
       continue;
     }
     BackupEntry b;
@@ -664,9 +661,8 @@ RestoreResult RestoreBackup(const fs::path& archive, const fs::path& dir,
   Walk walk;
   walk.begin = [&](const ManifestFile&, const MemberPath& place) {
     stagedFolder = FolderOf(dir, place);
-    platform::WriteResult w = place.folder.empty()
-                                  ? platform::WriteResult::Written()
-                                  : platform::MakeDataFolder(dir, place.folder);
+    platform::WriteResult w = place.folder.empty() ? platform::WriteResult::Written()
+                                                   : platform::MakeDataFolder(dir, place.folder);
     const std::string name = std::string(kStagePrefix) + place.file;
     if (w) w = platform::DeleteFile(stagedFolder, name);
     if (w) w = staged.Create(stagedFolder, name, 1, options.faults);
@@ -715,8 +711,7 @@ RestoreResult RestoreBackup(const fs::path& archive, const fs::path& dir,
   return r;
 }
 
-const std::string kBackupListHeading =
-    "DATE       TIME  REPORTS CIV CAS COMMENT FSV CAS ARCHIVE";
+const std::string kBackupListHeading = "DATE       TIME  REPORTS CIV CAS COMMENT FSV CAS ARCHIVE";
 
 std::string BackupLine(const BackupEntry& b) {
   const std::string name = b.archive.filename().string();

@@ -44,7 +44,7 @@ inline constexpr std::string_view kJournalName = "RESTORE.JNL";
 inline constexpr std::string_view kStagePrefix = "RST-";
 
 struct ManifestFile {
-  std::string name;       // "KVR04001.DAT", "PRINTOUT/x.txt"
+  std::string name;  // "KVR04001.DAT", "PRINTOUT/x.txt"
   long long bytes = 0;
   long long records = -1;  // -1: not a file of records
   std::string sha256;      // empty in a survey of the directory
@@ -155,8 +155,8 @@ struct RestoreResult {
 };
 
 // Checks the archive, saves the current data of dir as a backup of its own
-// in BACKUP/ of dir ("20270102-224500-UNDO.tar.gz"), and replaces the data by the archive's. Nothing of the
-// data is changed unless all of that succeeded up to the journal.
+// in BACKUP/ of dir ("20270102-224500-UNDO.tar.gz"), and replaces the data by the archive's.
+// Nothing of the data is changed unless all of that succeeded up to the journal.
 RestoreResult RestoreBackup(const std::filesystem::path& archive, const std::filesystem::path& dir,
                             const RestoreOptions& options);
 

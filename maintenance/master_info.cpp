@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/files.h"
 #include "kernel/text.h"
+#include "platform/files.h"
 #include "records/master_file.h"
 #include "records/relied_codes.h"
 
@@ -62,9 +62,9 @@ MasterTables LoadMasterTables(const fs::path& dir) {
         break;
       }
       for (long i = 0; i < got; ++i) {
-        m.tables.push_back(records::UnpackCodeTable(std::string_view(chunk).substr(
-            static_cast<std::size_t>(i * pair.dataLength),
-            static_cast<std::size_t>(pair.dataLength))));
+        m.tables.push_back(records::UnpackCodeTable(
+            std::string_view(chunk).substr(static_cast<std::size_t>(i * pair.dataLength),
+                                           static_cast<std::size_t>(pair.dataLength))));
       }
     }
   } else if (platform::FileExists(dir, pair.data)) {

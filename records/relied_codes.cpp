@@ -112,9 +112,8 @@ std::string_view Trimmed(std::string_view s) {
 }  // namespace
 
 bool IsPagedTable(std::string_view key) {
-  return key.size() == 7 &&
-         ((key.starts_with("303020") && key[6] >= '0' && key[6] <= '7') ||
-          key.starts_with("30701"));
+  return key.size() == 7 && ((key.starts_with("303020") && key[6] >= '0' && key[6] <= '7') ||
+                             key.starts_with("30701"));
 }
 
 std::string_view ReliedOn(std::string_view key, std::string_view code) {

@@ -144,8 +144,8 @@ int Restore(const fs::path& archive, const fs::path& dir) {
     return Fail("NOT RESTORED - " + Why(r.problem, r.detail) + "; NOTHING WAS CHANGED");
   }
   if (!r.ok()) {
-    return Fail("RESTORE NOT FINISHED - " + Why(r.problem, r.detail) +
-                "; RUN kvsetup --repair " + dir.string() + " TO FINISH IT");
+    return Fail("RESTORE NOT FINISHED - " + Why(r.problem, r.detail) + "; RUN kvsetup --repair " +
+                dir.string() + " TO FINISH IT");
   }
   PrintFiles(r.manifest);
   std::printf("RESTORED FROM %s (MADE %s)\n", archive.c_str(), r.manifest.created.c_str());

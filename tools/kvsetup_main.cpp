@@ -124,8 +124,8 @@ int DumpTables(const char* dirArg) {
                  std::string(platform::kMasterPair.data).c_str());
     return 1;
   }
-  const std::string text = codetables::DumpCodeTables(
-      m.tables, [&](std::string_view key) { return m.TitleOf(key); });
+  const std::string text =
+      codetables::DumpCodeTables(m.tables, [&](std::string_view key) { return m.TitleOf(key); });
   std::fwrite(text.data(), 1, text.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -254,10 +254,10 @@ void IncidentListFunction(kernel::Kernel& k, Typed& t) {
   const auto range = TakeRange(k, t);
   if (!range) return;
   const reports::IncidentScan scan = reports::ScanIncidents(k.dataDir, *range);
-  Pager(k,
-        IncidentList(scan.dated, *range, reports::CodeBook::Load(k.dataDir), scan.pendingDeletes),
-        true,
-        scan.ok ? "" : reports::CannotReadText(k.dataDir, "KVR04001.DAT CANNOT BE READ TO ITS END"));
+  Pager(
+      k, IncidentList(scan.dated, *range, reports::CodeBook::Load(k.dataDir), scan.pendingDeletes),
+      true,
+      scan.ok ? "" : reports::CannotReadText(k.dataDir, "KVR04001.DAT CANNOT BE READ TO ITS END"));
 }
 
 void EditListFunction(kernel::Kernel& k, Typed& t) {
@@ -319,8 +319,9 @@ void SummaryFunction(kernel::Kernel& k, Typed& t) {
   if (!month) return;
   const FileFacts facts = ReadFacts(k.dataDir, *month);
   const std::string unread =
-      facts.readOk ? ""
-                   : reports::CannotReadText(k.dataDir, "THE DATA FILES CANNOT BE READ TO THEIR END");
+      facts.readOk
+          ? ""
+          : reports::CannotReadText(k.dataDir, "THE DATA FILES CANNOT BE READ TO THEIR END");
   if (facts.incidents.empty() && facts.pendingDeletes.empty()) {
     Listing none{"SUMMARY", "MONTHLY INCIDENT SUMMARY", MonthText(*month), "", {}, {}};
     none.lines.push_back(" NO INCIDENTS IN " + MonthText(*month) + " - NOTHING TO PRINT");

@@ -101,11 +101,12 @@ void MakeBackupFunction(kernel::Kernel& k) {
   options.faults = k.writeFaults;
   const maintenance::BackupResult r = maintenance::MakeBackup(k.dataDir, options);
   if (r.ok()) {
-    Say(k, 10, "BACKUP DONE: " + r.archive.filename().string() + ", " + Thousands(r.bytes) +
-                   " BYTES");
+    Say(k, 10,
+        "BACKUP DONE: " + r.archive.filename().string() + ", " + Thousands(r.bytes) + " BYTES");
     Say(k, 11, "IN " + r.archive.parent_path().string());
-    Say(k, 12, std::to_string(r.manifest.files.size()) +
-                   " FILES, READ BACK AND CHECKED AGAINST THE MANIFEST");
+    Say(k, 12,
+        std::to_string(r.manifest.files.size()) +
+            " FILES, READ BACK AND CHECKED AGAINST THE MANIFEST");
   } else {
     Say(k, 10, "BACKUP NOT WRITTEN - " + Why(r.problem), true);
     if (!r.detail.empty()) Say(k, 11, r.detail);
@@ -202,8 +203,8 @@ void RestoreFunction(kernel::Kernel& k) {
     kernel::LoadScreen(k, kRestoreCheckScreen);
     for (int row : {5, 6, 24}) At(k, row, 1, std::string(80, ' '));
     if (r.ok()) {
-      Say(k, 10, "RESTORED FROM " + entry.archive.filename().string() + " OF " +
-                     r.manifest.created);
+      Say(k, 10,
+          "RESTORED FROM " + entry.archive.filename().string() + " OF " + r.manifest.created);
       Say(k, 11, "THE DATA BEFORE THE RESTORE IS KEPT AS BACKUP/" + r.before.filename().string());
     } else if (r.before.empty()) {
       Say(k, 10, "NOT RESTORED - " + Why(r.problem), true);
@@ -224,8 +225,8 @@ void BackupAndRestore(kernel::Kernel& k) {
   int function = 0;
   for (;;) {
     kernel::LoadScreen(k, kBackupMenuScreen);
-    if (ChooseFunction(k, 9, 30, 2, function, "1 MAKE A BACKUP  2 RESTORE A BACKUP  F1 UTILITIES") ==
-        0) {
+    if (ChooseFunction(k, 9, 30, 2, function,
+                       "1 MAKE A BACKUP  2 RESTORE A BACKUP  F1 UTILITIES") == 0) {
       return;
     }
     if (function == 1) {

@@ -46,8 +46,7 @@ bool Confirmed(kernel::Kernel& k, std::string_view question = kConfirmText,
   return yes;
 }
 
-void ShowCodes(kernel::Kernel& k, const maintenance::MasterTables& m,
-               const records::CodeTable& t) {
+void ShowCodes(kernel::Kernel& k, const maintenance::MasterTables& m, const records::CodeTable& t) {
   At(k, 3, 2, kernel::PadRight("TABLE " + t.key + "  " + m.TitleOf(t.key), 78));
   for (int slot = 1; slot <= records::kCodeTableSlots; ++slot) {
     const records::CodeEntry& e = t.entries[static_cast<std::size_t>(slot - 1)];
@@ -95,8 +94,7 @@ void TableFunction(kernel::Kernel& k, maintenance::MasterTables& m, std::size_t 
     message.clear();
     refused = false;
     if (ChooseFunction(k, 20, 2, 3, function,
-                       "1 CHANGE A DESCRIPTION  2 ADD A CODE  3 DELETE A CODE  F1 THE LIST") ==
-        0) {
+                       "1 CHANGE A DESCRIPTION  2 ADD A CODE  3 DELETE A CODE  F1 THE LIST") == 0) {
       return;
     }
     Say(k, kMessageRow, "");
@@ -124,8 +122,8 @@ void TableFunction(kernel::Kernel& k, maintenance::MasterTables& m, std::size_t 
       maintenance::ChangeDescription(changed, no, typed);
       ShowCodes(k, m, changed);
       if (!Confirmed(k)) continue;
-      message = Save(k, m, index, changed,
-                     "THE DESCRIPTION OF CODE " + Trimmed(e.code) + " IS CHANGED");
+      message =
+          Save(k, m, index, changed, "THE DESCRIPTION OF CODE " + Trimmed(e.code) + " IS CHANGED");
     } else if (function == 2) {
       // Full and paged tables are refused before anything is typed.
       message = maintenance::CheckRoomForCode(t);
@@ -186,7 +184,8 @@ void TableListFunction(kernel::Kernel& k) {
     }
     At(k, 23, 60, "PAGE " + std::to_string(page + 1) + " OF " + std::to_string(pages));
     if (!m.readOk) Say(k, kMessageRow, "KVR06001.DAT CANNOT BE READ TO ITS END");
-    kernel::ShowKeyLine(k, "NUMBER AND ENTER SHOWS THE TABLE  F5 NEXT PAGE  F6 PRIOR PAGE  F1 BACK");
+    kernel::ShowKeyLine(k,
+                        "NUMBER AND ENTER SHOWS THE TABLE  F5 NEXT PAGE  F6 PRIOR PAGE  F1 BACK");
     for (;;) {
       const long no = static_cast<long>(kernel::InputNumber(k, 23, 11, 3, 0, 999, 0));
       if (k.ExitCode == kernel::kExitF1) return;

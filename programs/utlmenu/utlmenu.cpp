@@ -193,8 +193,9 @@ std::string Run(platform::Session& session) {
       static constexpr std::array<std::string_view, 4> kLater = {
           "MONTH-END PROCESSING", "DELETE INCIDENT RECORD", "RESTORE HISTORY DISKETTE",
           "PRINT HISTORY REPORTS"};
-      Say(k, 20, std::string(kLater[static_cast<std::size_t>(function - 3)]) + " IS " +
-                     std::string(kNotYet),
+      Say(k, 20,
+          std::string(kLater[static_cast<std::size_t>(function - 3)]) + " IS " +
+              std::string(kNotYet),
           true);
     }
     if (function == 1) {

@@ -97,8 +97,8 @@ std::string ManifestOf(const std::vector<Member>& members) {
   maintenance::Manifest m;
   m.created = "2027-01-02 12:00:00";
   for (const Member& f : members) {
-    m.files.push_back({f.name, static_cast<long long>(f.bytes.size()), 1,
-                       maintenance::Sha256Hex(f.bytes)});
+    m.files.push_back(
+        {f.name, static_cast<long long>(f.bytes.size()), 1, maintenance::Sha256Hex(f.bytes)});
   }
   return maintenance::ManifestText(m);
 }
@@ -183,7 +183,8 @@ TEST_F(Backup, PrintoutAndExportFilesGoInOnlyWhenAsked) {
   options.printout = true;
   const maintenance::BackupResult with = maintenance::MakeBackup(data_.path(), options);
   ASSERT_TRUE(with.ok());
-  const maintenance::ManifestFile* f = with.manifest.Find("PRINTOUT/20270102-101500-001-MASTER.txt");
+  const maintenance::ManifestFile* f =
+      with.manifest.Find("PRINTOUT/20270102-101500-001-MASTER.txt");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->records, -1);
   // The lock, a sort's work file and a stranger are never part of it.
@@ -233,10 +234,10 @@ TEST_F(Backup, ADamagedArchiveIsRefusedAndNothingIsChanged) {
          WriteArchive(p, {{"MANIFEST.TXT", ManifestOf({incident, control})}, incident});
        },
        Problem::kTruncated},
-      {"no manifest first",
-       [&](const fs::path& p) { WriteArchive(p, {incident}); }, Problem::kNotOurs},
-      {"not an archive at all",
-       [&](const fs::path& p) { std::ofstream(p) << "just some text\n"; }, Problem::kNotOurs},
+      {"no manifest first", [&](const fs::path& p) { WriteArchive(p, {incident}); },
+       Problem::kNotOurs},
+      {"not an archive at all", [&](const fs::path& p) { std::ofstream(p) << "just some text\n"; },
+       Problem::kNotOurs},
       {"a path outside the directory",
        [&](const fs::path& p) {
          const Member out{"../KVR04001.DAT", incident.bytes};

@@ -43,8 +43,8 @@ void Install(const testsupport::TempDir& dir) {
 void ExpectDumpCompilesToTheSameFiles(const testsupport::TempDir& dir) {
   const maintenance::MasterTables m = maintenance::LoadMasterTables(dir.path());
   testsupport::TempDir source, again;
-  source.Write("dump.tables",
-               codetables::DumpCodeTables(m.tables, [&](std::string_view k) { return m.TitleOf(k); }));
+  source.Write("dump.tables", codetables::DumpCodeTables(
+                                  m.tables, [&](std::string_view k) { return m.TitleOf(k); }));
   const codetables::CompileResult r =
       codetables::CompileCodeTables(source.path() / "dump.tables", again.path());
   ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
@@ -77,8 +77,9 @@ TEST(ReliedCodes, EveryReliedCodeIsInTheShippedTablesAndIsRefused) {
     std::string key, code, refusal;
   };
   for (const Case& c : {
-           Case{"1052110", " 11", "CODE 11 CANNOT BE DELETED - IT LEADS INTO THE STRUCTURE FIRE "
-                                  "SECTION"},
+           Case{"1052110", " 11",
+                "CODE 11 CANNOT BE DELETED - IT LEADS INTO THE STRUCTURE FIRE "
+                "SECTION"},
            Case{"1052100", "  1", "CODE 1 CANNOT BE DELETED - IT LEADS INTO THE FIRE SECTION"},
        }) {
     const records::CodeTable* t = m.Find(c.key);
@@ -126,8 +127,7 @@ TEST(CodeTableChanges, AnAdditionIsCheckedAgainstTheTable) {
 }
 
 TEST(CodeTableChanges, ADeletedCodeLeavesNoGapAndAnAddedOneIsRightAligned) {
-  records::CodeTable t =
-      Table("1051100", {{"1", "TELEPHONE"}, {"2", "BOX"}, {"3", "RADIO"}});
+  records::CodeTable t = Table("1051100", {{"1", "TELEPHONE"}, {"2", "BOX"}, {"3", "RADIO"}});
   maintenance::DeleteCode(t, 1);
   maintenance::AddCode(t, "7", "CENTRAL STATION");
   const std::string image = records::PackCodeTable(t);

@@ -84,8 +84,7 @@ TEST_F(KvBackup, ABackupIsListedVerifiedAndRestoredByteForByte) {
   EXPECT_EQ(listed.status, 0);
   EXPECT_EQ(listed.out.substr(0, listed.out.find('\n')),
             "DATE       TIME  REPORTS CIV CAS COMMENT FSV CAS ARCHIVE");
-  EXPECT_NE(listed.out.find("       3       -       -       - "), std::string::npos)
-      << listed.out;
+  EXPECT_NE(listed.out.find("       3       -       -       - "), std::string::npos) << listed.out;
   EXPECT_EQ(Exec("kvbackup", {"--verify", archive}).status, 0);
 
   const std::string incidents = data_.Read("KVR04001.DAT");
@@ -144,10 +143,10 @@ TEST_F(KvBackup, TheDumpOfTheTablesCompilesToTheSameMasterFile) {
   testsupport::TempDir again;
   again.Write("dump.tables", dump.out);
   ASSERT_EQ(Exec("kvsetup", {again.path().string()}).status, 0);
-  ASSERT_EQ(Exec("kvsetup", {"--tables", (again.path() / "dump.tables").string(),
-                            again.path().string()})
-                .status,
-            0);
+  ASSERT_EQ(
+      Exec("kvsetup", {"--tables", (again.path() / "dump.tables").string(), again.path().string()})
+          .status,
+      0);
   EXPECT_EQ(again.Read("KVR06001.DAT"), data_.Read("KVR06001.DAT"));
   EXPECT_EQ(again.Read("KVR06001.IDX"), data_.Read("KVR06001.IDX"));
   testsupport::TempDir empty;

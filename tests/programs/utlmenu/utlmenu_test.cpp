@@ -27,8 +27,7 @@ class Utilities : public ::testing::Test {
     ASSERT_TRUE(setup::EnsureSecurityMaster(dir).ok);
     ASSERT_TRUE(setup::EnsureControlRecord(dir).ok);
     ASSERT_TRUE(setup::EnsureDepartment(dir, "00000", "FIRE DEPARTMENT").ok);
-    ASSERT_TRUE(
-        setup::EnsureCodeTables(dir, fs::path(EMBERLINK_DATA_DIR) / "nfpa901.tables").ok);
+    ASSERT_TRUE(setup::EnsureCodeTables(dir, fs::path(EMBERLINK_DATA_DIR) / "nfpa901.tables").ok);
   }
   // The 400 bytes of the code table of key.
   std::string TableImage(std::string_view key) const {
@@ -85,8 +84,9 @@ TEST_F(Utilities, TheMenuNamesTheSixFunctionsAndTheLaterOnesSaySoWhenChosen) {
 
 TEST_F(Utilities, TheTablesAreListedAPageAtATime) {
   run_.vc.Then([&] {
-    EXPECT_TRUE(RowIs(
-        run_.vc, 1, " KVS06003                         CODE TABLES                         F1 = MENU"));
+    EXPECT_TRUE(
+        RowIs(run_.vc, 1,
+              " KVS06003                         CODE TABLES                         F1 = MENU"));
     EXPECT_TRUE(RowIs(run_.vc, 3, " NO  TABLE    TITLE"));
     EXPECT_TRUE(RowIs(run_.vc, 5, "  1  1051100  METHOD OF ALARM FROM PUBLIC"));
     EXPECT_TRUE(RowIs(run_.vc, 20, " 16  10911X0  PROPERTY USE 10X"));
@@ -162,14 +162,14 @@ TEST_F(Utilities, ACodeIsAddedAndDeletedButAReliedOneIsRefusedPlainly) {
     run_.vc.AddKeys("<F1>3<ENTER>32<ENTER>");
   });
   run_.vc.Then([&] {
-    EXPECT_TRUE(RowIs(
-        run_.vc, 22, " CODE 11 CANNOT BE DELETED - IT LEADS INTO THE STRUCTURE FIRE SECTION"));
+    EXPECT_TRUE(RowIs(run_.vc, 22,
+                      " CODE 11 CANNOT BE DELETED - IT LEADS INTO THE STRUCTURE FIRE SECTION"));
     EXPECT_EQ(run_.vc.Bells(), bells + 1);
     run_.vc.AddKeys("12<ENTER>");
   });
   run_.vc.Then([&] {
-    EXPECT_TRUE(RowIs(
-        run_.vc, 22, " CODE 11 CANNOT BE CHANGED - IT LEADS INTO THE STRUCTURE FIRE SECTION"));
+    EXPECT_TRUE(RowIs(run_.vc, 22,
+                      " CODE 11 CANNOT BE CHANGED - IT LEADS INTO THE STRUCTURE FIRE SECTION"));
     EXPECT_EQ(run_.vc.Bells(), bells + 2);
     EXPECT_EQ(run_.dir.Read("KVR06001.DAT"), before);
   });
@@ -183,8 +183,7 @@ TEST_F(Utilities, TheDepartmentRecordIsChangedAndShownInTheNextPrintout) {
     run_.vc.AddKeys("12345CENTRAL CITY FIRE DEPT<ENTER>Y");
   });
   run_.vc.Then([&] {
-    EXPECT_TRUE(
-        RowIs(run_.vc, 22, " THE DEPARTMENT RECORD IS SAVED - THE NEXT PRINTOUT SHOWS IT"));
+    EXPECT_TRUE(RowIs(run_.vc, 22, " THE DEPARTMENT RECORD IS SAVED - THE NEXT PRINTOUT SHOWS IT"));
     const std::string rec = run_.dir.Read("FDMAST.DAT");
     EXPECT_EQ(rec.substr(0, 35), "12345CENTRAL CITY FIRE DEPT        ");
     EXPECT_EQ(rec.size(), 120u);
@@ -206,8 +205,7 @@ TEST_F(Utilities, TheDepartmentRecordIsChangedAndShownInTheNextPrintout) {
     // A key that is not on file is refused.
     run_.vc.AddKeys("2XXXXXXX<ENTER>");
   });
-  run_.vc.Then(
-      [&] { EXPECT_TRUE(RowIs(run_.vc, 22, " TABLE XXXXXXX IS NOT ON FILE")); });
+  run_.vc.Then([&] { EXPECT_TRUE(RowIs(run_.vc, 22, " TABLE XXXXXXX IS NOT ON FILE")); });
   run_.RunOut("13");
 }
 
@@ -227,8 +225,7 @@ TEST_F(Utilities, ABackupOnAnotherFolderIsRestoredAfterTheDataWasDamaged) {
     run_.vc.AddKeys("<ENTER>2USB<ENTER>");
   });
   run_.vc.Then([&] {
-    EXPECT_TRUE(
-        RowIs(run_.vc, 6, " NO DATE       TIME  REPORTS CIV CAS COMMENT FSV CAS ARCHIVE"));
+    EXPECT_TRUE(RowIs(run_.vc, 6, " NO DATE       TIME  REPORTS CIV CAS COMMENT FSV CAS ARCHIVE"));
     EXPECT_EQ(run_.vc.Row(8).substr(0, 52),
               "  1 " + run_.vc.Row(8).substr(4, 16) + "       -       -       -       -");
     run_.vc.AddKeys("1<ENTER>");
