@@ -76,7 +76,9 @@ void MakeBackupFunction(kernel::Kernel& k) {
   BackupChoice choice;
   kernel::LoadScreen(k, kBackupScreen);
   kernel::Form<BackupChoice> form(k, kBackupFields, choice, kBackupKeys);
-  form.ShowAll();
+  // The answers offered; the folder keeps its underscores until typed.
+  form.ShowStored(form.Field(2));
+  form.ShowStored(form.Field(3));
   const int end = form.Run(1, [&](int no) {
     if (no != 2 && no != 3) return kernel::kStandardField;
     const int next = form.Standard(no);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "maintenance/master_info.h"
 #include "tests/support/program_run.h"
@@ -80,6 +82,55 @@ TEST_F(Utilities, TheMenuNamesTheSixFunctionsAndTheLaterOnesSaySoWhenChosen) {
     EXPECT_EQ(run_.At(), (testsupport::Cursor{17, 25})) << c.key;  // asked again
   }
   EXPECT_EQ(run_.Run("<F1>"), "APPMENU");
+}
+
+// The screens reached from the menus, row by row, each with the field it
+// waits on.
+TEST_F(Utilities, EachScreenShowsItsFunctions) {
+  struct Case {
+    std::string keys;
+    std::vector<std::pair<int, std::string>> rows;
+    testsupport::Cursor cursor;
+  };
+  const std::vector<Case> cases = {
+      {"1",
+       {{1, " KVS06002                      MASTER INFORMATION                     F1 = MENU"},
+        {5, "                             1 - CODE TABLES"},
+        {7, "                             2 - PRINT CODE TABLES"},
+        {9, "                             3 - DEPARTMENT RECORD"},
+        {11, "                             _ - SELECT FUNCTION"}},
+       {11, 30}},
+      {"12",
+       {{1, " KVS06005                      PRINT CODE TABLES                      F1 = MENU"},
+        {5, "                             1 - ALL TABLES"},
+        {7, "                             2 - ONE TABLE"},
+        {9, "                             _ - SELECT FUNCTION"}},
+       {9, 30}},
+      {"2",
+       {{1, " KVS06007                 BACKUP/RESTORE MASTER FILES                 F1 = MENU"},
+        {5, "                             1 - MAKE A BACKUP"},
+        {7, "                             2 - RESTORE A BACKUP"},
+        {9, "                             _ - SELECT FUNCTION"}},
+       {9, 30}},
+      {"21",
+       {{1, " KVS06008                        MAKE A BACKUP                        F1 = MENU"},
+        {3, " FOLDER ____________________________________________________________"},
+        {4, "        (NOTHING TYPED: BACKUP/ OF THE DATA DIRECTORY)"},
+        {6, " PRINTOUT/ TOO (Y/N) N"},
+        {7, " EXPORT/ TOO   (Y/N) N"},
+        {24, "                              DATA CORRECT (Y/N) _"}},
+       {3, 9}},
+      {"22",
+       {{1, " KVS06009                       RESTORE A BACKUP                      F1 = MENU"},
+        {3, " FOLDER ____________________________________________________________"},
+        {20, " BACKUP NO __"}},
+       {3, 9}},
+  };
+  for (const Case& c : cases) {
+    run_.RunOut(c.keys);
+    for (const auto& [row, text] : c.rows) EXPECT_TRUE(RowIs(run_.vc, row, text)) << c.keys;
+    EXPECT_EQ(run_.At(), c.cursor) << c.keys;
+  }
 }
 
 TEST_F(Utilities, TheTablesAreListedAPageAtATime) {
