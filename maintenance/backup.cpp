@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -154,11 +155,13 @@ Problem EntryProblem(archive_entry* e, MemberPath& place) {
 
 VerifyResult RunWalk(const fs::path& path, const Walk& walk) {
   VerifyResult r;
-  struct archive* a = archive_read_new();
+  // Freed however the walk ends: a hook may throw (the power cut of a test).
+  const std::unique_ptr<struct archive, decltype(&archive_read_free)> reader(archive_read_new(),
+                                                                              archive_read_free);
+  struct archive* a = reader.get();
   archive_read_support_filter_gzip(a);
   archive_read_support_format_tar(a);
   const auto done = [&](Problem p, std::string detail = {}) {
-    archive_read_free(a);
     r.problem = p;
     r.detail = std::move(detail);
     return r;
@@ -529,7 +532,9 @@ BackupResult MakeBackup(const fs::path& dir, const BackupOptions& options) {
     return r;
   }
 
-  struct archive* a = archive_write_new();
+  const std::unique_ptr<struct archive, decltype(&archive_write_free)> writer(archive_write_new(),
+                                                                             archive_write_free);
+  struct archive* a = writer.get();
   archive_write_add_filter_gzip(a);
   archive_write_set_format_pax_restricted(a);
   archive_write_set_bytes_in_last_block(a, 1);
@@ -562,7 +567,6 @@ BackupResult MakeBackup(const fs::path& dir, const BackupOptions& options) {
                 [&](const auto& put) { return ReadWhole(FolderOf(dir, place), place.file, put); });
   }
   ok = archive_write_close(a) == ARCHIVE_OK && ok;
-  archive_write_free(a);
   if (sink.powerCut) throw platform::PowerCut();
   if (ok) sink.failed = sink.file.Sync();
   sink.file.Close();
