@@ -157,7 +157,7 @@ VerifyResult RunWalk(const fs::path& path, const Walk& walk) {
   VerifyResult r;
   // Freed however the walk ends: a hook may throw (the power cut of a test).
   const std::unique_ptr<struct archive, decltype(&archive_read_free)> reader(archive_read_new(),
-                                                                              archive_read_free);
+                                                                             archive_read_free);
   struct archive* a = reader.get();
   archive_read_support_filter_gzip(a);
   archive_read_support_format_tar(a);
@@ -533,7 +533,7 @@ BackupResult MakeBackup(const fs::path& dir, const BackupOptions& options) {
   }
 
   const std::unique_ptr<struct archive, decltype(&archive_write_free)> writer(archive_write_new(),
-                                                                             archive_write_free);
+                                                                              archive_write_free);
   struct archive* a = writer.get();
   archive_write_add_filter_gzip(a);
   archive_write_set_format_pax_restricted(a);

@@ -126,8 +126,8 @@ int DumpTables(const char* dirArg) {
   }
   const std::string text =
       codetables::DumpCodeTables(m.tables, [&](std::string_view key) { return m.TitleOf(key); });
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 bool Report(const char* dir, const setup::Result& r) {
