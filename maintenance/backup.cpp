@@ -449,6 +449,7 @@ std::string ProblemText(Problem p) {
     case Problem::kCannotWrite: return "A FILE CANNOT BE WRITTEN";
     case Problem::kFolderMissing: return "THE FOLDER IS NOT THERE";
     case Problem::kFolderLinked: return "A FOLDER IS A LINK";
+    case Problem::kFileRefused: return "A DATA FILE IS A LINK OR NO PLAIN FILE";
   }
   return "";
 }
@@ -493,6 +494,17 @@ BackupResult MakeBackup(const fs::path& dir, const BackupOptions& options) {
     r.problem = Problem::kFolderMissing;
     r.detail = folder.string();
     return r;
+  }
+
+  // A data file that is a link or no plain file is not read, and a backup
+  // without it would not be whole.
+  for (const DataFileName& d : DataFileNames()) {
+    const platform::NameKind kind = platform::KindOf(dir, d.name);
+    if (kind != platform::NameKind::kMissing && kind != platform::NameKind::kPlainFile) {
+      r.problem = Problem::kFileRefused;
+      r.detail = platform::RefusalText(d.name, kind, false);
+      return r;
+    }
   }
 
   // The manifest: every file's size, record count and digest, read before

@@ -85,6 +85,7 @@ enum class Problem {
   kCannotWrite,    // a file cannot be written
   kFolderMissing,  // the folder to write into is not there
   kFolderLinked,   // a folder of the data directory is a link
+  kFileRefused,    // a data file is a link or no plain file: it is not read
 };
 
 // "THE ARCHIVE IS DAMAGED - A CHECKSUM DOES NOT MATCH", ...

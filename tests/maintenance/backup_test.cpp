@@ -272,7 +272,7 @@ TEST_F(Backup, ADamagedArchiveIsRefusedAndNothingIsChanged) {
   }
 }
 
-TEST_F(Backup, AFullDiskOrAMissingFolderLeavesNoArchive) {
+TEST_F(Backup, AFullDiskAMissingFolderOrALinkedFileLeavesNoArchive) {
   const std::string name = "20270102-120000.tar.gz";
   faults_.Fail(name + ".part", platform::WriteStatus::kDiskFull);
   maintenance::BackupResult r = MakeBackup();
@@ -286,6 +286,16 @@ TEST_F(Backup, AFullDiskOrAMissingFolderLeavesNoArchive) {
   r = maintenance::MakeBackup(data_.path(), options);
   EXPECT_EQ(r.problem, Problem::kFolderMissing);
   EXPECT_FALSE(fs::exists(options.folder));
+
+  // A data file that is a link is not read: the backup would not be whole.
+  testsupport::TempDir elsewhere;
+  elsewhere.Write("KVR04002.DAT", data_.Read("KVR04002.DAT"));
+  fs::remove(data_.path() / "KVR04002.DAT");
+  fs::create_symlink(elsewhere.path() / "KVR04002.DAT", data_.path() / "KVR04002.DAT");
+  r = MakeBackup();
+  EXPECT_EQ(r.problem, Problem::kFileRefused);
+  EXPECT_EQ(r.detail, "KVR04002.DAT IS A LINK TO ANOTHER FILE");
+  EXPECT_TRUE(fs::is_empty(data_.path() / "BACKUP"));
 }
 
 TEST_F(Backup, AFullDiskDuringARestoreChangesNoDataFile) {
