@@ -257,8 +257,12 @@ std::string Run(platform::Session& session) {
   k.con.Locate(1, 1, false);
   // A restore of a backup that was stopped is finished (or, stopped before
   // its journal, undone) before any file is checked: the files are then the
-  // old data or the restored data, never a mixture.
-  static_cast<void>(maintenance::FinishInterruptedRestore(k.dataDir, k.writeFaults));
+  // old data or the restored data, never a mixture. One that cannot be
+  // finished yet keeps entry closed.
+  if (maintenance::FinishInterruptedRestore(k.dataDir, k.writeFaults) ==
+      maintenance::Interrupted::kFailed) {
+    return CannotWrite(k, maintenance::kJournalName);
+  }
   // A control record that cannot be opened reads as missing; one that is a
   // link is neither read nor written.
   const platform::WriteResult controlOpened =
