@@ -720,6 +720,7 @@ RestoreResult RestoreBackup(const fs::path& archive, const fs::path& dir,
     r.detail = std::string(kJournalName);
     return r;
   }
+  r.committed = true;
   if (!Apply(dir, j, options.faults)) {
     r.problem = Problem::kCannotWrite;
     r.detail = std::string(kJournalName);

@@ -151,6 +151,10 @@ struct RestoreResult {
   std::string detail;
   // The backup of the data as it was before the restore.
   std::filesystem::path before;
+  // The journal was in place: the restore is committed, and a restore that
+  // did not get to its end is finished by FinishInterruptedRestore. Not
+  // committed: no data file was changed.
+  bool committed = false;
   Manifest manifest;
   bool ok() const { return problem == Problem::kNone; }
 };

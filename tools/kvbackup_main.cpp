@@ -140,7 +140,7 @@ int Restore(const fs::path& archive, const fs::path& dir) {
   maintenance::RestoreOptions options;
   options.when = platform::Now();
   const maintenance::RestoreResult r = maintenance::RestoreBackup(archive, dir, options);
-  if (!r.ok() && r.before.empty()) {
+  if (!r.ok() && !r.committed) {
     return Fail("NOT RESTORED - " + Why(r.problem, r.detail) + "; NOTHING WAS CHANGED");
   }
   if (!r.ok()) {

@@ -208,7 +208,7 @@ void RestoreFunction(kernel::Kernel& k) {
       Say(k, 10,
           "RESTORED FROM " + entry.archive.filename().string() + " OF " + r.manifest.created);
       Say(k, 11, "THE DATA BEFORE THE RESTORE IS KEPT AS BACKUP/" + r.before.filename().string());
-    } else if (r.before.empty()) {
+    } else if (!r.committed) {
       Say(k, 10, "NOT RESTORED - " + Why(r.problem), true);
       if (!r.detail.empty()) Say(k, 11, r.detail);
       Say(k, 12, "NOTHING WAS CHANGED");

@@ -266,6 +266,7 @@ TEST_F(Backup, ADamagedArchiveIsRefusedAndNothingIsChanged) {
     const maintenance::RestoreResult r = Restore(archive);
     EXPECT_EQ(r.problem, c.problem) << c.what;
     EXPECT_TRUE(r.before.empty()) << c.what;
+    EXPECT_FALSE(r.committed) << c.what;
     EXPECT_EQ(DataFiles(data_), before) << c.what;
     EXPECT_TRUE(Leftovers().empty()) << c.what;
     EXPECT_FALSE(fs::exists(data_.path().parent_path() / "KVR04001.DAT")) << c.what;
@@ -305,7 +306,9 @@ TEST_F(Backup, AFullDiskDuringARestoreChangesNoDataFile) {
   const auto before = DataFiles(data_);
   for (const std::string file : {"RST-KVR04001.DAT", "RST-RESTORE.JNL"}) {
     faults_.Fail(file, platform::WriteStatus::kDiskFull);
-    EXPECT_EQ(Restore(made.archive).problem, Problem::kDiskFull) << file;
+    const maintenance::RestoreResult r = Restore(made.archive);
+    EXPECT_EQ(r.problem, Problem::kDiskFull) << file;
+    EXPECT_FALSE(r.committed) << file;
     EXPECT_EQ(DataFiles(data_), before) << file;
     EXPECT_TRUE(Leftovers().empty()) << file;
     faults_.MendAll();

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "maintenance/backup.h"
 #include "maintenance/master_info.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
@@ -297,6 +298,25 @@ TEST_F(Utilities, ABackupOnAnotherFolderIsRestoredAfterTheDataWasDamaged) {
     run_.vc.AddKeys("<ENTER><F1><F1>");
   });
   EXPECT_EQ(run_.Run("21USB<ENTER>NNY"), "APPMENU");
+}
+
+TEST_F(Utilities, ARestoreThatMeetsAFullDiskSaysSoAndChangesNothing) {
+  maintenance::BackupOptions options;
+  options.when = 1798891200;
+  ASSERT_TRUE(maintenance::MakeBackup(run_.dir.path(), options).ok());
+  run_.dir.Write("FDMAST.DAT", std::string(120, 'N'));
+  run_.vc.Then([&] {
+    run_.faults.Fail("RST-KVR06001.DAT", platform::WriteStatus::kDiskFull);
+    run_.vc.AddKeys("Y");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 10, " NOT RESTORED - THE DISK IS FULL"));
+    EXPECT_TRUE(RowIs(run_.vc, 12, " NOTHING WAS CHANGED"));
+    EXPECT_EQ(run_.dir.Read("FDMAST.DAT"), std::string(120, 'N'));
+    EXPECT_FALSE(run_.dir.Exists("RST-FDMAST.DAT"));
+    EXPECT_FALSE(run_.dir.Exists("RESTORE.JNL"));
+  });
+  run_.RunOut("22<ENTER>1<ENTER>");
 }
 
 TEST_F(Utilities, ABackupIntoAFolderThatIsNotThereSaysSoAndLeavesNothing) {
