@@ -28,11 +28,6 @@ constexpr int kLineWidth = 62;
 constexpr int kPressCol = 16;
 constexpr int kPressWidth = 57;
 
-void PrintAt(Kernel& k, int row, int col, std::string_view text) {
-  Position(k, row, col);
-  k.con.Print(text);
-}
-
 }  // namespace
 
 void ShowWarning(Kernel& k, int firstRow, const Warning& w) {
