@@ -77,4 +77,13 @@ std::string EnterAgain(std::string_view value) {
   return "ENTER = " + std::string(value) + " AGAIN";
 }
 
+std::string KeysAndEnterAgain(std::string_view keys, long kept, long min, long max) {
+  std::string line(keys);
+  if (kept != 0 && kept >= min && kept <= max) {
+    if (!line.empty()) line += "  ";
+    line += EnterAgain(std::to_string(kept));
+  }
+  return line;
+}
+
 }  // namespace kernel

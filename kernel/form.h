@@ -118,6 +118,10 @@ void RefuseLetter(Kernel& k, std::string_view typed, std::string_view letters);
 // The key line's words for what Enter on an untouched field gives when the
 // screen does not show it: "ENTER = 2 AGAIN".
 std::string EnterAgain(std::string_view value);
+// The key line keys of a number field outside a form that keeps kept: with
+// EnterAgain of it where Enter on the untouched field gives it again (kept is
+// not 0 and lies in min..max), keys alone otherwise.
+std::string KeysAndEnterAgain(std::string_view keys, long kept, long min, long max);
 
 // --- the screen keys as a policy --------------------------------------------
 
@@ -483,7 +487,7 @@ class Form {
     return line;
   }
   void ShowKeyLine(const FormField<R>& f, std::string_view extra = {}) {
-    k_.con.ShowKeyLine(KeyLineOf(f, extra));
+    kernel::ShowKeyLine(k_, KeyLineOf(f, extra));
   }
 
   // What DATA CORRECT says "Y" does ("Y SAVES" unless set: "Y PRINTS").

@@ -5,6 +5,7 @@
 
 #include "records/code_field.h"
 #include "records/code_keys.h"
+#include "records/code_pages.h"
 
 namespace records {
 
@@ -126,8 +127,17 @@ std::string_view Trimmed(std::string_view s) {
 }  // namespace
 
 bool IsPagedTable(std::string_view key) {
-  return key.size() == 7 && ((key.starts_with("303020") && key[6] >= '0' && key[6] <= '7') ||
-                             key.starts_with("30701"));
+  const auto within = [key](const PagedTable& t) {
+    for (int page = 0; page < t.pages; ++page) {
+      if (key == code_keys::PageKey(t.firstKey, page)) return true;
+    }
+    return false;
+  };
+  if (within(SymptomPages())) return true;
+  for (int digit = 0; digit <= 9; ++digit) {
+    if (within(CausePages(digit))) return true;
+  }
+  return false;
 }
 
 std::string_view ReliedOn(std::string_view key, std::string_view code) {

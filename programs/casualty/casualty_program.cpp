@@ -223,7 +223,9 @@ void Program::Change() {
   for (;;) {
     kernel::PrintAt(k_, kNumberRow, kNumberCol, kEnterCasualtyNo);
     k_.FieldNo = 1;
-    kernel::ShowKeyLine(k_, "TYPE THE CASUALTY NUMBER  F1 BACK TO THE MENU");
+    kernel::ShowKeyLine(
+        k_, kernel::KeysAndEnterAgain("TYPE THE CASUALTY NUMBER  F1 BACK TO THE MENU", lastNumber_,
+                                      1, 999));
     const int number = static_cast<int>(kernel::InputNumber(k_, kNumberRow, kNumberCol, 3, 1, 999,
                                                             static_cast<float>(lastNumber_)));
     if (k_.ExitCode != kernel::kExitEnter) return;

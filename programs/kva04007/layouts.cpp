@@ -60,34 +60,15 @@ std::string_view Mark(char transactionType) {
 
 std::string Description(CodeTables& tables, std::string_view key, std::string_view code) {
   const records::CodeTable* table = tables.Find(key);
-  if (table == nullptr || code.empty()) return "";
-  for (const records::CodeEntry& e : table->entries) {
-    if (e.code.size() >= code.size() && e.code.substr(e.code.size() - code.size()) == code) {
-      return e.description;
-    }
-  }
-  return "";
+  const records::CodeEntry* entry = table != nullptr ? records::FindCode(*table, code) : nullptr;
+  return entry != nullptr ? entry->description : "";
 }
 
-std::string PagedDescription(CodeTables& tables, std::string_view firstKey, int pages,
+std::string PagedDescription(CodeTables& tables, const records::PagedTable& table,
                              std::string_view code) {
-  std::string key = kernel::PadRight(firstKey, records::kCodeTableKeyWidth);
-  for (int page = 0; page < pages; ++page) {
-    const records::CodeTable* table = tables.Find(key);
-    if (table != nullptr) {
-      for (const records::CodeEntry& e : table->entries) {
-        if (e.code.size() >= code.size() && e.code.substr(e.code.size() - code.size()) == code) {
-          return e.description;
-        }
-      }
-    }
-    // The next page: the key one more (its last digit; pages are fewer
-    // than ten).
-    char& last = key.back();
-    if (last < '0' || last >= '9') break;
-    ++last;
-  }
-  return "";
+  const records::CodeEntry* entry = records::FindPagedCode(
+      [&tables](std::string_view key) { return tables.Find(key); }, table, code);
+  return entry != nullptr ? entry->description : "";
 }
 
 namespace {
@@ -506,9 +487,8 @@ void PrintFireServiceCasualtyReport(LinePrinter& lp, const records::FireServiceC
   {
     const std::string symptom = ZeroFill(s.symptom, 2);
     At(lp, 3, "PRIMARY APPARENT SYMPTOM");
-    CodeAndDescription(
-        lp, 33, symptom, 36,
-        PagedDescription(tables, keys::kSymptomFirstPage, keys::kSymptomPages, symptom));
+    CodeAndDescription(lp, 33, symptom, 36,
+                       PagedDescription(tables, records::SymptomPages(), symptom));
     lp.EndLine();
   }
   code2(3, "PRIMARY PART OF BODY", keys::kPrimaryPartOfBody, s.bodyPart1, s.bodyPart2);
@@ -521,13 +501,12 @@ void PrintFireServiceCasualtyReport(LinePrinter& lp, const records::FireServiceC
   code2(3, "FIRE FIGHTER ACTIVITY", keys::kFireFighterActivity, s.activity1, s.activity2);
   code2(3, "WHERE INJURY OCCURRED", keys::kWhereInjuryOccurred, s.where1, s.where2);
   {
-    const std::string cause = Digits(s.cause1) + ZeroFill(s.cause2, 2);
+    const std::string cause = records::CauseCode(s.cause1, s.cause2);
     At(lp, 3, "CAUSE OF FIRE FIGHTER INJURY");
     CodeAndDescription(lp, 32, cause, 36,
                        Description(tables, keys::kFireFighterCause, Digits(s.cause1)));
     lp.EndLine();
-    const std::string whole =
-        PagedDescription(tables, CodeTableKey(keys::kFireFighterCause, 2, s.cause1, 0), 3, cause);
+    const std::string whole = PagedDescription(tables, records::CausePages(s.cause1), cause);
     if (!whole.empty()) {
       At(lp, 36, whole);
       lp.EndLine();

@@ -30,10 +30,10 @@ constexpr kernel::KeyRules kLineKeys = kernel::Keys(
 
 // The key lines of the menu, the change prompt and the comment lines.
 constexpr std::string_view kMenuKeys = "1 ADDS A PAGE-SECTION  2 CHANGES ONE  F1 SECTION MENU";
-constexpr std::string_view kChangeKeys =
-    "TYPE PAGE AND SECTION (12 FOR PAGE 01 SECTION 2)  F1 BACK TO THE MENU";
-constexpr std::string_view kLineKeyLine =
-    "INS INSERT  DEL DELETE  UP/DOWN DELETE/ADD LINE  TAB NEXT  F2 CONFIRM  F1 LEAVE";
+constexpr std::string_view kChangeKeys = "TYPE PAGE AND SECTION (12 = PAGE 01 SECTION 2)  F1 MENU";
+// The line keys' part of a comment line's key line; the editor names the
+// editing keys before it.
+constexpr std::string_view kLineKeyLine = "F2 CONFIRM  F1 LEAVE";
 
 // The function field of the menu and the number asked for a change.
 constexpr int kFunctionRow = 23;
@@ -158,9 +158,8 @@ void EditPageSection(Notes& n, PageSection& p) {
   kernel::Form<CommentRecord> form(k, PageFields(), p.rec, kLineKeys);
   const auto lineField = [&](int no) -> int {
     if (no == kConfirmField) return kernel::kStandardField;
-    kernel::ShowKeyLine(k, kLineKeyLine);
     const kernel::FormField<CommentRecord>& f = form.Field(no);
-    EditLine(k, editor, f.row, f.col, no);
+    EditLine(k, editor, f.row, f.col, no, kLineKeyLine);
     // The editor may have changed any line of the page.
     p.rec.lines = editor.page;
     const int exit = k.ExitCode;
@@ -209,7 +208,7 @@ void Change(Notes& n) {
   kernel::Kernel& k = n.k;
   kernel::PrintAt(k, kPromptRow, kPromptCol, kEnterPageSection);
   for (;;) {
-    kernel::ShowKeyLine(k, kChangeKeys);
+    kernel::ShowKeyLine(k, kernel::KeysAndEnterAgain(kChangeKeys, n.lastChangeNo, 1, 999));
     const float typed = kernel::InputNumber(k, kPromptRow, kPromptCol, 3, 1, 999,
                                             static_cast<float>(n.lastChangeNo));
     if (k.ExitCode != kernel::kExitEnter) return;

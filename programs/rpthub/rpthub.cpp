@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/files.h"
+#include "kernel/form.h"
 #include "kernel/index.h"
 #include "kernel/input.h"
 #include "kernel/screen.h"
@@ -399,8 +400,17 @@ Step FunctionMenu(Hub& h) {
   for (k.FieldNo = 1; k.FieldNo <= k.nfields; ++k.FieldNo) {
     const int field = k.FieldNo;
     float value = 0;
-    kernel::ShowKeyLine(k,
-                        kFunctionMenuKeys[static_cast<std::size_t>(std::clamp(field, 1, 3) - 1)]);
+    // Enter on an untouched field gives its number again, which the menu
+    // does not show.
+    const std::string_view keys =
+        kFunctionMenuKeys[static_cast<std::size_t>(std::clamp(field, 1, 3) - 1)];
+    if (field == 1) {
+      kernel::ShowKeyLine(k, kernel::KeysAndEnterAgain(keys, function, 1, 5));
+    } else if (field == 2) {
+      kernel::ShowKeyLine(k, kernel::KeysAndEnterAgain(keys, reportNo, 1, 999999));
+    } else {
+      kernel::ShowKeyLine(k, kernel::KeysAndEnterAgain(keys, exposure, 0, 99));
+    }
     if (field == 1) {
       value = kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function));
     } else if (field == 2) {

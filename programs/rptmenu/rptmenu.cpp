@@ -418,9 +418,8 @@ std::string Run(platform::Session& session) {
   int function = 0;
   for (;;) {
     kernel::LoadScreen(k, kMenuScreen);
-    kernel::ShowKeyLine(k, std::string("1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU") +
-                               (function != 0 ? "  " + kernel::EnterAgain(std::to_string(function))
-                                              : std::string()));
+    kernel::ShowKeyLine(
+        k, kernel::KeysAndEnterAgain("1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU", function, 1, 5));
     for (;;) {
       function =
           static_cast<int>(kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function)));

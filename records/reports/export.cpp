@@ -412,14 +412,12 @@ const Columns<Casualty<FireServiceCasualty>>& FireServiceTable() {
         {"primary_symptom", "primary apparent symptom (code)", [](const C& x, const CodeBook&) {
            return Value{Zero(x.rec.symptom, 2), false};
          }});
-    c.push_back({"primary_symptom_description",
-                 "primary apparent symptom: description from the symptom pages",
-                 [](const C& x, const CodeBook& book) {
-                   // The symptom pages, ten codes each.
-                   return Value{book.DescribePaged(keys::kSymptomFirstPage, keys::kSymptomPages,
-                                                   Zero(x.rec.symptom, 2)),
-                                false};
-                 }});
+    c.push_back(
+        {"primary_symptom_description",
+         "primary apparent symptom: description from the symptom pages",
+         [](const C& x, const CodeBook& book) {
+           return Value{book.DescribePaged(records::SymptomPages(), Zero(x.rec.symptom, 2)), false};
+         }});
     AddCode<C>(c, "part_of_body", "primary part of body", keys::kPrimaryPartOfBody,
                DIGITS(C, r.rec.bodyPart1, r.rec.bodyPart2));
     AddCode<C>(c, "taken_to", "patient taken to", keys::kPatientTakenTo, DIGITS(C, r.rec.takenTo));
@@ -436,7 +434,15 @@ const Columns<Casualty<FireServiceCasualty>>& FireServiceTable() {
                DIGITS(C, r.rec.where1, r.rec.where2));
     c.push_back({"cause_of_injury", "cause of fire fighter injury (three characters)",
                  [](const C& x, const CodeBook&) {
-                   return Value{std::to_string(x.rec.cause1 % 10) + Zero(x.rec.cause2, 2), false};
+                   return Value{records::CauseCode(x.rec.cause1, x.rec.cause2), false};
+                 }});
+    c.push_back({"cause_of_injury_description",
+                 "cause of fire fighter injury: description of the whole code from the cause "
+                 "pages of its first digit",
+                 [](const C& x, const CodeBook& book) {
+                   return Value{book.DescribePaged(records::CausePages(x.rec.cause1),
+                                                   records::CauseCode(x.rec.cause1, x.rec.cause2)),
+                                false};
                  }});
     c.push_back({"cause_of_injury_group_description",
                  "cause of fire fighter injury: description of its first digit",
