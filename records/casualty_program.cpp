@@ -61,9 +61,9 @@ constexpr int kNumberCol = 29;
 
 enum class Next { kMenu, kLeave, kNoIncident };
 
-// The other kind's casualty file and its index: the numbers are shared.
+// The other kind's casualty file (its index under kOtherFile + 10): the
+// numbers are shared.
 constexpr int kOtherFile = 4;
-constexpr int kOtherIndex = kOtherFile + 10;
 // The casualty numbers looked at for records on file: the most a report
 // counts (nine of each kind), and past them the records an interrupted save
 // can leave uncounted, one of each kind.
