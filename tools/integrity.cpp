@@ -180,6 +180,21 @@ void CheckPair(const fs::path& dir, const CheckedPair& checked,
                         " of a partial record at the end");
     }
   }
+  // Records the reports count but the file does not hold: a file lost or
+  // cut short is said, whatever the control record counts.
+  if (dataRefused.empty() && checked.counter >= 1 && checked.counter <= 3) {
+    const records::MissingRecords missing = records::CountedButMissing(dir, p);
+    if (missing.records > 0) {
+      const std::string counting = Plural(missing.reports, "report counts", "reports count") + " " +
+                                   Plural(missing.records, "record", "records");
+      if (dataBytes < 0) {
+        data.text.clear();
+        Problem(data, "missing, while " + counting + " in it");
+      } else {
+        Problem(data, counting + " that " + (missing.records == 1 ? "is" : "are") + " not in it");
+      }
+    }
+  }
   if (counters && dataRefused.empty()) {
     const long count = kernel::CountOf((*counters)[static_cast<std::size_t>(checked.counter)]);
     if (count != records) {

@@ -18,6 +18,7 @@
 #include "platform/progress.h"
 #include "platform/random_file.h"
 #include "records/handover.h"
+#include "records/incident.h"
 #include "records/master_file.h"
 #include "records/sort_ticket.h"
 
@@ -236,6 +237,37 @@ void ShowDuplicates(kernel::Kernel& k, const Duplicates& d) {
   WaitForEnter(k);
 }
 
+// A report file that is gone while the control record or the reports count
+// records in it: said before its check makes it an empty file, so that the
+// loss is never mended without a word. Waits for Enter.
+void SayMissing(kernel::Kernel& k, const kernel::FilePair& pair, long counted,
+                const records::MissingRecords& missing) {
+  const auto records = [](long n) { return std::to_string(n) + (n == 1 ? " RECORD" : " RECORDS"); };
+  k.con.Clear();
+  k.con.Locate(1, 2, false);
+  k.con.Print(kMissingTitle);
+  k.con.Locate(3, 2, false);
+  k.con.Print(std::string(pair.data) + " IS MISSING FROM THE DATA DIRECTORY.");
+  int row = 5;
+  if (counted > 0) {
+    k.con.Locate(row++, 2, false);
+    k.con.Print("THE CONTROL RECORD COUNTED " + records(counted) + " IN IT.");
+  }
+  if (missing.records > 0) {
+    k.con.Locate(row++, 2, false);
+    k.con.Print(std::to_string(missing.reports) +
+                (missing.reports == 1 ? " REPORT COUNTS " : " REPORTS COUNT ") +
+                records(missing.records) + " IN IT.");
+  }
+  k.con.Locate(row + 1, 2, false);
+  k.con.Print("ENTRY GOES ON WITH THE FILE EMPTY. TO GET ITS RECORDS BACK, LEAVE THE SYSTEM");
+  k.con.Locate(row + 2, 2, false);
+  k.con.Print("AND PUT THE FILE BACK FROM A BACKUP. kvsetup --check SHOWS WHAT IS MISSING.");
+  kernel::ShowMessage(k, kMissingPrompt);
+  WaitForEnter(k);
+  ShowProgress(k);
+}
+
 std::string Finish(kernel::Kernel& k, const Duplicates& duplicates) {
   if (duplicates.keys > 0) ShowDuplicates(k, duplicates);
   platform::WriteResult written =
@@ -296,6 +328,14 @@ std::string Run(platform::Session& session) {
 
   Duplicates duplicates;
   for (int check = 0; check < static_cast<int>(kChecks.size()); ++check) {
+    const kernel::FilePair& checked = kChecks[static_cast<std::size_t>(check)];
+    if (check >= done &&
+        platform::KindOf(k.dataDir, checked.data) == platform::NameKind::kMissing) {
+      const long counted = kernel::CountOf(control.C[static_cast<std::size_t>(check)]);
+      const records::MissingRecords missing =
+          check == 0 ? records::MissingRecords{} : records::CountedButMissing(k.dataDir, checked);
+      if (counted > 0 || missing.records > 0) SayMissing(k, checked, counted, missing);
+    }
     std::string failedFile;
     platform::WriteResult failedHow = platform::WriteResult::Failed();
     const Outcome outcome =

@@ -77,7 +77,8 @@ std::map<std::string, CasualtyCounts, std::less<>> CountCasualties(
 
 std::string Count(const char* what, int onReport, const char* onFileWhat, int onFile) {
   return std::string(what) + " " + std::to_string(onReport) + " ON REPORT, " +
-         std::to_string(onFile) + " " + onFileWhat + " ON FILE";
+         std::to_string(onFile) + " " + (*onFileWhat != '\0' ? std::string(onFileWhat) + " " : "") +
+         "ON FILE";
 }
 
 }  // namespace
@@ -90,6 +91,8 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
   for (const KeyOnFile& k : facts.keys)
     records[{k.reportKey, k.transactionType}].push_back(k.recordNo);
   const auto counts = CountCasualties(facts.casualties);
+  std::map<std::string, int, std::less<>> comments;  // page-sections on file per report
+  for (const CommentFacts& c : facts.comments) ++comments[c.reportKey];
 
   for (const reports::FiledIncident& f : facts.incidents) {
     const IncidentRecord& rec = f.rec;
@@ -134,6 +137,12 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
     }
     if (rec.fireServiceCasualties != n.fireService) {
       add(Count("FIRE SVC CASUALTIES", rec.fireServiceCasualties, "REPORTS", n.fireService));
+    }
+    // Page-sections lost from the comment file (or never written).
+    const auto pages = comments.find(rec.reportKey);
+    const int pagesOnFile = pages == comments.end() ? 0 : pages->second;
+    if (rec.commentSections > pagesOnFile) {
+      add(Count("COMMENT PAGE-SECTIONS", rec.commentSections, "", pagesOnFile));
     }
     // The injury and fatality counts are part of the fire/casualty section.
     if (HasFireSection(rec)) {

@@ -518,6 +518,29 @@ TEST(EntryChk, TheCodeTablesIndexAndCountAreMadeToFitTheirMasterFile) {
 
 // A file the check cannot write stops the entry start with a plain message;
 // Enter returns to the main menu and the data files stay as they were.
+// A casualty file gone while the control record and a report count records
+// in it: said, with both counts, before the check makes it an empty file;
+// Enter goes on to entry. A file gone that nothing counts is not said.
+TEST(EntryChk, AReportFileGoneWhileCountedIsSaidBeforeEntry) {
+  Start r;
+  Build(r.dir, {{1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}});
+  std::string incident = r.dir.Read("KVR04001.DAT");
+  incident.replace(435, 3, "100");  // one civilian casualty counted
+  r.dir.Write("KVR04001.DAT", incident);
+  std::filesystem::remove(r.dir.path() / "KVR04002.DAT");
+  std::filesystem::remove(r.dir.path() / "KVR04003.DAT");  // nothing counts it
+  r.RunOut("");
+  EXPECT_TRUE(TextAt(r.vc, 1, 2, std::string(entrychk::kMissingTitle)));
+  EXPECT_TRUE(TextAt(r.vc, 3, 2, "KVR04002.DAT IS MISSING FROM THE DATA DIRECTORY."));
+  EXPECT_TRUE(TextAt(r.vc, 5, 2, "THE CONTROL RECORD COUNTED 1 RECORD IN IT."));
+  EXPECT_TRUE(TextAt(r.vc, 6, 2, "1 REPORT COUNTS 1 RECORD IN IT."));
+  EXPECT_TRUE(TextAt(r.vc, 24, 1, std::string(entrychk::kMissingPrompt)));
+  EXPECT_EQ(Count(r.dir, 1), 1.0f);  // nothing mended before it is said
+  EXPECT_EQ(r.Run("<ENTER>"), "RPTHUB");
+  EXPECT_FALSE(TextAt(r.vc, 3, 2, "KVR04003.DAT IS MISSING"));
+  EXPECT_EQ(Count(r.dir, 1), 0.0f);
+}
+
 TEST(EntryChk, AFileThatCannotBeWrittenStopsTheStartWithAMessage) {
   struct Case {
     const char* blocked;  // made a directory, so it can be neither opened nor written
