@@ -493,6 +493,22 @@ TEST(PrintCommandTest, AFailingMissingOrHangingCommandIsReportedAndTheFilesStay)
   EXPECT_EQ(dir.Read("report.txt"), "A REPORT\n\f");
 }
 
+// A command that leaves a process behind, holding its messages open (a
+// spooler started in the background): the wait ends with the command, and
+// the process it left is not waited for.
+TEST(PrintCommandTest, WhatACommandLeavesBehindDoesNotHoldTheWait) {
+  TempDir dir;
+  dir.Write("report.txt", "A REPORT\n\f");
+  const fs::path marker = dir.path() / "left-behind";
+  dir.Write("spool", "#!/bin/sh\n( sleep 5; echo done > '" + marker.string() + "' ) &\nexit 0\n");
+  ::chmod((dir.path() / "spool").c_str(), 0755);
+  const CommandResult r =
+      platform::RunPrintCommand({(dir.path() / "spool").string()}, dir.path() / "report.txt", 20);
+  EXPECT_EQ(r.outcome, CommandResult::Outcome::kDone);
+  // Back before what it left behind has ended.
+  EXPECT_FALSE(fs::exists(marker));
+}
+
 TEST(PrintJobTest, AChartIsDrawnOnAPageOfItsOwnAfterTheText) {
   TempDir dir;
   LinePrinter p;
