@@ -30,6 +30,7 @@ bool SyncFolder(const std::filesystem::path& path) {
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       failed_(other.failed_),
+      complete_(std::exchange(other.complete_, false)),
       buffer_(std::move(other.buffer_)),
       temp_(std::move(other.temp_)),
       final_(std::move(other.final_)) {}
@@ -39,6 +40,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     Discard();
     fd_ = std::exchange(other.fd_, -1);
     failed_ = other.failed_;
+    complete_ = std::exchange(other.complete_, false);
     buffer_ = std::move(other.buffer_);
     temp_ = std::move(other.temp_);
     final_ = std::move(other.final_);
@@ -73,6 +75,7 @@ bool OutputFile::Start(const std::filesystem::path& dir, std::string_view folder
   }
   fd_ = fd;
   failed_ = false;
+  complete_ = false;
   buffer_.clear();
   buffer_.reserve(kBufferSize);
   return true;
@@ -99,13 +102,26 @@ bool OutputFile::Write(std::string_view bytes) {
   return true;
 }
 
-bool OutputFile::Commit() {
+bool OutputFile::Complete() {
+  if (complete_) return true;
   if (fd_ < 0) return false;
   bool ok = Flush() && ::fsync(fd_) == 0;
   ok = ::close(std::exchange(fd_, -1)) == 0 && ok;
-  ok = ok && ::rename(temp_.c_str(), final_.c_str()) == 0;
   if (!ok) {
     ::unlink(temp_.c_str());
+    temp_.clear();
+    return false;
+  }
+  complete_ = true;
+  return true;
+}
+
+bool OutputFile::Commit() {
+  if (!Complete()) return false;
+  complete_ = false;
+  if (::rename(temp_.c_str(), final_.c_str()) != 0) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
     return false;
   }
   temp_.clear();
@@ -114,6 +130,7 @@ bool OutputFile::Commit() {
 }
 
 void OutputFile::Discard() {
+  complete_ = false;
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();

@@ -31,10 +31,16 @@ class OutputFile {
   bool Start(const std::filesystem::path& dir, std::string_view folder, std::string_view name);
   // Appends bytes; false once any write has failed.
   bool Write(std::string_view bytes);
-  // Writes what is buffered, forces it to the disk and renames the file to
-  // its final name, replacing an older one. False when any of that failed:
-  // then the temporary file is removed and nothing is under the final name
-  // that was not there before.
+  // Writes what is buffered and forces it to the disk under the temporary
+  // name, which it keeps until Commit: a set of files is made complete file
+  // by file, and only then renamed, so that a failure on the way leaves the
+  // set of before whole. False when any of that failed: then the temporary
+  // file is removed.
+  bool Complete();
+  // Completes the file (when not done yet) and renames it to its final name,
+  // replacing an older one. False when any of that failed: then the
+  // temporary file is removed and nothing is under the final name that was
+  // not there before.
   bool Commit();
   // Removes the temporary file without committing.
   void Discard();
@@ -54,6 +60,7 @@ class OutputFile {
 
   int fd_ = -1;
   bool failed_ = false;
+  bool complete_ = false;  // written whole under the temporary name
   WriteResult started_;
   std::string refusal_;
   std::string buffer_;

@@ -3,6 +3,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -740,8 +741,19 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     result.error = "EXPORT FILES CANNOT BE WRITTEN";
     return result;
   }
-  for (platform::OutputFile* file : {&incidentCsv.File(), &civilianCsv.File(),
-                                     &fireServiceCsv.File(), &commentCsv.File(), &jsonl}) {
+  // The export is one set: every file is written whole under its temporary
+  // name first, and the set takes the place of an earlier export of the
+  // same dates only when all five are complete. A failure on the way (a full
+  // disk) leaves the earlier set as it was.
+  const std::array<platform::OutputFile*, 5> set = {
+      &incidentCsv.File(), &civilianCsv.File(), &fireServiceCsv.File(), &commentCsv.File(), &jsonl};
+  for (platform::OutputFile* file : set) {
+    if (!file->Complete()) {
+      result.error = "EXPORT FILES CANNOT BE WRITTEN";
+      return result;
+    }
+  }
+  for (platform::OutputFile* file : set) {
     if (!file->Commit()) {
       result.error = "EXPORT FILES CANNOT BE WRITTEN";
       return result;
