@@ -175,8 +175,9 @@ std::string CannotWrite(kernel::Kernel& k, std::string_view file,
                         platform::WriteResult how = platform::WriteResult::Failed()) {
   k.CloseAll();
   kernel::ShowMessage(
-      k, how.Linked()
-             ? std::string(file) + " IS A LINK TO ANOTHER FILE. PRESS ENTER FOR THE MENU"
+      k, how.Linked() ? std::string(file) + " IS A LINK TO ANOTHER FILE. PRESS ENTER FOR THE MENU"
+         : how.NotPlainFile()
+             ? std::string(file) + " IS NOT A PLAIN FILE. PRESS ENTER FOR THE MENU"
              : "CANNOT WRITE " + std::string(file) + " - CHECK THE DISK. PRESS ENTER FOR THE MENU");
   WaitForEnter(k);
   k.con.Clear();
@@ -290,7 +291,9 @@ std::string Run(platform::Session& session) {
   // link is neither read nor written.
   const platform::WriteResult controlOpened =
       k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength);
-  if (controlOpened.Linked()) return CannotWrite(k, kernel::kControlName, controlOpened);
+  if (controlOpened.Linked() || controlOpened.NotPlainFile()) {
+    return CannotWrite(k, kernel::kControlName, controlOpened);
+  }
   // The code tables first: their index and count (C6) are made to fit the
   // master file, which is what the tables are (records/master_file.h), so
   // that no coded field searches an index of other tables. The control

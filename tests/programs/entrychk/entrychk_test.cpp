@@ -1,6 +1,7 @@
 #include "programs/entrychk/entrychk.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -558,13 +559,31 @@ TEST(EntryChk, AFileThatCannotBeWrittenStopsTheStartWithAMessage) {
     EXPECT_EQ(r.vc.KeysLeft(), 0u) << c.blocked;
     EXPECT_EQ(r.dir.Read("KVR04001.DAT"), data) << c.blocked;
   }
-  // The message, before Enter is pressed.
-  Start r;
-  Build(r.dir, {});
-  std::filesystem::create_directory(r.dir.path() / "INCSTAT.DAT");
-  EXPECT_THROW(entrychk::Run(r.session), platform::ScriptExhausted);
-  EXPECT_TRUE(
-      TextAt(r.vc, 24, 1, "CANNOT WRITE INCSTAT.DAT - CHECK THE DISK. PRESS ENTER FOR THE MENU"));
+  // The message, before Enter is pressed: a folder or a pipe where a file
+  // belongs is named as what it is (and a pipe is never waited on); a file
+  // that cannot be written says so.
+  struct Shown {
+    const char* name;
+    int kind;  // 0 a folder, 1 a pipe, 2 a file that cannot be written
+    const char* message;
+  };
+  for (const Shown& c :
+       {Shown{"INCSTAT.DAT", 0, "INCSTAT.DAT IS NOT A PLAIN FILE. PRESS ENTER FOR THE MENU"},
+        Shown{"KVR04002.DAT", 1, "KVR04002.DAT IS NOT A PLAIN FILE. PRESS ENTER FOR THE MENU"},
+        Shown{"INCSTAT.DAT", 2,
+              "CANNOT WRITE INCSTAT.DAT - CHECK THE DISK. PRESS ENTER FOR THE MENU"}}) {
+    Start r;
+    Build(r.dir, {});
+    const std::filesystem::path at = r.dir.path() / c.name;
+    std::filesystem::remove(at);
+    if (c.kind == 0) std::filesystem::create_directory(at);
+    if (c.kind == 1) {
+      ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+    }
+    if (c.kind == 2) r.faults.Fail(c.name, platform::WriteStatus::kFailed);
+    EXPECT_THROW(entrychk::Run(r.session), platform::ScriptExhausted) << c.message;
+    EXPECT_TRUE(TextAt(r.vc, 24, 1, c.message));
+  }
 }
 
 // A data file of the directory that is a symbolic link is never written
