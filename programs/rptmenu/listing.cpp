@@ -323,6 +323,7 @@ platform::JobResult PrintListing(const std::filesystem::path& dir, const Listing
   platform::JobResult result;
   if (!job.Start(dir, listing.kind)) {
     result.failure = job.Failure();
+    result.refusal = job.Refusal();
     return result;
   }
   platform::LinePrinter lp;
