@@ -28,11 +28,6 @@ constexpr int kLineWidth = 62;
 constexpr int kPressCol = 16;
 constexpr int kPressWidth = 57;
 
-void PrintAt(Kernel& k, int row, int col, std::string_view text) {
-  Position(k, row, col);
-  k.con.Print(text);
-}
-
 }  // namespace
 
 void ShowWarning(Kernel& k, int firstRow, const Warning& w) {
@@ -66,6 +61,20 @@ bool Warn(Kernel& k, int firstRow, const Warning& w) {
   const bool go = AnswerF5OrEnter(k);
   ClearWarning(k, firstRow);
   return go;
+}
+
+bool LowerCaseOf(std::string_view typed, std::string_view letters) {
+  if (typed.size() != 1 || typed[0] < 'a' || typed[0] > 'z') return false;
+  return letters.find(static_cast<char>(typed[0] - 'a' + 'A')) != std::string_view::npos;
+}
+
+void RefuseLetter(Kernel& k, std::string_view typed, std::string_view letters) {
+  k.con.Bell();
+  if (LowerCaseOf(typed, letters)) k.con.ShowKeyLine(kCapitalsOnly);
+}
+
+std::string EnterAgain(std::string_view value) {
+  return "ENTER = " + std::string(value) + " AGAIN";
 }
 
 }  // namespace kernel

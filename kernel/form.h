@@ -105,6 +105,20 @@ void ClearWarning(Kernel& k, int firstRow);
 // ShowWarning, AnswerF5OrEnter, ClearWarning: true for ENTER.
 bool Warn(Kernel& k, int firstRow, const Warning& w);
 
+// --- the key line ------------------------------------------------------------------
+
+// What the key line says while a lower-case letter is refused where a capital
+// is asked.
+inline constexpr std::string_view kCapitalsOnly = "CAPITAL LETTERS ONLY - IS CAPS LOCK OFF?";
+// Whether typed is one lower-case letter whose capital is one of letters.
+bool LowerCaseOf(std::string_view typed, std::string_view letters);
+// Refuses typed, an answer that is none of letters, with the bell; where it
+// is the lower case of one of them the key line says why (kCapitalsOnly).
+void RefuseLetter(Kernel& k, std::string_view typed, std::string_view letters);
+// The key line's words for what Enter on an untouched field gives when the
+// screen does not show it: "ENTER = 2 AGAIN".
+std::string EnterAgain(std::string_view value);
+
 // --- the screen keys as a policy --------------------------------------------
 
 // What a function key (or Ctrl+W) does when it ends the entry of a field.
@@ -195,6 +209,12 @@ struct FormField {
   // What the field's own keys do, for the key line, before the screen keys
   // ("R RECEIVED  G GIVEN  SPACE NONE").
   std::string_view keys{};
+  // A one-letter text field that takes only these capitals (Form::TakeLetter).
+  std::string_view letters{};
+  // Enter on the untouched field gives the value kept, which the screen does
+  // not show (an answer remembered from the last time): the key line says
+  // which ("ENTER = 2 AGAIN").
+  bool repeats = false;
 };
 
 // Field f with the words its key line starts with.
@@ -204,8 +224,27 @@ constexpr FormField<R> WithKeys(FormField<R> f, std::string_view keys) {
   return f;
 }
 
+// One-letter text field f that takes only the capitals letters, with the
+// words its key line starts with ("M MALE  F FEMALE").
+template <class R>
+constexpr FormField<R> WithLetters(FormField<R> f, std::string_view letters,
+                                   std::string_view keys) {
+  f.letters = letters;
+  f.keys = keys;
+  return f;
+}
+
+// Field f, whose value Enter gives again while the screen does not show it.
+template <class R>
+constexpr FormField<R> Repeating(FormField<R> f) {
+  f.repeats = true;
+  return f;
+}
+
 // The key line of DATA CORRECT (Y/N), and what it adds once a save failed.
 inline constexpr std::string_view kConfirmKeys = "Y SAVES  N GOES BACK TO THE FIRST FIELD";
+inline constexpr std::string_view kConfirmYes = "Y SAVES";
+inline constexpr std::string_view kConfirmNo = "N GOES BACK TO THE FIRST FIELD";
 inline constexpr std::string_view kConfirmAfterFailedSave = "F1 LEAVES WITHOUT SAVING";
 
 // Table entries of the common kinds; back is where Backspace at the first
@@ -327,28 +366,33 @@ class Form {
 
   // --- values ---------------------------------------------------------------
 
-  long Value(const FormField<R>& f) const {
+  long Value(const FormField<R>& f) const { return ValueIn(rec_, f); }
+  void SetValue(const FormField<R>& f, long v) { SetValueIn(rec_, f, v); }
+
+  // The value of field f in rec, and setting it, without a form: the field
+  // table is the one map from a screen's fields to the record's members.
+  static long ValueIn(const R& rec, const FormField<R>& f) {
     long v = 0;
-    if (auto* n = std::get_if<int R::*>(&f.member)) v = rec_.*(*n);
-    if (auto* l = std::get_if<long R::*>(&f.member)) v = rec_.*(*l);
-    if (auto* t = std::get_if<std::string R::*>(&f.member)) v = DigitsOf(rec_.*(*t));
+    if (auto* n = std::get_if<int R::*>(&f.member)) v = rec.*(*n);
+    if (auto* l = std::get_if<long R::*>(&f.member)) v = rec.*(*l);
+    if (auto* t = std::get_if<std::string R::*>(&f.member)) v = DigitsOf(rec.*(*t));
     v /= f.divisor;
     if (f.modulus > 0) v %= f.modulus;
     return v;
   }
 
-  void SetValue(const FormField<R>& f, long v) {
+  static void SetValueIn(R& rec, const FormField<R>& f, long v) {
     if (auto* t = std::get_if<std::string R::*>(&f.member)) {
-      rec_.*(*t) = ZeroPad(static_cast<float>(v), f.width);
+      rec.*(*t) = ZeroPad(static_cast<float>(v), f.width);
       return;
     }
     long whole = 0;
-    if (auto* n = std::get_if<int R::*>(&f.member)) whole = rec_.*(*n);
-    if (auto* l = std::get_if<long R::*>(&f.member)) whole = rec_.*(*l);
+    if (auto* n = std::get_if<int R::*>(&f.member)) whole = rec.*(*n);
+    if (auto* l = std::get_if<long R::*>(&f.member)) whole = rec.*(*l);
     const long part = f.modulus > 0 ? (whole / f.divisor) % f.modulus : whole / f.divisor;
     whole += (v - part) * f.divisor;
-    if (auto* n = std::get_if<int R::*>(&f.member)) rec_.*(*n) = static_cast<int>(whole);
-    if (auto* l = std::get_if<long R::*>(&f.member)) rec_.*(*l) = whole;
+    if (auto* n = std::get_if<int R::*>(&f.member)) rec.*(*n) = static_cast<int>(whole);
+    if (auto* l = std::get_if<long R::*>(&f.member)) rec.*(*l) = whole;
   }
 
   std::string& Text(const FormField<R>& f) { return rec_.*std::get<std::string R::*>(f.member); }
@@ -403,16 +447,15 @@ class Form {
     At(f.row, f.nameCol, f.names[static_cast<std::size_t>(v - 1)]);
   }
 
-  void At(int row, int col, std::string_view text) {
-    Position(k_, row, col);
-    k_.con.Print(text);
-  }
+  void At(int row, int col, std::string_view text) { PrintAt(k_, row, col, text); }
 
   // --- the key line ------------------------------------------------------------
 
-  // The key line of field f: its own keys, what F1 and F2 do under the
-  // screen's keys in this mode, extra (a code field's F3 and F4), and
-  // Backspace where it leads to another field.
+  // The key line of field f, from what the field takes now: its own keys,
+  // what Enter gives where the screen does not show it, F1 and F2 where the
+  // screen's keys in this mode give them a meaning, extra (a code field's F3
+  // and F4), and Backspace where it leads to another field and the field
+  // lets it (a number field lets it only while its value is in its range).
   std::string KeyLineOf(const FormField<R>& f, std::string_view extra = {}) const {
     std::string line;
     const auto add = [&line](std::string_view part) {
@@ -421,19 +464,44 @@ class Form {
       line += part;
     };
     if (f.kind == FieldKind::kConfirm) {
-      add(kConfirmKeys);
+      if (lastAnswer_ != nullptr && !lastAnswer_->empty()) add(EnterAgain(*lastAnswer_));
+      add(confirmYes_);
+      if (firstOnNo_ != confirm_) add(kConfirmNo);
       if (saveFailed_) add(kConfirmAfterFailedSave);
       return line;
     }
     add(f.keys);
+    if (f.repeats && f.kind == FieldKind::kNumber && Value(f) != 0 && InRange(f)) {
+      add(EnterAgain(ShownValue(f)));
+    }
     if (keys_.For(kExitF1) == KeyAction::kLeave) add("F1 LEAVE");
     if (keys_.For(kExitF2) == KeyAction::kConfirm) add("F2 CONFIRM");
     add(extra);
-    if (f.back >= 1 && f.back != f.no) add("BACKSPACE PREVIOUS FIELD");
+    if (f.back >= 1 && f.back != f.no && (f.kind != FieldKind::kNumber || InRange(f))) {
+      add("BACKSPACE PREVIOUS FIELD");
+    }
     return line;
   }
   void ShowKeyLine(const FormField<R>& f, std::string_view extra = {}) {
     k_.con.ShowKeyLine(KeyLineOf(f, extra));
+  }
+
+  // What DATA CORRECT says "Y" does ("Y SAVES" unless set: "Y PRINTS").
+  void SetConfirmYes(std::string_view words) { confirmYes_ = words; }
+
+  // Whether the value kept lies in the field's range: Enter on the untouched
+  // field and Backspace at its start take it only then.
+  bool InRange(const FormField<R>& f) const {
+    const long v = Value(f);
+    const long magnitude = v < 0 ? -v : v;
+    return magnitude >= f.min && magnitude <= f.max;
+  }
+
+  // The value as its entry shows it ("02").
+  std::string ShownValue(const FormField<R>& f) const {
+    const long v = Value(f);
+    if (f.shown == Shown::kZeroPadded) return ZeroPad(static_cast<float>(v), f.width);
+    return std::to_string(v);
   }
 
   // --- taking a field ----------------------------------------------------------
@@ -443,6 +511,9 @@ class Form {
   bool Ends(int exit) const {
     return exit == kExitEnter || (exit >= kExitF1 && keys_.For(exit) != KeyAction::kAgain);
   }
+  // Whether exit is a key that leaves the screen without saving: a field's
+  // own rules never hold it back.
+  bool Leaves(int exit) const { return exit >= kExitF1 && keys_.For(exit) == KeyAction::kLeave; }
 
   // One entry of a number or text field. Returns how it ended: 0 (the value
   // entered, or kept by Enter: stored and shown), 8 (Backspace at its
@@ -451,6 +522,12 @@ class Form {
   // again.
   int Take(const FormField<R>& f, bool f3Ends = false) {
     ShowKeyLine(f);
+    return Entry(f, f3Ends);
+  }
+
+  // Take without showing the key line (a field whose key line says why the
+  // last answer was refused).
+  int Entry(const FormField<R>& f, bool f3Ends = false) {
     if (f.kind == FieldKind::kText) return TakeText(f, f3Ends);
     for (;;) {
       const float typed = InputNumber(k_, f.row, f.col, f.width, static_cast<float>(f.min),
@@ -469,10 +546,30 @@ class Form {
       if (exit == kExitBack || Ends(exit)) {
         // Left without a new value: shown as after its entry, whatever the
         // entry routine left there (the value without its leading zeros,
-        // digits typed and dropped).
-        ShowKept(f);
+        // digits typed and dropped). A key that asks the field again leaves
+        // the digits typed on the screen: they are dropped, not erased.
+        if (keys_.For(exit) != KeyAction::kCheckAgain || exit == kExitBack) ShowKept(f);
         return exit;
       }
+    }
+  }
+
+  // A one-letter field that takes only the capitals f.letters: any other
+  // answer is refused with the bell (a lower-case one says on the key line
+  // why) and the field asked again; a key acts only on a letter taken,
+  // except Backspace and a key that leaves the screen. f3Ends: F3 ends the
+  // field with its value. Returns how it ended, as Take.
+  int TakeLetter(const FormField<R>& f, bool f3Ends = false) {
+    ShowKeyLine(f);
+    for (;;) {
+      const int exit = Entry(f, f3Ends);
+      if (exit == kExitBack || Leaves(exit)) return exit;
+      const std::string& value = Text(f);
+      if (value.size() == 1 && f.letters.find(value[0]) != std::string_view::npos) return exit;
+      // A function key alone rings nothing.
+      if (exit != kExitEnter) continue;
+      ShowKeyLine(f);
+      RefuseLetter(k_, value, f.letters);
     }
   }
 
@@ -527,6 +624,10 @@ class Form {
   int Standard(int no) {
     const FormField<R>& f = Field(no);
     if (f.kind == FieldKind::kConfirm) return DataCorrect();
+    if (!f.letters.empty()) {
+      const int exit = TakeLetter(f);
+      return Next(f, exit);
+    }
     int part = 0;
     for (;;) {
       const FormField<R>& p = Part(no, part);
@@ -558,8 +659,8 @@ class Form {
   // leave from).
   int DataCorrect() {
     const FormField<R>& f = Field(confirm_);
+    ShowKeyLine(f);
     for (;;) {
-      ShowKeyLine(f);
       int width = 1;
       const std::string offered = lastAnswer_ != nullptr ? *lastAnswer_ : std::string();
       const std::string answer = InputText(k_, f.row, f.col, width, offered);
@@ -569,7 +670,10 @@ class Form {
       if (k_.ExitCode != kExitEnter && offered.empty()) continue;
       if (answer != "Y" && answer != "N") {
         // An answer that is neither: asked again, with the bell.
-        if (k_.ExitCode == kExitEnter) k_.con.Bell();
+        if (k_.ExitCode == kExitEnter) {
+          ShowKeyLine(f);
+          RefuseLetter(k_, answer, "YN");
+        }
         continue;
       }
       if (lastAnswer_ != nullptr) *lastAnswer_ = answer;
@@ -593,6 +697,20 @@ class Form {
     return confirm_;
   }
 
+  // The field loop run until the record is saved or the form is left: at
+  // "Y" save() writes the record; when the write does not land the form says
+  // so beside DATA CORRECT (NotSaved) and goes on there, with every value as
+  // typed. own as for Run. Returns true once saved, false when left (F1).
+  template <class Own, class Save>
+  bool RunUntilSaved(int first, Own&& own, Save&& save) {
+    for (;;) {
+      if (Run(first, own) == kLeaveForm) return false;
+      const platform::WriteResult saved = save();
+      if (saved) return true;
+      first = NotSaved(saved);
+    }
+  }
+
   // The field loop from field first: own(no) takes field no and returns
   // the field that comes next, or kStandardField to let the form take it.
   // Ends with kSaveForm or kLeaveForm.
@@ -601,6 +719,8 @@ class Form {
     int field = first;
     for (;;) {
       k_.FieldNo = static_cast<std::int16_t>(field);
+      // Every field says its keys, also one whose handler takes it itself.
+      ShowKeyLine(Field(field));
       int next = own(field);
       if (next == kStandardField) next = Standard(field);
       if (next == kSaveForm || next == kLeaveForm) return next;
@@ -642,6 +762,7 @@ class Form {
   int firstOnNo_ = 1;
   bool saveFailed_ = false;
   std::string* lastAnswer_ = nullptr;
+  std::string_view confirmYes_ = kConfirmYes;
 };
 
 }  // namespace kernel

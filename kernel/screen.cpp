@@ -69,17 +69,25 @@ void LoadScreen(Kernel& k, int screenNo) {
   k.shownTexts = screen.texts;
   k.con.Clear();
   for (const ScreenText& t : k.shownTexts) {
-    Position(k, t.row, t.col);
-    k.con.Print(t.text);
+    PrintAt(k, t.row, t.col, t.text);
   }
+}
+
+void ShowScreenTexts(Kernel& k, int screenNo) {
+  if (screenNo < 1 || static_cast<std::size_t>(screenNo) > k.screenTable.size()) return;
+  for (const ScreenText& t : k.screenTable[static_cast<std::size_t>(screenNo) - 1].texts) {
+    PrintAt(k, t.row, t.col, t.text);
+  }
+}
+
+void PrintAt(Kernel& k, int row, int col, std::string_view text) {
+  Position(k, row, col);
+  k.con.Print(text);
 }
 
 void ShowKeyLine(Kernel& k, std::string_view keys) { k.con.ShowKeyLine(keys); }
 
-void ShowMessage(Kernel& k, std::string_view msg) {
-  Position(k, kMessageRow, 1);
-  k.con.Print(msg);
-}
+void ShowMessage(Kernel& k, std::string_view msg) { PrintAt(k, kMessageRow, 1, msg); }
 
 void ShowMessageBox(Kernel& k, std::string_view line1, std::string_view line2) {
   // The box says why an entry is refused and asked again.

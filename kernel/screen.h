@@ -21,10 +21,19 @@ void Position(Kernel& k, int row, int col);
 // away: each field of the new screen says its own (ShowKeyLine).
 void LoadScreen(Kernel& k, int screenNo);
 
+// Paints the texts of screen screenNo of the program's table over what the
+// screen shows, nothing cleared and k.ntext, k.nfields untouched: a screen
+// that a program paints in parts, each part a screen of its table. A number
+// outside the table paints nothing.
+void ShowScreenTexts(Kernel& k, int screenNo);
+
 // The key line of the field or choice in hand: the keys that work there, in
 // the system's words, shown below the screen where the terminal has room
 // (platform::Console::ShowKeyLine). "" for none.
 void ShowKeyLine(Kernel& k, std::string_view keys);
+
+// Prints text at (row, col), the cursor placed as the kernel variant does.
+void PrintAt(Kernel& k, int row, int col, std::string_view text);
 
 // Prints msg at row 24, column 1; nothing is cleared first.
 void ShowMessage(Kernel& k, std::string_view msg);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -112,6 +113,17 @@ std::string PadUnderscore(std::string_view text, int width) {
   return out;
 }
 
+int FullYear(int twoDigitYear) {
+  return twoDigitYear >= kCenturyPivot ? 1900 + twoDigitYear : 2000 + twoDigitYear;
+}
+
+int DayOfWeek(int month, int day, int twoDigitYear) {
+  const std::chrono::year_month_day date{std::chrono::year{FullYear(twoDigitYear)},
+                                         std::chrono::month{static_cast<unsigned>(month)},
+                                         std::chrono::day{static_cast<unsigned>(day)}};
+  return static_cast<int>(std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding()) + 1;
+}
+
 bool IsValidDate(int month, int day, int year) {
   if (month == 0 || day == 0) return false;
   if (day <= 28) return true;
@@ -148,6 +160,10 @@ std::string FormatUsing(double value, std::string_view picture) {
   std::string text = (value < 0 && !allZero) ? "-" + digits : digits;
   if (text.size() > picture.size()) return "%" + text;
   return std::string(picture.size() - text.size(), ' ') + text;
+}
+
+std::string Plural(long n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 }  // namespace kernel

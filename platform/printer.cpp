@@ -427,13 +427,20 @@ struct PdfDocument::State {
     HPDF_Page page = NewPage();
     if (page == nullptr) return;
     HPDF_Page_SetGrayFill(page, 0);
-    Text(page, kLeftMargin, kFirstBaseline, chart.title);
+    for (std::size_t i = 0; i < chart.heading.size(); ++i) {
+      const std::string& line = chart.heading[i];
+      if (line.find_first_not_of(' ') == std::string::npos) continue;
+      Text(page, kLeftMargin, kFirstBaseline - static_cast<float>(i) * kLeading, line);
+    }
+    // The title a line below the heading, the bars below the title.
+    const float top = static_cast<float>(chart.heading.empty() ? 0 : chart.heading.size() + 1);
+    Text(page, kLeftMargin, kFirstBaseline - top * kLeading, chart.title);
     long most = 0;
     for (long v : chart.values) most = std::max(most, v);
     const float barLeft = kLeftMargin + 31 * kCharWidth;
     const std::size_t n = std::min(chart.labels.size(), chart.values.size());
     for (std::size_t i = 0; i < n; ++i) {
-      const float baseline = kFirstBaseline - static_cast<float>(3 + 2 * i) * kLeading;
+      const float baseline = kFirstBaseline - (top + static_cast<float>(3 + 2 * i)) * kLeading;
       Text(page, kLeftMargin, baseline, chart.labels[i].substr(0, 30));
       const long v = std::max(0L, chart.values[i]);
       const float width =
@@ -593,11 +600,11 @@ bool PrintJob::StartAt(const std::filesystem::path& dataDir, std::string_view ki
   return true;
 }
 
-bool PrintJob::Add(LinePrinter& printer) {
+bool PrintJob::Add(LinePrinter& printer, Copies copies) {
   const std::string bytes = printer.Take();
   if (!files_) return false;
-  files_->FeedPdf(bytes);
-  if (!files_->text.Write(bytes)) {
+  if (copies != Copies::kTextOnly) files_->FeedPdf(bytes);
+  if (copies != Copies::kPdfOnly && !files_->text.Write(bytes)) {
     Fail(errno);
     return false;
   }

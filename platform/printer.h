@@ -113,6 +113,10 @@ struct BarChart {
   std::string title;
   std::vector<std::string> labels;  // at most 30 characters are shown
   std::vector<long> values;         // one per label, 0 or more
+  // The lines the page starts with, where the text pages have their heading
+  // (the report's title, the department, the dates, the page number); the
+  // title of the chart stands a line below them.
+  std::vector<std::string> heading = {};
 };
 
 // The PDF of a job's bytes: its pages (Pages above), each line at its place
@@ -186,9 +190,13 @@ class PrintJob {
   bool Start(const std::filesystem::path& dataDir, std::string_view kind);
   bool StartAt(const std::filesystem::path& dataDir, std::string_view kind, std::time_t when);
 
+  // Which of the two files get what is added: both, or only one of them
+  // where the paper shows a drawing in place of printed lines (a chart).
+  enum class Copies { kBoth, kTextOnly, kPdfOnly };
+
   // Adds what printer composed since its last Take. Returns false once the
   // job cannot be written.
-  bool Add(LinePrinter& printer);
+  bool Add(LinePrinter& printer, Copies copies = Copies::kBoth);
 
   // Adds a chart to the PDF, after the pages of the text.
   void AddChart(const BarChart& chart);

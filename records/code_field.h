@@ -16,11 +16,13 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "kernel/form.h"
 #include "kernel/kernel.h"
+#include "kernel/screen.h"
 #include "records/master_table.h"
 
 namespace records {
@@ -89,7 +91,8 @@ struct CodeDigitRules {
   // Whether a key (its exit code) ends the digit at once, before the
   // screen's checks and the table validation: an F1 that leaves a screen
   // without saving, which a digit whose kept value is not in its table must
-  // not hold back.
+  // not hold back. TakeCodeDigit lets every key that leaves the form's screen
+  // (kernel::Form::Leaves) end the digit so when the screen gives none.
   std::function<bool(int)> endsUnchecked;
 };
 
@@ -178,6 +181,56 @@ class CodeFields {
   int reads_ = 0;
 };
 
+// --- cross-field rules ---------------------------------------------------------
+//
+// A coded digit may be refused although its table holds it: the codes
+// entered so far disagree (a vehicle fire whose mobile property is "not
+// applicable"). Each such rule belongs to one field; when the digit just
+// typed makes it fail, its two lines are shown in the message box and the
+// digit is asked again.
+
+// One cross-field rule. Facts are what its test reads: the record as entered
+// so far (the field holding the digit just typed), and whatever the screen
+// adds (the incident's ignition factor, whether the injury is related to a
+// fire).
+template <class... Facts>
+struct CodeRule {
+  int field;  // the screen field it is made on
+  // The two lines of its message box, each at most 60 characters.
+  std::string_view line1;
+  std::string_view line2;
+  // Whether the rule fails: the codes disagree.
+  bool (*fails)(Facts...);
+  // Where entry goes on when it refuses the digit; 0: the screen's own
+  // choice (the digit asked again).
+  int backTo = 0;
+};
+
+// The first rule of field that fails for facts, in the order rules lists
+// them; nullptr when the codes agree (or the field has no rules).
+template <class... Facts, class... Args>
+const CodeRule<Facts...>* FirstFailingRule(std::span<const CodeRule<Facts...>> rules, int field,
+                                           const Args&... facts) {
+  for (const CodeRule<Facts...>& rule : rules) {
+    if (rule.field == field && rule.fails(facts...)) return &rule;
+  }
+  return nullptr;
+}
+
+// The refusal step of every coded digit that has cross-field rules, for
+// CodeDigitRules::beforeValidation: digit is put in f's place (the rules
+// read the record as it would be), then firstFailing() is asked for the
+// first failing rule; its two lines are shown in the message box. Returns
+// that rule (the digit is refused), nullptr when the codes agree.
+template <class R, class FindFailing>
+auto RefuseWithMessageBox(kernel::Form<R>& form, const kernel::FormField<R>& f, int digit,
+                          FindFailing firstFailing) -> decltype(firstFailing()) {
+  form.SetValue(f, digit);
+  const auto failed = firstFailing();
+  if (failed != nullptr) kernel::ShowMessageBox(form.k(), failed->line1, failed->line2);
+  return failed;
+}
+
 // Takes digit field f of a coded field declared in a form's table
 // (kernel::FieldKind::kCode with codeKey, codeDigits and digit): its value
 // in f's member, the digits before it from the fields just before it (the
@@ -197,8 +250,12 @@ int TakeCodeDigit(kernel::Form<R>& form, CodeFields& codes, const kernel::FormFi
   const int d2 = f.digit > 2 ? static_cast<int>(form.Value(form.Field(f.no - f.digit + 2))) : 0;
   int value = static_cast<int>(form.Value(f));
   form.ShowKeyLine(f, codes.DigitKeys(f.digit, skipAllowed));
+  // The key that leaves the screen leaves it from a digit that is empty or
+  // was just refused as well.
+  CodeDigitRules own = rules;
+  if (!own.endsUnchecked) own.endsUnchecked = [&form](int exit) { return form.Leaves(exit); };
   const CodeDigitEnd ended =
-      codes.TakeDigit(code, f.digit, f.row, f.col, value, d1, d2, skipAllowed, rules);
+      codes.TakeDigit(code, f.digit, f.row, f.col, value, d1, d2, skipAllowed, own);
   form.SetValue(f, value);
   if (end != nullptr) *end = ended;
   switch (ended) {

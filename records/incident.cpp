@@ -164,6 +164,20 @@ void SetEstimatedLoss(IncidentRecord& rec, double dollars) {
   rec.estimatedLoss = codec::ZeroFill(static_cast<long>(v), kLossWidth);
 }
 
+bool FireSectionSaved(const IncidentRecord& rec) {
+  return rec.estimatedLoss.find_first_not_of(' ') != std::string::npos;
+}
+
+bool StructureSectionSaved(const IncidentRecord& rec) {
+  for (int v :
+       {rec.stories, rec.constructionType, rec.flameDamage, rec.smokeDamage,
+        rec.detectorPerformance, rec.sprinklerPerformance, rec.smokeMaterialType1,
+        rec.smokeMaterialType2, rec.smokeTravel, rec.smokeMaterialForm1, rec.smokeMaterialForm2}) {
+    if (v != 0) return true;
+  }
+  return false;
+}
+
 int ReadIncident(const platform::RandomFile& file, long recordNo, IncidentRecord& rec) {
   std::string image;
   if (file.Read(recordNo, image) != 0) return -1;

@@ -177,6 +177,15 @@ IncidentRecord NewIncident(std::string_view key, char transactionType);
 double EstimatedLoss(const IncidentRecord& rec);
 void SetEstimatedLoss(IncidentRecord& rec, double dollars);
 
+// Whether a section has ever been saved, as the record shows it. The
+// fire/casualty section writes the estimated loss as nine digits; a record
+// that never had it saved holds the nine blanks of a new record there. A
+// structure-fire section that was never saved holds "0" in all eleven of its
+// positions (a section saved with every code 0 cannot be told from it and
+// reads as never saved).
+bool FireSectionSaved(const IncidentRecord& rec);
+bool StructureSectionSaved(const IncidentRecord& rec);
+
 // Reads record recordNo of the open incident file: 0, or -1 (rec untouched)
 // when recordNo x 450 exceeds the file length or recordNo < 1.
 int ReadIncident(const platform::RandomFile& file, long recordNo, IncidentRecord& rec);

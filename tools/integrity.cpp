@@ -14,6 +14,7 @@
 #include "kernel/control.h"
 #include "kernel/files.h"
 #include "kernel/index.h"
+#include "kernel/text.h"
 #include "platform/data_dir.h"
 #include "platform/files.h"
 #include "platform/mbf.h"
@@ -73,10 +74,6 @@ constexpr std::array<WorkFile, 4> kWorkFiles = {{
 }};
 
 constexpr std::size_t kMostRecordNos = 20;
-
-std::string Plural(long n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
 
 void Problem(FileLine& line, const std::string& what) {
   line.ok = false;
@@ -140,9 +137,9 @@ void CheckSingle(const fs::path& dir, const CheckedFile& checked, Result& result
       line.text = "not present";
     }
   } else {
-    line.text = Plural(static_cast<long>(bytes / checked.length), "record", "records");
+    line.text = kernel::Plural(static_cast<long>(bytes / checked.length), "record", "records");
     if (bytes % checked.length != 0) {
-      Problem(line, Plural(static_cast<long>(bytes % checked.length), "byte", "bytes") +
+      Problem(line, kernel::Plural(static_cast<long>(bytes % checked.length), "byte", "bytes") +
                         " of a partial record at the end");
     }
     if (checked.name == kernel::kControlName && bytes < checked.length)
@@ -174,9 +171,9 @@ void CheckPair(const fs::path& dir, const CheckedPair& checked,
       data.text = "not created yet: no records";
     }
   } else {
-    data.text = Plural(records, "record", "records");
+    data.text = kernel::Plural(records, "record", "records");
     if (dataBytes % p.dataLength != 0) {
-      Problem(data, Plural(static_cast<long>(dataBytes % p.dataLength), "byte", "bytes") +
+      Problem(data, kernel::Plural(static_cast<long>(dataBytes % p.dataLength), "byte", "bytes") +
                         " of a partial record at the end");
     }
   }
@@ -185,8 +182,9 @@ void CheckPair(const fs::path& dir, const CheckedPair& checked,
   if (dataRefused.empty() && checked.counter >= 1 && checked.counter <= 3) {
     const records::MissingRecords missing = records::CountedButMissing(dir, p);
     if (missing.records > 0) {
-      const std::string counting = Plural(missing.reports, "report counts", "reports count") + " " +
-                                   Plural(missing.records, "record", "records");
+      const std::string counting =
+          kernel::Plural(missing.reports, "report counts", "reports count") + " " +
+          kernel::Plural(missing.records, "record", "records");
       if (dataBytes < 0) {
         data.text.clear();
         Problem(data, "missing, while " + counting + " in it");
@@ -234,7 +232,8 @@ void CheckPair(const fs::path& dir, const CheckedPair& checked,
     i = j;
   }
   if (duplicateKeys > 0) {
-    Problem(data, Plural(duplicateKeys, "key stands", "keys stand") + " in more than one record");
+    Problem(data,
+            kernel::Plural(duplicateKeys, "key stands", "keys stand") + " in more than one record");
   }
 
   // The index.
@@ -278,25 +277,26 @@ void CheckPair(const fs::path& dir, const CheckedPair& checked,
     const long notNamed = static_cast<long>(std::count(named.begin(), named.end(), 0));
     const long twice = static_cast<long>(std::count(named.begin(), named.end(), 2));
     if (count != records) {
-      Problem(index,
-              Plural(count, "entry", "entries") + " for " + Plural(records, "record", "records"));
+      Problem(index, kernel::Plural(count, "entry", "entries") + " for " +
+                         kernel::Plural(records, "record", "records"));
     }
     if (outOfOrder > 0)
-      Problem(index, Plural(outOfOrder, "entry", "entries") + " out of key order");
+      Problem(index, kernel::Plural(outOfOrder, "entry", "entries") + " out of key order");
     if (badNumbers > 0) {
-      Problem(index, Plural(badNumbers, "entry names", "entries name") + " no record");
+      Problem(index, kernel::Plural(badNumbers, "entry names", "entries name") + " no record");
     }
     if (otherKey > 0) {
-      Problem(index, Plural(otherKey, "entry names", "entries name") + " a record of another key");
+      Problem(index,
+              kernel::Plural(otherKey, "entry names", "entries name") + " a record of another key");
     }
     if (notNamed > 0 && count == records) {
-      Problem(index, Plural(notNamed, "record is", "records are") + " not indexed");
+      Problem(index, kernel::Plural(notNamed, "record is", "records are") + " not indexed");
     }
     if (twice > 0)
-      Problem(index, Plural(twice, "record is", "records are") + " indexed twice or more");
+      Problem(index, kernel::Plural(twice, "record is", "records are") + " indexed twice or more");
     if (indexBytes % p.indexLength != 0) Problem(index, "a partial entry at the end");
     if (index.ok) {
-      index.text = Plural(count, "entry", "entries") + " in key order, each record once";
+      index.text = kernel::Plural(count, "entry", "entries") + " in key order, each record once";
     }
   }
   result.lines.push_back(std::move(data));

@@ -3,7 +3,17 @@
 //   kvsetup [--fdid ID] [--department NAME] DIR
 //       makes DIR a ready data directory, creating it when it is missing:
 //       the security master, the control record, the department record and
-//       the NFPA 901 code tables. What is already there is kept.
+//       the NFPA 901 code tables. What is already there is kept, except that
+//       an identifier (1 to 5 characters) or a name (1 to 30) given
+//       explicitly is written into the department record, and said; one that
+//       is empty or too long is refused (exit status 2).
+//   kvsetup --neris-id ID --time-zone ZONE --state ST DIR
+//       sets what the NERIS export needs and the records do not hold (with
+//       the options above too, or alone on a ready data directory): the
+//       department's NERIS identifier (FD and eight digits), its time zone (an
+//       IANA name, America/Chicago) and its state (IL), in NERIS.DAT. Each is
+//       checked before anything is written (exit status 2 when one is wrong);
+//       one given alone changes only itself.
 //   kvsetup --tables FILE DIR
 //       compiles the code tables in FILE into the data directory DIR,
 //       replacing its code tables; incident data is not touched.
@@ -22,12 +32,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "platform/data_dir.h"
+#include "records/reports/neris_settings.h"
 #include "tools/integrity.h"
 #include "tools/setup.h"
 
@@ -41,6 +53,7 @@ constexpr int kRefusedStatus = 4;
 int Usage() {
   std::fprintf(stderr,
                "usage: kvsetup [--fdid ID] [--department NAME] DIR\n"
+               "       kvsetup [--neris-id ID] [--time-zone ZONE] [--state ST] DIR\n"
                "       kvsetup --tables FILE DIR\n"
                "       kvsetup --check DIR\n"
                "       kvsetup --repair DIR\n");
@@ -88,9 +101,9 @@ bool Report(const char* dir, const setup::Result& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string fdid(setup::kDefaultDepartmentId);
-  std::string department(setup::kDefaultDepartmentName);
+  std::optional<std::string> fdid, department;
   std::string tables;
+  std::optional<std::string> nerisId, timeZone, state;
   const char* dirArg = nullptr;
   if (argc == 3 &&
       (std::string_view(argv[1]) == "--check" || std::string_view(argv[1]) == "--repair")) {
@@ -98,9 +111,16 @@ int main(int argc, char** argv) {
   }
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if ((arg == "--fdid" || arg == "--department" || arg == "--tables") && i + 1 < argc) {
-      std::string& target = arg == "--fdid" ? fdid : arg == "--department" ? department : tables;
-      target = argv[++i];
+    std::optional<std::string>* neris = arg == "--neris-id"    ? &nerisId
+                                        : arg == "--time-zone" ? &timeZone
+                                        : arg == "--state"     ? &state
+                                                               : nullptr;
+    if (neris != nullptr && i + 1 < argc && !*neris) {
+      *neris = argv[++i];
+    } else if ((arg == "--fdid" || arg == "--department") && i + 1 < argc) {
+      (arg == "--fdid" ? fdid : department) = argv[++i];
+    } else if (arg == "--tables" && i + 1 < argc) {
+      tables = argv[++i];
     } else if (!arg.empty() && arg[0] != '-' && dirArg == nullptr) {
       dirArg = argv[i];
     } else {
@@ -108,7 +128,49 @@ int main(int argc, char** argv) {
     }
   }
   if (dirArg == nullptr) return Usage();
+  {
+    bool refused = false;
+    for (const std::string& problem :
+         {fdid ? setup::DepartmentIdProblem(*fdid) : std::string(),
+          department ? setup::DepartmentNameProblem(*department) : std::string()}) {
+      if (problem.empty()) continue;
+      std::fprintf(stderr, "kvsetup: %s\n", problem.c_str());
+      refused = true;
+    }
+    if (!tables.empty() && (fdid || department)) {
+      std::fprintf(stderr, "kvsetup: --fdid and --department are not taken with --tables\n");
+      refused = true;
+    }
+    if (refused) return Usage();
+  }
   const std::filesystem::path dir = dirArg;
+
+  const bool setNeris = nerisId || timeZone || state;
+  if (setNeris && !tables.empty()) return Usage();
+  // Every NERIS value given is checked before anything is made or written.
+  reports::NerisSettings neris;
+  if (setNeris) {
+    const reports::NerisSettingsRead old = reports::ReadNerisSettings(dir);
+    if (old.settings) neris = *old.settings;
+    if (nerisId) neris.departmentId = *nerisId;
+    if (timeZone) neris.timeZone = *timeZone;
+    if (state) neris.state = *state;
+    for (const std::string& problem : {nerisId ? reports::CheckNerisId(*nerisId) : "",
+                                       timeZone ? reports::CheckNerisTimeZone(*timeZone) : "",
+                                       state ? reports::CheckNerisState(*state) : ""}) {
+      if (!problem.empty()) {
+        std::fprintf(stderr, "kvsetup: %s\n", problem.c_str());
+        return 2;
+      }
+    }
+    if (const std::string problem = reports::CheckNerisSettings(neris); !problem.empty()) {
+      std::fprintf(stderr,
+                   "kvsetup: %s (the NERIS settings are set together the first time: "
+                   "--neris-id, --time-zone and --state)\n",
+                   problem.c_str());
+      return 2;
+    }
+  }
 
   if (!tables.empty()) {
     if (!std::filesystem::is_directory(dir)) {
@@ -129,11 +191,26 @@ int main(int argc, char** argv) {
   const std::vector<std::function<setup::Result()>> steps = {
       [&] { return setup::EnsureSecurityMaster(dir); },
       [&] { return setup::EnsureControlRecord(dir); },
-      [&] { return setup::EnsureDepartment(dir, fdid, department); },
+      [&] {
+        if (!fdid && !department) {
+          return setup::EnsureDepartment(dir, std::string(setup::kDefaultDepartmentId),
+                                         std::string(setup::kDefaultDepartmentName));
+        }
+        const setup::DepartmentChange change = setup::SetDepartment(dir, fdid, department);
+        for (const std::string& line : change.lines)
+          std::printf("kvsetup: %s: %s\n", dirArg, line.c_str());
+        return change.result;
+      },
       [&] { return setup::EnsureCodeTables(dir, EMBERLINK_TABLES); },
   };
   for (const auto& step : steps) {
     if (!Report(dirArg, step())) return 1;
+  }
+  if (setNeris) {
+    if (const std::string problem = reports::WriteNerisSettings(dir, neris); !problem.empty()) {
+      std::fprintf(stderr, "kvsetup: %s: %s\n", dirArg, problem.c_str());
+      return 1;
+    }
   }
   return 0;
 }

@@ -56,6 +56,70 @@ Result EnsureDepartment(const std::filesystem::path& dir, const std::string& id,
   return {};
 }
 
+namespace {
+
+std::string TextProblem(std::string_view text, std::size_t width, const char* what) {
+  if (text.find_first_not_of(' ') == std::string_view::npos) return std::string(what) + " is empty";
+  if (text.size() > width) {
+    return std::string(what) + " \"" + std::string(text) + "\" is longer than " +
+           std::to_string(width) + " characters (" + std::to_string(text.size()) + ")";
+  }
+  return {};
+}
+
+// "12345" as stored, without trailing blanks, in quotes.
+std::string Quoted(std::string_view stored) {
+  const std::size_t end = stored.find_last_not_of(' ');
+  return "\"" + std::string(stored.substr(0, end == std::string_view::npos ? 0 : end + 1)) + "\"";
+}
+
+}  // namespace
+
+std::string DepartmentIdProblem(std::string_view id) {
+  return TextProblem(id, kDepartmentIdWidth, "the department identifier");
+}
+
+std::string DepartmentNameProblem(std::string_view name) {
+  return TextProblem(name, kDepartmentNameWidth, "the department name");
+}
+
+DepartmentChange SetDepartment(const std::filesystem::path& dir,
+                               const std::optional<std::string>& id,
+                               const std::optional<std::string>& name) {
+  DepartmentChange change;
+  platform::RandomFile f;
+  if (!f.Open(dir, kernel::kDepartmentName, kernel::kDepartmentLength)) {
+    change.result = Failure("cannot open " + std::string(kernel::kDepartmentName));
+    return change;
+  }
+  records::DepartmentRecord rec;
+  const bool found = records::ReadDepartment(f, rec) == 0;
+  if (!found) {
+    rec = records::MakeDepartment(id.value_or(std::string(kDefaultDepartmentId)),
+                                  name.value_or(std::string(kDefaultDepartmentName)));
+    change.lines.push_back("department record written: identifier " + Quoted(rec.id) + ", name " +
+                           Quoted(rec.name));
+  } else {
+    // Bytes 36 to 120 are written back as read.
+    const records::DepartmentRecord given =
+        records::MakeDepartment(id.value_or(rec.id), name.value_or(rec.name));
+    auto tell = [&change](const char* what, const std::string& before, const std::string& after) {
+      change.lines.push_back(before == after ? std::string(what) + " stays " + Quoted(after)
+                                             : std::string(what) + " changed from " +
+                                                   Quoted(before) + " to " + Quoted(after));
+    };
+    if (id) tell("department identifier", rec.id, given.id);
+    if (name) tell("department name", rec.name, given.name);
+    rec.id = given.id;
+    rec.name = given.name;
+  }
+  if (!f.Write(1, records::PackDepartment(rec))) {
+    change.result = Failure("cannot write " + std::string(kernel::kDepartmentName));
+    change.lines.clear();
+  }
+  return change;
+}
+
 Result ReplaceCodeTables(const std::filesystem::path& dir, const std::filesystem::path& source) {
   const codetables::CompileResult compiled = codetables::CompileCodeTables(source, dir);
   if (!compiled.ok) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace setup {
 
@@ -28,6 +30,28 @@ Result EnsureControlRecord(const std::filesystem::path& dir);
 // (30 characters).
 Result EnsureDepartment(const std::filesystem::path& dir, const std::string& id,
                         const std::string& name);
+
+// The widths of the department record's identifier and name.
+inline constexpr std::size_t kDepartmentIdWidth = 5;
+inline constexpr std::size_t kDepartmentNameWidth = 30;
+
+// What is wrong with an identifier or a name given for the department
+// record, "" when nothing: empty (or only blanks), or longer than its width.
+std::string DepartmentIdProblem(std::string_view id);
+std::string DepartmentNameProblem(std::string_view name);
+
+// The department record with what was given explicitly: a missing record is
+// written with it (and the defaults for what was not given); an existing one
+// gets the given identifier and name, everything else of it kept as read.
+// The values must be free of the problems above. lines says what was done,
+// for the administrator: one line per value given.
+struct DepartmentChange {
+  Result result;
+  std::vector<std::string> lines;
+};
+DepartmentChange SetDepartment(const std::filesystem::path& dir,
+                               const std::optional<std::string>& id,
+                               const std::optional<std::string>& name);
 
 // The code tables compiled from source into KVR06001.DAT and KVR06001.IDX
 // when the directory has none yet, with the number of tables in count 6 of

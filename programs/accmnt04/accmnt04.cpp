@@ -79,7 +79,12 @@ struct Maintenance {
 
   void ApplicationField() {
     const int before = application;
-    kernel::ShowKeyLine(k, "1 ENTRY  2 REPORTS  3 UTILITIES  F1 LEAVE");
+    // The number stays from the last record and Enter gives it again; the
+    // screen, painted anew, shows "_".
+    kernel::ShowKeyLine(
+        k, std::string("1 ENTRY  2 REPORTS  3 UTILITIES  F1 LEAVE") +
+               (application != 0 ? "  " + kernel::EnterAgain(std::to_string(application))
+                                 : std::string()));
     const float value = kernel::InputNumber(k, 3, 29, 1, 1, 3, static_cast<float>(application));
     if (k.ExitCode == kernel::kExitMinus) {
       // "-" would make the number negative; the field is simply asked again.
@@ -113,8 +118,8 @@ struct Maintenance {
 
   // Returns true when the answer is "Y".
   bool ConfirmField() {
+    kernel::ShowKeyLine(k, kernel::kConfirmKeys);
     for (;;) {
-      kernel::ShowKeyLine(k, kernel::kConfirmKeys);
       int width = 1;
       const std::string answer = kernel::InputText(k, 18, 50, width, "");
       // F1, F2 and Backspace act as on every field; other keys ask again.
@@ -127,7 +132,9 @@ struct Maintenance {
         return false;
       }
       if (answer == "Y") return true;
-      k.con.Bell();  // neither Y nor N: asked again
+      // Neither Y nor N: asked again.
+      kernel::ShowKeyLine(k, kernel::kConfirmKeys);
+      kernel::RefuseLetter(k, answer, "YN");
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "kernel/form.h"
 #include "kernel/input.h"
 #include "kernel/text.h"
 
@@ -168,6 +169,9 @@ std::string LineEdit::Run() {
       ed_.carryColumn = 0;
       return Leave(0);
     } else if (const int exit = kernel::FunctionExit(k_, key); exit >= 11 && exit <= 20) {
+      // F2 confirms the page: the line as typed is stored first, so that
+      // what stands on the screen is what DATA CORRECT saves.
+      if (exit == kernel::kExitF2) Store();
       DrawLine(n_, Draw::kBlanks);
       return Leave(exit);
     } else if (key.code >= ' ' && key.code <= '~') {

@@ -22,12 +22,14 @@
 //               position: leave the line as it was last stored
 //   Del         delete the character at the cursor and pull words up
 //   Up, Down    delete the line, insert a blank line
-//   F1 to F10   leave with the line as it was last stored
+//   F2          store the line as it stands and leave
+//   F1, F3 to F10   leave with the line as it was last stored
 //   Ctrl+W and every other key: ignored
 //
 // The page holds what each line last stored. What is typed on a line is
 // stored by Tab, Enter away from the first position, Right at position 71, a
-// line completed by typing past its end, Del, and a word wrap in insert mode;
+// line completed by typing past its end, Del, a word wrap in insert mode and
+// F2;
 // leaving the line any other way, and Up and Down, drop what was typed since.
 // The editor reads no file and knows nothing of the records.
 #pragma once

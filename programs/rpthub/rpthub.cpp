@@ -128,11 +128,6 @@ std::optional<WriteFailure> WriteCounts(Hub& h) {
 
 void WaitForEnter(Hub& h, int row, int col) { kernel::WaitForEnter(h.k, row, col); }
 
-void PrintAt(Hub& h, int row, int col, std::string_view text) {
-  kernel::Position(h.k, row, col);
-  h.k.con.Print(text);
-}
-
 // --- leaving for the main menu and printing --------------------------------
 
 // What a step of the leaving or print chain does when a record that the
@@ -329,8 +324,8 @@ bool StatisticsWarning(Hub& h) {
   const bool go = kernel::AnswerF5OrEnter(h.k);
   kernel::ClearWarning(h.k, kFirstRow);
   // Rows 19 and 20 get their screen texts back.
-  PrintAt(h, 19, 30, "ENTER REPORT NO ______");
-  PrintAt(h, 20, 36, "EXPOSURE NO   __");
+  kernel::PrintAt(h.k, 19, 30, "ENTER REPORT NO ______");
+  kernel::PrintAt(h.k, 20, 36, "EXPOSURE NO   __");
   return go;
 }
 
@@ -455,9 +450,9 @@ Step FunctionMenu(Hub& h) {
 
 void DrawSectionMenu(Hub& h) {
   kernel::LoadScreen(h.k, kSectionMenuScreen);
-  PrintAt(h, 3, 41,
-          kernel::FormatUsing(static_cast<double>(records::KeyReportNo(h.key)), "######") + "-" +
-              kernel::ZeroPad(static_cast<float>(records::KeyExposure(h.key)), 2));
+  kernel::PrintAt(h.k, 3, 41,
+                  kernel::FormatUsing(static_cast<double>(records::KeyReportNo(h.key)), "######") +
+                      "-" + kernel::ZeroPad(static_cast<float>(records::KeyExposure(h.key)), 2));
 }
 
 Step SectionMenu(Hub& h) {

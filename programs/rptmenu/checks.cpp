@@ -33,23 +33,6 @@ bool NeedsStructureSection(const IncidentRecord& rec) {
   return NeedsFireSection(rec) && rec.situationFound2 == 1;
 }
 
-// The fire/casualty section writes the estimated loss as nine digits; a
-// record that never had the section saved still holds the nine blanks of a
-// new record there.
-bool HasFireSection(const IncidentRecord& rec) { return !Blank(rec.estimatedLoss); }
-
-// A structure-fire section that was never saved holds "0" in all eleven of
-// its positions.
-bool HasStructureSection(const IncidentRecord& rec) {
-  for (int v :
-       {rec.stories, rec.constructionType, rec.flameDamage, rec.smokeDamage,
-        rec.detectorPerformance, rec.sprinklerPerformance, rec.smokeMaterialType1,
-        rec.smokeMaterialType2, rec.smokeTravel, rec.smokeMaterialForm1, rec.smokeMaterialForm2}) {
-    if (v != 0) return true;
-  }
-  return false;
-}
-
 const char* TransactionName(char type) {
   return type == 'C' ? "CHANGE TRANSACTION" : "DELETE TRANSACTION";
 }
@@ -75,10 +58,10 @@ std::map<std::string, CasualtyCounts, std::less<>> CountCasualties(
   return counts;
 }
 
-std::string Count(const char* what, int onReport, const char* onFileWhat, int onFile) {
+// "CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORT ON FILE".
+std::string Count(const char* what, int onReport, const char* one, const char* many, int onFile) {
   return std::string(what) + " " + std::to_string(onReport) + " ON REPORT, " +
-         std::to_string(onFile) + " " + (*onFileWhat != '\0' ? std::string(onFileWhat) + " " : "") +
-         "ON FILE";
+         kernel::Plural(onFile, one, many) + " ON FILE";
 }
 
 }  // namespace
@@ -123,46 +106,52 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
       if (Blank(rec.officerInCharge)) add("OFFICER IN CHARGE NOT ENTERED");
       if (Blank(rec.reportMadeBy)) add("REPORT BY NOT ENTERED");
     }
-    if (NeedsFireSection(rec) && !HasFireSection(rec)) {
+    if (NeedsFireSection(rec) && !records::FireSectionSaved(rec)) {
       add("FIRE WITHOUT ITS FIRE/CASUALTY SECTION");
     }
-    if (NeedsStructureSection(rec) && !HasStructureSection(rec)) {
+    if (NeedsStructureSection(rec) && !records::StructureSectionSaved(rec)) {
       add("STRUCTURE FIRE WITHOUT ITS STRUCTURE-FIRE SECTION");
     }
 
     const auto it = counts.find(rec.reportKey);
     const CasualtyCounts n = it == counts.end() ? CasualtyCounts{} : it->second;
     if (rec.civilianCasualties != n.civilian) {
-      add(Count("CIVILIAN CASUALTIES", rec.civilianCasualties, "REPORTS", n.civilian));
+      add(Count("CIVILIAN CASUALTIES", rec.civilianCasualties, "REPORT", "REPORTS", n.civilian));
     }
     if (rec.fireServiceCasualties != n.fireService) {
-      add(Count("FIRE SVC CASUALTIES", rec.fireServiceCasualties, "REPORTS", n.fireService));
+      add(Count("FIRE SVC CASUALTIES", rec.fireServiceCasualties, "REPORT", "REPORTS",
+                n.fireService));
     }
     // Page-sections lost from the comment file (or never written).
     const auto pages = comments.find(rec.reportKey);
     const int pagesOnFile = pages == comments.end() ? 0 : pages->second;
     if (rec.commentSections > pagesOnFile) {
-      add(Count("COMMENT PAGE-SECTIONS", rec.commentSections, "", pagesOnFile));
+      add(Count("COMMENT PAGE-SECTIONS", rec.commentSections, "PAGE-SECTION", "PAGE-SECTIONS",
+                pagesOnFile));
     }
     // The injury and fatality counts are part of the fire/casualty section.
-    if (HasFireSection(rec)) {
+    if (records::FireSectionSaved(rec)) {
       if (rec.injuriesOther != n.civilianInjuries) {
-        add(Count("CIVILIAN INJURIES", rec.injuriesOther, "REPORTED", n.civilianInjuries));
+        add(Count("CIVILIAN INJURIES", rec.injuriesOther, "REPORTED", "REPORTED",
+                  n.civilianInjuries));
       }
       if (rec.fatalitiesOther != n.civilianDeaths) {
-        add(Count("CIVILIAN DEATHS", rec.fatalitiesOther, "REPORTED", n.civilianDeaths));
+        add(Count("CIVILIAN DEATHS", rec.fatalitiesOther, "REPORTED", "REPORTED",
+                  n.civilianDeaths));
       }
       if (rec.injuriesFireService != n.fireServiceInjuries) {
-        add(Count("FIRE SVC INJURIES", rec.injuriesFireService, "REPORTED", n.fireServiceInjuries));
+        add(Count("FIRE SVC INJURIES", rec.injuriesFireService, "REPORTED", "REPORTED",
+                  n.fireServiceInjuries));
       }
       if (rec.fatalitiesFireService != n.fireServiceDeaths) {
-        add(Count("FIRE SVC DEATHS", rec.fatalitiesFireService, "REPORTED", n.fireServiceDeaths));
+        add(Count("FIRE SVC DEATHS", rec.fatalitiesFireService, "REPORTED", "REPORTED",
+                  n.fireServiceDeaths));
       }
     }
   }
 
   for (const KeyOnFile& k : facts.keys) {
-    if (!k.undated) continue;
+    if (!k.undated || k.transactionType == 'D') continue;
     out.push_back(
         {reports::ReportLabel(k.reportKey), "",
          std::string("RECORD ") + std::to_string(k.recordNo) +
@@ -188,6 +177,16 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
                   records::SectionOf(c.sectionNo));
     out.push_back(
         {reports::ReportLabel(c.reportKey) + " PAGE " + no, "", "COMMENTS WITHOUT THEIR INCIDENT"});
+  }
+  return out;
+}
+
+std::vector<EditFinding> WaitingToBeSent(const FileFacts& facts) {
+  std::vector<EditFinding> out;
+  for (const reports::FiledIncident& f : facts.pendingDeletes) {
+    out.push_back(
+        {reports::ReportLabel(f.rec.reportKey), "",
+         "RECORD " + std::to_string(f.recordNo) + ": DELETE TRANSACTION WAITING TO BE SENT"});
   }
   return out;
 }
@@ -244,6 +243,7 @@ MonthSummary Summarize(const FileFacts& facts, const reports::DateRange& range) 
     else
       ++(c.death ? s.civilianDeaths : s.civilianInjuries);
   }
+  s.pendingDeletes = static_cast<int>(facts.pendingDeletes.size());
   s.timedResponses = static_cast<int>(responses.size());
   s.medianResponse = Median(responses);
   s.percentile90Response = Percentile90(std::move(responses));
@@ -259,6 +259,8 @@ FileFacts ReadFacts(const std::filesystem::path& dir, const reports::DateRange& 
                           image.size() > 438 ? image[438] : ' ', recordNo, !date, blank});
     if (date && range.Contains(*date)) {
       facts.incidents.push_back({recordNo, *date, records::UnpackIncident(image)});
+    } else if (reports::PendingDeleteImage(image)) {
+      facts.pendingDeletes.push_back({recordNo, reports::Date{}, records::UnpackIncident(image)});
     }
   });
   std::sort(facts.incidents.begin(), facts.incidents.end(), reports::ListOrder);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "records/code_keys.h"
 #include "records/reports/code_book.h"
 #include "records/reports/incident_scan.h"
 #include "records/reports/report_date.h"
@@ -45,6 +46,9 @@ struct KeyOnFile {
 struct FileFacts {
   std::vector<KeyOnFile> keys;                    // every incident record
   std::vector<reports::FiledIncident> incidents;  // the records in the range asked for
+  // The delete transactions without a date (reports::PendingDeleteImage),
+  // in record order: they go with every month until it is closed.
+  std::vector<reports::FiledIncident> pendingDeletes;
   std::vector<CasualtyFacts> casualties;
   std::vector<CommentFacts> comments;
   bool readOk = true;  // every file could be read to its end
@@ -70,16 +74,22 @@ struct EditFinding {
 // the month): for each, in list order, every problem found; then the incident
 // records without a valid incident date, and the casualty and comment records
 // whose incident is not on file (they are in no month, so every month's list
-// shows them). Nothing is changed.
+// shows them). A delete transaction without a date is no problem: it waits
+// to be sent (WaitingToBeSent). Nothing is changed.
 std::vector<EditFinding> EditList(const FileFacts& facts);
+
+// The delete transactions that wait to be sent with the month, one line
+// each: "RECORD 16: DELETE TRANSACTION WAITING TO BE SENT".
+std::vector<EditFinding> WaitingToBeSent(const FileFacts& facts);
 
 // The summary figures of a month (or any range).
 struct MonthSummary {
   reports::DateRange range;
   int incidents = 0;  // reports (transaction type blank)
   int changeTransactions = 0;
-  int deleteTransactions = 0;
-  int fires = 0;                           // situation found group 1
+  int deleteTransactions = 0;  // dated in the range
+  int pendingDeletes = 0;      // without a date, sent with the month (facts.pendingDeletes)
+  int fires = 0;               // situation found group 1
   std::array<int, 10> bySituationGroup{};  // first digit of the situation found
   std::array<int, 10> byPropertyGroup{};   // first digit of the fixed property use
   std::array<int, 10> byAction{};          // action taken
@@ -99,8 +109,9 @@ struct MonthSummary {
 
 // The figures of the reports in facts.incidents dated in range: counts by
 // group count reports only; change and delete transactions are counted apart
-// (they correct or withdraw reports sent on earlier). Casualties are counted
-// from the casualty reports of those reports.
+// (they correct or withdraw reports sent on earlier), the delete transactions
+// without a date as well. Casualties are counted from the casualty reports
+// of those reports.
 MonthSummary Summarize(const FileFacts& facts, const reports::DateRange& range);
 
 // Median (the mean of the two middle values for an even count) and 90th
@@ -110,8 +121,8 @@ std::optional<double> Median(std::vector<int> values);
 std::optional<int> Percentile90(std::vector<int> values);
 
 // The situation found, property use and action taken tables.
-inline constexpr std::string_view kSituationTable = "1052100";
-inline constexpr std::string_view kActionTable = "1061100";
-inline constexpr std::string_view kPropertyTable = "1091000";
+inline constexpr std::string_view kSituationTable = records::code_keys::kSituationFound;
+inline constexpr std::string_view kActionTable = records::code_keys::kActionTaken;
+inline constexpr std::string_view kPropertyTable = records::code_keys::kFixedPropertyUse;
 
 }  // namespace rptmenu

@@ -128,27 +128,56 @@ std::string ListLine(const reports::FiledIncident& f, const reports::CodeBook& b
 }
 
 Listing IncidentList(const std::vector<reports::FiledIncident>& incidents,
-                     const reports::DateRange& range, const reports::CodeBook& book) {
+                     const reports::DateRange& range, const reports::CodeBook& book,
+                     const std::vector<reports::FiledIncident>& pendingDeletes) {
   Listing l{"INCLIST", "INCIDENT LIST BY DATES", RangeText(range), kListHeading, {}, {}};
   for (const auto& f : incidents) l.lines.push_back(ListLine(f, book));
-  if (incidents.empty())
+  if (!pendingDeletes.empty()) l.lines.push_back("");
+  for (const auto& f : pendingDeletes) {
+    std::string line;
+    Put(line, 1, "D");
+    Put(line, 2, reports::ReportLabel(f.rec.reportKey));
+    Put(line, 12, "DELETE TRANSACTION, NO DATE");
+    l.lines.push_back(line);
+  }
+  if (incidents.empty() && pendingDeletes.empty()) {
     l.lines.push_back(" NO INCIDENTS IN THESE DATES");
-  else
-    l.lines.push_back(" " + std::to_string(incidents.size()) + " INCIDENT RECORDS");
+  } else {
+    std::string count = " " + kernel::Plural(static_cast<long>(incidents.size()), "INCIDENT RECORD",
+                                             "INCIDENT RECORDS");
+    if (!pendingDeletes.empty()) {
+      count += ", " +
+               kernel::Plural(static_cast<long>(pendingDeletes.size()), "DELETE TRANSACTION",
+                              "DELETE TRANSACTIONS") +
+               " WITHOUT DATE";
+    }
+    l.lines.push_back(count);
+  }
   return l;
 }
 
-Listing EditListing(const std::vector<EditFinding>& findings, const reports::DateRange& month) {
+Listing EditListing(const std::vector<EditFinding>& findings, const reports::DateRange& month,
+                    const std::vector<EditFinding>& waiting) {
   Listing l{"EDITLIST", "MONTHLY INCIDENT EDIT LIST", MonthText(month), kEditHeading, {}, {}};
-  for (const EditFinding& e : findings) {
+  auto add = [&l](const EditFinding& e) {
     std::string line;
     Put(line, 2, e.label);
     if (!e.date.empty()) Put(line, 12, e.date);
     Put(line, 22, e.reason);
     l.lines.push_back(line);
-  }
+  };
+  for (const EditFinding& e : findings) add(e);
   l.lines.push_back(findings.empty() ? " NO PROBLEMS FOUND"
-                                     : " " + std::to_string(findings.size()) + " PROBLEMS FOUND");
+                                     : " " + kernel::Plural(static_cast<long>(findings.size()),
+                                                            "PROBLEM FOUND", "PROBLEMS FOUND"));
+  if (!waiting.empty()) {
+    l.lines.push_back("");
+    for (const EditFinding& e : waiting) add(e);
+    l.lines.push_back(" " +
+                      kernel::Plural(static_cast<long>(waiting.size()), "DELETE TRANSACTION",
+                                     "DELETE TRANSACTIONS") +
+                      " WAITING TO BE SENT WITH THIS MONTH");
+  }
   return l;
 }
 
@@ -177,7 +206,8 @@ Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
   figure("INCIDENT REPORTS", Figure(s.incidents, 9));
   figure("  OF WHICH FIRES", Figure(s.fires, 9));
   figure("CHANGE TRANSACTIONS", Figure(s.changeTransactions, 9));
-  figure("DELETE TRANSACTIONS", Figure(s.deleteTransactions, 9));
+  figure("DELETE TRANSACTIONS", Figure(s.deleteTransactions + s.pendingDeletes, 9));
+  if (s.pendingDeletes > 0) figure("  OF WHICH WITHOUT DATE", Figure(s.pendingDeletes, 9));
   groups("INCIDENTS BY SITUATION FOUND", kSituationTable, s.bySituationGroup);
   groups("INCIDENTS BY FIXED PROPERTY USE", kPropertyTable, s.byPropertyGroup);
   groups("ACTIONS TAKEN", kActionTable, s.byAction);
@@ -207,6 +237,7 @@ Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
 
   // The bar chart: one bar per situation found group, the longest 40
   // columns.
+  l.chartFirstLine = out.size();
   out.push_back("");
   out.push_back(" INCIDENTS BY SITUATION FOUND GROUP");
   const int most = *std::max_element(s.bySituationGroup.begin(), s.bySituationGroup.end());
@@ -269,46 +300,57 @@ Listing YearListing(int year, const std::vector<MonthSummary>& months) {
 
 namespace {
 
-void Compose(platform::LinePrinter& lp, const Listing& listing,
-             const records::DepartmentRecord& department) {
-  const std::size_t n = listing.lines.size();
+// The heading of page (from 1) of the printout: a blank line, the title with
+// the department's name and identifier, the subject with the page number, a
+// blank line, and the column heading under its rule when there is one.
+void ComposeHeading(platform::LinePrinter& lp, const Listing& listing,
+                    const records::DepartmentRecord& department, std::size_t page) {
+  lp.EndLine();
+  lp.Tab(2);
+  lp.Print(listing.title + ":");
+  lp.Tab(31);
+  lp.Print(Trimmed(department.name));
+  lp.Tab(62);
+  lp.Print("FDID:");
+  lp.Tab(68);
+  lp.Print(Trimmed(department.id));
+  lp.EndLine();
+  lp.Tab(2);
+  lp.Print(listing.subject);
+  lp.Tab(70);
+  lp.Print("PAGE " + std::to_string(page));
+  lp.EndLine();
+  lp.EndLine();
+  if (!listing.heading.empty()) {
+    lp.Print(listing.heading);
+    lp.EndLine();
+    lp.Print(std::string(80, '-'));
+    lp.EndLine();
+  }
+}
+
+// The first n lines of the listing, kPrintedLines a page under the heading;
+// returns the number of pages.
+std::size_t Compose(platform::LinePrinter& lp, const Listing& listing,
+                    const records::DepartmentRecord& department, std::size_t n) {
+  n = std::min(n, listing.lines.size());
   const std::size_t pages = std::max<std::size_t>(1, (n + kPrintedLines - 1) / kPrintedLines);
   for (std::size_t page = 0; page < pages; ++page) {
-    lp.EndLine();
-    lp.Tab(2);
-    lp.Print(listing.title + ":");
-    lp.Tab(31);
-    lp.Print(Trimmed(department.name));
-    lp.Tab(62);
-    lp.Print("FDID:");
-    lp.Tab(68);
-    lp.Print(Trimmed(department.id));
-    lp.EndLine();
-    lp.Tab(2);
-    lp.Print(listing.subject);
-    lp.Tab(70);
-    lp.Print("PAGE " + std::to_string(page + 1));
-    lp.EndLine();
-    lp.EndLine();
-    if (!listing.heading.empty()) {
-      lp.Print(listing.heading);
-      lp.EndLine();
-      lp.Print(std::string(80, '-'));
-      lp.EndLine();
-    }
+    ComposeHeading(lp, listing, department, page + 1);
     for (std::size_t i = page * kPrintedLines; i < std::min(n, (page + 1) * kPrintedLines); ++i) {
       lp.Print(Trimmed(listing.lines[i]));
       lp.EndLine();
     }
     lp.FormFeed();
   }
+  return pages;
 }
 
 }  // namespace
 
 std::string PrintedListing(const Listing& listing, const records::DepartmentRecord& department) {
   platform::LinePrinter lp;
-  Compose(lp, listing, department);
+  Compose(lp, listing, department, listing.lines.size());
   return lp.Take();
 }
 
@@ -326,13 +368,27 @@ platform::JobResult PrintListing(const std::filesystem::path& dir, const Listing
     result.refusal = job.Refusal();
     return result;
   }
+  using Copies = platform::PrintJob::Copies;
   platform::LinePrinter lp;
-  Compose(lp, listing, department);
-  if (!job.Add(lp)) {
+  Compose(lp, listing, department, listing.lines.size());
+  bool added = job.Add(lp, listing.chart ? Copies::kTextOnly : Copies::kBoth);
+  if (added && listing.chart) {
+    // The paper: the lines before the asterisks, then the bars on a page of
+    // their own under the heading with the next page number.
+    platform::LinePrinter paper;
+    const std::size_t pages = Compose(paper, listing, department, listing.chartFirstLine);
+    added = job.Add(paper, Copies::kPdfOnly);
+    platform::BarChart chart = *listing.chart;
+    platform::LinePrinter heading;
+    ComposeHeading(heading, listing, department, pages + 1);
+    const auto headingPages = platform::Pages(heading.Take() + std::string(1, platform::kFormFeed));
+    if (!headingPages.empty()) chart.heading = headingPages.front();
+    job.AddChart(chart);
+  }
+  if (!added) {
     result.failure = job.Failure();
     return result;
   }
-  if (listing.chart) job.AddChart(*listing.chart);
   return job.Finish(platform::CommandWords(platform::PrinterCommandSetting()));
 }
 

@@ -21,9 +21,12 @@ struct Listing {
   std::string subject;  // "03-01-26 TO 03-07-26", "MONTH 03-26", "YEAR 2026"
   std::string heading;  // the column heading, or ""
   std::vector<std::string> lines;
-  // A chart the PDF of the printout draws after the lines (the lines hold
-  // the same figures); none for most listings.
+  // A chart the PDF of the printout draws after the lines, under the
+  // heading of its page; none for most listings. The lines from
+  // chartFirstLine on draw the same chart in asterisks, for the screen and
+  // the text file: the PDF leaves them out and draws the bars once.
   std::optional<platform::BarChart> chart;
+  std::size_t chartFirstLine = 0;
 };
 
 // The column heading and the line of one incident of the list:
@@ -33,16 +36,22 @@ struct Listing {
 //   section was never saved).
 extern const std::string kListHeading;
 std::string ListLine(const reports::FiledIncident& f, const reports::CodeBook& book);
+// The incidents dated in the range, then apart the delete transactions that
+// wait to be sent ("D", the report, "DELETE TRANSACTION, NO DATE"), then the
+// count.
 Listing IncidentList(const std::vector<reports::FiledIncident>& incidents,
-                     const reports::DateRange& range, const reports::CodeBook& book);
+                     const reports::DateRange& range, const reports::CodeBook& book,
+                     const std::vector<reports::FiledIncident>& pendingDeletes = {});
 
-// col 2 the record, col 12 its date, col 22 the problem.
+// col 2 the record, col 12 its date, col 22 the problem; after the count of
+// the problems, apart, the delete transactions waiting to be sent.
 extern const std::string kEditHeading;
-Listing EditListing(const std::vector<EditFinding>& findings, const reports::DateRange& month);
+Listing EditListing(const std::vector<EditFinding>& findings, const reports::DateRange& month,
+                    const std::vector<EditFinding>& waiting = {});
 
 // The monthly summary, ending with the bar chart of the incidents by
 // situation found group in asterisks; the PDF of its printout draws the
-// same chart on a page of its own.
+// same chart as bars on a page of its own, in place of the asterisks.
 Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book);
 
 // The twelve months of a year, one line each.
@@ -61,7 +70,9 @@ inline constexpr int kPrintedLines = 54;
 std::string PrintedListing(const Listing& listing, const records::DepartmentRecord& department);
 
 // Prints the listing as one print job in PRINTOUT/ of dir (the department
-// read from FDMAST.DAT of dir, the print command from the setting).
+// read from FDMAST.DAT of dir, the print command from the setting). The text
+// file is PrintedListing; the PDF shows the same pages, except that a chart
+// is drawn as bars on a last page with the heading and its page number.
 platform::JobResult PrintListing(const std::filesystem::path& dir, const Listing& listing);
 
 // The message of a print job on the screen's message line:

@@ -1,10 +1,12 @@
 #include "programs/rptmenu/rptmenu.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/programs.h"
 #include "platform/progress.h"
 #include "programs/rptmenu/checks.h"
+#include "programs/rptmenu/fields.h"
 #include "programs/rptmenu/listing.h"
 #include "records/reports/code_book.h"
 #include "records/reports/export.h"
@@ -41,7 +44,7 @@ const kernel::ScreenTable& Screens() {
            {5, 30, "1 - INCIDENT LIST BY DATES"},
            {7, 30, "2 - MONTHLY INCIDENT EDIT LIST"},
            {9, 30, "3 - CREATE MONTHLY REPORT FILE"},
-           {11, 30, "4 - PRINT MONTHLY REPORTS"},
+           {11, 30, "4 - MONTHLY INCIDENT SUMMARY"},
            {13, 30, "5 - UPDATE REPORT SUMMARIES"},
            {15, 30, "_ - SELECT FUNCTION"},
        }},
@@ -74,7 +77,7 @@ const kernel::ScreenTable& Screens() {
       {2,
        {
            {1, 2, "KVS04024"},
-           {1, 30, "PRINT MONTHLY REPORTS"},
+           {1, 29, "MONTHLY INCIDENT SUMMARY"},
            {1, 71, "F1 = MENU"},
            {3, 2, "MONTH __-__"},
            {6, 1, kernel::kScreenRule},
@@ -98,7 +101,7 @@ constexpr int kMenuScreen = 1;
 constexpr int kListScreen = 2;
 constexpr int kEditScreen = 3;
 constexpr int kExportScreen = 4;
-constexpr int kPrintScreen = 5;
+constexpr int kSummaryScreen = 5;
 constexpr int kYearScreen = 6;
 
 // The page of a listing: rows 7 to 22; row 23 the page number and a
@@ -108,41 +111,8 @@ constexpr int kPageRows = 16;
 constexpr int kStatusRow = 23;
 constexpr int kKeysRow = 24;
 
-void At(kernel::Kernel& k, int row, int col, std::string_view text) {
-  kernel::Position(k, row, col);
-  k.con.Print(text);
-}
-
-// What the user typed last in this run, offered again: the fields of the
-// date entries.
-struct Typed {
-  int fromMonth = 0, fromDay = 0, fromYear = 0;
-  int toMonth = 0, toDay = 0, toYear = 0;
-  int month = 0, monthYear = 0;
-  int year = 0;
-};
-
-// The date entries on row 3 as field forms: two-digit numbers shown with
-// their leading zero. Backspace at the start of a field goes back one field;
-// F1 leaves; the other function keys keep the cursor on the field.
-using kernel::NumberField;
-using kernel::Shown;
-constexpr kernel::FormField<Typed> kRangeFields[] = {
-    //              no row col w  min max  shown               member            back
-    NumberField<Typed>(1, 3, 12, 2, 1, 12, Shown::kZeroPadded, &Typed::fromMonth, 1),
-    NumberField<Typed>(2, 3, 15, 2, 1, 31, Shown::kZeroPadded, &Typed::fromDay, 1),
-    NumberField<Typed>(3, 3, 18, 2, 0, 99, Shown::kZeroPadded, &Typed::fromYear, 2),
-    NumberField<Typed>(4, 3, 31, 2, 1, 12, Shown::kZeroPadded, &Typed::toMonth, 3),
-    NumberField<Typed>(5, 3, 34, 2, 1, 31, Shown::kZeroPadded, &Typed::toDay, 4),
-    NumberField<Typed>(6, 3, 37, 2, 0, 99, Shown::kZeroPadded, &Typed::toYear, 5),
-};
-constexpr kernel::FormField<Typed> kMonthFields[] = {
-    NumberField<Typed>(1, 3, 8, 2, 1, 12, Shown::kZeroPadded, &Typed::month, 1),
-    NumberField<Typed>(2, 3, 11, 2, 0, 99, Shown::kZeroPadded, &Typed::monthYear, 1),
-};
-constexpr kernel::FormField<Typed> kYearFields[] = {
-    NumberField<Typed>(1, 3, 7, 2, 0, 99, Shown::kZeroPadded, &Typed::year, 1),
-};
+// The date entries on row 3 as field forms (fields.h). F1 leaves; the other
+// function keys keep the cursor on the field.
 constexpr kernel::KeyRules kDateKeys =
     kernel::Keys(kernel::KeyAction::kLeave, kernel::KeyAction::kAgain, kernel::KeyAction::kAgain,
                  kernel::KeyAction::kAgain, kernel::KeyAction::kAgain);
@@ -171,15 +141,15 @@ bool TakeDates(kernel::Kernel& k, std::span<const kernel::FormField<Typed>> fiel
 // its day, a TO before the FROM from its month.
 std::optional<reports::DateRange> TakeRange(kernel::Kernel& k, Typed& t) {
   std::optional<reports::Date> from, to;
-  const bool taken = TakeDates(k, kRangeFields, t, [&](int no) {
-    if (no == 3) {
+  const bool taken = TakeDates(k, RangeFields(), t, [&](int no) -> int {
+    if (no == kFromYear) {
       from = reports::TypedDate(t.fromMonth, t.fromDay, t.fromYear);
-      return from ? 4 : 2;
+      return from ? kToMonth : kFromDay;
     }
-    if (no == 6) {
+    if (no == kToYear) {
       to = reports::TypedDate(t.toMonth, t.toDay, t.toYear);
-      if (!to) return 5;
-      if (to->Number() < from->Number()) return 4;
+      if (!to) return kToDay;
+      if (to->Number() < from->Number()) return kToMonth;
     }
     return no + 1;
   });
@@ -189,13 +159,13 @@ std::optional<reports::DateRange> TakeRange(kernel::Kernel& k, Typed& t) {
 
 // A month MM-YY; none on F1.
 std::optional<reports::DateRange> TakeMonth(kernel::Kernel& k, Typed& t) {
-  if (!TakeDates(k, kMonthFields, t, [](int no) { return no + 1; })) return std::nullopt;
+  if (!TakeDates(k, MonthFields(), t, [](int no) { return no + 1; })) return std::nullopt;
   return reports::MonthRange(reports::FullYear(t.monthYear), t.month);
 }
 
 // A year YY; none on F1.
 std::optional<int> TakeYear(kernel::Kernel& k, Typed& t) {
-  if (!TakeDates(k, kYearFields, t, [](int no) { return no + 1; })) return std::nullopt;
+  if (!TakeDates(k, YearFields(), t, [](int no) { return no + 1; })) return std::nullopt;
   return reports::FullYear(t.year);
 }
 
@@ -212,14 +182,16 @@ void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::strin
   for (;;) {
     for (int r = 0; r < kPageRows; ++r) {
       const int i = page * kPageRows + r;
-      At(k, kFirstRow + r, 1,
-         kernel::PadRight(i < lines ? listing.lines[static_cast<std::size_t>(i)] : "", 80));
+      kernel::PrintAt(
+          k, kFirstRow + r, 1,
+          kernel::PadRight(i < lines ? listing.lines[static_cast<std::size_t>(i)] : "", 80));
     }
     char status[32];
     std::snprintf(status, sizeof status, "PAGE %d OF %d", page + 1, pages);
-    At(k, kStatusRow, 1,
-       kernel::PadRight(std::string(" ") + status, 18) + kernel::PadRight(message, 62));
-    At(k, kKeysRow, 1, kernel::PadRight(printable ? kListKeys : kViewKeys, 79));
+    kernel::PrintAt(
+        k, kStatusRow, 1,
+        kernel::PadRight(std::string(" ") + status, 18) + kernel::PadRight(message, 62));
+    kernel::PrintAt(k, kKeysRow, 1, kernel::PadRight(printable ? kListKeys : kViewKeys, 79));
     k.con.Locate(kKeysRow, 80, false);
     for (;;) {
       const platform::Key key = k.con.ReadKey();
@@ -239,7 +211,7 @@ void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::strin
       }
       if (printable && key.code == k.functionKeys[5]) {
         message = PrintMessage(PrintListing(k.dataDir, listing));
-        At(k, kStatusRow, 19, kernel::PadRight(message, 62));
+        kernel::PrintAt(k, kStatusRow, 19, kernel::PadRight(message, 62));
         k.con.Locate(kKeysRow, 80, false);
       }
     }
@@ -250,10 +222,11 @@ void IncidentListFunction(kernel::Kernel& k, Typed& t) {
   kernel::LoadScreen(k, kListScreen);
   const auto range = TakeRange(k, t);
   if (!range) return;
-  bool ok = true;
-  const auto incidents = reports::IncidentsIn(k.dataDir, *range, &ok);
-  Pager(k, IncidentList(incidents, *range, reports::CodeBook::Load(k.dataDir)), true,
-        ok ? "" : reports::CannotReadText(k.dataDir, "KVR04001.DAT CANNOT BE READ TO ITS END"));
+  const reports::IncidentScan scan = reports::ScanIncidents(k.dataDir, *range);
+  Pager(
+      k, IncidentList(scan.dated, *range, reports::CodeBook::Load(k.dataDir), scan.pendingDeletes),
+      true,
+      scan.ok ? "" : reports::CannotReadText(k.dataDir, "KVR04001.DAT CANNOT BE READ TO ITS END"));
 }
 
 void EditListFunction(kernel::Kernel& k, Typed& t) {
@@ -261,17 +234,33 @@ void EditListFunction(kernel::Kernel& k, Typed& t) {
   const auto month = TakeMonth(k, t);
   if (!month) return;
   const FileFacts facts = ReadFacts(k.dataDir, *month);
-  Pager(k, EditListing(EditList(facts), *month), true,
+  Pager(k, EditListing(EditList(facts), *month, WaitingToBeSent(facts)), true,
         facts.readOk
             ? ""
             : reports::CannotReadText(k.dataDir, "THE DATA FILES CANNOT BE READ TO THEIR END"));
+}
+
+// text cut at blanks into rows of at most width characters.
+std::vector<std::string> WrapWords(const std::string& text, std::size_t width) {
+  std::vector<std::string> rows;
+  std::string row;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) {
+    if (!row.empty() && row.size() + 1 + word.size() > width) {
+      rows.push_back(row);
+      row.clear();
+    }
+    row += (row.empty() ? "" : " ") + word.substr(0, width);
+  }
+  if (!row.empty()) rows.push_back(row);
+  return rows;
 }
 
 void ExportFunction(kernel::Kernel& k, Typed& t) {
   kernel::LoadScreen(k, kExportScreen);
   const auto month = TakeMonth(k, t);
   if (!month) return;
-  At(k, kStatusRow, 2, "WRITING THE EXPORT FILES");
+  kernel::PrintAt(k, kStatusRow, 2, "WRITING THE EXPORT FILES");
   // A bar for the reading of the data files, then one for the writing.
   std::optional<platform::ProgressRow> bar;
   reports::ExportStep barStep = reports::ExportStep::kReading;
@@ -295,27 +284,48 @@ void ExportFunction(kernel::Kernel& k, Typed& t) {
     l.lines.push_back("");
     for (const auto& path : r.files) l.lines.push_back("   EXPORT/" + path.filename().string());
     l.lines.push_back("");
-    l.lines.push_back(" " + std::to_string(r.incidents) + " INCIDENT RECORDS");
-    l.lines.push_back(" " + std::to_string(r.civilianCasualties) + " CIVILIAN AND " +
-                      std::to_string(r.fireServiceCasualties) + " FIRE SERVICE CASUALTIES, " +
-                      std::to_string(r.commentSections) + " COMMENT SECTIONS");
+    l.lines.push_back(" " + kernel::Plural(r.incidents, "INCIDENT RECORD", "INCIDENT RECORDS"));
+    l.lines.push_back(
+        " " + kernel::Plural(r.civilianCasualties, "CIVILIAN CASUALTY", "CIVILIAN CASUALTIES") +
+        ", " +
+        kernel::Plural(r.fireServiceCasualties, "FIRE SERVICE CASUALTY",
+                       "FIRE SERVICE CASUALTIES") +
+        ", " + kernel::Plural(r.commentSections, "COMMENT SECTION", "COMMENT SECTIONS"));
+    if (r.nerisProblem.empty()) {
+      l.lines.push_back(" NERIS: " + std::to_string(r.nerisWritten) + " WRITTEN, " +
+                        std::to_string(r.nerisLeftOut) + " LEFT OUT, " +
+                        std::to_string(r.nerisDeleted) + " DELETED (SEE THE NERIS REPORT FILE)");
+    } else {
+      // The reason, in the screen's capitals, over as many rows as it takes.
+      std::string text = "NERIS FILES NOT WRITTEN - " + r.nerisProblem;
+      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      for (const std::string& row : WrapWords(text, 76)) l.lines.push_back(" " + row);
+    }
   }
   Pager(k, l, false);
 }
 
-void PrintFunction(kernel::Kernel& k, Typed& t) {
-  kernel::LoadScreen(k, kPrintScreen);
+// The summary of a month, shown; F6 prints it. A month without any incident
+// record (and no delete transaction waiting to be sent) has nothing to
+// print.
+void SummaryFunction(kernel::Kernel& k, Typed& t) {
+  kernel::LoadScreen(k, kSummaryScreen);
   const auto month = TakeMonth(k, t);
   if (!month) return;
   const FileFacts facts = ReadFacts(k.dataDir, *month);
-  const Listing l = SummaryListing(Summarize(facts, *month), reports::CodeBook::Load(k.dataDir));
-  // Figures of files that could not be read whole are not printed.
-  if (!facts.readOk) {
-    Pager(k, l, false,
-          reports::CannotReadText(k.dataDir, "THE DATA FILES CANNOT BE READ TO THEIR END"));
+  const std::string unread =
+      facts.readOk
+          ? ""
+          : reports::CannotReadText(k.dataDir, "THE DATA FILES CANNOT BE READ TO THEIR END");
+  if (facts.incidents.empty() && facts.pendingDeletes.empty()) {
+    Listing none{"SUMMARY", "MONTHLY INCIDENT SUMMARY", MonthText(*month), "", {}, {}};
+    none.lines.push_back(" NO INCIDENTS IN " + MonthText(*month) + " - NOTHING TO PRINT");
+    Pager(k, none, false, unread);
     return;
   }
-  Pager(k, l, true, PrintMessage(PrintListing(k.dataDir, l)));
+  // Figures of files that could not be read whole are not printed.
+  Pager(k, SummaryListing(Summarize(facts, *month), reports::CodeBook::Load(k.dataDir)),
+        facts.readOk, unread);
 }
 
 // The stored summary of a year: EXPORT/YYYY-summary.csv, one row per month
@@ -408,7 +418,9 @@ std::string Run(platform::Session& session) {
   int function = 0;
   for (;;) {
     kernel::LoadScreen(k, kMenuScreen);
-    kernel::ShowKeyLine(k, "1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU");
+    kernel::ShowKeyLine(k, std::string("1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU") +
+                               (function != 0 ? "  " + kernel::EnterAgain(std::to_string(function))
+                                              : std::string()));
     for (;;) {
       function =
           static_cast<int>(kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function)));
@@ -423,7 +435,7 @@ std::string Run(platform::Session& session) {
       case 1: IncidentListFunction(k, typed); break;
       case 2: EditListFunction(k, typed); break;
       case 3: ExportFunction(k, typed); break;
-      case 4: PrintFunction(k, typed); break;
+      case 4: SummaryFunction(k, typed); break;
       default: YearFunction(k, typed); break;
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
+#include <utility>
 
 #include "platform/data_dir.h"
 #include "platform/random_file.h"
@@ -74,22 +75,37 @@ bool ListOrder(const FiledIncident& a, const FiledIncident& b) {
          std::make_tuple(b.date.Number(), b.rec.alarmTime, b.recordNo);
 }
 
-std::vector<FiledIncident> IncidentsIn(const std::filesystem::path& dir, const DateRange& range,
-                                       bool* ok, const ReadProgress& progress) {
-  std::vector<FiledIncident> found;
-  const bool read = ForEachIncidentImage(
+bool PendingDeleteImage(std::string_view image) {
+  constexpr std::size_t kTransactionType = 438;  // byte 439
+  return image.size() > kTransactionType && image[kTransactionType] == 'D' &&
+         !IncidentDateOfImage(image);
+}
+
+IncidentScan ScanIncidents(const std::filesystem::path& dir, const DateRange& range,
+                           const ReadProgress& progress) {
+  IncidentScan scan;
+  scan.ok = ForEachIncidentImage(
       dir,
       [&](long recordNo, std::string_view image) {
         // The date is looked at in the image, so that only the records in
         // range are unpacked.
         const auto date = IncidentDateOfImage(image);
-        if (!date || !range.Contains(*date)) return;
-        found.push_back({recordNo, *date, records::UnpackIncident(image)});
+        if (date && range.Contains(*date)) {
+          scan.dated.push_back({recordNo, *date, records::UnpackIncident(image)});
+        } else if (PendingDeleteImage(image)) {
+          scan.pendingDeletes.push_back({recordNo, Date{}, records::UnpackIncident(image)});
+        }
       },
       progress);
-  if (ok) *ok = read;
-  std::sort(found.begin(), found.end(), ListOrder);
-  return found;
+  std::sort(scan.dated.begin(), scan.dated.end(), ListOrder);
+  return scan;
+}
+
+std::vector<FiledIncident> IncidentsIn(const std::filesystem::path& dir, const DateRange& range,
+                                       bool* ok, const ReadProgress& progress) {
+  IncidentScan scan = ScanIncidents(dir, range, progress);
+  if (ok) *ok = scan.ok;
+  return std::move(scan.dated);
 }
 
 std::string ReportLabel(std::string_view reportKey) {

@@ -49,6 +49,22 @@ struct FiledIncident {
 // Date first, then alarm time, then record number.
 bool ListOrder(const FiledIncident& a, const FiledIncident& b);
 
+// A delete transaction that waits to be sent: an incident record of
+// transaction type "D" without a valid incident date. A delete transaction
+// holds only its key, its exposure and "D", so it is in no month; it belongs
+// to the next month sent on, and the export, the summary and the incident
+// list of every month take it (listed apart), until the month is closed.
+bool PendingDeleteImage(std::string_view image);
+
+// What one reading of the incident file finds for a range.
+struct IncidentScan {
+  std::vector<FiledIncident> dated;           // dated in the range, in ListOrder
+  std::vector<FiledIncident> pendingDeletes;  // in record order; their date is 0
+  bool ok = true;                             // the file could be read to its end
+};
+IncidentScan ScanIncidents(const std::filesystem::path& dir, const DateRange& range,
+                           const ReadProgress& progress = {});
+
 // The records whose incident date lies in range, in ListOrder: reports,
 // change and delete transactions alike. Records without a valid date are in
 // no range. ok (when given) is set to false when the file could not be read.

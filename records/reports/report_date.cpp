@@ -35,9 +35,7 @@ std::optional<Date> MakeDate(int year, int month, int day) {
 
 }  // namespace
 
-int FullYear(int twoDigitYear) {
-  return twoDigitYear >= kCenturyPivot ? 1900 + twoDigitYear : 2000 + twoDigitYear;
-}
+int FullYear(int twoDigitYear) { return kernel::FullYear(twoDigitYear); }
 
 int DaysInMonth(int year, int month) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

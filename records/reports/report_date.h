@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "kernel/text.h"
+
 namespace reports {
 
-// The first two-digit year read as 19YY.
-inline constexpr int kCenturyPivot = 50;
+// The first two-digit year read as 19YY (the window of kernel::FullYear).
+inline constexpr int kCenturyPivot = kernel::kCenturyPivot;
 
 // 0..99 as a year of the window.
 int FullYear(int twoDigitYear);

@@ -147,3 +147,55 @@ TEST(KvsetupCheckAndRepair, ExitStatusesAndTheLock) {
 }
 
 }  // namespace
+
+namespace {
+
+// kvsetup --fdid and --department on a directory that has its department
+// record: given explicitly they change it and say so; a value that is empty
+// or too long is refused with a message and exit status 2, changing nothing.
+TEST(KvsetupDepartment, GivenValuesChangeTheRecordAndBadOnesAreRefused) {
+  ASSERT_FALSE(e2e::BinDir().empty()) << "EMBERLINK_BIN is not set";
+  const fs::path kvsetup = e2e::BinDir() / "kvsetup";
+  testsupport::TempDir data;
+  const std::string dir = data.path().string();
+  std::string said;
+  ASSERT_EQ(e2e::RunProgram(kvsetup, {dir}, data.path(), said), 0);
+  EXPECT_EQ(said, "");
+  std::string record = data.Read("FDMAST.DAT");
+  record.replace(100, 5, "KEEP!");  // a byte no program owns
+  data.Write("FDMAST.DAT", record);
+
+  struct Refused {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  for (const Refused& c : {
+           Refused{{"--fdid", "123456", dir},
+                   "kvsetup: the department identifier \"123456\" is longer than 5 characters (6)"},
+           Refused{{"--fdid", "", dir}, "kvsetup: the department identifier is empty"},
+           Refused{{"--department", std::string(31, 'N'), dir},
+                   "kvsetup: the department name \"" + std::string(31, 'N') +
+                       "\" is longer than 30 characters (31)"},
+           Refused{{"--department", "   ", "--fdid", "12345", dir},
+                   "kvsetup: the department name is empty"},
+       }) {
+    EXPECT_EQ(e2e::RunProgram(kvsetup, c.args, data.path(), said), 2) << c.message;
+    EXPECT_EQ(said.substr(0, said.find('\n')), c.message);
+    EXPECT_NE(said.find("usage: kvsetup"), std::string::npos) << said;
+    EXPECT_EQ(data.Read("FDMAST.DAT"), record) << c.message;
+  }
+
+  ASSERT_EQ(e2e::RunProgram(kvsetup, {"--fdid", "12", "--department", "SPRINGFIELD FD", dir},
+                            data.path(), said),
+            0);
+  EXPECT_EQ(said, "kvsetup: " + dir + ": department identifier changed from \"00000\" to \"12\"\n" +
+                      "kvsetup: " + dir +
+                      ": department name changed from \"FIRE DEPARTMENT\" to \"SPRINGFIELD FD\"\n");
+  record.replace(0, 35, "12   SPRINGFIELD FD                ");
+  EXPECT_EQ(data.Read("FDMAST.DAT"), record);
+  ASSERT_EQ(e2e::RunProgram(kvsetup, {"--fdid", "12", dir}, data.path(), said), 0);
+  EXPECT_EQ(said, "kvsetup: " + dir + ": department identifier stays \"12\"\n");
+  EXPECT_EQ(data.Read("FDMAST.DAT"), record);
+}
+
+}  // namespace

@@ -406,4 +406,50 @@ int RunProgram(const std::filesystem::path& program, const std::vector<std::stri
   return StatusOf(wstatus);
 }
 
+int RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+               const std::filesystem::path& dir, std::string& output) {
+  output.clear();
+  std::vector<std::string> argStrings{program.filename().string()};
+  for (const std::string& a : args) argStrings.push_back(a);
+  std::vector<char*> argv = Pointers(argStrings);
+  const std::string path = program.string();
+  const std::string cwd = dir.string();
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    return -1;
+  }
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null < 0 || ::dup2(null, STDIN_FILENO) < 0) ::_exit(126);
+    if (::dup2(pipeFds[1], STDOUT_FILENO) < 0 || ::dup2(pipeFds[1], STDERR_FILENO) < 0) {
+      ::_exit(126);
+    }
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    ::execv(path.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(pipeFds[1]);
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+    if (n > 0) {
+      output.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(pipeFds[0]);
+  int wstatus = 0;
+  while (::waitpid(pid, &wstatus, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return StatusOf(wstatus);
+}
+
 }  // namespace e2e

@@ -152,4 +152,9 @@ class PtyScreen {
 int RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                const std::filesystem::path& dir);
 
+// The same, with what the program wrote to its standard output and standard
+// error (both into one text, in the order written) in output.
+int RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+               const std::filesystem::path& dir, std::string& output);
+
 }  // namespace e2e

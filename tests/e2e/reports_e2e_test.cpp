@@ -1,8 +1,8 @@
 // The reports application through the real programs on a pseudo-terminal:
 // the main menu starts RPTMENU for application 2, the incidents of a week are
 // listed and printed, the month's export is written, its edit list shown, its
-// summary printed and the year's summaries stored, and F1 leads back to the
-// main menu.
+// summary shown and printed and the year's summaries stored, and F1 leads back
+// to the main menu.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,10 +93,13 @@ TEST_F(ReportsEndToEnd, FromTheMainMenuThroughTheReportsAndBack) {
   pty.Send(kF1);
   ASSERT_TRUE(pty.WaitForCursor(15, 30));
 
-  // The monthly summary, printed at once; the summaries of the year, stored.
+  // The monthly summary, shown, then printed by F6; the summaries of the
+  // year, stored.
   pty.Send(
       "4"
       "0326");
+  ASSERT_TRUE(pty.WaitForText("PAGE 1 OF"));
+  pty.Send(kF6);
   ASSERT_TRUE(pty.WaitForText("PRINTED AS PRINTOUT/"));
   pty.Send(kF1);
   ASSERT_TRUE(pty.WaitForCursor(15, 30));

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "platform/virtual_console.h"
 #include "tests/kernel/kernel_fixture.h"
 #include "tests/support/screen_match.h"
 
@@ -298,6 +299,69 @@ TEST(Form, TheKeyLineSaysWhatTheKeysDoOnTheField) {
   // A new screen starts without a key line.
   kernel::LoadScreen(f.k, 1);
   EXPECT_EQ(f.vc.KeyLine(), "");
+}
+
+// A small letter where a capital is asked is refused with the bell, and the
+// key line says why until the field's next answer; another refused letter
+// rings alone.
+TEST(Form, ASmallLetterWhereACapitalIsAskedSaysWhyOnTheKeyLine) {
+  constexpr F kSex =
+      kernel::WithLetters(kernel::TextField(4, 1, 40, 1, &Rec::name, 3), "MF", "M MALE  F FEMALE");
+  struct Case {
+    const char* keys;
+    bool confirm;  // DATA CORRECT, else the letter field
+    const char* line;
+    int bells;
+  };
+  constexpr const char* kCaps = "CAPITAL LETTERS ONLY - IS CAPS LOCK OFF?";
+  for (const Case& c : {
+           Case{"y", true, kCaps, 1},
+           Case{"n", true, kCaps, 1},
+           Case{"x", true, "Y SAVES  N GOES BACK TO THE FIRST FIELD", 1},
+           Case{"y<F3>", true, kCaps, 1},
+           Case{"m", false, kCaps, 1},
+           Case{"mX", false, "M MALE  F FEMALE  F1 LEAVE  BACKSPACE PREVIOUS FIELD", 2},
+       }) {
+    SCOPED_TRACE(c.keys);
+    KernelFixture f;
+    Rec rec;
+    kernel::Form<Rec> form(f.k, kFields, rec, kAdding);
+    f.Keys(c.keys);
+    EXPECT_THROW(c.confirm ? form.DataCorrect() : form.TakeLetter(kSex), platform::ScriptExhausted);
+    EXPECT_EQ(f.vc.KeyLine(), c.line);
+    EXPECT_EQ(f.vc.Bells(), c.bells);
+  }
+  // The capital is taken.
+  KernelFixture f;
+  Rec rec;
+  kernel::Form<Rec> form(f.k, kFields, rec, kAdding);
+  f.Keys("mM");
+  EXPECT_EQ(form.TakeLetter(kSex), kernel::kExitEnter);
+  EXPECT_EQ(rec.name, "M");
+}
+
+// Backspace is named only where the value kept lets the field go back (a
+// number inside its range); Enter's value where the field repeats one the
+// screen does not show.
+TEST(Form, TheKeyLineFollowsTheValueKept) {
+  constexpr F kRepeats = kernel::Repeating(
+      kernel::NumberField(2, 1, 20, 3, 1, 999, Shown::kZeroPadded, &Rec::count, 1));
+  struct Case {
+    int count;
+    F field;
+    const char* line;
+  };
+  for (const Case& c : {
+           Case{0, kRepeats, "F1 LEAVE"},  // 0 is outside 1..999: neither Enter nor Backspace
+           Case{7, kRepeats, "ENTER = 007 AGAIN  F1 LEAVE  BACKSPACE PREVIOUS FIELD"},
+           Case{0, kFields[1], "F1 LEAVE  BACKSPACE PREVIOUS FIELD"},  // 0..999, not repeating
+       }) {
+    KernelFixture f;
+    Rec rec;
+    rec.count = c.count;
+    kernel::Form<Rec> form(f.k, kFields, rec, kAdding);
+    EXPECT_EQ(form.KeyLineOf(c.field), c.line) << c.count;
+  }
 }
 
 // A value out of range and an answer that is not Y or N are asked again

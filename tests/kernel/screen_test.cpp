@@ -114,6 +114,22 @@ TEST(LoadScreen, AScreenNumberOutsideTheTableGivesAnEmptyScreen) {
   }
 }
 
+TEST(ShowScreenTexts, PaintsAPartOverTheScreenAndLeavesTheLoadedScreenAsItWas) {
+  KernelFixture f(kernel::Variant::B, ThreeScreens());
+  kernel::LoadScreen(f.k, 1);
+  kernel::ShowScreenTexts(f.k, 2);
+  // Screen 1 stays painted and counted; screen 2 stands on it.
+  EXPECT_TRUE(TextAt(f.vc, 2, 10, "FIRST SCREEN"));
+  EXPECT_TRUE(RowIs(f.vc, 12, std::string(29, ' ') + "NOTICE"));
+  EXPECT_EQ(f.k.ntext, 3);
+  EXPECT_EQ(f.k.nfields, 3);
+  EXPECT_EQ(f.k.shownTexts.size(), 3u);
+  // A number outside the table paints nothing.
+  for (int screenNo : {0, 4, -1}) kernel::ShowScreenTexts(f.k, screenNo);
+  EXPECT_TRUE(TextAt(f.vc, 2, 10, "FIRST SCREEN"));
+  EXPECT_TRUE(RowIs(f.vc, 13, ""));
+}
+
 TEST(ShowMessage, PrintsOnRow24AndLeavesTheTailOfALongerMessage) {
   KernelFixture f;
   kernel::ShowMessage(f.k, "REPORT NOT ON FILE");

@@ -167,3 +167,15 @@ TEST(FormatUsing, RightAlignsInThePicture) {
 }
 
 }  // namespace
+
+TEST(Plural, OneIsSingularEveryOtherCountPlural) {
+  struct Case {
+    long n;
+    const char* out;
+  };
+  for (const Case& c :
+       {Case{0, "0 PROBLEMS"}, Case{1, "1 PROBLEM"}, Case{2, "2 PROBLEMS"}, Case{11, "11 PROBLEMS"},
+        Case{21, "21 PROBLEMS"}, Case{-1, "-1 PROBLEMS"}}) {
+    EXPECT_EQ(kernel::Plural(c.n, "PROBLEM", "PROBLEMS"), c.out) << c.n;
+  }
+}

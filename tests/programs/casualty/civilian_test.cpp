@@ -99,8 +99,8 @@ TEST(CivilianEntry, SexTakesOnlyCapitalMOrF) {
   CasualtyData d;
   d.CivilianUntil("1" + k.All());
   EXPECT_EQ(d.At(), (Cursor{6, 6}));
-  EXPECT_EQ(d.vc.Bells(), 1);  // the small letter is refused with the bell
-  EXPECT_EQ(d.vc.KeyLine(), "M MALE  F FEMALE  F1 LEAVE  BACKSPACE PREVIOUS FIELD");
+  EXPECT_EQ(d.vc.Bells(), 1);  // the small letter is refused with the bell, and says why
+  EXPECT_EQ(d.vc.KeyLine(), "CAPITAL LETTERS ONLY - IS CAPS LOCK OFF?");
   d.CivilianUntil("1" + k.All() + "<F4>");  // a key takes effect only with a letter
   EXPECT_EQ(d.At(), (Cursor{6, 6}));
   d.CivilianUntil("1" + k.All() + "F");
@@ -270,6 +270,34 @@ TEST(CivilianEntry, F3ShowsTheCodeTableOfACodedField) {
   EXPECT_TRUE(TextAt(d.vc, 2, 30, "PRESS F3 FOR ASSISTANCE"));
   EXPECT_TRUE(TextAt(d.vc, 14, 1, "  1 VERY FAMILIAR: LIVED, WORKED THERE"));
   EXPECT_EQ(d.At(), (Cursor{10, 25}));
+}
+
+}  // namespace
+
+namespace {
+
+// F1 leaves the entry from every field without saving, also from a coded
+// field that is empty or whose digit was just refused: the casualty menu,
+// whose F1 goes back to RPTHUB.
+TEST(CivilianEntry, F1LeavesFromACodedFieldEmptyOrJustRefused) {
+  const CivilianKeys k;
+  const std::string toSex = "1" + k.names + k.birth + k.time + k.address + k.phone;
+  const std::string toCodes = toSex + k.sex + k.typeSeverityAffiliation;
+  struct Case {
+    const char* what;
+    std::string keys;
+  };
+  for (const Case& c : {
+           Case{"familiarity, empty", toCodes},
+           // Disposition 6 (died) with severity 1 (injury) is refused.
+           Case{"disposition, refused by its check", toCodes + "11111111" + "6"},
+           Case{"sex, empty", toSex},
+           Case{"see additional report, empty", toCodes + k.codes},
+       }) {
+    CasualtyData d;
+    EXPECT_EQ(d.Civilian(c.keys + "<F1><F1>"), "RPTHUB") << c.what;
+    EXPECT_EQ(d.Records("KVR04002.DAT", 110), 0) << c.what;
+  }
 }
 
 }  // namespace

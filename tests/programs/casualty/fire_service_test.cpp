@@ -431,3 +431,32 @@ TEST(FireServiceEntry, KeysWhenChanging) {
 }
 
 }  // namespace
+
+namespace {
+
+// F1 leaves the entry from every field without saving, also from a coded
+// field that is empty or whose digit was just refused: the casualty menu,
+// whose F1 goes back to RPTHUB.
+TEST(FireServiceEntry, F1LeavesFromACodedFieldEmptyOrJustRefused) {
+  const FireServiceKeys k;
+  const std::string toType = "1" + k.date + k.time + k.name;
+  const std::string toTakenTo = ToSymptom() + k.symptom + k.bodyPart;
+  struct Case {
+    const char* what;
+    std::string keys;
+  };
+  for (const Case& c : {
+           Case{"type, empty", toType},
+           Case{"severity, empty", toType + k.type + k.age + k.sex},
+           Case{"assignment, empty", toTakenTo + k.takenTo},
+           // Severity 4 is no death: taken to 4 (morgue) is refused.
+           Case{"taken to, refused by the morgue check", toTakenTo + "4"},
+           Case{"sex, empty", toType + k.type + k.age},
+       }) {
+    CasualtyData d;
+    EXPECT_EQ(d.FireService(c.keys + "<F1><F1>"), "RPTHUB") << c.what;
+    EXPECT_EQ(d.Records("KVR04004.DAT", 100), 0) << c.what;
+  }
+}
+
+}  // namespace

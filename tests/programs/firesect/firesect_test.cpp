@@ -489,3 +489,31 @@ TEST(FireSection, CodeTablesThatCannotBeSearchedAreSaidAndLeadBackToTheSectionMe
 }
 
 }  // namespace
+
+namespace {
+
+// A key that asks a field again (F3 to F10) drops the digits typed but
+// leaves them on the screen, as the other entry programs do; the value kept
+// is what the field holds.
+TEST(FireSection, AKeyThatAsksAFieldAgainLeavesTheDigitsTypedOnTheScreen) {
+  struct Case {
+    std::string keys;  // the digits typed, then the key
+    int row, col;
+    std::string shown;
+  };
+  const std::string toLoss = FireKeys{}.counts +
+                             "41082151473521"
+                             "22";
+  for (const Case& c : {Case{"45<F5>", 3, 24, "45"}, Case{"7<F3>", 3, 24, "7"},
+                        Case{toLoss + "1234<F5>", 7, 72, "1234"}}) {
+    Section s(firesect::Run, StructureFire(), kAdd);
+    EXPECT_EQ(Until(s, c.keys), (Cursor{c.row, c.col})) << c.keys;
+    EXPECT_TRUE(TextAt(s.vc, c.row, c.col, c.shown)) << c.keys;
+  }
+  // The value kept is the field's: Enter on the field asked again keeps 0.
+  Section s(firesect::Run, StructureFire(), kAdd);
+  EXPECT_EQ(Until(s, "45<F5><ENTER>"), (Cursor{3, 35}));
+  EXPECT_TRUE(TextAt(s.vc, 3, 24, "  0"));
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <memory>
 
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "records/handover.h"
 #include "records/sort_ticket.h"
 #include "tests/programs/kva04007/print_fixture.h"
+#include "tests/support/key_line_walk.h"
 #include "tests/support/master_fixture.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/screen_match.h"
@@ -647,6 +649,50 @@ TEST(MasterTables, ReadOnceAndNeverAnotherTable) {
   d.dir.Write("KVR06001.IDX", index);
   kva04007::MasterTables fresh(k);
   EXPECT_EQ(fresh.Find("1052110"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// After a print the screen is painted anew with underscores while Enter
+// gives the kind, the function and the answer again: the key line says
+// what Enter gives, and that "Y" prints.
+TEST(SelectionScreen, TheKeyLineSaysWhatEnterGivesAgainAndThatYPrints) {
+  struct Case {
+    std::string keys;
+    std::string line;
+  };
+  for (const Case& c : {
+           Case{"", "F1 LEAVE"},
+           Case{"1", "F1 LEAVE  BACKSPACE PREVIOUS FIELD"},
+           Case{"11", "Y PRINTS  N GOES BACK TO THE FIRST FIELD"},
+           Case{"11Y", "ENTER = 1 AGAIN  F1 LEAVE"},
+           Case{"11Y<ENTER>", "ENTER = 1 AGAIN  F1 LEAVE  BACKSPACE PREVIOUS FIELD"},
+           Case{"11Y<ENTER><ENTER>", "ENTER = Y AGAIN  Y PRINTS  N GOES BACK TO THE FIRST FIELD"},
+           Case{"12"
+                "4711<ENTER><ENTER>N2<ENTER>",
+                "ENTER = 4711 AGAIN  F1 LEAVE  BACKSPACE PREVIOUS FIELD"},
+       }) {
+    PrintData d;
+    d.Incidents({StructureFire(4711)});
+    d.RunOut(c.keys);
+    EXPECT_EQ(d.vc.KeyLine(), c.line) << c.keys;
+  }
+}
+
+TEST(SelectionScreen, EveryKeyTheKeyLineNamesDoesSomething) {
+  const auto make = [] {
+    auto d = std::make_unique<PrintData>();
+    d->Incidents({StructureFire(4711)});
+    return d;
+  };
+  for (const testsupport::KeyLineWalk& walk : {
+           testsupport::KeyLineWalk{make, "", {"1", "2", "4711<ENTER>", "<ENTER>"}, {24, 50}},
+           testsupport::KeyLineWalk{make, "11Y", {"<ENTER>", "<ENTER>"}, {24, 50}},
+       }) {
+    EXPECT_EQ(testsupport::KeysThatDoNothing(walk), std::vector<std::string>{}) << walk.start;
+  }
 }
 
 }  // namespace

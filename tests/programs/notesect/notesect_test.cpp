@@ -252,11 +252,15 @@ TEST(Notesect, DataCorrectNGoesBackToTheFirstLineWithEverythingKept) {
 }
 
 // A function key leaves a line with what it stored: typing on the line since
-// then is dropped, also by F2 on the way to DATA CORRECT.
-TEST(Notesect, AFunctionKeyDropsTheTypingOnItsLine) {
-  Notes n;
-  EXPECT_EQ(n.Run("1KEPT<TAB>DROPPED<F2>Y<F1>"), "RPTHUB");
-  EXPECT_EQ(n.Comment(1).substr(22, 140), Line("KEPT") + std::string(70, ' '));
+// then is dropped (F3 to the next line). F2, the way to DATA CORRECT, stores
+// the line as typed first: "Y" saves what the screen shows.
+TEST(Notesect, AFunctionKeyDropsTheTypingOnItsLineButF2KeepsIt) {
+  Notes dropped;
+  EXPECT_EQ(dropped.Run("1KEPT<TAB>DROPPED<F3><F2>Y<F1>"), "RPTHUB");
+  EXPECT_EQ(dropped.Comment(1).substr(22, 140), Line("KEPT") + std::string(70, ' '));
+  Notes kept;
+  EXPECT_EQ(kept.Run("1KEPT<TAB>TYPED<F2>Y<F1>"), "RPTHUB");
+  EXPECT_EQ(kept.Comment(1).substr(22, 140), Line("KEPT") + Line("TYPED"));
 }
 
 TEST(Notesect, ATenthPageSectionIsRefused) {

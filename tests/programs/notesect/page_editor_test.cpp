@@ -622,7 +622,9 @@ TEST(PageEditor, BackspaceAtTheFirstPositionStepsTheFieldNumberBack) {
   }
 }
 
-TEST(PageEditor, FunctionKeysLeaveWithTheStoredLine) {
+// Every function key but F2 drops what was typed on the line; F2, which
+// confirms the page, stores the line as typed first.
+TEST(PageEditor, FunctionKeysLeaveWithTheStoredLineF2WithTheLineTyped) {
   const char* keys[] = {"<F1>", "<F2>", "<F3>", "<F4>", "<F5>",
                         "<F6>", "<F7>", "<F8>", "<F9>", "<F10>"};
   for (int i = 0; i < 10; ++i) {
@@ -631,7 +633,7 @@ TEST(PageEditor, FunctionKeysLeaveWithTheStoredLine) {
              {{1, "HELLO"}},
              1,
              std::string("XY") + keys[i],
-             {{1, B("HELLO")}},
+             {{1, B(i == 1 ? "XYLLO" : "HELLO")}},
              "1:" + std::to_string(11 + i)});
   }
 }

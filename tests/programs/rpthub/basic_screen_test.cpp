@@ -1,6 +1,7 @@
 // Screen KVS04001: the rules of its fields, its keys, and the record it saves.
 #include <gtest/gtest.h>
 
+#include "kernel/form.h"
 #include "programs/rpthub/rpthub.h"
 #include "tests/programs/rpthub/entry_fixture.h"
 #include "tests/support/master_fixture.h"
@@ -198,6 +199,52 @@ TEST(BasicScreen, InServiceWarnings) {
   for (int row = 16; row <= 21; ++row) EXPECT_TRUE(RowIs(keep.vc, row, "")) << row;
 }
 
+// A day of the week that disagrees with the incident date (years 50 to 99
+// in the 1900s, 00 to 49 in the 2000s) is warned of with the right day; F5
+// enters the day again, ENTER keeps it.
+TEST(BasicScreen, TheDayOfTheWeekIsCheckedAgainstTheIncidentDate) {
+  struct Case {
+    std::string date, day;
+    const char* line1;  // "" when the day is right
+    const char* line2;
+  };
+  for (const Case& c : {
+           Case{"121526", "5", "W A R N I N G - The Incident Date 12-15-26 is a TUESDAY (3),",
+                "not a THURSDAY (5).  Please check if this is correct."},
+           Case{"121526", "3", "", ""}, Case{"070488", "2", "", ""},  // 1988
+           Case{"070449", "1", "", ""},                               // 2049
+           Case{"070449", "2", "W A R N I N G - The Incident Date 07-04-49 is a SUNDAY (1),",
+                "not a MONDAY (2).  Please check if this is correct."},  // 2049, not 1949
+           Case{"070450", "3", "", ""},                                  // 1950
+           Case{"022900", "3", "", ""},                                  // 2000
+       }) {
+    Entry e;
+    const Cursor at = AddUntil(e, c.date + c.day);
+    const std::string what = c.date + " day " + c.day;
+    if (std::string_view(c.line1).empty()) {
+      EXPECT_CURSOR(at, 3, 44, what);
+      EXPECT_TRUE(RowIs(e.vc, 16, "")) << what;
+      continue;
+    }
+    EXPECT_CURSOR(at, 23, 1, what);
+    EXPECT_TRUE(RowIs(e.vc, 16, std::string(10, ' ') + c.line1)) << what;
+    EXPECT_TRUE(RowIs(e.vc, 17, std::string(10, ' ') + c.line2)) << what;
+    EXPECT_TRUE(TextAt(e.vc, 19, 16, "Press 'F5' if you wish to re-enter the Day of Week"));
+    EXPECT_TRUE(TextAt(e.vc, 21, 16, "Press 'ENTER' if you wish to continue"));
+    EXPECT_EQ(e.vc.KeyLine(), "ENTER CONTINUES  F5 GOES BACK") << what;
+  }
+  // F5 enters the day again (the right one passes), ENTER keeps the wrong
+  // one; the warning goes either way.
+  Entry again;
+  EXPECT_EQ(AddUntil(again, "1215265<F5>"), (Cursor{3, 20}));
+  EXPECT_EQ(AddUntil(again, "1215265<F5>3"), (Cursor{3, 44}));
+  for (int row = 16; row <= 21; ++row) EXPECT_TRUE(RowIs(again.vc, row, "")) << row;
+  Entry keep;
+  EXPECT_EQ(AddUntil(keep, "1215265<ENTER>"), (Cursor{3, 44}));
+  for (int row = 16; row <= 21; ++row) EXPECT_TRUE(RowIs(keep.vc, row, "")) << row;
+  EXPECT_TRUE(TextAt(keep.vc, 3, 20, "5 THU"));
+}
+
 // Situation found 20 or more: no ignition factor; Backspace at the address
 // goes to property use digit 1.
 TEST(BasicScreen, TheIgnitionFactorIsSkippedForASituationOtherThanAFire) {
@@ -250,18 +297,20 @@ TEST(BasicScreen, MutualAid) {
     bool accepted;
     int bells;  // a typed answer that is refused rings the bell, a function key does not
   };
-  for (const Case& c : {Case{"R", true, 0}, Case{"G", true, 0}, Case{" ", true, 0},
-                        Case{"<ENTER>", false, 1}, Case{"X", false, 1}, Case{"r", false, 1},
-                        Case{"<F3>", false, 0}, Case{"<F4>", false, 0}, Case{"<F1>", false, 0}}) {
+  for (const Case& c :
+       {Case{"R", true, 0}, Case{"G", true, 0}, Case{" ", true, 0}, Case{"<ENTER>", false, 1},
+        Case{"X", false, 1}, Case{"r", false, 1}, Case{"<F3>", false, 0}, Case{"<F4>", false, 0}}) {
     Entry e;
     const Cursor at = AddUntil(e, before + c.keys);
     EXPECT_CURSOR(at, 4, c.accepted ? 53 : 38, c.keys);
     EXPECT_EQ(e.vc.Bells(), c.bells) << c.keys;
+    // A small letter says on the key line why it is refused.
+    EXPECT_EQ(e.vc.KeyLine() == kernel::kCapitalsOnly, c.keys == "r") << c.keys;
   }
 }
 
-// The screen-wide keys while adding: F1 leaves (unless a rule holds the
-// field), F2, F3 and F5 keep the field, F4 ends a plain field.
+// The screen-wide keys while adding: F1 leaves, F2, F3 and F5 keep the
+// field, F4 ends a plain field.
 TEST(BasicScreen, KeysWhileAdding) {
   ReportKeys r;
   struct Case {
@@ -276,9 +325,7 @@ TEST(BasicScreen, KeysWhileAdding) {
            Case{"-", 3, 6},
            Case{"<F4>", 3, 9},
            Case{"07<F4>", 3, 12},
-           Case{r.Times() + "<F4>", 4, 11},                 // adding: F4 does not skip a code
-           Case{r.Times() + "1<F1>", 4, 13},                // 0 is no situation found code
-           Case{r.date + r.dayOfWeek + "1000<F1>", 3, 59},  // arrival 0 is before the alarm
+           Case{r.Times() + "<F4>", 4, 11},  // adding: F4 does not skip a code
            // Backspace cannot leave a field whose value is outside its range:
            // the empty alarm time and day of week of a new report.
            Case{r.date + r.dayOfWeek + "<BS>", 3, 44},
@@ -302,10 +349,17 @@ TEST(BasicScreen, KeysWhileAdding) {
   e.RunOut(AddKeys(42, 0) + "07<F1>");
   EXPECT_TRUE(TextAt(e.vc, 1, 2, "KVS04007"));
   EXPECT_EQ(e.IncidentCount(), 0);
-  // The date check does not hold back F1.
-  Entry f;
-  f.RunOut(AddKeys(42, 0) + "0231<F1>");
-  EXPECT_TRUE(TextAt(f.vc, 1, 2, "KVS04007"));
+  // No rule of a field holds back F1: the date check, a code digit whose
+  // kept 0 is no code, an arrival before the alarm, an in-service time
+  // that would warn, an empty mutual aid.
+  for (const std::string& keys :
+       {std::string("0231"), r.Times() + "1", r.date + r.dayOfWeek + "1000",
+        r.date + r.dayOfWeek + "10001010", r.Times() + r.situation + r.action}) {
+    Entry f;
+    f.RunOut(AddKeys(42, 0) + keys + "<F1>");
+    EXPECT_TRUE(TextAt(f.vc, 1, 2, "KVS04007")) << keys;
+    EXPECT_EQ(f.vc.Bells(), 0) << keys;
+  }
 }
 
 TEST(BasicScreen, OfficersAndReportDates) {

@@ -165,7 +165,7 @@ TEST_F(TwoMonths, TheMarchEditListNamesEveryPlantedProblem) {
 TEST_F(TwoMonths, TheAprilEditList) {
   const std::vector<EditFinding> expected = {
       {"   107-00", "04-02-26", "REPORT KEY ALSO ON RECORD 8"},
-      {"   112-00", "04-11-26", "CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORTS ON FILE"},
+      {"   112-00", "04-11-26", "CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORT ON FILE"},
       {"   113-00", "", "RECORD 15: INCIDENT DATE NOT ENTERED"},
       {"   900-00 CAS 001", "", "CIVILIAN CASUALTY WITHOUT ITS INCIDENT"},
       {"   901-00 PAGE 01-1", "", "COMMENTS WITHOUT THEIR INCIDENT"},
@@ -210,7 +210,7 @@ TEST_F(TwoMonths, CasualtyCountsAreComparedWithTheReportsOnFile) {
   }
   EXPECT_EQ(reasons, (std::vector<std::string>{
                          "CIVILIAN CASUALTIES 1 ON REPORT, 2 REPORTS ON FILE",
-                         "FIRE SVC CASUALTIES 0 ON REPORT, 1 REPORTS ON FILE",
+                         "FIRE SVC CASUALTIES 0 ON REPORT, 1 REPORT ON FILE",
                          "CIVILIAN DEATHS 0 ON REPORT, 1 REPORTED ON FILE",
                          "FIRE SVC DEATHS 0 ON REPORT, 1 REPORTED ON FILE",
                      }));
@@ -229,8 +229,10 @@ TEST_F(TwoMonths, CommentCountsBeyondThePageSectionsOnFileAreListed) {
   for (const EditFinding& e : rptmenu::EditList(f)) {
     if (e.reason.starts_with("COMMENT PAGE-SECTIONS")) comments.push_back(e);
   }
-  EXPECT_EQ(comments, (std::vector<EditFinding>{{"   102-00", "03-05-26",
-                                                 "COMMENT PAGE-SECTIONS 2 ON REPORT, 0 ON FILE"}}));
+  EXPECT_EQ(
+      comments,
+      (std::vector<EditFinding>{{"   102-00", "03-05-26",
+                                 "COMMENT PAGE-SECTIONS 2 ON REPORT, 0 PAGE-SECTIONS ON FILE"}}));
 }
 
 TEST_F(TwoMonths, TheMonthlySummaryFigures) {

@@ -121,6 +121,9 @@ TEST_F(MonthExport, WritesEveryKindOfRecordAsCsvAndJsonLines) {
   EXPECT_EQ(firefighters[0].at("date_of_injury"), "2026-03-12");
   EXPECT_EQ(firefighters[0].at("time_of_injury"), "14:20");
   EXPECT_EQ(firefighters[0].at("name"), "FF E FROST");
+  // Symptom 41 stands on the fourth page of the symptom table (3030203).
+  EXPECT_EQ(firefighters[0].at("primary_symptom"), "41");
+  EXPECT_EQ(firefighters[0].at("primary_symptom_description"), "FRACTURE");
 
   const auto comments = Rows("2026-03-comments.csv", reports::CommentColumns());
   ASSERT_EQ(comments.size(), 1u);
@@ -190,6 +193,100 @@ TEST_F(MonthExport, TellsHowFarTheReadingAndTheWritingHaveGot) {
     EXPECT_EQ(told[i].total, r.incidents);
   }
   EXPECT_EQ(told.back().done, r.incidents);
+}
+
+// A section that was never saved exports no value in any of its columns:
+// empty in the CSV, null in JSON, whatever the zeros of a new record would
+// read as in the code tables. A section that was saved exports its codes.
+TEST_F(MonthExport, ASectionNeverSavedHasNoValueInAnyOfItsColumns) {
+  ASSERT_TRUE(reports::ExportRange(dir_.path(), reports::MonthRange(2026, 3)).ok);
+  const auto rows = Rows("2026-03-incidents.csv", reports::IncidentColumns());
+  std::istringstream lines(ReadExport("2026-03.jsonl"));
+  std::map<std::string, json> objects;  // by report number
+  for (std::string line; std::getline(lines, line);) {
+    const json o = json::parse(line);
+    objects[std::to_string(o.at("report_number").get<int>())] = o;
+  }
+  std::map<std::string, std::map<std::string, std::string>> byReport;
+  for (const auto& row : rows) byReport[row.at("report_number")] = row;
+  struct Case {
+    const char* report;
+    const char* column;
+    const char* csv;  // "" with a JSON null
+  };
+  for (const Case& c : {
+           // 101, an EMS call: neither section saved.
+           Case{"101", "complex", ""},
+           Case{"101", "complex_description", ""},
+           Case{"101", "area_of_origin", ""},
+           Case{"101", "injuries_fire_service", ""},
+           Case{"101", "mobile_property_year", ""},
+           Case{"101", "estimated_loss", ""},
+           Case{"101", "equipment_serial", ""},
+           Case{"101", "number_of_stories", ""},
+           Case{"101", "number_of_stories_description", ""},
+           Case{"101", "smoke_material_form", ""},
+           Case{"101", "fire_section_entered", "N"},
+           Case{"101", "situation_found", "32"},  // the basic section is saved
+           // 103, a structure fire with only its fire/casualty section.
+           Case{"103", "area_of_origin", "21"},
+           Case{"103", "estimated_loss", "0"},
+           Case{"103", "number_of_stories", ""},
+           Case{"103", "construction_type", ""},
+           // 100, both sections saved.
+           Case{"100", "number_of_stories", "2"},
+           Case{"100", "complex", "00"},
+       }) {
+    ASSERT_TRUE(byReport.count(c.report)) << c.report;
+    EXPECT_EQ(byReport[c.report].at(c.column), c.csv) << c.report << " " << c.column;
+    const json& value = objects.at(c.report).at(c.column);
+    if (std::string(c.csv).empty()) {
+      EXPECT_TRUE(value.is_null()) << c.report << " " << c.column << " " << value;
+    } else {
+      EXPECT_FALSE(value.is_null()) << c.report << " " << c.column;
+    }
+  }
+}
+
+// A delete transaction holds only its key and "D", so it has no date: it
+// goes with the next month sent on. Every month's export carries it, after
+// the month's records, with nothing but its key and type, and without the
+// casualties or comments that stand under its key.
+TEST_F(MonthExport, ADeleteTransactionWithoutADateGoesWithEveryMonthSentOn) {
+  auto incidents = testsupport::TwoMonthIncidents();
+  incidents.push_back(testsupport::DeleteTransaction(100, 2));
+  incidents.push_back(testsupport::DeleteTransaction(900));  // report 900 has a casualty on file
+  testsupport::WriteIncidents(dir_, incidents);
+  for (int month : {3, 4}) {
+    const reports::ExportResult r =
+        reports::ExportRange(dir_.path(), reports::MonthRange(2026, month));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.incidents, month == 3 ? 12 : 5) << month;
+    // Report 100's in March, 112's in April; none for the delete of 900.
+    EXPECT_EQ(r.civilianCasualties, 1) << month;
+    const std::string stem = month == 3 ? "2026-03" : "2026-04";
+    const auto rows = Rows(stem + "-incidents.csv", reports::IncidentColumns());
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(r.incidents));
+    const auto& last = rows[rows.size() - 2];
+    EXPECT_EQ(last.at("report_number"), "100");
+    EXPECT_EQ(last.at("exposure"), "2");
+    EXPECT_EQ(last.at("transaction_type"), "D");
+    for (const char* empty :
+         {"incident_date", "day_of_week", "situation_found", "situation_found_description",
+          "alarm_time", "number_of_alarms", "area_of_origin", "number_of_stories"}) {
+      EXPECT_EQ(last.at(empty), "") << empty;
+    }
+    EXPECT_EQ(rows.back().at("report_number"), "900");
+    std::istringstream lines(ReadExport(stem + ".jsonl"));
+    std::vector<json> objects;
+    for (std::string line; std::getline(lines, line);) objects.push_back(json::parse(line));
+    ASSERT_EQ(objects.size(), rows.size());
+    const json& d = objects.back();
+    EXPECT_EQ(d.at("record_number"), static_cast<int>(incidents.size()));
+    EXPECT_TRUE(d.at("situation_found").is_null());
+    EXPECT_TRUE(d.at("incident_date").is_null());
+    EXPECT_TRUE(d.at("civilian_casualties").empty());
+  }
 }
 
 TEST_F(MonthExport, ADateRangeNamesItsFilesByBothDates) {

@@ -107,6 +107,60 @@ TEST_F(Listings, TheIncidentListHasOneEightyColumnRowPerIncident) {
   }
   EXPECT_EQ(rptmenu::IncidentList({}, range, book_).lines,
             std::vector<std::string>{" NO INCIDENTS IN THESE DATES"});
+  // One of anything is said in the singular.
+  EXPECT_EQ(rptmenu::IncidentList({facts.incidents[0]}, range, book_).lines.back(),
+            " 1 INCIDENT RECORD");
+  EXPECT_EQ(rptmenu::EditListing({{"   100-00", "", "ADDRESS NOT ENTERED"}}, range).lines.back(),
+            " 1 PROBLEM FOUND");
+}
+
+// Delete transactions as entry files them (key and "D", no date) wait to be
+// sent with the next month: every incident list and monthly summary takes
+// them, listed apart, and the edit list names them as waiting, not as
+// problems of an undated record.
+TEST_F(Listings, DeleteTransactionsWithoutADateGoWithTheMonthListedApart) {
+  auto incidents = testsupport::TwoMonthIncidents();
+  incidents.push_back(testsupport::DeleteTransaction(500, 1));  // record 16
+  testsupport::WriteIncidents(dir_, incidents);
+  const auto april = reports::MonthRange(2026, 4);
+  const auto facts = rptmenu::ReadFacts(dir_.path(), april);
+
+  const std::vector<std::string> list =
+      rptmenu::IncidentList(facts.incidents, april, book_, facts.pendingDeletes).lines;
+  ASSERT_EQ(list.size(), 6u);
+  EXPECT_EQ(list[3], "");
+  EXPECT_EQ(list[4], "D   500-01 DELETE TRANSACTION, NO DATE");
+  EXPECT_EQ(list[5], " 3 INCIDENT RECORDS, 1 DELETE TRANSACTION WITHOUT DATE");
+  EXPECT_EQ(rptmenu::IncidentList({}, april, book_, facts.pendingDeletes).lines.back(),
+            " 0 INCIDENT RECORDS, 1 DELETE TRANSACTION WITHOUT DATE");
+
+  const std::vector<rptmenu::EditFinding> problems = rptmenu::EditList(facts);
+  for (const rptmenu::EditFinding& e : problems) EXPECT_NE(e.label, "   500-01") << e;
+  const std::vector<std::string> edit =
+      rptmenu::EditListing(problems, april, rptmenu::WaitingToBeSent(facts)).lines;
+  ASSERT_EQ(edit.size(), 9u);
+  EXPECT_EQ(edit[5], " 5 PROBLEMS FOUND");
+  EXPECT_EQ(edit[6], "");
+  EXPECT_EQ(edit[7], "    500-01           RECORD 16: DELETE TRANSACTION WAITING TO BE SENT");
+  EXPECT_EQ(edit[8], " 1 DELETE TRANSACTION WAITING TO BE SENT WITH THIS MONTH");
+
+  // The summary of April counts it; that of March too, beside its dated one.
+  for (const auto& [month, deletes] : {std::pair{4, 1}, std::pair{3, 2}}) {
+    const auto range = reports::MonthRange(2026, month);
+    const rptmenu::MonthSummary s =
+        rptmenu::Summarize(rptmenu::ReadFacts(dir_.path(), range), range);
+    EXPECT_EQ(s.pendingDeletes, 1) << month;
+    const std::vector<std::string> lines = rptmenu::SummaryListing(s, book_).lines;
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(),
+                  " DELETE TRANSACTIONS                           " + std::to_string(deletes)),
+        lines.end())
+        << month;
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "   OF WHICH WITHOUT DATE                       1"),
+        lines.end())
+        << month;
+  }
 }
 
 TEST_F(Listings, ALongListPrintsOnPagesWithTheHeadingOnEach) {
@@ -139,7 +193,7 @@ TEST_F(Listings, TheEditListAndTheYearAreRowsOfEightyColumns) {
   EXPECT_EQ(e.subject, "MONTH 04-26");
   EXPECT_EQ(e.lines, (std::vector<std::string>{
                          "    107-00 04-02-26  REPORT KEY ALSO ON RECORD 8",
-                         "    112-00 04-11-26  CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORTS ON FILE",
+                         "    112-00 04-11-26  CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORT ON FILE",
                          "    113-00           RECORD 15: INCIDENT DATE NOT ENTERED",
                          "    900-00 CAS 001   CIVILIAN CASUALTY WITHOUT ITS INCIDENT",
                          "    901-00 PAGE 01-1 COMMENTS WITHOUT THEIR INCIDENT",

@@ -11,6 +11,7 @@ namespace testsupport {
 records::IncidentRecord MakeIncident(const FixtureIncident& f) {
   records::IncidentRecord r =
       records::NewIncident(records::ReportKey(f.reportNo, f.exposure), f.type);
+  if (f.keyOnly) return r;
   if (f.date.size() == 6) {
     r.incidentMonth = f.date.substr(0, 2);
     r.incidentDay = f.date.substr(2, 2);
@@ -51,6 +52,15 @@ records::IncidentRecord MakeIncident(const FixtureIncident& f) {
   r.civilianCasualties = f.civilianCasualties;
   r.fireServiceCasualties = f.fireServiceCasualties;
   return r;
+}
+
+FixtureIncident DeleteTransaction(long reportNo, int exposure) {
+  FixtureIncident f;
+  f.reportNo = reportNo;
+  f.exposure = exposure;
+  f.type = 'D';
+  f.keyOnly = true;
+  return f;
 }
 
 std::vector<FixtureIncident> TwoMonthIncidents() {
@@ -189,6 +199,7 @@ void WriteCasualties(const TempDir& dir) {
   f.name = "FF E FROST";
   f.type = 1;
   f.severity = 2;
+  f.symptom = 41;
   f.transactionType = " ";
   dir.Write("KVR04004.DAT", records::PackFireServiceCasualty(f));
 }
@@ -229,6 +240,8 @@ void WriteReportTables(const TempDir& dir) {
                {"1091410", {{"419", "ONE-, TWO-FAMILY DWELLING, OTHER"}}},
                {"1091500", {{"59", "OFFICE, OTHER"}}},
                {"1091590", {{"599", "BUSINESS OFFICE"}}},
+               {"3030200", {{"10", "SMOKE INHALATION"}, {"11", "BURNS"}}},
+               {"3030203", {{"41", "FRACTURE"}}},
            });
 }
 

@@ -31,7 +31,13 @@ struct FixtureIncident {
   int action = 1;
   int civilianCasualties = 0, fireServiceCasualties = 0;
   int injuriesOther = 0, fatalitiesOther = 0, injuriesFireService = 0, fatalitiesFireService = 0;
+  // The record as entry makes a delete transaction: the key, its exposure
+  // and the type, nothing else (no date).
+  bool keyOnly = false;
 };
+
+// A delete transaction as entry files it: key and "D" only, no date.
+FixtureIncident DeleteTransaction(long reportNo, int exposure = 0);
 
 records::IncidentRecord MakeIncident(const FixtureIncident& f);
 
@@ -45,7 +51,7 @@ void WriteIncidents(const TempDir& dir, const std::vector<FixtureIncident>& inci
 
 // The casualty reports of the fixture: civilian casualty 1 of reports 100
 // and 112 (injuries) and of report 900, which is not on file (a death);
-// fire-service casualty 1 of report 104 (an injury).
+// fire-service casualty 1 of report 104 (an injury, symptom 41).
 void WriteCasualties(const TempDir& dir);
 
 // Comment page 1, section 1 of report 100 (two lines, with quotes and a
@@ -53,7 +59,8 @@ void WriteCasualties(const TempDir& dir);
 void WriteComments(const TempDir& dir);
 
 // The code tables of the situation found, action taken and property use
-// (first digits and the second digits the fixture uses).
+// (first digits and the second digits the fixture uses), and two pages of
+// the fire-service symptom table (3030200 and 3030203, which holds 41).
 void WriteReportTables(const TempDir& dir);
 
 }  // namespace testsupport

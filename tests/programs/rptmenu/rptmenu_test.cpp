@@ -14,6 +14,8 @@
 
 #include "platform/progress.h"
 #include "platform/virtual_console.h"
+#include "records/department.h"
+#include "records/reports/neris_settings.h"
 #include "tests/programs/rptmenu/csv_reader.h"
 #include "tests/programs/rptmenu/report_fixture.h"
 #include "tests/support/pdf_text.h"
@@ -68,7 +70,7 @@ TEST_F(ReportsMenu, TheMenuOffersTheFiveFunctionsAndF1ReturnsToTheMainMenu) {
   EXPECT_TRUE(RowIs(vc_, 5, "                             1 - INCIDENT LIST BY DATES"));
   EXPECT_TRUE(RowIs(vc_, 7, "                             2 - MONTHLY INCIDENT EDIT LIST"));
   EXPECT_TRUE(RowIs(vc_, 9, "                             3 - CREATE MONTHLY REPORT FILE"));
-  EXPECT_TRUE(RowIs(vc_, 11, "                             4 - PRINT MONTHLY REPORTS"));
+  EXPECT_TRUE(RowIs(vc_, 11, "                             4 - MONTHLY INCIDENT SUMMARY"));
   EXPECT_TRUE(RowIs(vc_, 13, "                             5 - UPDATE REPORT SUMMARIES"));
   EXPECT_TRUE(RowIs(vc_, 15, "                             _ - SELECT FUNCTION"));
   EXPECT_EQ(CursorRow(), 15);
@@ -103,31 +105,34 @@ TEST_F(ReportsMenu, TheIncidentsOfAWeekInDateAndAlarmTimeOrder) {
 }
 
 TEST_F(ReportsMenu, ADateThatCannotBeOrAnEndBeforeTheStartIsAskedAgain) {
+  // The key line names Backspace only where the value kept lets the field
+  // go back (a month or day never typed is 0, out of its range), and what
+  // Enter gives where the value typed before is kept but not shown.
+  constexpr const char* kLeave = "F1 LEAVE";
+  constexpr const char* kBack = "F1 LEAVE  BACKSPACE PREVIOUS FIELD";
   struct Case {
     std::string keys;
     int col;    // where the cursor waits on row 3
     int bells;  // each refusal rings the bell once
+    std::string keyLine;
   };
   for (const Case& c : {
-           Case{"1023026", 15, 1},        // 02-30-26: the day again
-           Case{"1030526030126", 31, 1},  // TO before FROM: the TO month again
-           Case{"10301<BS>", 15, 0},      // Backspace at a field's start: one field back
-           Case{"1<BS>", 12, 1},          // ... but not before the first
-           Case{"1<ENTER>", 12, 1},       // a month never typed is asked again
-           Case{"10301<ENTER>", 31, 0},   // a year never typed is 00 (2000): on to TO
-           Case{"103<F5><F3>-", 15, 1},   // other keys keep the cursor on the field
-           Case{"2<ENTER>", 8, 1},        // the month of the edit list
-           Case{"5<F6>", 7, 0},           // the year of the summaries
+           Case{"1023026", 15, 1, "ENTER = 30 AGAIN  " + std::string(kBack)},  // 02-30-26: the day
+           Case{"1030526030126", 31, 1, "ENTER = 03 AGAIN  " + std::string(kBack)},  // TO < FROM
+           Case{"10301<BS>", 15, 0, "ENTER = 01 AGAIN  " + std::string(kBack)},  // one field back
+           Case{"1<BS>", 12, 1, kLeave},         // ... but not before the first
+           Case{"1<ENTER>", 12, 1, kLeave},      // a month never typed is asked again
+           Case{"10301<ENTER>", 31, 0, kLeave},  // a year never typed is 00 (2000): on to TO
+           Case{"103<F5><F3>-", 15, 1, kLeave},  // other keys keep the cursor on the field
+           Case{"2<ENTER>", 8, 1, kLeave},       // the month of the edit list
+           Case{"5<F6>", 7, 0, kLeave},          // the year of the summaries
        }) {
     const int before = vc_.Bells();
     RunUntilKeysEnd(c.keys);
     EXPECT_EQ(CursorRow(), 3) << c.keys;
     EXPECT_EQ(CursorCol(), c.col) << c.keys;
     EXPECT_EQ(vc_.Bells() - before, c.bells) << c.keys;
-    EXPECT_EQ(vc_.KeyLine(), c.col == 12 || c.col == 8 || c.col == 7
-                                 ? "F1 LEAVE"
-                                 : "F1 LEAVE  BACKSPACE PREVIOUS FIELD")
-        << c.keys;
+    EXPECT_EQ(vc_.KeyLine(), c.keyLine) << c.keys;
   }
   EXPECT_EQ(Run("103<F1><F1>"), "APPMENU");
 }
@@ -193,7 +198,7 @@ TEST_F(ReportsMenu, TheEditListOfAMonthNamesEachProblem) {
   EXPECT_TRUE(RowIs(vc_, 3, " MONTH 04-26"));
   EXPECT_TRUE(RowIs(vc_, 7, "    107-00 04-02-26  REPORT KEY ALSO ON RECORD 8"));
   EXPECT_TRUE(
-      RowIs(vc_, 8, "    112-00 04-11-26  CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORTS ON FILE"));
+      RowIs(vc_, 8, "    112-00 04-11-26  CIVILIAN CASUALTIES 2 ON REPORT, 1 REPORT ON FILE"));
   EXPECT_TRUE(RowIs(vc_, 9, "    113-00           RECORD 15: INCIDENT DATE NOT ENTERED"));
   EXPECT_TRUE(RowIs(vc_, 10, "    900-00 CAS 001   CIVILIAN CASUALTY WITHOUT ITS INCIDENT"));
   EXPECT_TRUE(RowIs(vc_, 11, "    901-00 PAGE 01-1 COMMENTS WITHOUT THEIR INCIDENT"));
@@ -224,9 +229,25 @@ TEST_F(ReportsMenu, CreateMonthlyReportFileShowsWhereTheFilesWent) {
   EXPECT_TRUE(RowIs(vc_, 9, "   EXPORT/2026-03-incidents.csv"));
   EXPECT_TRUE(RowIs(vc_, 13, "   EXPORT/2026-03.jsonl"));
   EXPECT_TRUE(RowIs(vc_, 15, " 10 INCIDENT RECORDS"));
-  EXPECT_TRUE(RowIs(vc_, 16, " 1 CIVILIAN AND 1 FIRE SERVICE CASUALTIES, 1 COMMENT SECTIONS"));
+  EXPECT_TRUE(RowIs(vc_, 16, " 1 CIVILIAN CASUALTY, 1 FIRE SERVICE CASUALTY, 1 COMMENT SECTION"));
+  // Without the department's NERIS settings the NERIS files are not made,
+  // and the screen says why.
+  EXPECT_TRUE(RowIs(
+      vc_, 17, " NERIS FILES NOT WRITTEN - THE NERIS SETTINGS ARE NOT SET (NO NERIS.DAT); SET"));
+  EXPECT_TRUE(
+      RowIs(vc_, 18, " THEM WITH KVSETUP --NERIS-ID FDNNNNNNNN --TIME-ZONE ZONE --STATE ST DIR"));
   EXPECT_TRUE(RowIs(vc_, 24, "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F1 MENU"));
   EXPECT_TRUE(dir_.Exists("EXPORT/2026-03-comments.csv"));
+}
+
+TEST_F(ReportsMenu, CreateMonthlyReportFileCountsTheNerisSubmissions) {
+  ASSERT_EQ(reports::WriteNerisSettings(dir_.path(), {"FD17000001", "IL", "America/Chicago"}), "");
+  RunUntilKeysEnd("30326");
+  EXPECT_TRUE(RowIs(vc_, 14, "   EXPORT/2026-03-neris.jsonl"));
+  EXPECT_TRUE(RowIs(vc_, 15, "   EXPORT/2026-03-neris-report.txt"));
+  EXPECT_TRUE(
+      RowIs(vc_, 19, " NERIS: 4 WRITTEN, 5 LEFT OUT, 1 DELETED (SEE THE NERIS REPORT FILE)"))
+      << vc_.Row(19);
 }
 
 // An export of many incidents shows on row 25 how far the writing has got,
@@ -255,9 +276,30 @@ TEST_F(ReportsMenu, AnExportOfManyIncidentsShowsItsProgressOnRow25) {
   EXPECT_TRUE(RowIs(vc_, 15, " 2000 INCIDENT RECORDS"));
 }
 
-TEST_F(ReportsMenu, PrintMonthlyReportsPrintsTheSummaryWithItsChart) {
+// Function 4 shows the summary of the month; only F6 prints it. A month
+// without any incident record says so, offers no F6 and prints nothing.
+TEST_F(ReportsMenu, TheMonthlySummaryIsShownAndPrintedOnlyByF6) {
   RunUntilKeysEnd("40326");
+  EXPECT_TRUE(RowIs(
+      vc_, 1, " KVS04024                   MONTHLY INCIDENT SUMMARY                  F1 = MENU"));
   EXPECT_TRUE(RowIs(vc_, 7, " INCIDENT REPORTS                              8"));
+  EXPECT_TRUE(RowIs(vc_, 24, "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F6 PRINT   F1 MENU"));
+  EXPECT_EQ(vc_.Row(23).find("PRINTED"), std::string::npos) << vc_.Row(23);
+  EXPECT_FALSE(dir_.Exists("PRINTOUT"));
+
+  RunUntilKeysEnd("40226<F6>");
+  EXPECT_TRUE(RowIs(vc_, 7, " NO INCIDENTS IN MONTH 02-26 - NOTHING TO PRINT"));
+  EXPECT_TRUE(RowIs(vc_, 24, "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F1 MENU"));
+  EXPECT_FALSE(dir_.Exists("PRINTOUT"));
+  EXPECT_EQ(Run("<F1><F1>"), "APPMENU");
+}
+
+// The printed summary: the text file ends with the chart in asterisks; the
+// PDF leaves those lines out and draws the chart once, as bars, on a page of
+// its own that carries the heading of every page of the report.
+TEST_F(ReportsMenu, F6PrintsTheSummaryWithItsChartUnderTheHeading) {
+  dir_.Write("FDMAST.DAT", records::PackDepartment(records::MakeDepartment("12345", "METRO FD")));
+  RunUntilKeysEnd("40326<F6>");
   EXPECT_NE(vc_.Row(23).find("PRINTED AS PRINTOUT/"), std::string::npos) << vc_.Row(23);
   std::string printed;
   fs::path pdf;
@@ -269,21 +311,29 @@ TEST_F(ReportsMenu, PrintMonthlyReportsPrintsTheSummaryWithItsChart) {
   EXPECT_NE(
       printed.find("   1 FIRE, EXPLOSION              5  ****************************************"),
       std::string::npos);
-  // The PDF: the printed page, then the chart drawn on a page of its own,
-  // one bar for each group found (0, 1, 3 and 4), the fires' five times as
-  // long as the others.
   const auto pages = testsupport::PdfPages(pdf);
   ASSERT_EQ(pages.size(), 2u);
-  std::string chart;
+  std::string text, chart;
+  for (const std::string& line : pages[0]) text += line + "\n";
   for (const std::string& line : pages[1]) chart += line + "\n";
-  for (const char* text : {"INCIDENTS BY SITUATION FOUND GROUP, MONTH 03-26", "0 NOT CODED",
-                           "1 FIRE, EXPLOSION", "3 RESCUE CALL", "4 HAZARDOUS CONDITION"}) {
-    EXPECT_NE(chart.find(text), std::string::npos) << text << " in\n" << chart;
+  EXPECT_EQ(text.find('*'), std::string::npos) << text;
+  EXPECT_EQ(text.find("INCIDENTS BY SITUATION FOUND GROUP"), std::string::npos) << text;
+  EXPECT_NE(text.find("90TH PERCENTILE, MINUTES"), std::string::npos) << text;
+  // One bar for each group found (0, 1, 3 and 4), the fires' five times as
+  // long as the others, under the heading of page 2.
+  for (const char* want :
+       {"MONTHLY INCIDENT SUMMARY:", "METRO FD", "FDID: 12345", "MONTH 03-26", "PAGE 2",
+        "INCIDENTS BY SITUATION FOUND GROUP, MONTH 03-26", "0 NOT CODED", "1 FIRE, EXPLOSION",
+        "3 RESCUE CALL", "4 HAZARDOUS CONDITION"}) {
+    EXPECT_NE(chart.find(want), std::string::npos) << want << " in\n" << chart;
   }
+  EXPECT_EQ(chart.find('*'), std::string::npos) << chart;
+  EXPECT_LT(chart.find("PAGE 2"), chart.find("INCIDENTS BY SITUATION FOUND GROUP")) << chart;
   const std::vector<int> bars = testsupport::PdfBars(pdf, 2);
   ASSERT_EQ(bars.size(), 4u);
   EXPECT_NEAR(bars[1], 300, 2);
   for (int i : {0, 2, 3}) EXPECT_NEAR(bars[static_cast<std::size_t>(i)], 60, 2) << i;
+  EXPECT_TRUE(testsupport::PdfBars(pdf, 1).empty());
 }
 
 TEST_F(ReportsMenu, UpdateReportSummariesShowsAndStoresTheMonthsOfAYear) {
@@ -370,7 +420,7 @@ TEST_F(ReportsMenu, NoOutputIsWrittenThroughALinkedFolder) {
   for (const Case& c :
        {Case{"1030126030726<F6>", "PRINTOUT", 23,
              "NOT PRINTED - PRINTOUT IS A LINK TO ANOTHER FOLDER"},
-        Case{"40326", "PRINTOUT", 23, "NOT PRINTED - PRINTOUT IS A LINK TO ANOTHER FOLDER"},
+        Case{"40326<F6>", "PRINTOUT", 23, "NOT PRINTED - PRINTOUT IS A LINK TO ANOTHER FOLDER"},
         Case{"30326", "EXPORT", 7, " EXPORT NOT WRITTEN - EXPORT IS A LINK TO ANOTHER FOLDER"},
         Case{"526", "EXPORT", 23, "NOT STORED - EXPORT IS A LINK TO ANOTHER FOLDER"}}) {
     testsupport::TempDir elsewhere;

@@ -130,3 +130,30 @@ TEST(Accmnt04, EndsWhenTheApplicationHasNoRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// The application number stays after a save while the screen painted anew
+// shows "_": the key line says what Enter gives. A small "y" at DATA
+// CORRECT is refused with the bell, and the key line says why.
+TEST(Accmnt04, TheKeyLineSaysWhatEnterGivesAndWhyASmallLetterIsRefused) {
+  struct Case {
+    const char* keys;
+    const char* line;
+    int bells;
+  };
+  for (const Case& c : {
+           Case{"", "1 ENTRY  2 REPORTS  3 UTILITIES  F1 LEAVE", 0},
+           Case{"3<F2>Y", "1 ENTRY  2 REPORTS  3 UTILITIES  F1 LEAVE  ENTER = 3 AGAIN", 0},
+           Case{"3<F2>", "Y SAVES  N GOES BACK TO THE FIRST FIELD", 0},
+           Case{"3<F2>y", "CAPITAL LETTERS ONLY - IS CAPS LOCK OFF?", 1},
+           Case{"3<F2>yX", "Y SAVES  N GOES BACK TO THE FIRST FIELD", 2},
+       }) {
+    Maintenance m({kFour, kFour, kFour});
+    EXPECT_THROW(m.Run(c.keys), platform::ScriptExhausted) << c.keys;
+    EXPECT_EQ(m.vc.KeyLine(), c.line) << c.keys;
+    EXPECT_EQ(m.vc.Bells(), c.bells) << c.keys;
+  }
+}
+
+}  // namespace
