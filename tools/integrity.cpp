@@ -503,7 +503,7 @@ Result Repair(const fs::path& dir) {
 
 std::string Format(const FileLine& line) {
   std::string name = line.name;
-  name.resize(std::max<std::size_t>(name.size(), 14), ' ');
+  name.resize(std::max<std::size_t>(name.size() + 1, 14), ' ');
   std::string out = name + (line.ok ? "ok     " : "WRONG  ") + line.text + "\n";
   for (const std::string& d : line.details) out += "    " + d + "\n";
   return out;
