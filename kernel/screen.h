@@ -29,8 +29,15 @@ void ShowScreenTexts(Kernel& k, int screenNo);
 
 // The key line of the field or choice in hand: the keys that work there, in
 // the system's words, shown below the screen where the terminal has room
-// (platform::Console::ShowKeyLine). "" for none.
+// (platform::Console::ShowKeyLine). "" for none. A line too long for the 80
+// columns is shown as FitKeyLine gives it.
 void ShowKeyLine(Kernel& k, std::string_view keys);
+// keys as they fit the 80 columns of the key line: as they stand when they
+// fit; otherwise each part that names a function key or Backspace keeps the
+// key and the first word of what it does ("BACKSPACE PREVIOUS FIELD" gives
+// "BACKSPACE PREVIOUS", "F5 NEXT PAGE" "F5 NEXT"), so that every key stays
+// named.
+std::string FitKeyLine(std::string_view keys);
 
 // Prints text at (row, col), the cursor placed as the kernel variant does.
 void PrintAt(Kernel& k, int row, int col, std::string_view text);

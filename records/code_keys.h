@@ -74,6 +74,8 @@ inline constexpr std::string_view kWhereInjuryOccurred = "3060200";
 // The cause of a fire fighter's injury: its first digit in this table, the
 // second part in the pages reached through that digit.
 inline constexpr std::string_view kFireFighterCause = "3070100";
+// The pages of the second part reached through one first digit.
+inline constexpr int kFireFighterCausePages = 3;
 inline constexpr std::string_view kMedicalCare = "3070200";
 
 // The protective equipment: worn, status, type of problem (face protection

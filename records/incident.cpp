@@ -6,9 +6,11 @@
 #include <map>
 
 #include "kernel/text.h"
-#include "records/codec.h"
+#include "platform/codec.h"
 
 namespace records {
+
+namespace codec = platform::codec;
 
 namespace {
 

@@ -8,7 +8,7 @@
 // Every program that saves the record unpacks all of it and packs all of it
 // back, so the bytes it does not edit are written as they were read.
 //
-// Encodings (records/codec.h): text fields keep their stored characters
+// Encodings (platform/codec.h): text fields keep their stored characters
 // (width characters, trailing blanks included) and are blank-filled or cut on
 // packing; digit strings and one-digit codes are numbers here and are written
 // zero-filled ("0" for a one-digit 0, never a blank).

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "kernel/files.h"
 #include "kernel/form.h"
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
+#include "platform/files.h"
 #include "records/security.h"
 
 namespace accmnt04 {
@@ -71,9 +72,9 @@ struct Maintenance {
   void ShowSlots() {
     for (int i = 0; i < records::kSecuritySlots; ++i) {
       k.con.Locate(SlotRow(i), CodeCol(i), false);
-      k.con.Print(kernel::PadRight(rec.slots[i].code, records::kSecurityCodeWidth));
+      k.con.Print(platform::codec::PadText(rec.slots[i].code, records::kSecurityCodeWidth));
       k.con.Locate(SlotRow(i), NameCol(i), false);
-      k.con.Print(kernel::PadRight(rec.slots[i].name, records::kSecurityNameWidth));
+      k.con.Print(platform::codec::PadText(rec.slots[i].name, records::kSecurityNameWidth));
     }
   }
 
@@ -81,10 +82,8 @@ struct Maintenance {
     const int before = application;
     // The number stays from the last record and Enter gives it again; the
     // screen, painted anew, shows "_".
-    kernel::ShowKeyLine(
-        k, std::string("1 ENTRY  2 REPORTS  3 UTILITIES  F1 LEAVE") +
-               (application != 0 ? "  " + kernel::EnterAgain(std::to_string(application))
-                                 : std::string()));
+    kernel::ShowKeyLine(k, kernel::KeysAndEnterAgain("1 ENTRY  2 REPORTS  3 UTILITIES  F1 LEAVE",
+                                                     application, 1, 3));
     const float value = kernel::InputNumber(k, 3, 29, 1, 1, 3, static_cast<float>(application));
     if (k.ExitCode == kernel::kExitMinus) {
       // "-" would make the number negative; the field is simply asked again.
@@ -95,7 +94,7 @@ struct Maintenance {
     application = static_cast<int>(value);
     if (k.ExitCode != kernel::kExitEnter) return;
     std::string image;
-    if (k.File(kernel::kMasterFile).Read(application, image) != 0) {
+    if (k.File(platform::kMasterFile).Read(application, image) != 0) {
       end = true;
       return;
     }
@@ -143,7 +142,7 @@ struct Maintenance {
   // and forces it to the disk.
   platform::WriteResult Save() {
     for (auto& slot : rec.slots) {
-      if (kernel::PadRight(slot.code, records::kSecurityCodeWidth) == "    ") {
+      if (platform::codec::PadText(slot.code, records::kSecurityCodeWidth) == "    ") {
         slot.code.clear();
         slot.name.clear();
       }

@@ -10,11 +10,13 @@
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "platform/programs.h"
 #include "records/casualty.h"
-#include "records/codec.h"
 
 namespace casualty {
+
+namespace codec = platform::codec;
 
 kernel::Screen CasualtyMenuScreen() {
   return {1,
@@ -33,10 +35,10 @@ Casualty::Casualty(platform::Session& session, const kernel::ScreenTable& screen
     : Entry(session, screens, kernel::Variant::A), kind(kind_) {}
 
 void Casualty::ShowIncidentNo() {
-  const std::string report = records::codec::PadText(handOver.key, records::kReportKeyLength);
+  const std::string report = platform::codec::PadText(handOver.key, records::kReportKeyLength);
   kernel::PrintAt(k, 1, 16,
                   kernel::FormatUsing(static_cast<double>(records::KeyReportNo(report)), "######") +
-                      "-" + kernel::ZeroPad(static_cast<float>(records::KeyExposure(report)), 2));
+                      "-" + platform::codec::ZeroFill(records::KeyExposure(report), 2));
 }
 
 void Casualty::ShowCasualtyNo() { kernel::PrintAt(k, 3, 13, kernel::FormatUsing(number, "###")); }
@@ -259,7 +261,9 @@ void Program::Change() {
   for (;;) {
     kernel::PrintAt(k_, kNumberRow, kNumberCol, kEnterCasualtyNo);
     k_.FieldNo = 1;
-    kernel::ShowKeyLine(k_, "TYPE THE CASUALTY NUMBER  F1 BACK TO THE MENU");
+    kernel::ShowKeyLine(
+        k_, kernel::KeysAndEnterAgain("TYPE THE CASUALTY NUMBER  F1 BACK TO THE MENU", lastNumber_,
+                                      1, 999));
     const int number = static_cast<int>(kernel::InputNumber(k_, kNumberRow, kNumberCol, 3, 1, 999,
                                                             static_cast<float>(lastNumber_)));
     if (k_.ExitCode != kernel::kExitEnter) return;
@@ -296,7 +300,7 @@ void Program::Change() {
 // reported saved before every write has landed.
 platform::WriteResult Program::Save() {
   const std::string image =
-      screen_.RecordImage(records::codec::PadText(c_.handOver.transactionType, 1));
+      screen_.RecordImage(platform::codec::PadText(c_.handOver.transactionType, 1));
   platform::RandomFile& data = k_.File(platform::kSectionFile);
   if (appending_ && !appended_) {
     if (platform::WriteResult r =

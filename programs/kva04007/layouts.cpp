@@ -4,18 +4,18 @@
 #include <initializer_list>
 
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "records/casualty.h"
 #include "records/code_field.h"
 #include "records/code_keys.h"
-#include "records/codec.h"
 
 namespace kva04007 {
 
 namespace keys = records::code_keys;
 
 using platform::LinePrinter;
-using records::codec::DigitChar;
-using records::codec::ZeroFill;
+using platform::codec::DigitChar;
+using platform::codec::ZeroFill;
 
 // --- formats --------------------------------------------------------------------
 
@@ -25,7 +25,7 @@ std::string TimeText(int hhmm) {
 }
 
 std::string DateText(std::string_view month, std::string_view day, std::string_view year) {
-  using records::codec::PadText;
+  using platform::codec::PadText;
   return PadText(month, 2) + "-" + PadText(day, 2) + "-" + PadText(year, 2);
 }
 
@@ -60,34 +60,15 @@ std::string_view Mark(char transactionType) {
 
 std::string Description(CodeTables& tables, std::string_view key, std::string_view code) {
   const records::CodeTable* table = tables.Find(key);
-  if (table == nullptr || code.empty()) return "";
-  for (const records::CodeEntry& e : table->entries) {
-    if (e.code.size() >= code.size() && e.code.substr(e.code.size() - code.size()) == code) {
-      return e.description;
-    }
-  }
-  return "";
+  const records::CodeEntry* entry = table != nullptr ? records::FindCode(*table, code) : nullptr;
+  return entry != nullptr ? entry->description : "";
 }
 
-std::string PagedDescription(CodeTables& tables, std::string_view firstKey, int pages,
+std::string PagedDescription(CodeTables& tables, const records::PagedTable& table,
                              std::string_view code) {
-  std::string key = kernel::PadRight(firstKey, records::kCodeTableKeyWidth);
-  for (int page = 0; page < pages; ++page) {
-    const records::CodeTable* table = tables.Find(key);
-    if (table != nullptr) {
-      for (const records::CodeEntry& e : table->entries) {
-        if (e.code.size() >= code.size() && e.code.substr(e.code.size() - code.size()) == code) {
-          return e.description;
-        }
-      }
-    }
-    // The next page: the key one more (its last digit; pages are fewer
-    // than ten).
-    char& last = key.back();
-    if (last < '0' || last >= '9') break;
-    ++last;
-  }
-  return "";
+  const records::CodeEntry* entry = records::FindPagedCode(
+      [&tables](std::string_view key) { return tables.Find(key); }, table, code);
+  return entry != nullptr ? entry->description : "";
 }
 
 namespace {
@@ -158,9 +139,9 @@ char TypeOf(const std::string& transactionType) {
 void Heading(LinePrinter& lp, int titleCol, std::string_view title, int nameCol, int markCol,
              char transactionType, const records::DepartmentRecord& department) {
   At(lp, titleCol, title);
-  At(lp, nameCol, records::codec::PadText(department.name, 30));
+  At(lp, nameCol, platform::codec::PadText(department.name, 30));
   At(lp, 51, "FDID:");
-  At(lp, 57, records::codec::PadText(department.id, 5));
+  At(lp, 57, platform::codec::PadText(department.id, 5));
   const std::string_view mark = Mark(transactionType);
   if (!mark.empty()) At(lp, markCol, mark);
 }
@@ -171,7 +152,7 @@ void Heading(LinePrinter& lp, int titleCol, std::string_view title, int nameCol,
 
 void PrintIncidentReport(LinePrinter& lp, const records::IncidentRecord& r,
                          const records::DepartmentRecord& department, CodeTables& tables) {
-  using records::codec::PadText;
+  using platform::codec::PadText;
   const bool fire = r.situationFound1 == 1;
   const bool given = PadText(r.mutualAid, 1) == "G";
   const int situation = r.situationFound1 * 10 + r.situationFound2;
@@ -372,10 +353,10 @@ namespace {
 // "INC NO:" and the report number of a casualty key in the format
 // "######", a "-" and the exposure as stored.
 void IncidentNumber(LinePrinter& lp, std::string_view casualtyKey) {
-  const std::string key = records::codec::PadText(casualtyKey, records::kCasualtyKeyLength);
+  const std::string key = platform::codec::PadText(casualtyKey, records::kCasualtyKeyLength);
   At(lp, 3, "INC NO:");
   At(lp, 11,
-     Format(static_cast<double>(records::codec::DigitsValue(key.substr(0, 6))), "######") + "-" +
+     Format(static_cast<double>(platform::codec::DigitsValue(key.substr(0, 6))), "######") + "-" +
          key.substr(6, 2));
 }
 
@@ -393,7 +374,7 @@ std::string_view OneOf(int value, std::initializer_list<std::string_view> texts)
 void PrintCivilianCasualtyReport(LinePrinter& lp, const records::CivilianCasualty& c,
                                  const records::IncidentRecord* incident,
                                  const records::DepartmentRecord& department, CodeTables& tables) {
-  using records::codec::PadText;
+  using platform::codec::PadText;
   Heading(lp, 3, "CASUALTY REPORT:", 19, 63, TypeOf(c.transactionType), department);
   At(lp, 71, "CIVILIAN");
   lp.EndLine();
@@ -466,7 +447,7 @@ void PrintCivilianCasualtyReport(LinePrinter& lp, const records::CivilianCasualt
 void PrintFireServiceCasualtyReport(LinePrinter& lp, const records::FireServiceCasualty& s,
                                     const records::DepartmentRecord& department,
                                     CodeTables& tables) {
-  using records::codec::PadText;
+  using platform::codec::PadText;
   Heading(lp, 3, "CASUALTY REPORT:", 19, 63, TypeOf(s.transactionType), department);
   At(lp, 71, "FIRE SVC");
   lp.EndLine();
@@ -506,9 +487,8 @@ void PrintFireServiceCasualtyReport(LinePrinter& lp, const records::FireServiceC
   {
     const std::string symptom = ZeroFill(s.symptom, 2);
     At(lp, 3, "PRIMARY APPARENT SYMPTOM");
-    CodeAndDescription(
-        lp, 33, symptom, 36,
-        PagedDescription(tables, keys::kSymptomFirstPage, keys::kSymptomPages, symptom));
+    CodeAndDescription(lp, 33, symptom, 36,
+                       PagedDescription(tables, records::SymptomPages(), symptom));
     lp.EndLine();
   }
   code2(3, "PRIMARY PART OF BODY", keys::kPrimaryPartOfBody, s.bodyPart1, s.bodyPart2);
@@ -521,13 +501,12 @@ void PrintFireServiceCasualtyReport(LinePrinter& lp, const records::FireServiceC
   code2(3, "FIRE FIGHTER ACTIVITY", keys::kFireFighterActivity, s.activity1, s.activity2);
   code2(3, "WHERE INJURY OCCURRED", keys::kWhereInjuryOccurred, s.where1, s.where2);
   {
-    const std::string cause = Digits(s.cause1) + ZeroFill(s.cause2, 2);
+    const std::string cause = records::CauseCode(s.cause1, s.cause2);
     At(lp, 3, "CAUSE OF FIRE FIGHTER INJURY");
     CodeAndDescription(lp, 32, cause, 36,
                        Description(tables, keys::kFireFighterCause, Digits(s.cause1)));
     lp.EndLine();
-    const std::string whole =
-        PagedDescription(tables, CodeTableKey(keys::kFireFighterCause, 2, s.cause1, 0), 3, cause);
+    const std::string whole = PagedDescription(tables, records::CausePages(s.cause1), cause);
     if (!whole.empty()) {
       At(lp, 36, whole);
       lp.EndLine();
@@ -575,7 +554,7 @@ void PrintFireServiceCasualtyReport(LinePrinter& lp, const records::FireServiceC
 void PrintCommentHeading(LinePrinter& lp, std::string_view reportKey,
                          const records::IncidentRecord* incident, char transactionType,
                          const records::DepartmentRecord& department) {
-  using records::codec::PadText;
+  using platform::codec::PadText;
   Heading(lp, 1, "COMMENTS:", 20, 63, transactionType, department);
   lp.EndLine();
   const std::string key = PadText(reportKey, records::kReportKeyLength);
@@ -601,7 +580,7 @@ void PrintCommentHeading(LinePrinter& lp, std::string_view reportKey,
 
 void PrintCommentSection(LinePrinter& lp, const records::CommentRecord& section) {
   for (const std::string& line : section.lines) {
-    lp.Print(records::codec::PadText(line, records::kCommentLineWidth));
+    lp.Print(platform::codec::PadText(line, records::kCommentLineWidth));
     lp.EndLine();
   }
 }

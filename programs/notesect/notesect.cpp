@@ -6,10 +6,10 @@
 #include "kernel/index.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "programs/notesect/fields.h"
 #include "programs/notesect/menu_list.h"
 #include "programs/notesect/page_editor.h"
-#include "records/codec.h"
 #include "records/comment.h"
 #include "records/entry.h"
 
@@ -30,10 +30,10 @@ constexpr kernel::KeyRules kLineKeys = kernel::Keys(
 
 // The key lines of the menu, the change prompt and the comment lines.
 constexpr std::string_view kMenuKeys = "1 ADDS A PAGE-SECTION  2 CHANGES ONE  F1 SECTION MENU";
-constexpr std::string_view kChangeKeys =
-    "TYPE PAGE AND SECTION (12 FOR PAGE 01 SECTION 2)  F1 BACK TO THE MENU";
-constexpr std::string_view kLineKeyLine =
-    "INS INSERT  DEL DELETE  UP/DOWN DELETE/ADD LINE  TAB NEXT  F2 CONFIRM  F1 LEAVE";
+constexpr std::string_view kChangeKeys = "TYPE PAGE AND SECTION (12 = PAGE 01 SECTION 2)  F1 MENU";
+// The line keys' part of a comment line's key line; the editor names the
+// editing keys before it.
+constexpr std::string_view kLineKeyLine = "F2 CONFIRM  F1 LEAVE";
 
 // The function field of the menu and the number asked for a change.
 constexpr int kFunctionRow = 23;
@@ -111,8 +111,7 @@ void ShowPageSectionScreen(Notes& n, const PageSection& p) {
   kernel::Kernel& k = n.k;
   kernel::LoadScreen(k, kPageScreen);
   ShowReportNumber(n);
-  kernel::PrintAt(k, 1, 68,
-                  kernel::ZeroPad(static_cast<float>(records::PageOf(p.rec.pageSection)), 2));
+  kernel::PrintAt(k, 1, 68, platform::codec::ZeroFill(records::PageOf(p.rec.pageSection), 2));
   kernel::PrintAt(k, 1, 79,
                   kernel::NumberText(static_cast<float>(records::SectionOf(p.rec.pageSection))));
   if (!p.onFile) return;
@@ -128,7 +127,7 @@ void ShowPageSectionScreen(Notes& n, const PageSection& p) {
 // before a count that did not land is found again by the next add of its
 // number. Once the record is on file, saving again writes it in place.
 platform::WriteResult Save(Notes& n, PageSection& p) {
-  p.rec.transactionType = records::codec::PadText(n.handOver.transactionType, 1);
+  p.rec.transactionType = platform::codec::PadText(n.handOver.transactionType, 1);
   const std::string image = records::PackComment(p.rec);
   if (!p.onFile) {
     platform::WriteResult r = records::AppendWithIndex(n, kSectionFile, kSectionIndex, p.recordNo,
@@ -154,13 +153,12 @@ void EditPageSection(Notes& n, PageSection& p) {
   kernel::Kernel& k = n.k;
   PageEditor editor;
   editor.page = p.rec.lines;
-  for (std::string& line : editor.page) line = records::codec::PadText(line, kLineWidth);
+  for (std::string& line : editor.page) line = platform::codec::PadText(line, kLineWidth);
   kernel::Form<CommentRecord> form(k, PageFields(), p.rec, kLineKeys);
   const auto lineField = [&](int no) -> int {
     if (no == kConfirmField) return kernel::kStandardField;
-    kernel::ShowKeyLine(k, kLineKeyLine);
     const kernel::FormField<CommentRecord>& f = form.Field(no);
-    EditLine(k, editor, f.row, f.col, no);
+    EditLine(k, editor, f.row, f.col, no, kLineKeyLine);
     // The editor may have changed any line of the page.
     p.rec.lines = editor.page;
     const int exit = k.ExitCode;
@@ -209,7 +207,7 @@ void Change(Notes& n) {
   kernel::Kernel& k = n.k;
   kernel::PrintAt(k, kPromptRow, kPromptCol, kEnterPageSection);
   for (;;) {
-    kernel::ShowKeyLine(k, kChangeKeys);
+    kernel::ShowKeyLine(k, kernel::KeysAndEnterAgain(kChangeKeys, n.lastChangeNo, 1, 999));
     const float typed = kernel::InputNumber(k, kPromptRow, kPromptCol, 3, 1, 999,
                                             static_cast<float>(n.lastChangeNo));
     if (k.ExitCode != kernel::kExitEnter) return;

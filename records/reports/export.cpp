@@ -413,14 +413,12 @@ const Columns<Casualty<FireServiceCasualty>>& FireServiceTable() {
         {"primary_symptom", "primary apparent symptom (code)", [](const C& x, const CodeBook&) {
            return Value{Zero(x.rec.symptom, 2), false};
          }});
-    c.push_back({"primary_symptom_description",
-                 "primary apparent symptom: description from the symptom pages",
-                 [](const C& x, const CodeBook& book) {
-                   // The symptom pages, ten codes each.
-                   return Value{book.DescribePaged(keys::kSymptomFirstPage, keys::kSymptomPages,
-                                                   Zero(x.rec.symptom, 2)),
-                                false};
-                 }});
+    c.push_back(
+        {"primary_symptom_description",
+         "primary apparent symptom: description from the symptom pages",
+         [](const C& x, const CodeBook& book) {
+           return Value{book.DescribePaged(records::SymptomPages(), Zero(x.rec.symptom, 2)), false};
+         }});
     AddCode<C>(c, "part_of_body", "primary part of body", keys::kPrimaryPartOfBody,
                DIGITS(C, r.rec.bodyPart1, r.rec.bodyPart2));
     AddCode<C>(c, "taken_to", "patient taken to", keys::kPatientTakenTo, DIGITS(C, r.rec.takenTo));
@@ -437,7 +435,15 @@ const Columns<Casualty<FireServiceCasualty>>& FireServiceTable() {
                DIGITS(C, r.rec.where1, r.rec.where2));
     c.push_back({"cause_of_injury", "cause of fire fighter injury (three characters)",
                  [](const C& x, const CodeBook&) {
-                   return Value{std::to_string(x.rec.cause1 % 10) + Zero(x.rec.cause2, 2), false};
+                   return Value{records::CauseCode(x.rec.cause1, x.rec.cause2), false};
+                 }});
+    c.push_back({"cause_of_injury_description",
+                 "cause of fire fighter injury: description of the whole code from the cause "
+                 "pages of its first digit",
+                 [](const C& x, const CodeBook& book) {
+                   return Value{book.DescribePaged(records::CausePages(x.rec.cause1),
+                                                   records::CauseCode(x.rec.cause1, x.rec.cause2)),
+                                false};
                  }});
     c.push_back({"cause_of_injury_group_description",
                  "cause of fire fighter injury: description of its first digit",
@@ -547,8 +553,9 @@ std::vector<ExportColumn> Describe(const Columns<R>& cols) {
 // One CSV file: every field quoted by libcsv, CRLF after each row.
 class CsvFile {
  public:
-  bool Start(const std::filesystem::path& dir, const std::string& name) {
-    return file_.Start(dir, kExportFolder, name);
+  bool Start(const std::filesystem::path& dir, const std::string& name,
+             const platform::WriteFaults* faults) {
+    return file_.Start(dir, kExportFolder, name, faults);
   }
   void Row(const std::vector<std::string>& fields) { ok_ = file_.Write(CsvRow(fields)) && ok_; }
   template <class R>
@@ -640,7 +647,8 @@ std::string ExportStem(const DateRange& range) {
 }
 
 ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range,
-                         const ExportProgress& progress, ExportParts parts) {
+                         const ExportProgress& progress, ExportParts parts,
+                         const platform::WriteFaults* faults) {
   ExportResult result;
   const CodeBook book = CodeBook::Load(dir);
 
@@ -725,7 +733,7 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   NerisOutput neris;
   if (parts != ExportParts::kWithoutNeris) {
     neris = WriteNerisFiles(dir, stem, {incidents, civilians, fireService, comments},
-                            InstalledNerisData());
+                            InstalledNerisData(), faults);
     result.nerisWritten = neris.counts.written;
     result.nerisLeftOut = neris.counts.leftOut;
     result.nerisDeleted = neris.counts.deleted;
@@ -741,12 +749,12 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
         result.error = "EXPORT FILES CANNOT BE WRITTEN";
         return result;
       }
-      for (platform::OutputFile* file : {&neris.jsonl, &neris.report}) {
-        if (!file->Commit()) {
+      for (platform::OutputFile* output : {&neris.jsonl, &neris.report}) {
+        if (!output->Commit()) {
           result.error = "EXPORT FILES CANNOT BE WRITTEN";
           return result;
         }
-        result.files.push_back(file->Path());
+        result.files.push_back(output->Path());
       }
       result.ok = true;
       return result;
@@ -754,11 +762,11 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   }
   CsvFile incidentCsv, civilianCsv, fireServiceCsv, commentCsv;
   platform::OutputFile jsonl;
-  if (!incidentCsv.Start(dir, stem + "-incidents.csv") ||
-      !civilianCsv.Start(dir, stem + "-civilian-casualties.csv") ||
-      !fireServiceCsv.Start(dir, stem + "-fire-service-casualties.csv") ||
-      !commentCsv.Start(dir, stem + "-comments.csv") ||
-      !jsonl.Start(dir, kExportFolder, stem + ".jsonl")) {
+  if (!incidentCsv.Start(dir, stem + "-incidents.csv", faults) ||
+      !civilianCsv.Start(dir, stem + "-civilian-casualties.csv", faults) ||
+      !fireServiceCsv.Start(dir, stem + "-fire-service-casualties.csv", faults) ||
+      !commentCsv.Start(dir, stem + "-comments.csv", faults) ||
+      !jsonl.Start(dir, kExportFolder, stem + ".jsonl", faults)) {
     // The folder fails the first file, so that file says whether it is a
     // link or no folder.
     const std::string& refusal = incidentCsv.File().Refusal();
@@ -828,18 +836,18 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     outputs.push_back(&neris.jsonl);
     outputs.push_back(&neris.report);
   }
-  for (platform::OutputFile* file : outputs) {
-    if (!file->Complete()) {
+  for (platform::OutputFile* output : outputs) {
+    if (!output->Complete()) {
       result.error = "EXPORT FILES CANNOT BE WRITTEN";
       return result;
     }
   }
-  for (platform::OutputFile* file : outputs) {
-    if (!file->Commit()) {
+  for (platform::OutputFile* output : outputs) {
+    if (!output->Commit()) {
       result.error = "EXPORT FILES CANNOT BE WRITTEN";
       return result;
     }
-    result.files.push_back(file->Path());
+    result.files.push_back(output->Path());
   }
   result.ok = true;
   return result;

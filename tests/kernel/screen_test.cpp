@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
-#include "kernel/constants.h"
 #include "tests/kernel/kernel_fixture.h"
 #include "tests/support/screen_match.h"
 
@@ -200,3 +200,25 @@ TEST(ClearMessageBox, BlanksRows16To21Only) {
 }
 
 }  // namespace
+
+// A key line too long for its 80 columns keeps every key, each with the first
+// word of what it does; texts that name no key stay whole.
+TEST(FitKeyLine, ALineTooLongNamesEveryKeyWithOneWord) {
+  const std::string paged =
+      "F3 CODE LIST  F5 NEXT PAGE  F6 PRIOR PAGE  F1 LEAVE  F2 CONFIRM  F4 SKIP  BACKSPACE "
+      "PREVIOUS FIELD";
+  for (const auto& [keys, shown] : {
+           std::pair<std::string, std::string>{"", ""},
+           {"F1 LEAVE  BACKSPACE PREVIOUS FIELD", "F1 LEAVE  BACKSPACE PREVIOUS FIELD"},
+           {paged, "F3 CODE  F5 NEXT  F6 PRIOR  F1 LEAVE  F2 CONFIRM  F4 SKIP  BACKSPACE PREVIOUS"},
+           {"TYPE THE NAME OF THE CHIEF OFFICER IN CHARGE OF THE INCIDENT  F1 LEAVE THE SCREEN "
+            "NOW  ENTER = 12 AGAIN",
+            "TYPE THE NAME OF THE CHIEF OFFICER IN CHARGE OF THE INCIDENT  F1 LEAVE  ENTER = 12 "
+            "AGAIN"},
+       }) {
+    EXPECT_EQ(kernel::FitKeyLine(keys), shown) << keys;
+  }
+  // Exactly 80 columns fit as they stand.
+  const std::string eighty = "F1 LEAVE  " + std::string(70, 'X');
+  EXPECT_EQ(kernel::FitKeyLine(eighty), eighty);
+}

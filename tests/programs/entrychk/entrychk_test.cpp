@@ -586,6 +586,22 @@ TEST(EntryChk, AFileThatCannotBeWrittenStopsTheStartWithAMessage) {
   }
 }
 
+// The sort ticket is written through the session's file system: a full disk
+// or a file that cannot be written there stops the start with the message,
+// starts no sort and leaves no ticket behind.
+TEST(EntryChk, ATicketTheFileSystemRefusesStopsTheStart) {
+  for (platform::WriteStatus how :
+       {platform::WriteStatus::kDiskFull, platform::WriteStatus::kFailed}) {
+    Start r;
+    Build(r.dir, {{2, 0, 0, 0}, {2, 0, 0, 0}, {0, 0, 0, 0}});
+    r.faults.Fail("KVSORTK.DAT", how);
+    EXPECT_THROW(entrychk::Run(r.session), platform::ScriptExhausted);
+    EXPECT_TRUE(
+        TextAt(r.vc, 24, 1, "CANNOT WRITE KVSORTK.DAT - CHECK THE DISK. PRESS ENTER FOR THE MENU"));
+    EXPECT_FALSE(r.dir.Exists("KVSORTK.DAT"));
+  }
+}
+
 // A data file of the directory that is a symbolic link is never written
 // through: the entry start says so in plain words and goes back to the main
 // menu; the file the link points at stays as it was.

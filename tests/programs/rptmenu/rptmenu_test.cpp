@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/print_job.h"
 #include "platform/progress.h"
 #include "platform/virtual_console.h"
+#include "platform/write_faults.h"
 #include "records/department.h"
 #include "records/reports/neris_settings.h"
 #include "tests/programs/rptmenu/csv_reader.h"
@@ -60,7 +62,8 @@ class ReportsMenu : public ::testing::Test {
 
   testsupport::TempDir dir_;
   platform::VirtualConsole vc_;
-  platform::Session session_{vc_, dir_.path()};
+  platform::WriteFaults faults_;
+  platform::Session session_{.console = vc_, .dataDir = dir_.path(), .writeFaults = &faults_};
 };
 
 TEST_F(ReportsMenu, TheMenuOffersTheFiveFunctionsAndF1ReturnsToTheMainMenu) {
@@ -182,9 +185,12 @@ TEST_F(ReportsMenu, PagingKeysMoveThroughALongList) {
 TEST_F(ReportsMenu, F6PrintsTheListThroughThePrinter) {
   RunUntilKeysEnd("1030126030726<F6>");
   const std::string status = vc_.Row(23);
-  const std::size_t at = status.find("PRINTED AS PRINTOUT/");
-  ASSERT_NE(at, std::string::npos) << status;
-  const std::string name = status.substr(at + 20, status.find(' ', at + 20) - at - 20);
+  ASSERT_NE(status.find(platform::kPrinted), std::string::npos) << status;
+  std::string name;  // the one job in PRINTOUT/
+  for (const auto& e : fs::directory_iterator(dir_.path() / "PRINTOUT")) {
+    if (e.path().extension() == ".txt") name = e.path().stem().string();
+  }
+  ASSERT_FALSE(name.empty());
   const std::string text = dir_.Read("PRINTOUT/" + name + ".txt");
   EXPECT_NE(text.find(" INCIDENT LIST BY DATES:"), std::string::npos);
   EXPECT_NE(text.find("    102-00 03-05-26 23:55 13  VEHICLE FIRE"), std::string::npos);
@@ -300,7 +306,7 @@ TEST_F(ReportsMenu, TheMonthlySummaryIsShownAndPrintedOnlyByF6) {
 TEST_F(ReportsMenu, F6PrintsTheSummaryWithItsChartUnderTheHeading) {
   dir_.Write("FDMAST.DAT", records::PackDepartment(records::MakeDepartment("12345", "METRO FD")));
   RunUntilKeysEnd("40326<F6>");
-  EXPECT_NE(vc_.Row(23).find("PRINTED AS PRINTOUT/"), std::string::npos) << vc_.Row(23);
+  EXPECT_NE(vc_.Row(23).find(platform::kPrinted), std::string::npos) << vc_.Row(23);
   std::string printed;
   fs::path pdf;
   for (const auto& e : fs::directory_iterator(dir_.path() / "PRINTOUT")) {
@@ -334,6 +340,45 @@ TEST_F(ReportsMenu, F6PrintsTheSummaryWithItsChartUnderTheHeading) {
   EXPECT_NEAR(bars[1], 300, 2);
   for (int i : {0, 2, 3}) EXPECT_NEAR(bars[static_cast<std::size_t>(i)], 60, 2) << i;
   EXPECT_TRUE(testsupport::PdfBars(pdf, 1).empty());
+}
+
+// A full disk and an EXPORT or PRINTOUT folder that cannot be written, as
+// the session's file system reports them, while a list is printed, the
+// monthly reports print, a month is exported and a year stored: each says
+// so where its result stands, and no file of it is left in the folder.
+TEST_F(ReportsMenu, OutputsTheFileSystemRefusesSayWhyAndLeaveNoFile) {
+  using platform::WriteStatus;
+  const struct {
+    const char* what;
+    const char* keys;
+    const char* folder;
+    WriteStatus how;
+    std::string words;
+  } cases[] = {
+      {"list", "1030126030726<F6>", "PRINTOUT", WriteStatus::kDiskFull,
+       std::string(platform::kNotPrintedDiskFull)},
+      {"list", "1030126030726<F6>", "PRINTOUT", WriteStatus::kFailed,
+       std::string(platform::kNotPrintedCannotWrite)},
+      {"monthly reports", "40326<F6>", "PRINTOUT", WriteStatus::kDiskFull,
+       std::string(platform::kNotPrintedDiskFull)},
+      {"export", "30326", "EXPORT", WriteStatus::kDiskFull,
+       " EXPORT NOT WRITTEN - EXPORT FOLDER CANNOT BE WRITTEN"},
+      {"export", "30326", "EXPORT", WriteStatus::kFailed,
+       " EXPORT NOT WRITTEN - EXPORT FOLDER CANNOT BE WRITTEN"},
+      {"year", "526", "EXPORT", WriteStatus::kDiskFull,
+       "NOT STORED - EXPORT/2026-summary.csv CANNOT BE WRITTEN"},
+  };
+  for (const auto& c : cases) {
+    faults_.Fail(c.folder, c.how);
+    RunUntilKeysEnd(c.keys);
+    bool shown = false;
+    for (int row = 1; row <= 25; ++row)
+      shown = shown || vc_.Row(row).find(c.words) != std::string::npos;
+    EXPECT_TRUE(shown) << c.what << ": " << c.words;
+    const fs::path folder = dir_.path() / c.folder;
+    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder)) << c.what;
+    faults_.MendAll();
+  }
 }
 
 TEST_F(ReportsMenu, UpdateReportSummariesShowsAndStoresTheMonthsOfAYear) {

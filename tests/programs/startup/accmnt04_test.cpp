@@ -1,14 +1,18 @@
 #include "programs/accmnt04/accmnt04.h"
+#include "platform/codec.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "kernel/text.h"
 #include "platform/virtual_console.h"
 #include "records/security.h"
 #include "tests/programs/startup/security_fixture.h"
+#include "tests/support/key_line_walk.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
 
@@ -63,7 +67,7 @@ TEST(Accmnt04, ErasingASlotMovesTheLaterSlotsUp) {
     const std::string code = i < expected.size() ? expected[i].first : "    ";
     const std::string name = i < expected.size() ? expected[i].second : "";
     EXPECT_EQ(rec.slots[i].code, code) << "slot " << i + 1;
-    EXPECT_EQ(rec.slots[i].name, kernel::PadRight(name, records::kSecurityNameWidth))
+    EXPECT_EQ(rec.slots[i].name, platform::codec::PadText(name, records::kSecurityNameWidth))
         << "slot " << i + 1;
   }
   // The unused tail of the record and the other applications are untouched.
@@ -153,6 +157,29 @@ TEST(Accmnt04, TheKeyLineSaysWhatEnterGivesAndWhyASmallLetterIsRefused) {
     EXPECT_THROW(m.Run(c.keys), platform::ScriptExhausted) << c.keys;
     EXPECT_EQ(m.vc.KeyLine(), c.line) << c.keys;
     EXPECT_EQ(m.vc.Bells(), c.bells) << c.keys;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every key a key line names does something where it is named: the
+// application number (first and after a save, when Enter gives it again),
+// each slot's code and name, and DATA CORRECT.
+TEST(Accmnt04, EveryKeyTheKeyLineNamesDoesSomething) {
+  std::vector<std::string> fields = {"1"};
+  // Enter keeps each code and name.
+  fields.insert(fields.end(), 2 * records::kSecuritySlots, "<ENTER>");
+  for (const char* start : {"", "3<F2>Y"}) {
+    const testsupport::KeyLineWalk walk{
+        [] {
+          return std::make_unique<Maintenance>(std::vector<std::string>{kFour, kFour, kFour});
+        },
+        start,
+        fields,
+        {18, 50}};
+    EXPECT_EQ(testsupport::KeysThatDoNothing(walk), std::vector<std::string>{}) << start;
   }
 }
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "kernel/files.h"
 #include "kernel/kernel.h"
 #include "kernel/screen.h"
+#include "platform/files.h"
 #include "platform/virtual_console.h"
 #include "tests/support/master_fixture.h"
 #include "tests/support/screen_match.h"
@@ -41,12 +41,12 @@ struct Bench {
     testsupport::WriteMasterFile(dir, tables);
     k = std::make_unique<kernel::Kernel>(session, kNoScreens, kernel::Variant::A);
     kernel::SetFunctionKeys(*k);
-    EXPECT_TRUE(
-        k->OpenFile(kernel::kMasterFile, kernel::kMasterPair.data, kernel::kMasterPair.dataLength));
-    EXPECT_TRUE(k->OpenFile(kernel::kMasterIndex, kernel::kMasterPair.index,
-                            kernel::kMasterPair.indexLength));
-    k->RecordCount[kernel::kMasterFile] = static_cast<std::int32_t>(tables.size());
-    k->RecordCount[kernel::kMasterIndex] = static_cast<std::int32_t>(tables.size());
+    EXPECT_TRUE(k->OpenFile(platform::kMasterFile, platform::kMasterPair.data,
+                            platform::kMasterPair.dataLength));
+    EXPECT_TRUE(k->OpenFile(platform::kMasterIndex, platform::kMasterPair.index,
+                            platform::kMasterPair.indexLength));
+    k->RecordCount[platform::kMasterFile] = static_cast<std::int32_t>(tables.size());
+    k->RecordCount[platform::kMasterIndex] = static_cast<std::int32_t>(tables.size());
     codes = std::make_unique<records::CodeFields>(*k, layout);
   }
 
@@ -353,8 +353,8 @@ TEST(CodeFields, AnIndexLeadingToAnotherTableIsADamagedTableNeverShown) {
     reversed += index.substr(i * 15, 7) + number + "  ";
   }
   b.dir.Write("KVR06001.IDX", reversed);
-  ASSERT_TRUE(b.k->OpenFile(kernel::kMasterIndex, kernel::kMasterPair.index,
-                            kernel::kMasterPair.indexLength));
+  ASSERT_TRUE(b.k->OpenFile(platform::kMasterIndex, platform::kMasterPair.index,
+                            platform::kMasterPair.indexLength));
   EXPECT_FALSE(b.codes->ReadTable("1052100"));
   EXPECT_TRUE(TextAt(b.vc, 24, 1, std::string(records::kMasterDamaged)));
   EXPECT_EQ(b.codes->Table().key, "");
