@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/random_file.h"
@@ -20,31 +22,143 @@ namespace platform {
 long long FileBytes(const std::filesystem::path& dir, std::string_view name) {
   if (!IsPlainFileName(name)) return -1;
   struct stat st {};
-  if (::stat((dir / std::string(name)).c_str(), &st) != 0) return -1;
+  if (::lstat((dir / std::string(name)).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return static_cast<long long>(st.st_size);
 }
 
-bool CopyFileTo(const std::filesystem::path& dir, std::string_view name,
-                const std::filesystem::path& to) {
-  if (!IsPlainFileName(name)) return false;
-  std::error_code ec;
-  std::filesystem::create_directories(to, ec);
-  if (ec) return false;
-  const std::filesystem::path target = to / std::string(name);
-  if (!std::filesystem::copy_file(dir / std::string(name), target,
-                                  std::filesystem::copy_options::overwrite_existing, ec)) {
-    return false;
+namespace {
+
+// Opens a regular file, never through a link and never waiting on a pipe;
+// -1 otherwise.
+int OpenPlain(const std::filesystem::path& path, int flags) {
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
   }
-  const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Copies from into to, both open, and forces to to the disk.
+bool CopyBytes(int from, int to) {
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    const ssize_t got = ::read(from, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(got)) {
+      const ssize_t put = ::write(to, buffer.data() + done, static_cast<std::size_t>(got) - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return false;
+      done += static_cast<std::size_t>(put);
+    }
+  }
+  return ::fsync(to) == 0;
+}
+
+}  // namespace
+
+bool CopyFileTo(const std::filesystem::path& dir, std::string_view name, std::string_view folder) {
+  if (!IsPlainFileName(name) || !MakeDataFolder(dir, folder)) return false;
+  const int from = OpenPlain(dir / std::string(name), O_RDONLY);
+  if (from < 0) return false;
+  const std::filesystem::path target = dir / std::string(folder) / std::string(name);
+  int to = -1;
+  do {
+    to = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  } while (to < 0 && errno == EINTR);
+  bool copied = to >= 0 && CopyBytes(from, to);
+  ::close(from);
+  if (to >= 0) copied = ::close(to) == 0 && copied;
+  // A copy that is not whole is no copy: it goes, and the caller leaves the
+  // file it was to keep as it is.
+  if (!copied && to >= 0) ::unlink(target.c_str());
+  return copied;
 }
 
 bool CutFile(const std::filesystem::path& dir, std::string_view name, long long bytes) {
   if (!IsPlainFileName(name) || bytes < 0) return false;
-  return ::truncate((dir / std::string(name)).c_str(), static_cast<off_t>(bytes)) == 0;
+  const int fd = OpenPlain(dir / std::string(name), O_WRONLY);
+  if (fd < 0) return false;
+  const bool cut = ::ftruncate(fd, static_cast<off_t>(bytes)) == 0 && ::fsync(fd) == 0;
+  ::close(fd);
+  return cut;
+}
+
+NameKind KindOf(const std::filesystem::path& dir, std::string_view name) {
+  struct stat st {};
+  if (name.empty() || ::lstat((dir / std::string(name)).c_str(), &st) != 0) {
+    return NameKind::kMissing;
+  }
+  if (S_ISLNK(st.st_mode)) return NameKind::kLink;
+  if (S_ISREG(st.st_mode)) return NameKind::kPlainFile;
+  if (S_ISDIR(st.st_mode)) return NameKind::kFolder;
+  return NameKind::kOther;
+}
+
+WriteResult MakeDataFolder(const std::filesystem::path& dir, std::string_view folder,
+                           std::string* refused) {
+  std::string sofar;
+  std::size_t start = 0;
+  while (start <= folder.size()) {
+    std::size_t end = folder.find('/', start);
+    if (end == std::string_view::npos) end = folder.size();
+    const std::string_view part = folder.substr(start, end - start);
+    if (!IsPlainFileName(part)) return WriteResult::Failed();
+    sofar += (sofar.empty() ? "" : "/") + std::string(part);
+    const std::filesystem::path path = dir / sofar;
+    // mkdir never follows a link in the last part: a link there, even one
+    // to nothing, fails with EEXIST and is then looked at.
+    if (::mkdir(path.c_str(), 0755) != 0) {
+      if (errno != EEXIST) return WriteResult::FromErrno(errno);
+      const NameKind kind = KindOf(dir, sofar);
+      if (kind != NameKind::kFolder) {
+        if (refused != nullptr) *refused = sofar;
+        return {kind == NameKind::kLink ? WriteStatus::kLinked : WriteStatus::kNotPlainFile};
+      }
+    }
+    start = end + 1;
+  }
+  return WriteResult::Written();
+}
+
+std::string RefusalText(std::string_view name, NameKind kind, bool folder) {
+  std::string shown(name);
+  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  switch (kind) {
+    case NameKind::kLink:
+      return shown + (folder ? " IS A LINK TO ANOTHER FOLDER" : " IS A LINK TO ANOTHER FILE");
+    case NameKind::kMissing:
+    case NameKind::kPlainFile:
+    case NameKind::kFolder:
+    case NameKind::kOther: break;
+  }
+  return shown + (folder ? " IS NOT A FOLDER" : " IS NOT A PLAIN FILE");
+}
+
+std::string FirstNotPlainFile(const std::filesystem::path& dir,
+                              std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    const NameKind kind = KindOf(dir, name);
+    if (kind != NameKind::kMissing && kind != NameKind::kPlainFile) {
+      return RefusalText(name, kind, false);
+    }
+  }
+  return {};
+}
+
+std::string RefusalText(std::string_view name, WriteResult how, bool folder) {
+  if (how.Linked()) return RefusalText(name, NameKind::kLink, folder);
+  if (how.NotPlainFile()) return RefusalText(name, NameKind::kOther, folder);
+  return {};
 }
 
 namespace {
@@ -121,6 +235,14 @@ DataDirLock DataDirLock::Take(const std::filesystem::path& dir, bool createFile)
     fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | (createFile ? O_CREAT : 0), 0644);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0 && !createFile && errno == ENOENT) return lock;
+  // A reader (kvsetup --check) on a directory that cannot be written (a
+  // read-only mount, a backup medium) takes the lock through a descriptor
+  // for reading: flock does not ask for more.
+  if (fd < 0 && !createFile && (errno == EROFS || errno == EACCES)) {
+    do {
+      fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+  }
   if (fd < 0) {
     lock.state_ = State::kFailed;
     lock.error_ = "the lock file " + path.string() + " cannot be opened: " + std::strerror(errno);

@@ -12,21 +12,75 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "platform/random_file.h"
+
 namespace platform {
 
-// The length in bytes of file name in dir, or -1 when it is missing or name
-// is not a plain file name.
+// The folders the system creates and writes in the data directory.
+inline constexpr std::string_view kPrintoutFolderName = "PRINTOUT";
+inline constexpr std::string_view kExportFolderName = "EXPORT";
+inline constexpr std::string_view kRepairFolderName = "REPAIR";
+inline constexpr std::string_view kBackupFolderName = "BACKUP";
+inline constexpr std::string_view kHistoryFolderName = "HISTORY";
+inline constexpr std::string_view kDeletedFolderName = "DELETED";
+
+// What stands under a name of the data directory, looked at without
+// following a link.
+enum class NameKind {
+  kMissing,
+  kPlainFile,  // a regular file
+  kFolder,
+  kLink,   // a symbolic link, wherever it points (or to nothing)
+  kOther,  // a pipe, a device, a socket
+};
+// name: a plain name, or plain names joined by "/" ("REPAIR/1"), the last of
+// which is looked at.
+NameKind KindOf(const std::filesystem::path& dir, std::string_view name);
+
+// The one rule for every folder the system writes in the data directory:
+// makes folder (a plain name, or plain names joined by "/": "REPAIR/3") ready
+// for files, each part created when missing. A part that is a link (wherever
+// it points) is refused (kLinked), so nothing is ever written outside the
+// data directory through one; a part that is there but no folder is refused
+// too (kNotPlainFile). Nothing is created in or below a refused part; refused,
+// when given, is set to its name as seen from dir ("REPAIR"). Other failures
+// to create a part are as errno tells (a full disk, no right to write).
+WriteResult MakeDataFolder(const std::filesystem::path& dir, std::string_view folder,
+                           std::string* refused = nullptr);
+
+// The plain words, in capitals, for a name of the data directory the system
+// does not read or write through: "PRINTOUT IS A LINK TO ANOTHER FOLDER",
+// "KVR04002.DAT IS A LINK TO ANOTHER FILE", "KVR04002.DAT IS NOT A PLAIN
+// FILE" (a pipe, a device, a folder in a file's place), "EXPORT IS NOT A
+// FOLDER" (a file in a folder's place). folder: the name is one of the
+// system's folders.
+std::string RefusalText(std::string_view name, NameKind kind, bool folder);
+// The words of RefusalText for the first of names (plain file names of dir)
+// that is there but is no regular file (a link, a pipe, a folder); empty when
+// each of them is a regular file or missing.
+std::string FirstNotPlainFile(const std::filesystem::path& dir,
+                              std::initializer_list<std::string_view> names);
+// The same for how a write or open ended (kLinked or kNotPlainFile), or an
+// empty text for any other result.
+std::string RefusalText(std::string_view name, WriteResult how, bool folder);
+
+// The length in bytes of file name in dir, or -1 when it is missing, is no
+// regular file (a link, a pipe, a folder) or name is not a plain file name.
 long long FileBytes(const std::filesystem::path& dir, std::string_view name);
 
-// Copies file name of dir into the folder `to` (created when missing) under
-// the same name, forced to the disk. Returns false on failure.
-bool CopyFileTo(const std::filesystem::path& dir, std::string_view name,
-                const std::filesystem::path& to);
+// Copies the regular file name of dir into its folder `folder` (made with
+// MakeDataFolder: plain names joined by "/", "REPAIR/1") under the same name,
+// forced to the disk. Nothing is read through a link, and a copy that cannot
+// be made whole (a full disk) is removed. Returns false on failure; the file
+// of that name must not be in the folder yet.
+bool CopyFileTo(const std::filesystem::path& dir, std::string_view name, std::string_view folder);
 
-// Cuts file name of dir to its first bytes bytes. Returns false on failure.
+// Cuts the regular file name of dir (not through a link) to its first bytes
+// bytes, forced to the disk. Returns false on failure.
 bool CutFile(const std::filesystem::path& dir, std::string_view name, long long bytes);
 
 // The files that make a directory a data directory: the security master and

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/data_dir.h"
 #include "platform/random_file.h"
 #include "platform/write_faults.h"
 
@@ -17,12 +18,6 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
 constexpr long kStartWritingBytes = 8L << 20;
-
-bool MakeFolder(const std::filesystem::path& path) {
-  if (::mkdir(path.c_str(), 0755) == 0) return true;
-  struct stat st {};
-  return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 bool SyncFolder(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -39,6 +34,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       faults_(other.faults_),
       folder_(std::move(other.folder_)),
       failed_(other.failed_),
+      complete_(std::exchange(other.complete_, false)),
       buffer_(std::move(other.buffer_)),
       temp_(std::move(other.temp_)),
       final_(std::move(other.final_)) {}
@@ -50,6 +46,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     faults_ = other.faults_;
     folder_ = std::move(other.folder_);
     failed_ = other.failed_;
+    complete_ = std::exchange(other.complete_, false);
     buffer_ = std::move(other.buffer_);
     temp_ = std::move(other.temp_);
     final_ = std::move(other.final_);
@@ -70,23 +67,37 @@ bool OutputFile::Allowed() const {
 bool OutputFile::Start(const std::filesystem::path& dir, std::string_view folder,
                        std::string_view name, const WriteFaults* faults) {
   Discard();
+  refusal_.clear();
+  started_ = WriteResult::Failed();
   if (!IsPlainFileName(folder) || !IsPlainFileName(name)) return false;
   faults_ = faults;
   folder_ = std::string(folder);
   if (!Allowed()) return false;
   const std::filesystem::path where = dir / std::string(folder);
-  if (!MakeFolder(where)) return false;
+  std::string refused;
+  started_ = MakeDataFolder(dir, folder, &refused);
+  if (!started_) {
+    refusal_ = RefusalText(refused, started_, true);
+    return false;
+  }
   final_ = where / std::string(name);
   temp_ = where / ("." + std::string(name) + ".part");
   int fd = -1;
   do {
     fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    started_ = WriteResult::FromErrno(errno);
+    return false;
+  }
   fd_ = fd;
   failed_ = false;
+<<<<<<< HEAD
   written_ = 0;
   started_ = 0;
+=======
+  complete_ = false;
+>>>>>>> main
   buffer_.clear();
   buffer_.reserve(kBufferSize);
   return true;
@@ -125,13 +136,26 @@ bool OutputFile::Write(std::string_view bytes) {
   return true;
 }
 
-bool OutputFile::Commit() {
+bool OutputFile::Complete() {
+  if (complete_) return true;
   if (fd_ < 0) return false;
   bool ok = Allowed() && Flush() && ::fsync(fd_) == 0;
   ok = ::close(std::exchange(fd_, -1)) == 0 && ok;
-  ok = ok && ::rename(temp_.c_str(), final_.c_str()) == 0;
   if (!ok) {
     ::unlink(temp_.c_str());
+    temp_.clear();
+    return false;
+  }
+  complete_ = true;
+  return true;
+}
+
+bool OutputFile::Commit() {
+  if (!Complete()) return false;
+  complete_ = false;
+  if (::rename(temp_.c_str(), final_.c_str()) != 0) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
     return false;
   }
   temp_.clear();
@@ -140,6 +164,7 @@ bool OutputFile::Commit() {
 }
 
 void OutputFile::Discard() {
+  complete_ = false;
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();

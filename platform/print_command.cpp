@@ -154,40 +154,42 @@ CommandResult RunPrintCommand(const std::vector<std::string>& command,
   }
 
   // Its messages are read (so that it never waits on a full pipe) and
-  // dropped, until it closes them or the time is up; then it is waited for.
+  // dropped while it runs. The wait ends when the command itself ends, or
+  // when the time is up: a process it started in the background that still
+  // holds its messages open does not hold the print screen.
   const long deadline = MonotonicMillis() + static_cast<long>(timeoutSeconds) * 1000;
   std::array<char, 4096> sink{};
-  while (errors[0] >= 0) {
-    const long left = deadline - MonotonicMillis();
-    if (left <= 0) break;
-    pollfd p{errors[0], POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(std::min(left, 1000L)));
-    if (ready < 0 && errno != EINTR) break;
-    if (ready <= 0) continue;
-    const ssize_t n = ::read(errors[0], sink.data(), sink.size());
-    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) CloseFd(errors[0]);
-  }
-  CloseFd(errors[0]);
-
   int status = 0;
   for (;;) {
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) {
+      CloseFd(errors[0]);
       result.outcome = CommandResult::Outcome::kFailed;
       result.status = -1;
       return result;
     }
-    if (MonotonicMillis() >= deadline) {
+    const long left = deadline - MonotonicMillis();
+    if (left <= 0) {
+      CloseFd(errors[0]);
       ::kill(-pid, SIGKILL);
       ::kill(pid, SIGKILL);
       Retried([&] { return static_cast<int>(::waitpid(pid, nullptr, 0)); });
       result.outcome = CommandResult::Outcome::kTimedOut;
       return result;
     }
-    const timespec pause{0, 10'000'000};
-    ::nanosleep(&pause, nullptr);
+    if (errors[0] < 0) {
+      const timespec pause{0, 10'000'000};
+      ::nanosleep(&pause, nullptr);
+      continue;
+    }
+    pollfd p{errors[0], POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min(left, 10L)));
+    if (ready <= 0) continue;
+    const ssize_t n = ::read(errors[0], sink.data(), sink.size());
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) CloseFd(errors[0]);
   }
+  CloseFd(errors[0]);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
     result.outcome = CommandResult::Outcome::kDone;
   } else {

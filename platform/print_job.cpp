@@ -8,6 +8,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/output_file.h"
 
 namespace platform {
@@ -60,21 +61,22 @@ void PrintJob::Fail(int err) {
   files_.reset();  // what was written is discarded
 }
 
-std::string_view JobOutcomeText(const JobResult& result) {
+std::string JobOutcomeText(const JobResult& result) {
   switch (result.failure) {
-    case JobFailure::kDiskFull: return kNotPrintedDiskFull;
-    case JobFailure::kCannotWrite: return kNotPrintedCannotWrite;
+    case JobFailure::kDiskFull: return std::string(kNotPrintedDiskFull);
+    case JobFailure::kCannotWrite: return std::string(kNotPrintedCannotWrite);
+    case JobFailure::kRefused: return "NOT PRINTED - " + result.refusal;
     case JobFailure::kNone: break;
   }
   using Outcome = CommandResult::Outcome;
   switch (result.command.outcome) {
-    case Outcome::kNone: return kPrinted;
-    case Outcome::kDone: return kSentToPrinter;
-    case Outcome::kNotFound: return kPrinterNotFound;
-    case Outcome::kFailed: return kPrinterFailed;
-    case Outcome::kTimedOut: return kPrinterHung;
+    case Outcome::kNone: return std::string(kPrinted);
+    case Outcome::kDone: return std::string(kSentToPrinter);
+    case Outcome::kNotFound: return std::string(kPrinterNotFound);
+    case Outcome::kFailed: return std::string(kPrinterFailed);
+    case Outcome::kTimedOut: return std::string(kPrinterHung);
   }
-  return kPrinted;
+  return std::string(kPrinted);
 }
 
 bool PrintJob::Start(const std::filesystem::path& dataDir, std::string_view kind,
@@ -86,18 +88,25 @@ bool PrintJob::StartAt(const std::filesystem::path& dataDir, std::string_view ki
                        std::time_t when, const WriteFaults* faults) {
   files_.reset();
   failure_ = JobFailure::kNone;
+  refusal_.clear();
   auto files = std::make_unique<PrintJobFiles>();
   if (!ValidKind(kind) || !files->PdfReady()) {
     failure_ = JobFailure::kCannotWrite;
     return false;
   }
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  // PRINTOUT as the rule of the data directory's folders has it: never
+  // looked into or written through a link.
+  std::string refused;
+  if (const WriteResult made = MakeDataFolder(dataDir, kPrintoutFolder, &refused); !made) {
+    refusal_ = RefusalText(refused, made, true);
+    failure_ = !refusal_.empty() ? JobFailure::kRefused
+               : made.DiskFull() ? JobFailure::kDiskFull
+                                 : JobFailure::kCannotWrite;
+    return false;
+  }
   // The number after the highest that a job of this second has taken, of
   // whatever kind, so that the names sort in the order of the jobs.
-  const std::string prefix = std::string(stamp) + "-";
+  const std::string prefix = FileStamp(when) + "-";
   int n = 1;
   std::error_code ec;
   const std::filesystem::path folder = dataDir / std::string(kPrintoutFolder);
@@ -146,6 +155,7 @@ JobResult PrintJob::Finish(const std::vector<std::string>& command,
   JobResult result;
   if (!files_) {
     result.failure = failure_ == JobFailure::kNone ? JobFailure::kCannotWrite : failure_;
+    result.refusal = refusal_;
     return result;
   }
   // The PDF first: the text file, which the print command gets, is the last

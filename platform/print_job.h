@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data_dir.h"
 #include "platform/line_printer.h"
 #include "platform/pdf_document.h"
 #include "platform/print_command.h"
@@ -28,17 +29,21 @@ namespace platform {
 
 class WriteFaults;
 
-inline constexpr std::string_view kPrintoutFolder = "PRINTOUT";
+inline constexpr std::string_view kPrintoutFolder = kPrintoutFolderName;
 
 // Why a job could not be written.
 enum class JobFailure {
   kNone,
   kDiskFull,     // no space left on the device (or the quota is used up)
   kCannotWrite,  // the folder or a file cannot be created or written
+  kRefused,      // PRINTOUT is a link or no folder: nothing is written through it
 };
 
 struct JobResult {
   JobFailure failure = JobFailure::kNone;
+  // For kRefused, the plain words that name it ("PRINTOUT IS A LINK TO
+  // ANOTHER FOLDER", platform/data_dir.h).
+  std::string refusal;
   // The common name of the two files, without the extension
   // ("20261222-073512-001-INCIDENT"); empty when nothing was kept.
   std::string name;
@@ -58,8 +63,9 @@ inline constexpr std::string_view kPrinterFailed = "PRINTER FAILED - FILE KEPT";
 inline constexpr std::string_view kPrinterNotFound = "PRINTER NOT FOUND - FILE KEPT";
 inline constexpr std::string_view kPrinterHung = "PRINTER HUNG - FILE KEPT";
 
-// The one of those words that tells result.
-std::string_view JobOutcomeText(const JobResult& result);
+// The one of those words that tells result; for kRefused "NOT PRINTED - "
+// and the words that name the folder.
+std::string JobOutcomeText(const JobResult& result);
 
 class PrintJobFiles;
 
@@ -101,12 +107,15 @@ class PrintJob {
   JobResult Finish(const std::vector<std::string>& command, const PageProgress& pdfProgress = {});
 
   JobFailure Failure() const { return failure_; }
+  // For kRefused, the plain words that name the folder.
+  const std::string& Refusal() const { return refusal_; }
 
  private:
   void Fail(int err);
 
   std::unique_ptr<PrintJobFiles> files_;
   JobFailure failure_ = JobFailure::kNone;
+  std::string refusal_;
 };
 
 }  // namespace platform

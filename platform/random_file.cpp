@@ -132,18 +132,45 @@ WriteResult RandomFile::Create(const std::filesystem::path& dir, std::string_vie
   return OpenWith(dir, name, recordLength, faults, O_CREAT | O_EXCL);
 }
 
-WriteResult RandomFile::OpenWith(const std::filesystem::path& dir, std::string_view name,
-                                 int recordLength, const WriteFaults* faults, int how) {
-  Close();
-  if (!IsPlainFileName(name) || recordLength <= 0) return WriteResult::Failed();
-  const std::filesystem::path path = dir / std::string(name);
+namespace {
+
+// Opens path without following a link in its last part and without waiting
+// (a pipe opened for reading would wait for a writer), and keeps the
+// descriptor only for a regular file: a pipe, a device or a folder is no
+// data file. Returns the descriptor, or -1 with result saying why.
+int OpenPlainFile(const std::filesystem::path& path, int flags, WriteResult& result) {
   int fd = -1;
   do {
     // O_NOFOLLOW: a link as the last component fails with ELOOP, also where
     // it points at nothing yet (O_CREAT would create its target).
-    fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | how, 0644);
+    fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return WriteResult::FromErrno(errno);
+  if (fd < 0) {
+    result =
+        errno == EISDIR ? WriteResult{WriteStatus::kNotPlainFile} : WriteResult::FromErrno(errno);
+    return -1;
+  }
+  struct stat st {};
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    result = stated ? WriteResult{WriteStatus::kNotPlainFile} : WriteResult::FromErrno(errno);
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  result = WriteResult::Written();
+  return fd;
+}
+
+}  // namespace
+
+WriteResult RandomFile::OpenWith(const std::filesystem::path& dir, std::string_view name,
+                                 int recordLength, const WriteFaults* faults, int how) {
+  Close();
+  if (!IsPlainFileName(name) || recordLength <= 0) return WriteResult::Failed();
+  WriteResult result;
+  const int fd = OpenPlainFile(dir / std::string(name), O_RDWR | how, result);
+  if (fd < 0) return result;
   fd_ = fd;
   recordLength_ = recordLength;
   name_ = std::string(name);
@@ -151,21 +178,18 @@ WriteResult RandomFile::OpenWith(const std::filesystem::path& dir, std::string_v
   return WriteResult::Written();
 }
 
-bool RandomFile::OpenForReading(const std::filesystem::path& dir, std::string_view name,
-                                int recordLength) {
+WriteResult RandomFile::OpenForReading(const std::filesystem::path& dir, std::string_view name,
+                                       int recordLength) {
   Close();
-  if (!IsPlainFileName(name) || recordLength <= 0) return false;
-  const std::filesystem::path path = dir / std::string(name);
-  int fd = -1;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (!IsPlainFileName(name) || recordLength <= 0) return WriteResult::Failed();
+  WriteResult result;
+  const int fd = OpenPlainFile(dir / std::string(name), O_RDONLY, result);
+  if (fd < 0) return result;
   fd_ = fd;
   recordLength_ = recordLength;
   name_ = std::string(name);
   faults_ = nullptr;
-  return true;
+  return WriteResult::Written();
 }
 
 void RandomFile::Close() {
@@ -301,9 +325,12 @@ WriteResult DeleteFile(const std::filesystem::path& dir, std::string_view name) 
   return WriteResult::FromErrno(errno);
 }
 
-WriteResult RenameFile(const std::filesystem::path& dir, std::string_view from,
-                       std::string_view to) {
+WriteResult RenameFile(const std::filesystem::path& dir, std::string_view from, std::string_view to,
+                       const WriteFaults* faults) {
   if (!IsPlainFileName(from) || !IsPlainFileName(to)) return WriteResult::Failed();
+  if (faults != nullptr) {
+    if (WriteResult refused = faults->Check(to); !refused) return refused;
+  }
   if (std::rename((dir / std::string(from)).c_str(), (dir / std::string(to)).c_str()) != 0) {
     return WriteResult::FromErrno(errno);
   }

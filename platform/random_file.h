@@ -12,11 +12,14 @@ namespace platform {
 // How a write (or an open for writing) ended. A program that writes says
 // when something did not land: the result cannot be dropped unread.
 enum class WriteStatus {
-  kWritten,   // done (for Open: the file is open for reading and writing)
-  kDiskFull,  // the disk (or the user's quota) is full
-  kFailed,    // any other failure: a file that cannot be written, an I/O error
-  kLinked,    // the name is a symbolic link: no file of the data directory is
-              // written through one, wherever it points
+  kWritten,       // done (for Open: the file is open for reading and writing)
+  kDiskFull,      // the disk (or the user's quota) is full
+  kFailed,        // any other failure: a file that cannot be written, an I/O error
+  kLinked,        // the name is a symbolic link: no file of the data directory is
+                  // written through one, wherever it points
+  kNotPlainFile,  // the name is there but is no regular file (a pipe, a
+                  // device, a folder), or for a folder no folder: no data
+                  // file is read from or written to one
 };
 
 struct [[nodiscard]] WriteResult {
@@ -26,6 +29,7 @@ struct [[nodiscard]] WriteResult {
   explicit operator bool() const { return status == WriteStatus::kWritten; }
   bool DiskFull() const { return status == WriteStatus::kDiskFull; }
   bool Linked() const { return status == WriteStatus::kLinked; }
+  bool NotPlainFile() const { return status == WriteStatus::kNotPlainFile; }
 
   static WriteResult Written() { return {}; }
   // The failure errno tells of (ENOSPC and EDQUOT: the disk is full; ELOOP,
@@ -53,7 +57,9 @@ class RandomFile {
   // is missing. name must be a plain file name (no directory part). A name
   // that is a symbolic link is not opened (kLinked), so nothing is ever read
   // or written outside the data directory through a link in it; the data
-  // directory itself may be reached through links. Returns why not when the
+  // directory itself may be reached through links. A name that is no regular
+  // file (a pipe, a device, a folder) is not opened either (kNotPlainFile),
+  // and the open never waits on one. Returns why not when the
   // file cannot be opened. faults: the writes the session's file system
   // refuses (platform/write_faults.h), none when null.
   WriteResult Open(const std::filesystem::path& dir, std::string_view name, int recordLength,
@@ -63,10 +69,12 @@ class RandomFile {
   WriteResult Create(const std::filesystem::path& dir, std::string_view name, int recordLength,
                      const WriteFaults* faults = nullptr);
   // Opens name in dir for reading only, for the programs that never change a
-  // data file (the reports): a missing file is not created (false), and
-  // every write to the file fails. name must be a plain file name; a link is
-  // not opened, as for Open.
-  bool OpenForReading(const std::filesystem::path& dir, std::string_view name, int recordLength);
+  // data file (the reports, kvsetup --check): a missing file is not created
+  // (kFailed), and every write to the file fails. name must be a plain file
+  // name; a link or a name that is no regular file is not opened, as for
+  // Open.
+  WriteResult OpenForReading(const std::filesystem::path& dir, std::string_view name,
+                             int recordLength);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -139,8 +147,9 @@ bool FileExists(const std::filesystem::path& dir, std::string_view name);
 // Removes a file; a missing file is not an error.
 WriteResult DeleteFile(const std::filesystem::path& dir, std::string_view name);
 // Renames from to to within dir, atomically replacing an existing to, and
-// forces the directory entry to the disk.
-WriteResult RenameFile(const std::filesystem::path& dir, std::string_view from,
-                       std::string_view to);
+// forces the directory entry to the disk. faults: the session's write faults,
+// which count the rename as a write of to (none when null).
+WriteResult RenameFile(const std::filesystem::path& dir, std::string_view from, std::string_view to,
+                       const WriteFaults* faults = nullptr);
 
 }  // namespace platform

@@ -59,16 +59,22 @@ std::string CodeString(int digit, int d1, int d2, int d3) {
   }
 }
 
-bool FindCodeTable(kernel::Kernel& k, std::string_view key, CodeTable& table) {
+TableLookup LookUpCodeTable(kernel::Kernel& k, std::string_view key, CodeTable& table) {
   const std::string wanted = platform::codec::PadText(key, kCodeTableKeyWidth);
   const kernel::SearchResult found = kernel::SearchIndex(k, platform::kMasterIndex, wanted);
+  if (found.NotFound != 0) return TableLookup::kNotOnFile;
   std::string image;
-  if (found.NotFound != 0 ||
-      k.File(platform::kMasterFile).Read(static_cast<long>(found.Position), image) != 0) {
-    return false;
+  if (k.File(platform::kMasterFile).Read(static_cast<long>(found.Position), image) != 0) {
+    return TableLookup::kDamaged;
   }
-  table = UnpackCodeTable(image);
-  return true;
+  CodeTable read = UnpackCodeTable(image);
+  if (read.key != wanted) return TableLookup::kDamaged;
+  table = std::move(read);
+  return TableLookup::kFound;
+}
+
+bool FindCodeTable(kernel::Kernel& k, std::string_view key, CodeTable& table) {
+  return LookUpCodeTable(k, key, table) == TableLookup::kFound;
 }
 
 bool TableHolds(const CodeTable& table, std::string_view codeString) {
@@ -96,11 +102,12 @@ CodeFields::CodeFields(kernel::Kernel& k, CodeScreenLayout layout) : k_(k), layo
 bool CodeFields::ReadTable(std::string_view key) {
   kernel::ShowMessage(k_, std::string(kMessageClear, ' '));
   ++reads_;
-  if (!FindCodeTable(k_, key, table_)) {
-    kernel::ShowMessage(k_, kMasterNotOnFile);
-    return false;
+  switch (LookUpCodeTable(k_, key, table_)) {
+    case TableLookup::kFound: return true;
+    case TableLookup::kNotOnFile: kernel::ShowMessage(k_, kMasterNotOnFile); break;
+    case TableLookup::kDamaged: kernel::ShowMessage(k_, kMasterDamaged); break;
   }
-  return true;
+  return false;
 }
 
 bool CodeFields::Validate(std::string_view key, std::string_view codeString) {

@@ -74,6 +74,11 @@ enum class CodeDigitEnd {
 
 inline constexpr std::string_view kAssistancePrompt = "PRESS F3 FOR ASSISTANCE";
 inline constexpr std::string_view kMasterNotOnFile = "MASTER NOT ON FILE";
+// The index led to a record of another table: the code tables do not fit
+// together (a replacement of the tables that was stopped, a damaged index);
+// the next start of entry, or kvsetup --repair, puts them in order. As short
+// as the message line's part that each lookup clears.
+inline constexpr std::string_view kMasterDamaged = "CODE TABLE DAMAGED";
 
 // A screen's own steps in the entry of a digit.
 struct CodeDigitRules {
@@ -107,9 +112,18 @@ std::string DigitKey(const CodeField& code, int digit, int d1, int d2);
 // and the one just typed, one character each.
 std::string CodeString(int digit, int d1, int d2, int d3);
 
+enum class TableLookup {
+  kFound,
+  kNotOnFile,
+  // The index names a record that holds another table (or none): the table
+  // is not taken, so another table is never shown or checked against.
+  kDamaged,
+};
 // Reads the code table with key from the master file (binary search of the
-// sorted part of its index), without a message. False when it is not on
-// file (table untouched).
+// sorted part of its index), without a message. The record read must hold
+// the key asked for; the table is untouched unless it is kFound.
+TableLookup LookUpCodeTable(kernel::Kernel& k, std::string_view key, CodeTable& table);
+// LookUpCodeTable found it.
 bool FindCodeTable(kernel::Kernel& k, std::string_view key, CodeTable& table);
 // Whether codeString equals the last characters of one of the ten codes of
 // table.
@@ -132,8 +146,9 @@ class CodeFields {
                          int d2, bool skipAllowed, const CodeDigitRules& rules = {});
 
   // Reads the table with key into memory. A key not in the sorted part of
-  // the master index shows "MASTER NOT ON FILE" and leaves the table in
-  // memory as it was. Returns whether the table was read.
+  // the master index shows "MASTER NOT ON FILE", an entry that leads to
+  // another table kMasterDamaged; both leave the table in memory as it was. Returns whether the
+  // table was read.
   bool ReadTable(std::string_view key);
   // Whether codeString equals the last characters of one of the ten codes of
   // table key; the table is read first unless it is already in memory.

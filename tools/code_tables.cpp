@@ -1,21 +1,15 @@
 #include "tools/code_tables.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 
-#include "platform/files.h"
-#include "platform/random_file.h"
+#include "records/master_file.h"
 
 namespace codetables {
 
 namespace {
-
-constexpr std::string_view kDataTemp = "KVR06001.DAT.NEW";
-constexpr std::string_view kIndexTemp = "KVR06001.IDX.NEW";
-constexpr long kMaxRecordNo = 999999;  // the index holds six digits
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsPrintable(char c) { return c >= 32 && c <= 126; }
@@ -39,13 +33,6 @@ std::pair<std::string_view, std::string_view> FirstWord(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && !IsBlank(s[i])) ++i;
   return {s.substr(0, i), TrimLeft(s.substr(i))};
-}
-
-// Index entry: the key followed by the record number as six digits.
-std::string Entry(std::string_view key, long recordNo) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%06ld", recordNo);
-  return std::string(key) + digits;
 }
 
 class Parser {
@@ -169,12 +156,6 @@ class Parser {
   std::map<std::string, int> codesInTable_;  // code -> line, in the current block
 };
 
-WriteResult Failed(const std::filesystem::path& dir, std::string message) {
-  static_cast<void>(platform::DeleteFile(dir, kDataTemp));
-  static_cast<void>(platform::DeleteFile(dir, kIndexTemp));
-  return WriteResult{false, 0, std::move(message)};
-}
-
 }  // namespace
 
 ParseResult ParseCodeTables(std::string_view text, std::string_view fileName) {
@@ -199,62 +180,8 @@ std::vector<records::CodeTable> TablesOf(const ParseResult& parsed) {
 
 WriteResult WriteCodeTables(const std::vector<records::CodeTable>& tables,
                             const std::filesystem::path& dataDir) {
-  const platform::FilePair& master = platform::kMasterPair;
-  std::map<std::string, std::size_t> seen;
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    const std::string& key = tables[i].key;
-    if (static_cast<int>(key.size()) != records::kCodeTableKeyWidth) {
-      return WriteResult{false, 0, "table key \"" + key + "\" is not 7 characters"};
-    }
-    if (!seen.emplace(key, i).second)
-      return WriteResult{false, 0, "table " + key + " is given twice"};
-  }
-  if (static_cast<long>(tables.size()) > kMaxRecordNo) {
-    return WriteResult{false, 0, "too many tables for the master index"};
-  }
-
-  static_cast<void>(platform::DeleteFile(dataDir, kDataTemp));
-  static_cast<void>(platform::DeleteFile(dataDir, kIndexTemp));
-  {
-    platform::RandomFile data;
-    if (!data.Open(dataDir, kDataTemp, master.dataLength)) {
-      return Failed(dataDir, "cannot create " + std::string(kDataTemp));
-    }
-    long n = 0;
-    for (const records::CodeTable& t : tables) {
-      if (!data.Write(++n, records::PackCodeTable(t))) {
-        return Failed(dataDir, "cannot write " + std::string(kDataTemp));
-      }
-    }
-    if (!data.Sync()) return Failed(dataDir, "cannot write " + std::string(kDataTemp));
-  }
-  {
-    std::vector<std::string> entries;
-    entries.reserve(tables.size());
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-      entries.push_back(Entry(tables[i].key, static_cast<long>(i + 1)));
-    }
-    std::sort(entries.begin(), entries.end());
-    platform::RandomFile index;
-    if (!index.Open(dataDir, kIndexTemp, master.indexLength)) {
-      return Failed(dataDir, "cannot create " + std::string(kIndexTemp));
-    }
-    long n = 0;
-    for (const std::string& e : entries) {
-      if (!index.Write(++n, e)) return Failed(dataDir, "cannot write " + std::string(kIndexTemp));
-    }
-    if (!index.Sync()) return Failed(dataDir, "cannot write " + std::string(kIndexTemp));
-  }
-  if (!platform::RenameFile(dataDir, kDataTemp, master.data)) {
-    return Failed(dataDir, "cannot replace " + std::string(master.data));
-  }
-  if (!platform::RenameFile(dataDir, kIndexTemp, master.index)) {
-    // The new records are in place but the old index is not: the pair no
-    // longer fits together, which the administrator must know.
-    return Failed(dataDir, std::string(master.data) + " replaced but " + std::string(master.index) +
-                               " could not be; compile the tables again");
-  }
-  return WriteResult{true, static_cast<long>(tables.size()), ""};
+  const records::CodeTablesWritten written = records::ReplaceCodeTables(dataDir, tables);
+  return WriteResult{static_cast<bool>(written), written.count, written.message};
 }
 
 CompileResult CompileCodeTables(const std::filesystem::path& sourceFile,
@@ -290,7 +217,24 @@ CompileResult CompileCodeTables(const std::filesystem::path& sourceFile,
   }
   result.ok = true;
   result.count = written.count;
+  for (const SourceTable& st : parsed.tables) result.titles.emplace_back(st.table.key, st.title);
   return result;
+}
+
+std::string DumpCodeTables(const std::vector<records::CodeTable>& tables,
+                           const std::function<std::string(std::string_view)>& titleOf) {
+  std::string text;
+  for (const records::CodeTable& t : tables) {
+    if (!text.empty()) text += "\n";
+    const std::string title = titleOf(t.key);
+    text += "TABLE " + t.key + (title.empty() ? "" : " " + title) + "\n";
+    for (const records::CodeEntry& e : t.entries) {
+      const std::string_view code = TrimRight(TrimLeft(e.code));
+      if (code.empty()) continue;
+      text += std::string(code) + " " + std::string(TrimRight(e.description)) + "\n";
+    }
+  }
+  return text;
 }
 
 }  // namespace codetables

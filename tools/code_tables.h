@@ -17,8 +17,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "records/master_table.h"
@@ -51,24 +53,34 @@ struct WriteResult {
   std::string message;  // what went wrong
 };
 
-// Writes KVR06001.DAT and KVR06001.IDX in dataDir. Both are first written
-// under temporary names and then renamed into place, so a failed write leaves
-// the master file as it was. Keys must be 7 characters and distinct. The
-// caller records the count as the master file's record count in the control
-// record.
+// Replaces the code tables of dataDir with tables: KVR06001.DAT,
+// KVR06001.IDX and count 6 of the control record
+// (records::ReplaceCodeTables, which says how a kill at any moment leaves
+// the old tables or the new ones). Keys must be 7 characters and distinct.
 WriteResult WriteCodeTables(const std::vector<records::CodeTable>& tables,
                             const std::filesystem::path& dataDir);
 
 struct CompileResult {
   bool ok = false;
   long count = 0;
+  // The key and title of every table written, in source order.
+  std::vector<std::pair<std::string, std::string>> titles;
   std::vector<std::string> errors;  // source errors, or the write failure
 };
 
-// Reads the source file, parses it and, when it has no error, writes the
-// master file into dataDir. Nothing is written when the source cannot be
+// Reads the source file, parses it and, when it has no error, replaces the
+// code tables of dataDir with it (WriteCodeTables). Nothing is written when the source cannot be
 // read, has an error or holds no table at all.
 CompileResult CompileCodeTables(const std::filesystem::path& sourceFile,
                                 const std::filesystem::path& dataDir);
+
+// The source text of tables, in their order: each table's TABLE line with
+// its title (titleOf(key), none when empty), then one line per code (the
+// code without its leading blanks, a blank, the description without its
+// trailing blanks). Compiling the text gives the same master file byte for
+// byte, as long as no table has a gap between its codes and no description
+// starts with a blank.
+std::string DumpCodeTables(const std::vector<records::CodeTable>& tables,
+                           const std::function<std::string(std::string_view)>& titleOf);
 
 }  // namespace codetables

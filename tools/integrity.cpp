@@ -1,5 +1,7 @@
 #include "tools/integrity.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "platform/mbf.h"
 #include "platform/random_file.h"
 #include "records/incident.h"
+#include "records/master_file.h"
 
 namespace integrity {
 
@@ -53,8 +56,21 @@ constexpr std::array<CheckedFile, 5> kSingles = {{
     {platform::kSortTicketName, platform::kSortTicketLength, false},
 }};
 
-constexpr std::array<std::string_view, 2> kWorkFiles = {platform::kSortRunFileName,
-                                                        platform::kSortMergeFileName};
+// Files that something stopped halfway left behind, and what stopped.
+struct WorkFile {
+  std::string_view name;
+  std::string_view leftBy;
+};
+constexpr std::array<WorkFile, 4> kWorkFiles = {{
+    {platform::kSortRunFileName,
+     "a sort that did not finish; the files it sorted are as they were"},
+    {platform::kSortMergeFileName,
+     "a sort that did not finish; the files it sorted are as they were"},
+    {records::kNewCodeTablesData,
+     "a replacement of the code tables that did not finish; the tables are as they were"},
+    {records::kNewCodeTablesIndex,
+     "a replacement of the code tables that did not finish; the tables are whole"},
+}};
 
 constexpr std::size_t kMostRecordNos = 20;
 
@@ -63,12 +79,22 @@ void Problem(FileLine& line, const std::string& what) {
   line.text += (line.text.empty() ? "" : ", ") + what;
 }
 
+// A name that is there but is no regular file (a link, a pipe, a folder):
+// nothing is read or written through it. The words for its line, or empty.
+std::string Refused(const fs::path& dir, std::string_view name) {
+  const platform::NameKind kind = platform::KindOf(dir, name);
+  if (kind == platform::NameKind::kMissing || kind == platform::NameKind::kPlainFile) return {};
+  return kind == platform::NameKind::kLink
+             ? "is a link to another file: not read or changed (put the file itself in its place)"
+             : "is not a plain file: not read or changed (put the file itself in its place)";
+}
+
 // The control record's ten counters, or none when EOD04.DAT holds no record.
 std::optional<std::array<float, 10>> Counters(const fs::path& dir) {
   if (!platform::FileExists(dir, platform::kControlName)) return std::nullopt;
   platform::RandomFile file;
   std::string image;
-  if (!file.Open(dir, platform::kControlName, platform::kControlLength) ||
+  if (!file.OpenForReading(dir, platform::kControlName, platform::kControlLength) ||
       file.Read(1, image) != 0) {
     return std::nullopt;
   }
@@ -82,7 +108,7 @@ bool ReadAll(const fs::path& dir, std::string_view name, int length, std::string
   out.clear();
   if (!platform::FileExists(dir, name)) return true;
   platform::RandomFile file;
-  if (!file.Open(dir, name, length)) return false;
+  if (!file.OpenForReading(dir, name, length)) return false;
   return file.Count() == 0 || file.ReadRecords(1, file.Count(), out) == file.Count();
 }
 
@@ -100,7 +126,10 @@ std::string KeyShown(const CheckedPair& checked, std::string_view key) {
 void CheckSingle(const fs::path& dir, const CheckedFile& checked, Result& result) {
   FileLine line{std::string(checked.name), true, "", {}};
   const long long bytes = platform::FileBytes(dir, checked.name);
-  if (bytes < 0) {
+  if (const std::string refused = Refused(dir, checked.name); !refused.empty()) {
+    Problem(line, refused);
+    result.refused = true;
+  } else if (bytes < 0) {
     if (checked.required) {
       Problem(line, "missing (kvsetup DIR adds it)");
     } else {
@@ -130,7 +159,11 @@ void CheckPair(const fs::path& dir, const CheckedPair& checked,
 
   const long long dataBytes = platform::FileBytes(dir, p.data);
   const long records = dataBytes < 0 ? 0 : static_cast<long>(dataBytes / p.dataLength);
-  if (dataBytes < 0) {
+  const std::string dataRefused = Refused(dir, p.data);
+  if (!dataRefused.empty()) {
+    Problem(data, dataRefused);
+    result.refused = true;
+  } else if (dataBytes < 0) {
     if (checked.required) {
       Problem(data, "missing (kvsetup DIR adds the code tables)");
     } else {
@@ -143,7 +176,23 @@ void CheckPair(const fs::path& dir, const CheckedPair& checked,
                         " of a partial record at the end");
     }
   }
-  if (counters) {
+  // Records the reports count but the file does not hold: a file lost or
+  // cut short is said, whatever the control record counts.
+  if (dataRefused.empty() && checked.counter >= 1 && checked.counter <= 3) {
+    const records::MissingRecords missing = records::CountedButMissing(dir, p);
+    if (missing.records > 0) {
+      const std::string counting =
+          kernel::Plural(missing.reports, "report counts", "reports count") + " " +
+          kernel::Plural(missing.records, "record", "records");
+      if (dataBytes < 0) {
+        data.text.clear();
+        Problem(data, "missing, while " + counting + " in it");
+      } else {
+        Problem(data, counting + " that " + (missing.records == 1 ? "is" : "are") + " not in it");
+      }
+    }
+  }
+  if (counters && dataRefused.empty()) {
     const long count = kernel::CountOf((*counters)[static_cast<std::size_t>(checked.counter)]);
     if (count != records) {
       Problem(data, "count C" + std::to_string(checked.counter + 1) + " of the control record is " +
@@ -189,7 +238,10 @@ void CheckPair(const fs::path& dir, const CheckedPair& checked,
   // The index.
   const long long indexBytes = platform::FileBytes(dir, p.index);
   std::string entries;
-  if (indexBytes < 0) {
+  if (const std::string refused = Refused(dir, p.index); !refused.empty()) {
+    Problem(index, refused);
+    result.refused = true;
+  } else if (indexBytes < 0) {
     if (records == 0 && !checked.required) {
       index.text = "not created yet: no entries";
     } else {
@@ -245,13 +297,48 @@ void CheckPair(const fs::path& dir, const CheckedPair& checked,
   result.lines.push_back(std::move(index));
 }
 
-// The first folder REPAIR/n of the data directory that does not exist yet.
-fs::path AsideFolder(const fs::path& dir) {
+// The first folder REPAIR/n of the data directory that does not exist yet,
+// as seen from the data directory ("REPAIR/3"). REPAIR is looked at without
+// following a link (the caller has refused one).
+std::string AsideFolder(const fs::path& dir) {
   for (int n = 1;; ++n) {
-    fs::path folder = dir / "REPAIR" / std::to_string(n);
-    std::error_code ec;
-    if (!fs::exists(folder, ec)) return folder;
+    std::string folder = std::string(platform::kRepairFolderName) + "/" + std::to_string(n);
+    if (platform::KindOf(dir, folder) == platform::NameKind::kMissing) return folder;
   }
+}
+
+// Every name --repair may read or change: a link or other non-regular file
+// among them (or a REPAIR that is a link or no folder) stops the repair
+// before anything is changed. The lines that name them.
+std::vector<FileLine> RefusedNames(const fs::path& dir) {
+  std::vector<FileLine> lines;
+  std::vector<std::string_view> names;
+  names.reserve(kSingles.size() + 2 * kPairs.size() + kWorkFiles.size());
+  for (const CheckedFile& f : kSingles) names.push_back(f.name);
+  for (const CheckedPair& p : kPairs) {
+    names.push_back(p.pair.data);
+    names.push_back(p.pair.index);
+  }
+  for (const WorkFile& w : kWorkFiles) names.push_back(w.name);
+  for (std::string_view name : names) {
+    if (std::string refused = Refused(dir, name); !refused.empty()) {
+      lines.push_back({std::string(name), false, std::move(refused), {}});
+    }
+  }
+  const platform::NameKind repair = platform::KindOf(dir, platform::kRepairFolderName);
+  if (repair == platform::NameKind::kLink) {
+    lines.push_back({std::string(platform::kRepairFolderName),
+                     false,
+                     "is a link to another folder: nothing is copied through it (remove the "
+                     "link; --repair makes the folder itself)",
+                     {}});
+  } else if (repair != platform::NameKind::kMissing && repair != platform::NameKind::kFolder) {
+    lines.push_back({std::string(platform::kRepairFolderName),
+                     false,
+                     "is not a folder: nothing is copied into it",
+                     {}});
+  }
+  return lines;
 }
 
 }  // namespace
@@ -261,12 +348,11 @@ Result Check(const fs::path& dir) {
   for (const CheckedFile& checked : kSingles) CheckSingle(dir, checked, result);
   const auto counters = Counters(dir);
   for (const CheckedPair& checked : kPairs) CheckPair(dir, checked, counters, result);
-  for (std::string_view work : kWorkFiles) {
-    if (platform::FileExists(dir, work)) {
-      result.lines.push_back({std::string(work),
+  for (const WorkFile& work : kWorkFiles) {
+    if (platform::FileExists(dir, work.name)) {
+      result.lines.push_back({std::string(work.name),
                               true,
-                              "left by a sort that did not finish; the files it sorted are as "
-                              "they were (--repair removes it)",
+                              "left by " + std::string(work.leftBy) + " (--repair removes it)",
                               {}});
     }
   }
@@ -275,12 +361,21 @@ Result Check(const fs::path& dir) {
 }
 
 Result Repair(const fs::path& dir) {
-  const fs::path aside = AsideFolder(dir);
-  const std::string asideShown = fs::relative(aside, dir).string();
+  if (std::vector<FileLine> refused = RefusedNames(dir); !refused.empty()) {
+    Result result;
+    result.lines = std::move(refused);
+    result.lines.push_back({"--repair", false, "nothing was changed", {}});
+    result.ok = false;
+    result.refused = true;
+    return result;
+  }
+  const std::string asideShown = AsideFolder(dir);
   std::vector<std::pair<std::string, std::string>> done;  // file, what was done
   std::vector<std::pair<std::string, std::string>> failed;
+  // A file is changed only once its copy is whole in REPAIR/n; a copy that
+  // cannot be made (a full disk) is removed and the file left as it is.
   auto keep = [&](std::string_view name) {
-    return platform::FileBytes(dir, name) < 0 || platform::CopyFileTo(dir, name, aside);
+    return platform::FileBytes(dir, name) < 0 || platform::CopyFileTo(dir, name, asideShown);
   };
 
   // The control record's counts: read, set, written once at the end.
@@ -288,7 +383,7 @@ Result Repair(const fs::path& dir) {
   {
     platform::RandomFile file;
     if (platform::FileExists(dir, platform::kControlName) &&
-        file.Open(dir, platform::kControlName, platform::kControlLength)) {
+        file.OpenForReading(dir, platform::kControlName, platform::kControlLength)) {
       file.Read(1, control);
     }
   }
@@ -363,15 +458,20 @@ Result Repair(const fs::path& dir) {
                                    : "control record created with the counts");
     }
   }
-  for (std::string_view work : kWorkFiles) {
-    if (platform::FileExists(dir, work)) {
-      if (platform::DeleteFile(dir, work)) {
-        done.emplace_back(work, "removed");
+  for (const WorkFile& work : kWorkFiles) {
+    if (platform::FileExists(dir, work.name)) {
+      if (platform::DeleteFile(dir, work.name)) {
+        done.emplace_back(work.name, "removed");
       } else {
-        failed.emplace_back(work, "cannot be removed");
+        failed.emplace_back(work.name, "cannot be removed");
       }
     }
   }
+
+  // A REPAIR/n that holds nothing (every copy failed, or nothing changed)
+  // is not left for the next run to pass by.
+  ::rmdir((dir / asideShown).c_str());
+  ::rmdir((dir / platform::kRepairFolderName).c_str());
 
   Result result = Check(dir);
   for (const auto& [name, what] : done) {
@@ -397,7 +497,7 @@ Result Repair(const fs::path& dir) {
 
 std::string Format(const FileLine& line) {
   std::string name = line.name;
-  name.resize(std::max<std::size_t>(name.size(), 14), ' ');
+  name.resize(std::max<std::size_t>(name.size() + 1, 14), ' ');
   std::string out = name + (line.ok ? "ok     " : "WRONG  ") + line.text + "\n";
   for (const std::string& d : line.details) out += "    " + d + "\n";
   return out;

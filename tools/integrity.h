@@ -19,6 +19,9 @@ struct FileLine {
 struct Result {
   std::vector<FileLine> lines;
   bool ok = true;  // nothing is wrong
+  // A file the tool reads or writes is a link or no regular file (or REPAIR
+  // a link or no folder): it was neither read nor changed.
+  bool refused = false;
 };
 
 // Reads every file of the data directory and changes nothing: each file a

@@ -12,7 +12,9 @@
 // NERIS files may be missing, with the reason printed, when the department's
 // NERIS settings are not set), 1 when the export failed (with --neris-only:
 // also when the NERIS files could not be made), 2 for bad arguments (each one said, before the
-// usage line: "kvexport: --month 2026-13: MONTH 13 IS NO MONTH").
+// usage line: "kvexport: --month 2026-13: MONTH 13 IS NO MONTH"), 4 when
+// EXPORT or a data file is a link or not what it must be (it names it;
+// nothing was read or written through it).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -71,6 +73,10 @@ std::string DateProblem(std::string_view text) {
 }
 
 }  // namespace
+
+// The exit status when a folder or file of the data directory is a link or
+// not what it must be (nothing was read or written through it).
+constexpr int kRefusedStatus = 4;
 
 int main(int argc, char** argv) {
   // Every argument is looked at, and each one that is wrong is said, before
@@ -155,7 +161,7 @@ int main(int argc, char** argv) {
       dir, range, {}, nerisOnly ? reports::ExportParts::kNerisOnly : reports::ExportParts::kAll);
   if (!r.ok) {
     std::fprintf(stderr, "kvexport: %s: %s\n", dirArg, r.error.c_str());
-    return 1;
+    return r.refused ? kRefusedStatus : 1;
   }
   if (!nerisOnly) {
     std::printf(

@@ -25,8 +25,14 @@
 //       copying what it changes into DIR/REPAIR/n; one line per file, exit
 //       status 1 when something is still wrong (keys in more than one record
 //       are left for the department to decide).
-//   A directory in use at another terminal is neither checked nor repaired
-//   (exit status 3).
+//   kvsetup --dump-tables DIR
+//       writes the code tables of DIR to standard output in the source
+//       format of --tables (the titles from KVR06001.TTL), so that --tables
+//       of the dump gives the same master file byte for byte.
+//   A directory in use at another terminal is neither checked, repaired nor
+//   given new tables (exit status 3). A file of the data directory that is a
+//   link or no regular file (or a REPAIR that is a link) is named and neither
+//   read nor changed (exit status 4; --repair then changes nothing at all).
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -36,12 +42,22 @@
 #include <system_error>
 #include <vector>
 
+#include "maintenance/backup.h"
+#include "maintenance/master_info.h"
 #include "platform/data_dir.h"
+#include "platform/files.h"
+#include "platform/random_file.h"
 #include "records/reports/neris_settings.h"
+#include "tools/code_tables.h"
 #include "tools/integrity.h"
 #include "tools/setup.h"
 
 namespace {
+
+// The exit status when a file --check or --repair reads or writes is a link
+// or no regular file, or REPAIR a link or no folder: it names them and
+// nothing was read or changed through them.
+constexpr int kRefusedStatus = 4;
 
 int Usage() {
   std::fprintf(stderr,
@@ -49,20 +65,17 @@ int Usage() {
                "       kvsetup [--neris-id ID] [--time-zone ZONE] [--state ST] DIR\n"
                "       kvsetup --tables FILE DIR\n"
                "       kvsetup --check DIR\n"
-               "       kvsetup --repair DIR\n");
+               "       kvsetup --repair DIR\n"
+               "       kvsetup --dump-tables DIR\n");
   return 2;
 }
 
-// --check and --repair: the lock of the data directory first, so that no
-// program of the system writes while the files are read or rebuilt.
-int CheckOrRepair(const char* dirArg, bool repair) {
-  const std::filesystem::path dir = dirArg;
-  if (!std::filesystem::is_directory(dir)) {
-    std::fprintf(stderr, "kvsetup: %s is not a data directory\n", dirArg);
-    return 1;
-  }
-  // A check changes nothing: without a lock file no program holds the lock.
-  const platform::DataDirLock lock = platform::DataDirLock::Take(dir, repair);
+// The lock of the data directory, so that no program of the system works on
+// it while its files are read, rebuilt or replaced. An exit status when it
+// cannot be had (3), 0 when it is held or not needed. A check changes
+// nothing: without a lock file no program holds the lock (createFile false).
+int TakeLock(const std::filesystem::path& dir, bool createFile, platform::DataDirLock& lock) {
+  lock = platform::DataDirLock::Take(dir, createFile);
   if (lock.state() == platform::DataDirLock::State::kInUse) {
     std::fprintf(stderr, "kvsetup: %s\n", platform::InUseText(dir).c_str());
     return 3;
@@ -71,11 +84,59 @@ int CheckOrRepair(const char* dirArg, bool repair) {
     std::fprintf(stderr, "kvsetup: %s\n", lock.Error().c_str());
     return 3;
   }
+  return 0;
+}
+
+int CheckOrRepair(const char* dirArg, bool repair) {
+  const std::filesystem::path dir = dirArg;
+  if (!std::filesystem::is_directory(dir)) {
+    std::fprintf(stderr, "kvsetup: %s is not a data directory\n", dirArg);
+    return 1;
+  }
+  platform::DataDirLock lock;
+  if (const int status = TakeLock(dir, repair, lock); status != 0) return status;
+  // A restore of a backup that was stopped is finished, or undone when it
+  // stopped before its journal, before the files are repaired.
+  if (repair) {
+    switch (maintenance::FinishInterruptedRestore(dir)) {
+      case maintenance::Interrupted::kFinished:
+        std::printf("an interrupted restore was finished: the restored data is in place\n");
+        break;
+      case maintenance::Interrupted::kUndone:
+        std::printf("an interrupted restore was undone: the data is as before it\n");
+        break;
+      case maintenance::Interrupted::kFailed:
+        std::printf("an interrupted restore cannot be finished: %s stays for the next repair\n",
+                    std::string(maintenance::kJournalName).c_str());
+        break;
+      case maintenance::Interrupted::kNone: break;
+    }
+  }
   const integrity::Result result = repair ? integrity::Repair(dir) : integrity::Check(dir);
   for (const integrity::FileLine& line : result.lines) {
     std::fputs(integrity::Format(line).c_str(), stdout);
   }
+  if (result.refused) return kRefusedStatus;
   return result.ok ? 0 : 1;
+}
+
+int DumpTables(const char* dirArg) {
+  const std::filesystem::path dir = dirArg;
+  if (!platform::FileExists(dir, platform::kMasterPair.data)) {
+    std::fprintf(stderr, "kvsetup: %s has no code tables (%s)\n", dirArg,
+                 std::string(platform::kMasterPair.data).c_str());
+    return 1;
+  }
+  const maintenance::MasterTables m = maintenance::LoadMasterTables(dir);
+  if (!m.readOk) {
+    std::fprintf(stderr, "kvsetup: %s/%s cannot be read\n", dirArg,
+                 std::string(platform::kMasterPair.data).c_str());
+    return 1;
+  }
+  const std::string text =
+      codetables::DumpCodeTables(m.tables, [&](std::string_view key) { return m.TitleOf(key); });
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 bool Report(const char* dir, const setup::Result& r) {
@@ -94,6 +155,7 @@ int main(int argc, char** argv) {
       (std::string_view(argv[1]) == "--check" || std::string_view(argv[1]) == "--repair")) {
     return CheckOrRepair(argv[2], std::string_view(argv[1]) == "--repair");
   }
+  if (argc == 3 && std::string_view(argv[1]) == "--dump-tables") return DumpTables(argv[2]);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     std::optional<std::string>* neris = arg == "--neris-id"    ? &nerisId
@@ -162,6 +224,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kvsetup: %s is not a data directory\n", dirArg);
       return 1;
     }
+    platform::DataDirLock lock;
+    if (const int status = TakeLock(dir, true, lock); status != 0) return status;
     return Report(dirArg, setup::ReplaceCodeTables(dir, tables)) ? 0 : 1;
   }
 
@@ -170,6 +234,14 @@ int main(int argc, char** argv) {
   if (!std::filesystem::is_directory(dir)) {
     std::fprintf(stderr, "kvsetup: %s is not a directory and cannot be created\n", dirArg);
     return 1;
+  }
+  // A change of the department record or of the NERIS settings waits for no
+  // terminal: it is refused while one works on the directory, as --tables is.
+  // Only adding what is missing runs beside a session (the system's own start
+  // does that).
+  platform::DataDirLock lock;
+  if (fdid || department || setNeris) {
+    if (const int status = TakeLock(dir, true, lock); status != 0) return status;
   }
   const std::vector<std::function<setup::Result()>> steps = {
       [&] { return setup::EnsureSecurityMaster(dir); },

@@ -1,8 +1,10 @@
 #include "tools/setup.h"
 
 #include <string>
+#include <vector>
 
 #include "kernel/control.h"
+#include "maintenance/master_info.h"
 #include "platform/files.h"
 #include "platform/random_file.h"
 #include "records/department.h"
@@ -120,29 +122,6 @@ DepartmentChange SetDepartment(const std::filesystem::path& dir,
   return change;
 }
 
-namespace {
-
-// Count 6 of the control record: the number of code tables. The other bytes
-// of the record stay as they are.
-constexpr std::size_t kTableCounter = 5;
-
-Result SetTableCount(const std::filesystem::path& dir, long count) {
-  if (Result r = EnsureControlRecord(dir); !r.ok) return r;
-  platform::RandomFile f;
-  kernel::ControlRecord rec;
-  if (!f.Open(dir, platform::kControlName, platform::kControlLength) ||
-      kernel::ReadControlRecord(f, rec) != 0) {
-    return Failure("cannot read " + std::string(platform::kControlName));
-  }
-  rec.C[kTableCounter] = static_cast<float>(count);
-  if (!kernel::WriteControlRecord(f, rec)) {
-    return Failure("cannot write " + std::string(platform::kControlName));
-  }
-  return {};
-}
-
-}  // namespace
-
 Result ReplaceCodeTables(const std::filesystem::path& dir, const std::filesystem::path& source) {
   const codetables::CompileResult compiled = codetables::CompileCodeTables(source, dir);
   if (!compiled.ok) {
@@ -150,7 +129,13 @@ Result ReplaceCodeTables(const std::filesystem::path& dir, const std::filesystem
     for (const auto& e : compiled.errors) message += (message.empty() ? "" : "\n") + e;
     return Failure(message.empty() ? "the code tables could not be compiled" : message);
   }
-  return SetTableCount(dir, compiled.count);
+  std::vector<maintenance::TableTitle> titles;
+  for (const auto& [key, title] : compiled.titles) titles.push_back({key, title});
+  if (!maintenance::WriteTitles(dir, titles)) {
+    return Failure("the titles of the code tables could not be written to " +
+                   std::string(maintenance::kTitlesName));
+  }
+  return {};
 }
 
 Result EnsureCodeTables(const std::filesystem::path& dir, const std::filesystem::path& source) {

@@ -11,6 +11,7 @@
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "maintenance/backup.h"
 #include "platform/codec.h"
 #include "platform/data_dir.h"
 #include "platform/files.h"
@@ -18,6 +19,8 @@
 #include "platform/progress.h"
 #include "platform/random_file.h"
 #include "records/handover.h"
+#include "records/incident.h"
+#include "records/master_file.h"
 #include "records/sort_ticket.h"
 
 namespace entrychk {
@@ -50,8 +53,6 @@ constexpr std::array<platform::FilePair, 4> kChecks = {
 
 constexpr int kDataFile = 1;
 constexpr int kIndexFile = 2;
-// C6, the count of the code tables.
-constexpr std::size_t kMasterCounter = 5;
 
 void ShowProgress(kernel::Kernel& k) {
   k.con.Clear();
@@ -86,28 +87,6 @@ bool IndexInOrder(kernel::Kernel& k, const platform::FilePair& pair, const kerne
                   long records) {
   return pass.InOrder(records) && platform::FileBytes(k.dataDir, pair.index) ==
                                       static_cast<long long>(pass.entries) * pair.indexLength;
-}
-
-// Makes C6 count the code tables when the master pair is whole and sound:
-// a control record made again from nothing counts no code table, and then
-// no coded field of any screen could take a code. The count follows the
-// master file only when its index holds one entry per record, in key order,
-// each naming a record; a master pair in any other state is left as it is,
-// for kvsetup --repair.
-bool CountCodeTables(kernel::Kernel& k, kernel::ControlRecord& control) {
-  const platform::FilePair& pair = platform::kMasterPair;
-  float& count = control.C[kMasterCounter];
-  if (!platform::FileExists(k.dataDir, pair.data) || !platform::FileExists(k.dataDir, pair.index) ||
-      !k.OpenFile(kDataFile, pair.data, pair.dataLength) ||
-      !k.OpenFile(kIndexFile, pair.index, pair.indexLength)) {
-    return true;
-  }
-  const long records = k.File(kDataFile).Count();
-  if (records == 0 || count == static_cast<float>(records)) return true;
-  const kernel::IndexCheck pass = kernel::CheckIndex(k.File(kIndexFile), records);
-  if (!IndexInOrder(k, pair, pass, records)) return true;
-  count = static_cast<float>(records);
-  return static_cast<bool>(kernel::WriteControlRecord(k.File(platform::kControlFile), control));
 }
 
 // Rebuilds the index from the keys of the data records, in record order:
@@ -198,8 +177,9 @@ std::string CannotWrite(kernel::Kernel& k, std::string_view file,
                         platform::WriteResult how = platform::WriteResult::Failed()) {
   k.CloseAll();
   kernel::ShowMessage(
-      k, how.Linked()
-             ? std::string(file) + " IS A LINK TO ANOTHER FILE. PRESS ENTER FOR THE MENU"
+      k, how.Linked() ? std::string(file) + " IS A LINK TO ANOTHER FILE. PRESS ENTER FOR THE MENU"
+         : how.NotPlainFile()
+             ? std::string(file) + " IS NOT A PLAIN FILE. PRESS ENTER FOR THE MENU"
              : "CANNOT WRITE " + std::string(file) + " - CHECK THE DISK. PRESS ENTER FOR THE MENU");
   WaitForEnter(k);
   k.con.Clear();
@@ -260,6 +240,37 @@ void ShowDuplicates(kernel::Kernel& k, const Duplicates& d) {
   WaitForEnter(k);
 }
 
+// A report file that is gone while the control record or the reports count
+// records in it: said before its check makes it an empty file, so that the
+// loss is never mended without a word. Waits for Enter.
+void SayMissing(kernel::Kernel& k, const platform::FilePair& pair, long counted,
+                const records::MissingRecords& missing) {
+  const auto records = [](long n) { return std::to_string(n) + (n == 1 ? " RECORD" : " RECORDS"); };
+  k.con.Clear();
+  k.con.Locate(1, 2, false);
+  k.con.Print(kMissingTitle);
+  k.con.Locate(3, 2, false);
+  k.con.Print(std::string(pair.data) + " IS MISSING FROM THE DATA DIRECTORY.");
+  int row = 5;
+  if (counted > 0) {
+    k.con.Locate(row++, 2, false);
+    k.con.Print("THE CONTROL RECORD COUNTED " + records(counted) + " IN IT.");
+  }
+  if (missing.records > 0) {
+    k.con.Locate(row++, 2, false);
+    k.con.Print(std::to_string(missing.reports) +
+                (missing.reports == 1 ? " REPORT COUNTS " : " REPORTS COUNT ") +
+                records(missing.records) + " IN IT.");
+  }
+  k.con.Locate(row + 1, 2, false);
+  k.con.Print("ENTRY GOES ON WITH THE FILE EMPTY. TO GET ITS RECORDS BACK, LEAVE THE SYSTEM");
+  k.con.Locate(row + 2, 2, false);
+  k.con.Print("AND PUT THE FILE BACK FROM A BACKUP. kvsetup --check SHOWS WHAT IS MISSING.");
+  kernel::ShowMessage(k, kMissingPrompt);
+  WaitForEnter(k);
+  ShowProgress(k);
+}
+
 std::string Finish(kernel::Kernel& k, const Duplicates& duplicates) {
   if (duplicates.keys > 0) ShowDuplicates(k, duplicates);
   platform::WriteResult written =
@@ -278,11 +289,29 @@ std::string Run(platform::Session& session) {
   kernel::Kernel k(session, Screens(), kernel::Variant::B);
   kernel::SetFunctionKeys(k);
   k.con.Locate(1, 1, false);
+  // A restore of a backup that was stopped is finished (or, stopped before
+  // its journal, undone) before any file is checked: the files are then the
+  // old data or the restored data, never a mixture. One that cannot be
+  // finished yet keeps entry closed.
+  if (maintenance::FinishInterruptedRestore(k.dataDir, k.writeFaults) ==
+      maintenance::Interrupted::kFailed) {
+    return CannotWrite(k, maintenance::kJournalName);
+  }
   // A control record that cannot be opened reads as missing; one that is a
   // link is neither read nor written.
   const platform::WriteResult controlOpened =
       k.OpenFile(platform::kControlFile, platform::kControlName, platform::kControlLength);
-  if (controlOpened.Linked()) return CannotWrite(k, platform::kControlName, controlOpened);
+  if (controlOpened.Linked() || controlOpened.NotPlainFile()) {
+    return CannotWrite(k, platform::kControlName, controlOpened);
+  }
+  // The code tables first: their index and count (C6) are made to fit the
+  // master file, which is what the tables are (records/master_file.h), so
+  // that no coded field searches an index of other tables. The control
+  // record is read after it, with the count it may have set.
+  if (const records::CodeTablesMended mended = records::MendCodeTables(k.dataDir, k.writeFaults);
+      !mended) {
+    return CannotWrite(k, mended.file, mended.status);
+  }
   kernel::ControlRecord control;
   kernel::ReadControlRecord(k.File(platform::kControlFile), control);
 
@@ -311,10 +340,16 @@ std::string Run(platform::Session& session) {
     }
   }
 
-  if (!CountCodeTables(k, control)) return CannotWrite(k, platform::kControlName);
-
   Duplicates duplicates;
   for (int check = 0; check < static_cast<int>(kChecks.size()); ++check) {
+    const platform::FilePair& checked = kChecks[static_cast<std::size_t>(check)];
+    if (check >= done &&
+        platform::KindOf(k.dataDir, checked.data) == platform::NameKind::kMissing) {
+      const long counted = kernel::CountOf(control.C[static_cast<std::size_t>(check)]);
+      const records::MissingRecords missing =
+          check == 0 ? records::MissingRecords{} : records::CountedButMissing(k.dataDir, checked);
+      if (counted > 0 || missing.records > 0) SayMissing(k, checked, counted, missing);
+    }
     std::string failedFile;
     platform::WriteResult failedHow = platform::WriteResult::Failed();
     const Outcome outcome =

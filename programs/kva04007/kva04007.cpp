@@ -88,12 +88,13 @@ std::string Missing(Printer& p, std::string_view message) {
 
 // Prints the confirmed selection as one job; returns the message for the
 // selection screen.
-std::string_view PrintSelection(Printer& p, const std::optional<Selection>& selected) {
+std::string PrintSelection(Printer& p, const std::optional<Selection>& selected) {
   const ReportType type = static_cast<ReportType>(p.choice.type);
   platform::PrintJob job;
   if (!job.Start(p.k.dataDir, JobKind(type), p.k.writeFaults)) {
     platform::JobResult failed;
     failed.failure = job.Failure();
+    failed.refusal = job.Refusal();
     return platform::JobOutcomeText(failed);
   }
   platform::LinePrinter lp;
@@ -101,7 +102,7 @@ std::string_view PrintSelection(Printer& p, const std::optional<Selection>& sele
   if (selected) {
     PrintSelected(run, type, *selected);
   } else if (PrintAll(run, type) == 0) {
-    return kNothingToPrint;  // the job is dropped: nothing of it is kept
+    return std::string(kNothingToPrint);  // the job is dropped: nothing of it is kept
   }
   // The PDF is written after the reports, its pages counted on row 25.
   std::optional<platform::ProgressRow> bar;
@@ -184,7 +185,7 @@ std::string Selecting(Printer& p) {
     if (no == kConfirm) {
       kernel::ShowScreenTexts(k, kConfirmScreen);
       const bool print = form.DataCorrect() == kernel::kSaveForm;
-      std::string_view message;
+      std::string message;
       if (print) {
         k.con.Clear();
         kernel::PrintAt(k, 12, 36, kPleaseWait);

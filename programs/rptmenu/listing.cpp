@@ -367,6 +367,7 @@ platform::JobResult PrintListing(const kernel::Kernel& k, const Listing& listing
   platform::JobResult result;
   if (!job.Start(dir, listing.kind, k.writeFaults)) {
     result.failure = job.Failure();
+    result.refusal = job.Refusal();
     return result;
   }
   using Copies = platform::PrintJob::Copies;

@@ -225,9 +225,10 @@ void IncidentListFunction(kernel::Kernel& k, Typed& t) {
   const auto range = TakeRange(k, t);
   if (!range) return;
   const reports::IncidentScan scan = reports::ScanIncidents(k.dataDir, *range);
-  Pager(k,
-        IncidentList(scan.dated, *range, reports::CodeBook::Load(k.dataDir), scan.pendingDeletes),
-        true, scan.ok ? "" : "KVR04001.DAT CANNOT BE READ TO ITS END");
+  Pager(
+      k, IncidentList(scan.dated, *range, reports::CodeBook::Load(k.dataDir), scan.pendingDeletes),
+      true,
+      scan.ok ? "" : reports::CannotReadText(k.dataDir, "KVR04001.DAT CANNOT BE READ TO ITS END"));
 }
 
 void EditListFunction(kernel::Kernel& k, Typed& t) {
@@ -236,7 +237,9 @@ void EditListFunction(kernel::Kernel& k, Typed& t) {
   if (!month) return;
   const FileFacts facts = ReadFacts(k.dataDir, *month);
   Pager(k, EditListing(EditList(facts), *month, WaitingToBeSent(facts)), true,
-        facts.readOk ? "" : "THE DATA FILES CANNOT BE READ TO THEIR END");
+        facts.readOk
+            ? ""
+            : reports::CannotReadText(k.dataDir, "THE DATA FILES CANNOT BE READ TO THEIR END"));
 }
 
 // text cut at blanks into rows of at most width characters.
@@ -313,15 +316,19 @@ void SummaryFunction(kernel::Kernel& k, Typed& t) {
   const auto month = TakeMonth(k, t);
   if (!month) return;
   const FileFacts facts = ReadFacts(k.dataDir, *month);
-  const std::string unread = facts.readOk ? "" : "THE DATA FILES CANNOT BE READ TO THEIR END";
+  const std::string unread =
+      facts.readOk
+          ? ""
+          : reports::CannotReadText(k.dataDir, "THE DATA FILES CANNOT BE READ TO THEIR END");
   if (facts.incidents.empty() && facts.pendingDeletes.empty()) {
     Listing none{"SUMMARY", "MONTHLY INCIDENT SUMMARY", MonthText(*month), "", {}, {}};
     none.lines.push_back(" NO INCIDENTS IN " + MonthText(*month) + " - NOTHING TO PRINT");
     Pager(k, none, false, unread);
     return;
   }
-  Pager(k, SummaryListing(Summarize(facts, *month), reports::CodeBook::Load(k.dataDir)), true,
-        unread);
+  // Figures of files that could not be read whole are not printed.
+  Pager(k, SummaryListing(Summarize(facts, *month), reports::CodeBook::Load(k.dataDir)),
+        facts.readOk, unread);
 }
 
 // The stored summary of a year: EXPORT/YYYY-summary.csv, one row per month
@@ -329,10 +336,13 @@ void SummaryFunction(kernel::Kernel& k, Typed& t) {
 // situation_group_0 to _9, property_use_group_0 to _9 and action_taken_0 to
 // _9 (the first digit of the code).
 bool StoreYear(kernel::Kernel& k, int year, const std::vector<MonthSummary>& months,
-               std::string& name) {
+               std::string& name, std::string& refusal) {
   name = std::to_string(year) + "-summary.csv";
   platform::OutputFile file;
-  if (!file.Start(k.dataDir, reports::kExportFolder, name, k.writeFaults)) return false;
+  if (!file.Start(k.dataDir, reports::kExportFolder, name, k.writeFaults)) {
+    refusal = file.Refusal();
+    return false;
+  }
   std::vector<std::string> header = {"month",
                                      "reports",
                                      "fires",
@@ -387,10 +397,19 @@ void YearFunction(kernel::Kernel& k, Typed& t) {
   const FileFacts facts = ReadFacts(k.dataDir, whole);
   std::vector<MonthSummary> months;
   for (int m = 1; m <= 12; ++m) months.push_back(Summarize(facts, reports::MonthRange(*year, m)));
+  // Figures of files that could not be read whole are not stored.
+  if (!facts.readOk) {
+    Pager(k, YearListing(*year, months), false,
+          reports::CannotReadText(k.dataDir, "THE DATA FILES CANNOT BE READ TO THEIR END"));
+    return;
+  }
   std::string name;
-  const bool stored = StoreYear(k, *year, months, name);
+  std::string refusal;
+  const bool stored = StoreYear(k, *year, months, name, refusal);
   Pager(k, YearListing(*year, months), true,
-        stored ? "STORED AS EXPORT/" + name : "NOT STORED - EXPORT/" + name + " CANNOT BE WRITTEN");
+        stored            ? "STORED AS EXPORT/" + name
+        : refusal.empty() ? "NOT STORED - EXPORT/" + name + " CANNOT BE WRITTEN"
+                          : "NOT STORED - " + refusal);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -709,7 +710,9 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
              reading) &&
          read;
   if (!read) {
-    result.error = "THE DATA FILES CANNOT BE READ";
+    const std::string refused = RefusedReportFile(dir);
+    result.refused = !refused.empty();
+    result.error = result.refused ? refused : "THE DATA FILES CANNOT BE READ";
     return result;
   }
   for (auto& [key, list] : civilians) {
@@ -738,6 +741,12 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     if (parts == ExportParts::kNerisOnly) {
       if (!neris.written) {
         result.error = neris.problem;
+        result.refused = !neris.jsonl.Refusal().empty();
+        return result;
+      }
+      // The two files are one set, as the whole export is.
+      if (!neris.jsonl.Complete() || !neris.report.Complete()) {
+        result.error = "EXPORT FILES CANNOT BE WRITTEN";
         return result;
       }
       for (platform::OutputFile* output : {&neris.jsonl, &neris.report}) {
@@ -758,7 +767,11 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
       !fireServiceCsv.Start(dir, stem + "-fire-service-casualties.csv", faults) ||
       !commentCsv.Start(dir, stem + "-comments.csv", faults) ||
       !jsonl.Start(dir, kExportFolder, stem + ".jsonl", faults)) {
-    result.error = "EXPORT FOLDER CANNOT BE WRITTEN";
+    // The folder fails the first file, so that file says whether it is a
+    // link or no folder.
+    const std::string& refusal = incidentCsv.File().Refusal();
+    result.refused = !refusal.empty();
+    result.error = result.refused ? refusal : "EXPORT FOLDER CANNOT BE WRITTEN";
     return result;
   }
   incidentCsv.Header(IncidentTable());
@@ -813,11 +826,21 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     result.error = "EXPORT FILES CANNOT BE WRITTEN";
     return result;
   }
+  // The export is one set: every file is written whole under its temporary
+  // name first, and the set takes the place of an earlier export of the
+  // same dates only when all of them are complete. A failure on the way (a
+  // full disk) leaves the earlier set as it was.
   std::vector<platform::OutputFile*> outputs = {&incidentCsv.File(), &civilianCsv.File(),
                                                 &fireServiceCsv.File(), &commentCsv.File(), &jsonl};
   if (neris.written) {
     outputs.push_back(&neris.jsonl);
     outputs.push_back(&neris.report);
+  }
+  for (platform::OutputFile* output : outputs) {
+    if (!output->Complete()) {
+      result.error = "EXPORT FILES CANNOT BE WRITTEN";
+      return result;
+    }
   }
   for (platform::OutputFile* output : outputs) {
     if (!output->Commit()) {

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data_dir.h"
 #include "records/reports/code_book.h"
 #include "records/reports/report_date.h"
 
@@ -35,7 +36,7 @@ class WriteFaults;
 
 namespace reports {
 
-inline constexpr std::string_view kExportFolder = "EXPORT";
+inline constexpr std::string_view kExportFolder = platform::kExportFolderName;
 
 // A column of an export file, as the README lists them.
 struct ExportColumn {
@@ -51,7 +52,10 @@ std::vector<ExportColumn> CommentColumns();
 
 struct ExportResult {
   bool ok = false;
-  std::string error;                         // what failed, when !ok
+  std::string error;  // what failed, when !ok
+  // EXPORT (or a data file) is a link or not what it must be: nothing was
+  // read or written through it, and error names it.
+  bool refused = false;
   std::vector<std::filesystem::path> files;  // the files written, when ok
   long incidents = 0;
   long civilianCasualties = 0;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/data_dir.h"
 #include "platform/random_file.h"
 
 namespace reports {
@@ -32,6 +33,17 @@ int MinutesOfDay(int hhmm) {
 bool ForEachIncidentImage(const std::filesystem::path& dir, const ImageVisitor& visit,
                           const ReadProgress& progress) {
   return ForEachImage(dir, platform::kIncidentPair, visit, progress);
+}
+
+std::string RefusedReportFile(const std::filesystem::path& dir) {
+  return platform::FirstNotPlainFile(
+      dir, {platform::kIncidentPair.data, platform::kCivilianPair.data, platform::kCommentPair.data,
+            platform::kFireServicePair.data});
+}
+
+std::string CannotReadText(const std::filesystem::path& dir, std::string_view otherwise) {
+  std::string refused = RefusedReportFile(dir);
+  return refused.empty() ? std::string(otherwise) : refused;
 }
 
 long RecordsOf(const std::filesystem::path& dir, const platform::FilePair& pair) {

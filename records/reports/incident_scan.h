@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,13 @@ bool ForEachImage(const std::filesystem::path& dir, const platform::FilePair& pa
 // The same for KVR04001.DAT.
 bool ForEachIncidentImage(const std::filesystem::path& dir, const ImageVisitor& visit,
                           const ReadProgress& progress = {});
+// When one of the four report data files is there but is no regular file (a
+// link, a pipe, a folder), which the reports neither read nor wait on: the
+// words that name it ("KVR04002.DAT IS A LINK TO ANOTHER FILE"); else empty.
+std::string RefusedReportFile(const std::filesystem::path& dir);
+// The words for report data files that could not be read to their end: the
+// one refused (RefusedReportFile) or otherwise.
+std::string CannotReadText(const std::filesystem::path& dir, std::string_view otherwise);
 // The records of the data file of pair: 0 when it is missing or cannot be
 // opened.
 long RecordsOf(const std::filesystem::path& dir, const platform::FilePair& pair);

@@ -599,7 +599,9 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
 
   if (!out.jsonl.Start(dir, kExportFolder, std::string(stem) + "-neris.jsonl", faults) ||
       !out.report.Start(dir, kExportFolder, std::string(stem) + "-neris-report.txt", faults)) {
-    out.problem = "EXPORT FOLDER CANNOT BE WRITTEN";
+    // EXPORT a link or no folder: named as the first file found it.
+    out.problem =
+        out.jsonl.Refusal().empty() ? "EXPORT FOLDER CANNOT BE WRITTEN" : out.jsonl.Refusal();
     return out;
   }
   std::vector<std::pair<std::string, std::vector<std::string>>> leftOut;

@@ -2,12 +2,19 @@
 // programs: sort tickets that KVSORT refuses, and links that neither KVSORT
 // nor the entry start write through.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/mbf.h"
 #include "tests/e2e/pty_screen.h"
@@ -126,6 +133,167 @@ TEST_F(SafetyEndToEnd, KvsortMakesItsOwnWorkFiles) {
   EXPECT_EQ(data_.Read("KVR04001.IDX").substr(0, 16),
             "1     0000000"
             "1  ");
+}
+
+// A tool run to its end, its standard output and error together, stopped
+// after 20 s (a tool that waits on a pipe fails the test instead of holding
+// it): the exit status (124 when stopped) and what it said.
+std::pair<int, std::string> RunTool(const fs::path& program, const std::vector<std::string>& args,
+                                    const std::string& before = "") {
+  std::string command = before + "timeout 20 '" + program.string() + "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  command += " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return {-1, ""};
+  std::string said;
+  char buffer[4096];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) said.append(buffer, got);
+  const int status = ::pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+}
+
+// Each file the tools read or write, put there as a link to a file outside
+// (of a partial record, which --repair would cut), a pipe or a folder: the
+// tool names it, reads and changes nothing through it, never waits on it,
+// and exits with status 4; --repair then changes nothing at all.
+TEST_F(SafetyEndToEnd, TheToolsRefuseAFileThatIsALinkOrNoPlainFile) {
+  enum class Kind { kLink, kPipe, kFolder };
+  const std::string outsideBytes(270, 'o');
+  for (const std::string name : {"KVR04002.DAT", "KVR04003.DAT", "KVR04004.DAT", "KVR04001.IDX"}) {
+    for (const Kind kind : {Kind::kLink, Kind::kPipe, Kind::kFolder}) {
+      for (const std::string tool : {"--check", "--repair", "kvexport"}) {
+        if (tool == "kvexport" && name.ends_with(".IDX")) continue;  // the export reads no index
+        SCOPED_TRACE(name + " " + tool + " " + std::to_string(static_cast<int>(kind)));
+        TempDir data;
+        TempDir outside;
+        ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data.path().string()}, data.path()),
+                  0);
+        outside.Write("FILE.DAT", outsideBytes);
+        const fs::path at = data.path() / name;
+        fs::remove(at);
+        if (kind == Kind::kLink) fs::create_symlink(outside.path() / "FILE.DAT", at);
+        if (kind == Kind::kPipe) {
+          ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+        }
+        if (kind == Kind::kFolder) fs::create_directory(at);
+        const auto before = Snapshot(data.path());
+        const auto [status, said] =
+            tool == "kvexport"
+                ? RunTool(e2e::BinDir() / "kvexport", {data.path().string(), "--month", "2026-03"})
+                : RunTool(e2e::BinDir() / "kvsetup", {tool, data.path().string()});
+        EXPECT_EQ(status, 4) << said;
+        EXPECT_NE(said.find(name), std::string::npos) << said;
+        const bool saysWhat = said.find("link") != std::string::npos ||
+                              said.find("LINK") != std::string::npos ||
+                              said.find("not a plain file") != std::string::npos ||
+                              said.find("NOT A PLAIN FILE") != std::string::npos;
+        EXPECT_TRUE(saysWhat) << said;
+        EXPECT_EQ(outside.Read("FILE.DAT"), outsideBytes);
+        auto after = Snapshot(data.path());
+        after.erase("EMBERLNK.LCK");
+        auto expected = before;
+        expected.erase("EMBERLNK.LCK");
+        EXPECT_EQ(after, expected);
+        EXPECT_FALSE(fs::exists(data.path() / "REPAIR"));
+        EXPECT_FALSE(fs::exists(data.path() / "EXPORT"));
+      }
+    }
+  }
+}
+
+// REPAIR and EXPORT as links to a folder elsewhere: nothing lands there, the
+// tool names the folder and exits with status 4.
+TEST_F(SafetyEndToEnd, TheToolsWriteNoFolderThroughALink) {
+  struct Case {
+    std::string folder;
+    std::vector<std::string> args;  // the program, then its arguments
+  };
+  data_.Write("KVR04002.DAT", std::string(270, 'c'));  // something for --repair to do
+  for (const Case& c : {Case{"REPAIR", {"kvsetup", "--repair"}},
+                        Case{"EXPORT", {"kvexport", "", "--month", "2026-03"}}}) {
+    SCOPED_TRACE(c.folder);
+    TempDir elsewhere;
+    fs::create_directory_symlink(elsewhere.path(), data_.path() / c.folder);
+    std::vector<std::string> args(c.args.begin() + 1, c.args.end());
+    if (c.folder == "REPAIR") {
+      args.push_back(data_.path().string());
+    } else {
+      args[0] = data_.path().string();
+    }
+    const auto [status, said] = RunTool(e2e::BinDir() / c.args[0], args);
+    EXPECT_EQ(status, 4) << said;
+    EXPECT_NE(said.find(c.folder), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+    fs::remove(data_.path() / c.folder);
+  }
+  EXPECT_EQ(data_.Read("KVR04002.DAT").size(), 270u);
+}
+
+// A repair that cannot make its copies (files may grow to 1 KB only, as on
+// a disk that fills up): it exits 1, the index it was to rebuild is left as
+// it was, and no copy, whole or not, is left in REPAIR to be passed by.
+TEST_F(SafetyEndToEnd, ARepairThatCannotCopyLeavesTheFileAndNoPartOfACopy) {
+  // Three incidents under an index of 160 entries for them: too long, so
+  // the repair rebuilds it and first copies the 2,560 bytes of the old one.
+  std::string data;
+  std::string index;
+  for (int n = 1; n <= 3; ++n) {
+    std::string rec = std::to_string(n) + "     00";
+    rec.resize(450, ' ');
+    data += rec;
+  }
+  for (int n = 1; n <= 160; ++n) index += "1     00000001  ";
+  data_.Write("KVR04001.DAT", data);
+  data_.Write("KVR04001.IDX", index);
+  // The shell ignores the signal of a file grown past the limit, so the
+  // write fails instead of ending the program.
+  const auto [status, said] =
+      RunTool(e2e::BinDir() / "kvsetup", {"--repair", data_.path().string()},
+              "trap '' XFSZ; ulimit -f 2; ");
+  EXPECT_EQ(status, 1) << said;
+  EXPECT_NE(said.find("KVR04001.IDX"), std::string::npos) << said;
+  EXPECT_EQ(data_.Read("KVR04001.IDX"), index);
+  EXPECT_FALSE(fs::exists(data_.path() / "REPAIR" / "1" / "KVR04001.IDX"));
+  EXPECT_FALSE(fs::exists(data_.path() / "REPAIR" / "1"));
+  // With room again the next repair copies into REPAIR/1.
+  EXPECT_EQ(RunTool(e2e::BinDir() / "kvsetup", {"--repair", data_.path().string()}).first, 0);
+  EXPECT_EQ(data_.Read("REPAIR/1/KVR04001.IDX"), index);
+}
+
+// kvsetup --check on a directory it cannot write (a backup medium, a
+// read-only mount; here files and folder without write permission, checked
+// by a user other than their owner): it reads every file and checks every
+// count, as on any other directory.
+TEST_F(SafetyEndToEnd, TheCheckReadsADirectoryItCannotWrite) {
+  std::string rec = "7     00";
+  rec.resize(450, ' ');
+  data_.Write("KVR04001.DAT", rec);
+  data_.Write("KVR04001.IDX", "7     00000001  ");
+  data_.Write("EMBERLNK.LCK", "");  // left by a session, as every session does
+  const auto check = [&] {
+    const std::string dir = data_.path().string();
+    // The checking user: the directory's owner when not root, otherwise
+    // "nobody", for whom the permissions below hold.
+    const std::string as =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    return RunTool(e2e::BinDir() / "kvsetup", {"--check", dir},
+                   "chmod -R a-w '" + dir + "' && chmod a+rx '" + dir + "' && " + as);
+  };
+  // The count says no incident: the check must find that.
+  const auto [wrong, saidWrong] = check();
+  EXPECT_EQ(wrong, 1) << saidWrong;
+  EXPECT_NE(saidWrong.find("count C1 of the control record is 0"), std::string::npos) << saidWrong;
+  EXPECT_EQ(saidWrong.find("cannot be read"), std::string::npos) << saidWrong;
+  fs::permissions(data_.path(), fs::perms::owner_all, fs::perm_options::add);
+  for (const auto& entry : fs::directory_iterator(data_.path())) {
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+  }
+  std::string control = data_.Read("EOD04.DAT");
+  control.replace(0, 4, platform::MbfString(1));
+  data_.Write("EOD04.DAT", control);
+  const auto [right, saidRight] = check();
+  EXPECT_EQ(right, 0) << saidRight;
+  fs::permissions(data_.path(), fs::perms::owner_all, fs::perm_options::add);
 }
 
 }  // namespace

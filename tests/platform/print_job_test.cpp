@@ -223,23 +223,46 @@ TEST(PrintJobTest, JobNamesSortInTheOrderTheyWerePrinted) {
 
 TEST(PrintJobTest, AJobThatCannotBeWrittenKeepsNothingAndSaysSo) {
   TempDir dir;
-  // PRINTOUT is taken by a file: no folder can be made.
+  // PRINTOUT is taken by a file: no folder can be made, and the job says
+  // which name is in the way.
   dir.Write("PRINTOUT", "not a folder");
   PrintJob job;
   EXPECT_FALSE(job.Start(dir.path(), "INCIDENT"));
-  EXPECT_EQ(job.Failure(), JobFailure::kCannotWrite);
+  EXPECT_EQ(job.Failure(), JobFailure::kRefused);
+  EXPECT_EQ(job.Refusal(), "PRINTOUT IS NOT A FOLDER");
   LinePrinter p;
   p.Print("X");
   EXPECT_FALSE(job.Add(p));
   const platform::JobResult r = job.Finish({"true"});
   EXPECT_FALSE(r.Written());
-  EXPECT_EQ(r.failure, JobFailure::kCannotWrite);
+  EXPECT_EQ(r.failure, JobFailure::kRefused);
+  EXPECT_EQ(r.refusal, "PRINTOUT IS NOT A FOLDER");
   EXPECT_EQ(r.command.outcome, CommandResult::Outcome::kNone);
   EXPECT_EQ(dir.Read("PRINTOUT"), "not a folder");
 
   // A kind that is not a plain word never becomes part of a path.
   PrintJob other;
   EXPECT_FALSE(other.Start(dir.path(), "../X"));
+}
+
+// PRINTOUT a link, to a folder elsewhere or to nothing: no job is written
+// through it, nothing is created where it points, and the job names it.
+TEST(PrintJobTest, APrintoutThatIsALinkIsRefused) {
+  for (const bool dangling : {false, true}) {
+    TempDir dir;
+    TempDir outside;
+    const fs::path target = outside.path() / "folder";
+    if (!dangling) fs::create_directory(target);
+    fs::create_directory_symlink(target, dir.path() / "PRINTOUT");
+    PrintJob job;
+    EXPECT_FALSE(job.Start(dir.path(), "INCIDENT")) << dangling;
+    EXPECT_EQ(job.Failure(), JobFailure::kRefused) << dangling;
+    EXPECT_EQ(job.Refusal(), "PRINTOUT IS A LINK TO ANOTHER FOLDER") << dangling;
+    EXPECT_EQ(fs::exists(target), !dangling);
+    if (!dangling) {
+      EXPECT_TRUE(fs::is_empty(target));
+    }
+  }
 }
 
 TEST(PrintJobTest, ADroppedJobLeavesNoFiles) {
@@ -362,6 +385,22 @@ TEST(PrintJobTest, EachOutcomeHasItsWords) {
     EXPECT_EQ(platform::JobOutcomeText(r), c.words);
     EXPECT_LE(c.words.size(), 30u) << c.words;  // the message line of KVA04007 holds 30
   }
+}
+
+// A command that leaves a process behind, holding its messages open (a
+// spooler started in the background): the wait ends with the command, and
+// the process it left is not waited for.
+TEST(PrintCommandTest, WhatACommandLeavesBehindDoesNotHoldTheWait) {
+  TempDir dir;
+  dir.Write("report.txt", "A REPORT\n\f");
+  const fs::path marker = dir.path() / "left-behind";
+  dir.Write("spool", "#!/bin/sh\n( sleep 5; echo done > '" + marker.string() + "' ) &\nexit 0\n");
+  ::chmod((dir.path() / "spool").c_str(), 0755);
+  const CommandResult r =
+      platform::RunPrintCommand({(dir.path() / "spool").string()}, dir.path() / "report.txt", 20);
+  EXPECT_EQ(r.outcome, CommandResult::Outcome::kDone);
+  // Back before what it left behind has ended.
+  EXPECT_FALSE(fs::exists(marker));
 }
 
 TEST(PrintJobTest, AChartIsDrawnOnAPageOfItsOwnAfterTheText) {

@@ -336,3 +336,32 @@ TEST(CodeField, TheScreensOwnStepsRunAroundTheDigit) {
 }
 
 }  // namespace
+
+namespace {
+
+// An index that leads to the record of another table (the master file
+// replaced beside an old index): the digit is checked against no table and
+// none is shown, and the message says the tables are damaged.
+TEST(CodeFields, AnIndexLeadingToAnotherTableIsADamagedTableNeverShown) {
+  Bench b(testsupport::IncidentTables());
+  // The entries keep their keys but name the records in reverse order.
+  std::string index = b.dir.Read("KVR06001.IDX");
+  const std::size_t entries = index.size() / 15;
+  std::string reversed;
+  for (std::size_t i = 0; i < entries; ++i) {
+    const std::string number = index.substr((entries - 1 - i) * 15 + 7, 6);
+    reversed += index.substr(i * 15, 7) + number + "  ";
+  }
+  b.dir.Write("KVR06001.IDX", reversed);
+  ASSERT_TRUE(b.k->OpenFile(platform::kMasterIndex, platform::kMasterPair.index,
+                            platform::kMasterPair.indexLength));
+  EXPECT_FALSE(b.codes->ReadTable("1052100"));
+  EXPECT_TRUE(TextAt(b.vc, 24, 1, std::string(records::kMasterDamaged)));
+  EXPECT_EQ(b.codes->Table().key, "");
+  EXPECT_FALSE(b.codes->Validate("1052100", "1"));
+  records::CodeTable table;
+  EXPECT_EQ(records::LookUpCodeTable(*b.k, "1052100", table), records::TableLookup::kDamaged);
+  EXPECT_EQ(records::LookUpCodeTable(*b.k, "9999999", table), records::TableLookup::kNotOnFile);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "programs/entrychk/entrychk.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -112,6 +113,27 @@ TEST(EntryChk, FilesInOrderGoStraightToEntry) {
   EXPECT_EQ(handOver, records::PackHandOver(records::EmptyHandOver()));
   EXPECT_EQ(handOver.substr(0, 8), std::string(8, ' '));
   EXPECT_EQ(handOver.substr(8, 16), std::string(16, '\0'));
+}
+
+// A restore of a backup stopped after its journal is finished before the
+// files are checked; one that cannot be finished yet keeps entry closed.
+TEST(EntryChk, AStoppedRestoreIsFinishedFirstOrKeepsEntryClosed) {
+  Start r;
+  Build(r.dir, {{3, 1, 0, 2}, {3, 1, 0, 2}, {3, 1, 0, 2}});
+  const std::string restored = r.dir.Read("KVR04001.DAT");
+  r.dir.Write("KVR04001.DAT", restored.substr(0, 450));  // the data now: a record short
+  r.dir.Write("RST-KVR04001.DAT", restored);
+  r.dir.Write("RESTORE.JNL", "EMBERLINK II RESTORE\nPUT KVR04001.DAT\nEND\n");
+  r.faults.Fail("KVR04001.DAT", platform::WriteStatus::kFailed);
+  r.RunOut("");
+  EXPECT_TRUE(TextAt(r.vc, 24, 1, "CANNOT WRITE RESTORE.JNL - CHECK THE DISK."));
+  EXPECT_EQ(r.dir.Read("KVR04001.DAT"), restored.substr(0, 450));
+  r.faults.MendAll();
+  EXPECT_EQ(entrychk::Run(r.session), "RPTHUB");
+  EXPECT_EQ(r.dir.Read("KVR04001.DAT"), restored);
+  EXPECT_FALSE(r.dir.Exists("RST-KVR04001.DAT"));
+  EXPECT_FALSE(r.dir.Exists("RESTORE.JNL"));
+  EXPECT_EQ(Count(r.dir, 0), 3);
 }
 
 TEST(EntryChk, ShowsTheProgressLine) {
@@ -453,8 +475,12 @@ TEST(EntryChkPass, ALongRebuildShowsItsProgressAndClearsIt) {
 // A control record made again from nothing counts no code table, and no
 // coded field could then take a code: the count follows a sound master pair,
 // and only a sound one.
-TEST(EntryChk, TheCodeTablesAreCountedWhenTheirPairIsSound) {
-  auto master = [](int records, bool inOrder) {
+// The code tables are what their master file holds: an index that does not
+// fit it is written again from it, sorted, and C6 counts its records, so that
+// no coded field searches an index of other tables.
+TEST(EntryChk, TheCodeTablesIndexAndCountAreMadeToFitTheirMasterFile) {
+  enum class Index { kInOrder, kSwapped, kOtherKeys, kShort, kMissing };
+  auto master = [](int records, Index kind) {
     std::string data, index;
     for (int n = 1; n <= records; ++n) {
       std::string key = "T" + std::to_string(100 + n);  // 7 characters with the blanks
@@ -462,33 +488,43 @@ TEST(EntryChk, TheCodeTablesAreCountedWhenTheirPairIsSound) {
       std::string rec = key;
       rec.resize(400, 'm');
       data += rec;
-      index += key + std::string(6 - std::to_string(n).size(), '0') + std::to_string(n) + "  ";
+      // Another key: the index of tables that were replaced, same count.
+      const std::string indexed = kind == Index::kOtherKeys ? "U" + key.substr(1) : key;
+      index += indexed + std::string(6 - std::to_string(n).size(), '0') + std::to_string(n) + "  ";
     }
-    if (!inOrder) std::swap_ranges(index.begin(), index.begin() + 15, index.begin() + 15);
+    if (kind == Index::kSwapped)
+      std::swap_ranges(index.begin(), index.begin() + 15, index.begin() + 15);
+    if (kind == Index::kShort) index.resize(index.size() - 15);
     return std::pair{data, index};
   };
   struct Case {
     const char* what;
     int records;
-    bool inOrder;
+    Index index;
     float c6;  // as stored
     float expected;
   };
-  for (const Case& c :
-       {Case{"no code table counted", 3, true, 0, 3}, Case{"too many counted", 3, true, 9, 3},
-        Case{"an index out of order", 3, false, 0, 0},
-        Case{"an empty master file", 0, true, 4, 4}}) {
+  for (const Case& c : {Case{"no code table counted", 3, Index::kInOrder, 0, 3},
+                        Case{"too many counted", 3, Index::kInOrder, 9, 3},
+                        Case{"an index out of order", 3, Index::kSwapped, 0, 3},
+                        Case{"an index of other tables", 3, Index::kOtherKeys, 3, 3},
+                        Case{"an index that lacks an entry", 3, Index::kShort, 2, 3},
+                        Case{"no index", 3, Index::kMissing, 3, 3},
+                        Case{"an empty master file", 0, Index::kInOrder, 4, 4}}) {
     Start r;
     Build(r.dir, {});
     std::string control = r.dir.Read("EOD04.DAT");
     control.replace(20, 4, platform::MbfString(c.c6));
     r.dir.Write("EOD04.DAT", control);
-    const auto [data, index] = master(c.records, c.inOrder);
+    const auto [data, index] = master(c.records, c.index);
     r.dir.Write("KVR06001.DAT", data);
-    r.dir.Write("KVR06001.IDX", index);
+    if (c.index != Index::kMissing) r.dir.Write("KVR06001.IDX", index);
+    // What a replacement of the tables that was stopped leaves.
+    r.dir.Write("KVR06001.DAT.NEW", std::string(400, 'n'));
     EXPECT_EQ(entrychk::Run(r.session), "RPTHUB") << c.what;
     EXPECT_EQ(Count(r.dir, 5), c.expected) << c.what;
-    EXPECT_EQ(r.dir.Read("KVR06001.IDX"), index) << c.what;
+    EXPECT_EQ(r.dir.Read("KVR06001.IDX"), master(c.records, Index::kInOrder).second) << c.what;
+    EXPECT_FALSE(r.dir.Exists("KVR06001.DAT.NEW")) << c.what;
     // The other counters keep their bytes.
     EXPECT_EQ(r.dir.Read("EOD04.DAT").substr(16, 4), kC5) << c.what;
   }
@@ -504,6 +540,29 @@ TEST(EntryChk, TheCodeTablesAreCountedWhenTheirPairIsSound) {
 
 // A file the check cannot write stops the entry start with a plain message;
 // Enter returns to the main menu and the data files stay as they were.
+// A casualty file gone while the control record and a report count records
+// in it: said, with both counts, before the check makes it an empty file;
+// Enter goes on to entry. A file gone that nothing counts is not said.
+TEST(EntryChk, AReportFileGoneWhileCountedIsSaidBeforeEntry) {
+  Start r;
+  Build(r.dir, {{1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}});
+  std::string incident = r.dir.Read("KVR04001.DAT");
+  incident.replace(435, 3, "100");  // one civilian casualty counted
+  r.dir.Write("KVR04001.DAT", incident);
+  std::filesystem::remove(r.dir.path() / "KVR04002.DAT");
+  std::filesystem::remove(r.dir.path() / "KVR04003.DAT");  // nothing counts it
+  r.RunOut("");
+  EXPECT_TRUE(TextAt(r.vc, 1, 2, std::string(entrychk::kMissingTitle)));
+  EXPECT_TRUE(TextAt(r.vc, 3, 2, "KVR04002.DAT IS MISSING FROM THE DATA DIRECTORY."));
+  EXPECT_TRUE(TextAt(r.vc, 5, 2, "THE CONTROL RECORD COUNTED 1 RECORD IN IT."));
+  EXPECT_TRUE(TextAt(r.vc, 6, 2, "1 REPORT COUNTS 1 RECORD IN IT."));
+  EXPECT_TRUE(TextAt(r.vc, 24, 1, std::string(entrychk::kMissingPrompt)));
+  EXPECT_EQ(Count(r.dir, 1), 1.0f);  // nothing mended before it is said
+  EXPECT_EQ(r.Run("<ENTER>"), "RPTHUB");
+  EXPECT_FALSE(TextAt(r.vc, 3, 2, "KVR04003.DAT IS MISSING"));
+  EXPECT_EQ(Count(r.dir, 1), 0.0f);
+}
+
 TEST(EntryChk, AFileThatCannotBeWrittenStopsTheStartWithAMessage) {
   struct Case {
     const char* blocked;  // made a directory, so it can be neither opened nor written
@@ -521,13 +580,31 @@ TEST(EntryChk, AFileThatCannotBeWrittenStopsTheStartWithAMessage) {
     EXPECT_EQ(r.vc.KeysLeft(), 0u) << c.blocked;
     EXPECT_EQ(r.dir.Read("KVR04001.DAT"), data) << c.blocked;
   }
-  // The message, before Enter is pressed.
-  Start r;
-  Build(r.dir, {});
-  std::filesystem::create_directory(r.dir.path() / "INCSTAT.DAT");
-  EXPECT_THROW(entrychk::Run(r.session), platform::ScriptExhausted);
-  EXPECT_TRUE(
-      TextAt(r.vc, 24, 1, "CANNOT WRITE INCSTAT.DAT - CHECK THE DISK. PRESS ENTER FOR THE MENU"));
+  // The message, before Enter is pressed: a folder or a pipe where a file
+  // belongs is named as what it is (and a pipe is never waited on); a file
+  // that cannot be written says so.
+  struct Shown {
+    const char* name;
+    int kind;  // 0 a folder, 1 a pipe, 2 a file that cannot be written
+    const char* message;
+  };
+  for (const Shown& c :
+       {Shown{"INCSTAT.DAT", 0, "INCSTAT.DAT IS NOT A PLAIN FILE. PRESS ENTER FOR THE MENU"},
+        Shown{"KVR04002.DAT", 1, "KVR04002.DAT IS NOT A PLAIN FILE. PRESS ENTER FOR THE MENU"},
+        Shown{"INCSTAT.DAT", 2,
+              "CANNOT WRITE INCSTAT.DAT - CHECK THE DISK. PRESS ENTER FOR THE MENU"}}) {
+    Start r;
+    Build(r.dir, {});
+    const std::filesystem::path at = r.dir.path() / c.name;
+    std::filesystem::remove(at);
+    if (c.kind == 0) std::filesystem::create_directory(at);
+    if (c.kind == 1) {
+      ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+    }
+    if (c.kind == 2) r.faults.Fail(c.name, platform::WriteStatus::kFailed);
+    EXPECT_THROW(entrychk::Run(r.session), platform::ScriptExhausted) << c.message;
+    EXPECT_TRUE(TextAt(r.vc, 24, 1, c.message));
+  }
 }
 
 // The sort ticket is written through the session's file system: a full disk

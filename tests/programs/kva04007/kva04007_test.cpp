@@ -604,11 +604,21 @@ TEST(Printer, TheJobGoesToThePrintCommandAndAFailureIsSaidWithTheFilesKept) {
 }
 
 TEST(Printer, AJobThatCannotBeWrittenIsNotPrinted) {
+  {
+    PrintData d;
+    d.Incidents({FilledIncident(4711)});
+    d.dir.Write("PRINTOUT", "a file where the folder belongs");
+    d.RunOut("11Y");
+    EXPECT_TRUE(RowIs(d.vc, 24, "NOT PRINTED - PRINTOUT IS NOT A FOLDER"));
+  }
+  // A link to a folder elsewhere: nothing is written there.
   PrintData d;
   d.Incidents({FilledIncident(4711)});
-  d.dir.Write("PRINTOUT", "a file where the folder belongs");
+  testsupport::TempDir outside;
+  std::filesystem::create_directory_symlink(outside.path(), d.dir.path() / "PRINTOUT");
   d.RunOut("11Y");
-  EXPECT_TRUE(RowIs(d.vc, 24, platform::kNotPrintedCannotWrite));
+  EXPECT_TRUE(RowIs(d.vc, 24, "NOT PRINTED - PRINTOUT IS A LINK TO ANOTHER FOLDER"));
+  EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
 }
 
 // A full disk and a PRINTOUT folder that cannot be written, as the session's

@@ -4,9 +4,13 @@
 #include "programs/rptmenu/rptmenu.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/print_job.h"
 #include "platform/progress.h"
@@ -441,6 +445,66 @@ TEST_F(ReportsMenu, UpdateReportSummariesShowsAndStoresTheMonthsOfAYear) {
                        {"action_taken_8", "0"},
                        {"action_taken_9", "0"},
                    }));
+}
+
+}  // namespace
+
+namespace {
+
+// Each writer of RPTMENU with its folder a link to a folder elsewhere: the
+// print of a list (F6), the summary printed at once, the export and the
+// stored year. Nothing lands where the link points, and the screen names
+// the folder.
+TEST_F(ReportsMenu, NoOutputIsWrittenThroughALinkedFolder) {
+  struct Case {
+    const char* keys;
+    const char* folder;
+    int row;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{"1030126030726<F6>", "PRINTOUT", 23,
+             "NOT PRINTED - PRINTOUT IS A LINK TO ANOTHER FOLDER"},
+        Case{"40326<F6>", "PRINTOUT", 23, "NOT PRINTED - PRINTOUT IS A LINK TO ANOTHER FOLDER"},
+        Case{"30326", "EXPORT", 7, " EXPORT NOT WRITTEN - EXPORT IS A LINK TO ANOTHER FOLDER"},
+        Case{"526", "EXPORT", 23, "NOT STORED - EXPORT IS A LINK TO ANOTHER FOLDER"}}) {
+    testsupport::TempDir elsewhere;
+    fs::create_directory_symlink(elsewhere.path(), dir_.path() / c.folder);
+    RunUntilKeysEnd(c.keys);
+    EXPECT_NE(vc_.Row(c.row).find(c.says), std::string::npos) << c.keys << ": " << vc_.Row(c.row);
+    EXPECT_TRUE(fs::is_empty(elsewhere.path())) << c.keys;
+    fs::remove(dir_.path() / c.folder);
+  }
+}
+
+// A casualty file that is a pipe, a folder or a link: the reports neither
+// read it (nor wait on a pipe) nor take it as empty, and name it.
+TEST_F(ReportsMenu, ADataFileThatIsNoPlainFileIsNamed) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
+       "KVR04002.DAT IS NOT A PLAIN FILE"},
+      {"a folder", [](const fs::path& at) { fs::create_directory(at); },
+       "KVR04002.DAT IS NOT A PLAIN FILE"},
+      {"a link", [](const fs::path& at) { fs::create_symlink("/dev/null", at); },
+       "KVR04002.DAT IS A LINK TO ANOTHER FILE"},
+  };
+  const fs::path at = dir_.path() / "KVR04002.DAT";
+  const std::string casualties = dir_.Read("KVR04002.DAT");
+  for (const Case& c : cases) {
+    fs::remove(at);
+    c.make(at);
+    RunUntilKeysEnd("20326");  // the edit list
+    EXPECT_NE(vc_.Row(23).find(c.says), std::string::npos) << c.what << ": " << vc_.Row(23);
+    RunUntilKeysEnd("30326");  // the export
+    EXPECT_TRUE(RowIs(vc_, 7, std::string(" EXPORT NOT WRITTEN - ") + c.says)) << c.what;
+    fs::remove(at);
+  }
+  dir_.Write("KVR04002.DAT", casualties);
 }
 
 }  // namespace
