@@ -92,12 +92,9 @@ bool OutputFile::Start(const std::filesystem::path& dir, std::string_view folder
   }
   fd_ = fd;
   failed_ = false;
-<<<<<<< HEAD
-  written_ = 0;
-  started_ = 0;
-=======
   complete_ = false;
->>>>>>> main
+  written_ = 0;
+  writingStarted_ = 0;
   buffer_.clear();
   buffer_.reserve(kBufferSize);
   return true;
@@ -118,9 +115,10 @@ bool OutputFile::Flush() {
   // The disk is asked to start writing each piece as it is written, without
   // waiting for it, so that the forcing at Commit has little left to wait
   // for. (Only a hint: Commit's fsync still forces the whole file.)
-  if (!failed_ && written_ - started_ >= kStartWritingBytes) {
-    static_cast<void>(::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE));
-    started_ = written_;
+  if (!failed_ && written_ - writingStarted_ >= kStartWritingBytes) {
+    static_cast<void>(::sync_file_range(fd_, writingStarted_, written_ - writingStarted_,
+                                        SYNC_FILE_RANGE_WRITE));
+    writingStarted_ = written_;
   }
   return !failed_;
 }

@@ -76,7 +76,7 @@ class OutputFile {
   std::string refusal_;
   std::string buffer_;
   long written_ = 0;  // bytes handed to the file
-  long started_ = 0;  // bytes whose writing to the disk has been started
+  long writingStarted_ = 0;  // bytes whose writing to the disk has been started
   std::filesystem::path temp_;
   std::filesystem::path final_;
 };
