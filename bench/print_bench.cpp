@@ -123,10 +123,10 @@ void SetCount(const fs::path& dir, int n, long value) {
 class PrintDirectory {
  public:
   explicit PrintDirectory(long n)
-      : PrintDirectory(fs::temp_directory_path() / ("emberlink-print-bench-" +
-                                                    std::to_string(::getpid()) + "-" +
-                                                    std::to_string(n)),
-                       n) {}
+      : PrintDirectory(
+            fs::temp_directory_path() /
+                ("emberlink-print-bench-" + std::to_string(::getpid()) + "-" + std::to_string(n)),
+            n) {}
   PrintDirectory(fs::path dir, long n, bool keep = false) : dir_(std::move(dir)), keep_(keep) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);

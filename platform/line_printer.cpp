@@ -14,7 +14,8 @@ void LinePrinter::Print(std::string_view text) {
     if (column_ == kPrinterColumns) EndLine();
     // What fits on the line goes in at once, then each byte that must not
     // reach the printer is replaced.
-    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(kPrinterColumns - column_));
+    const std::size_t n =
+        std::min(text.size(), static_cast<std::size_t>(kPrinterColumns - column_));
     const std::size_t at = bytes_.size();
     bytes_.append(text.data(), n);
     for (std::size_t i = at; i < bytes_.size(); ++i) bytes_[i] = Displayable(bytes_[i]);

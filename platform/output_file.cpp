@@ -116,8 +116,8 @@ bool OutputFile::Flush() {
   // waiting for it, so that the forcing at Commit has little left to wait
   // for. (Only a hint: Commit's fsync still forces the whole file.)
   if (!failed_ && written_ - writingStarted_ >= kStartWritingBytes) {
-    static_cast<void>(::sync_file_range(fd_, writingStarted_, written_ - writingStarted_,
-                                        SYNC_FILE_RANGE_WRITE));
+    static_cast<void>(
+        ::sync_file_range(fd_, writingStarted_, written_ - writingStarted_, SYNC_FILE_RANGE_WRITE));
     writingStarted_ = written_;
   }
   return !failed_;

@@ -75,7 +75,7 @@ class OutputFile {
   WriteResult started_;
   std::string refusal_;
   std::string buffer_;
-  long written_ = 0;  // bytes handed to the file
+  long written_ = 0;         // bytes handed to the file
   long writingStarted_ = 0;  // bytes whose writing to the disk has been started
   std::filesystem::path temp_;
   std::filesystem::path final_;

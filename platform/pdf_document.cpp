@@ -181,12 +181,13 @@ constexpr auto kEscaped = [](char ch) {
 void AppendString(std::string& out, std::string_view text) {
   out += '(';
   while (!text.empty()) {
-    const auto plain = static_cast<std::size_t>(
-        std::find_if(text.begin(), text.end(), kEscaped) - text.begin());
+    const auto plain =
+        static_cast<std::size_t>(std::find_if(text.begin(), text.end(), kEscaped) - text.begin());
     out.append(text.data(), plain);
     text.remove_prefix(plain);
     if (text.empty()) break;
-    const char octal[] = {'\\', static_cast<char>('0' + ((static_cast<unsigned char>(text[0]) >> 6) & 7)),
+    const char octal[] = {'\\',
+                          static_cast<char>('0' + ((static_cast<unsigned char>(text[0]) >> 6) & 7)),
                           static_cast<char>('0' + ((static_cast<unsigned char>(text[0]) >> 3) & 7)),
                           static_cast<char>('0' + (static_cast<unsigned char>(text[0]) & 7))};
     out.append(octal, sizeof octal);
@@ -222,7 +223,7 @@ class PageContent {
       Append(out_, static_cast<long>(kFirstBaseline - index * kLeading));
     } else {
       out_ += "0 -";
-      Append(out_, static_cast<long>((index - shown_) * kLeading));
+      Append(out_, static_cast<long>(index - shown_) * kLeading);
     }
     out_ += " Td\n";
     AppendString(out_, text.substr(0, end + 1));
@@ -443,7 +444,8 @@ class PdfOut {
 
   // Starts object number n.
   void Object(long n) {
-    if (offsets_.size() <= static_cast<std::size_t>(n)) offsets_.resize(static_cast<std::size_t>(n) + 1);
+    if (offsets_.size() <= static_cast<std::size_t>(n))
+      offsets_.resize(static_cast<std::size_t>(n) + 1);
     offsets_[static_cast<std::size_t>(n)] = Offset();
     Append(buffer_, n);
     buffer_ += " 0 obj\n";

@@ -114,9 +114,9 @@ void SortPacked(char* base, std::size_t n, std::size_t length, std::size_t width
   };
   const std::size_t buckets = start.size() - 1;
   const std::size_t parts =
-      n < kSortThreadsFrom ? 1
-                           : std::min<std::size_t>(kSortThreads,
-                                                   std::max(1U, std::thread::hardware_concurrency()));
+      n < kSortThreadsFrom
+          ? 1
+          : std::min<std::size_t>(kSortThreads, std::max(1U, std::thread::hardware_concurrency()));
   std::vector<std::thread> threads;
   std::size_t from = 0;
   for (std::size_t part = 1; part < parts; ++part) {

@@ -92,7 +92,8 @@ namespace {
 // The records first to last of the incident file, read a block at a time
 // into part; done counts the records read. False when they cannot be read.
 bool ScanPart(const platform::RandomFile& file, long first, long last, const DateRange& range,
-              IncidentScan& part, std::atomic<long>& done, const std::function<void()>& afterBlock) {
+              IncidentScan& part, std::atomic<long>& done,
+              const std::function<void()>& afterBlock) {
   constexpr long kLength = platform::kIncidentPair.dataLength;
   const auto block = std::make_unique<char[]>(static_cast<std::size_t>(kBlockRecords * kLength));
   for (long at = first; at <= last; at += kBlockRecords) {
@@ -128,15 +129,13 @@ IncidentScan ScanIncidents(const std::filesystem::path& dir, const DateRange& ra
   IncidentScan scan;
   if (!platform::FileExists(dir, platform::kIncidentPair.data)) return scan;
   platform::RandomFile file;
-  if (!file.OpenForReading(dir, platform::kIncidentPair.data,
-                           platform::kIncidentPair.dataLength)) {
+  if (!file.OpenForReading(dir, platform::kIncidentPair.data, platform::kIncidentPair.dataLength)) {
     scan.ok = false;
     return scan;
   }
   const long count = file.Count();
   const unsigned hardware = std::max(1U, std::thread::hardware_concurrency());
-  const long parts =
-      count < kPartsFrom ? 1 : static_cast<long>(std::min(kScanParts, hardware));
+  const long parts = count < kPartsFrom ? 1 : static_cast<long>(std::min(kScanParts, hardware));
   // Part i holds the records from first[i] on, whole blocks but the last.
   std::vector<long> first(static_cast<std::size_t>(parts) + 1);
   const long blocks = (count + kBlockRecords - 1) / kBlockRecords;
@@ -149,7 +148,7 @@ IncidentScan ScanIncidents(const std::filesystem::path& dir, const DateRange& ra
   std::vector<std::thread> threads;
   const auto scanPart = [&](long i, const std::function<void()>& afterBlock) {
     const auto n = static_cast<std::size_t>(i);
-    read[n] = ScanPart(file, first[n], first[n + 1] - 1, range, found[n], done, afterBlock);
+    read[n] = ScanPart(file, first[n], first[n + 1] - 1, range, found[n], done, afterBlock) ? 1 : 0;
   };
   try {
     for (long i = 1; i < parts; ++i) threads.emplace_back(scanPart, i, std::function<void()>{});

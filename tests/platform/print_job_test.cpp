@@ -186,7 +186,8 @@ TEST(PrintJobTest, APdfFedInAnyPiecesShowsThePagesInCourierOnLetter) {
     const auto read = PdfPages(dir.path() / name);
     ASSERT_EQ(read.size(), expected.size()) << "pieces of " << size;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      ASSERT_EQ(Trimmed(read[i]), Trimmed(expected[i])) << "pieces of " << size << ", page " << i + 1;
+      ASSERT_EQ(Trimmed(read[i]), Trimmed(expected[i]))
+          << "pieces of " << size << ", page " << i + 1;
     }
     EXPECT_EQ(testsupport::PdfPageSize(dir.path() / name), "612 x 792 pts (letter)");
     EXPECT_EQ(testsupport::PdfFontNames(dir.path() / name), "Courier\n");

@@ -119,12 +119,12 @@ TEST(SortFile, RandomInputsComeOutAsAStableSortOfTheComparedBytes) {
       {4000, 16, 43, 50, 1024, 4},           // a table of 4 runs: merges all the time
       {2500, 16, 1, 13, 512, 3},             // every record equal
       {20000, 16, 43, 200, 8192, 500},
-      {200000, 16, 43, 60000, 1 << 20, 500},  // SORT.WRK forced behind its writes
+      {200000, 16, 43, 60000, 1 << 20, 500},   // SORT.WRK forced behind its writes
       {200000, 16, 43, 200000, 1 << 20, 500},  // one load, its buckets sorted on threads
       {150000, 16, 2, 150000, 1 << 20, 500},   // four buckets for more threads than that
-      {3000, 6, 10, 1000, 4096, 500},         // keys of 4 bytes
-      {3000, 30, 3, 1000, 4096, 500},         // keys of 28 bytes, longer than packed keys
-      {3000, 3, 43, 500, 4096, 500},          // keys of one byte
+      {3000, 6, 10, 1000, 4096, 500},          // keys of 4 bytes
+      {3000, 30, 3, 1000, 4096, 500},          // keys of 28 bytes, longer than packed keys
+      {3000, 3, 43, 500, 4096, 500},           // keys of one byte
   };
   std::mt19937 rng(1901);
   for (const Case& c : cases) {
