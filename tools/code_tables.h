@@ -49,6 +49,7 @@ struct WriteResult {
   bool ok = false;
   long count = 0;       // tables written (the master file's record count)
   std::string message;  // what went wrong
+  bool refused = false;  // a file it writes is a link or no regular file
 };
 
 // Replaces the code tables of dataDir with tables: KVR06001.DAT,
@@ -62,6 +63,7 @@ struct CompileResult {
   bool ok = false;
   long count = 0;
   std::vector<std::string> errors;  // source errors, or the write failure
+  bool refused = false;             // a file it writes is a link or no regular file
 };
 
 // Reads the source file, parses it and, when it has no error, replaces the
