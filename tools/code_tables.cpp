@@ -219,7 +219,24 @@ CompileResult CompileCodeTables(const std::filesystem::path& sourceFile,
   }
   result.ok = true;
   result.count = written.count;
+  for (const SourceTable& st : parsed.tables) result.titles.emplace_back(st.table.key, st.title);
   return result;
+}
+
+std::string DumpCodeTables(const std::vector<records::CodeTable>& tables,
+                           const std::function<std::string(std::string_view)>& titleOf) {
+  std::string text;
+  for (const records::CodeTable& t : tables) {
+    if (!text.empty()) text += "\n";
+    const std::string title = titleOf(t.key);
+    text += "TABLE " + t.key + (title.empty() ? "" : " " + title) + "\n";
+    for (const records::CodeEntry& e : t.entries) {
+      const std::string_view code = TrimRight(TrimLeft(e.code));
+      if (code.empty()) continue;
+      text += std::string(code) + " " + std::string(TrimRight(e.description)) + "\n";
+    }
+  }
+  return text;
 }
 
 }  // namespace codetables

@@ -17,8 +17,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "records/master_table.h"
@@ -62,6 +64,8 @@ WriteResult WriteCodeTables(const std::vector<records::CodeTable>& tables,
 struct CompileResult {
   bool ok = false;
   long count = 0;
+  // The key and title of every table written, in source order.
+  std::vector<std::pair<std::string, std::string>> titles;
   std::vector<std::string> errors;  // source errors, or the write failure
   bool refused = false;             // a file it writes is a link or no regular file
 };
@@ -71,5 +75,14 @@ struct CompileResult {
 // read, has an error or holds no table at all.
 CompileResult CompileCodeTables(const std::filesystem::path& sourceFile,
                                 const std::filesystem::path& dataDir);
+
+// The source text of tables, in their order: each table's TABLE line with
+// its title (titleOf(key), none when empty), then one line per code (the
+// code without its leading blanks, a blank, the description without its
+// trailing blanks). Compiling the text gives the same master file byte for
+// byte, as long as no table has a gap between its codes and no description
+// starts with a blank.
+std::string DumpCodeTables(const std::vector<records::CodeTable>& tables,
+                           const std::function<std::string(std::string_view)>& titleOf);
 
 }  // namespace codetables

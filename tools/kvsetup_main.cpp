@@ -25,6 +25,10 @@
 //       copying what it changes into DIR/REPAIR/n; one line per file, exit
 //       status 1 when something is still wrong (keys in more than one record
 //       are left for the department to decide).
+//   kvsetup --dump-tables DIR
+//       writes the code tables of DIR to standard output in the source
+//       format of --tables (the titles from KVR06001.TTL), so that --tables
+//       of the dump gives the same master file byte for byte.
 //   A directory in use at another terminal is neither checked, repaired nor
 //   given new tables (exit status 3). A file of the data directory that is a
 //   link or no regular file (or a REPAIR that is a link) is named and neither
@@ -39,8 +43,13 @@
 #include <system_error>
 #include <vector>
 
+#include "maintenance/backup.h"
+#include "maintenance/master_info.h"
 #include "platform/data_dir.h"
+#include "platform/files.h"
+#include "platform/random_file.h"
 #include "records/reports/neris_settings.h"
+#include "tools/code_tables.h"
 #include "tools/integrity.h"
 #include "tools/setup.h"
 
@@ -57,7 +66,8 @@ int Usage() {
                "       kvsetup [--neris-id ID] [--time-zone ZONE] [--state ST] DIR\n"
                "       kvsetup --tables FILE DIR\n"
                "       kvsetup --check DIR\n"
-               "       kvsetup --repair DIR\n");
+               "       kvsetup --repair DIR\n"
+               "       kvsetup --dump-tables DIR\n");
   return 2;
 }
 
@@ -86,12 +96,48 @@ int CheckOrRepair(const char* dirArg, bool repair) {
   }
   platform::DataDirLock lock;
   if (const int status = TakeLock(dir, repair, lock); status != 0) return status;
+  // A restore of a backup that was stopped is finished, or undone when it
+  // stopped before its journal, before the files are repaired.
+  if (repair) {
+    switch (maintenance::FinishInterruptedRestore(dir)) {
+      case maintenance::Interrupted::kFinished:
+        std::printf("an interrupted restore was finished: the restored data is in place\n");
+        break;
+      case maintenance::Interrupted::kUndone:
+        std::printf("an interrupted restore was undone: the data is as before it\n");
+        break;
+      case maintenance::Interrupted::kFailed:
+        std::printf("an interrupted restore cannot be finished: %s stays for the next repair\n",
+                    std::string(maintenance::kJournalName).c_str());
+        break;
+      case maintenance::Interrupted::kNone: break;
+    }
+  }
   const integrity::Result result = repair ? integrity::Repair(dir) : integrity::Check(dir);
   for (const integrity::FileLine& line : result.lines) {
     std::fputs(integrity::Format(line).c_str(), stdout);
   }
   if (result.refused) return kRefusedStatus;
   return result.ok ? 0 : 1;
+}
+
+int DumpTables(const char* dirArg) {
+  const std::filesystem::path dir = dirArg;
+  if (!platform::FileExists(dir, platform::kMasterPair.data)) {
+    std::fprintf(stderr, "kvsetup: %s has no code tables (%s)\n", dirArg,
+                 std::string(platform::kMasterPair.data).c_str());
+    return 1;
+  }
+  const maintenance::MasterTables m = maintenance::LoadMasterTables(dir);
+  if (!m.readOk) {
+    std::fprintf(stderr, "kvsetup: %s/%s cannot be read\n", dirArg,
+                 std::string(platform::kMasterPair.data).c_str());
+    return 1;
+  }
+  const std::string text =
+      codetables::DumpCodeTables(m.tables, [&](std::string_view key) { return m.TitleOf(key); });
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 bool Report(const char* dir, const setup::Result& r) {
@@ -110,6 +156,7 @@ int main(int argc, char** argv) {
       (std::string_view(argv[1]) == "--check" || std::string_view(argv[1]) == "--repair")) {
     return CheckOrRepair(argv[2], std::string_view(argv[1]) == "--repair");
   }
+  if (argc == 3 && std::string_view(argv[1]) == "--dump-tables") return DumpTables(argv[2]);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     std::optional<std::string>* neris = arg == "--neris-id"    ? &nerisId
@@ -190,6 +237,14 @@ int main(int argc, char** argv) {
   if (!std::filesystem::is_directory(dir)) {
     std::fprintf(stderr, "kvsetup: %s is not a directory and cannot be created\n", dirArg);
     return 1;
+  }
+  // A change of the department record or of the NERIS settings waits for no
+  // terminal: it is refused while one works on the directory, as --tables is.
+  // Only adding what is missing runs beside a session (the system's own start
+  // does that).
+  platform::DataDirLock lock;
+  if (fdid || department || setNeris) {
+    if (const int status = TakeLock(dir, true, lock); status != 0) return status;
   }
   const std::vector<std::function<setup::Result()>> steps = {
       [&] { return setup::EnsureSecurityMaster(dir); },

@@ -1,8 +1,10 @@
 #include "tools/setup.h"
 
 #include <string>
+#include <vector>
 
 #include "kernel/control.h"
+#include "maintenance/master_info.h"
 #include "platform/files.h"
 #include "platform/random_file.h"
 #include "records/department.h"
@@ -129,6 +131,12 @@ Result ReplaceCodeTables(const std::filesystem::path& dir, const std::filesystem
         Failure(message.empty() ? "the code tables could not be compiled" : message);
     failed.refused = compiled.refused;
     return failed;
+  }
+  std::vector<maintenance::TableTitle> titles;
+  for (const auto& [key, title] : compiled.titles) titles.push_back({key, title});
+  if (!maintenance::WriteTitles(dir, titles)) {
+    return Failure("the titles of the code tables could not be written to " +
+                   std::string(maintenance::kTitlesName));
   }
   return {};
 }

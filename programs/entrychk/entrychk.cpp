@@ -11,6 +11,7 @@
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "maintenance/backup.h"
 #include "platform/codec.h"
 #include "platform/data_dir.h"
 #include "platform/files.h"
@@ -359,6 +360,14 @@ std::string Run(platform::Session& session) {
   kernel::Kernel k(session, Screens(), kernel::Variant::B);
   kernel::SetFunctionKeys(k);
   k.con.Locate(1, 1, false);
+  // A restore of a backup that was stopped is finished (or, stopped before
+  // its journal, undone) before any file is checked: the files are then the
+  // old data or the restored data, never a mixture. One that cannot be
+  // finished yet keeps entry closed.
+  if (maintenance::FinishInterruptedRestore(k.dataDir, k.writeFaults) ==
+      maintenance::Interrupted::kFailed) {
+    return CannotWrite(k, maintenance::kJournalName);
+  }
   // A control record that cannot be opened reads as missing; one that is a
   // link is neither read nor written.
   const platform::WriteResult controlOpened =

@@ -156,7 +156,7 @@ TEST_F(EndToEndTest, TheKeyLineAndTheBellOfTheMainMenu) {
   SignOff(*pty);
 }
 
-TEST_F(EndToEndTest, ReportsAndTheUtilityStandInReturnToTheMenu) {
+TEST_F(EndToEndTest, ReportsAndUtilitiesReturnToTheMenu) {
   auto pty = StartAtMenu();
   pty->Send("2");
   ASSERT_TRUE(pty->WaitFor(1, 2, "KVS04020"));
@@ -164,9 +164,8 @@ TEST_F(EndToEndTest, ReportsAndTheUtilityStandInReturnToTheMenu) {
   pty->Send(kF1);
   ASSERT_TRUE(WaitForMenu(*pty));
   pty->Send("3");
-  ASSERT_TRUE(pty->WaitFor(1, 1, "UTLMENU"));
-  EXPECT_TRUE(pty->WaitForText("NOT INSTALLED"));
-  pty->Send("x");
+  ASSERT_TRUE(pty->WaitFor(1, 2, "KVS06001"));
+  pty->Send(kF1);
   ASSERT_TRUE(WaitForMenu(*pty));
   SignOff(*pty);
 }

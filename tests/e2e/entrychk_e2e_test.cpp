@@ -196,6 +196,12 @@ TEST(KvsetupDepartment, GivenValuesChangeTheRecordAndBadOnesAreRefused) {
   ASSERT_EQ(e2e::RunProgram(kvsetup, {"--fdid", "12", dir}, data.path(), said), 0);
   EXPECT_EQ(said, "kvsetup: " + dir + ": department identifier stays \"12\"\n");
   EXPECT_EQ(data.Read("FDMAST.DAT"), record);
+
+  // While a terminal works on the directory the record is not changed.
+  const platform::DataDirLock session = platform::DataDirLock::Take(data.path());
+  ASSERT_TRUE(session.Held());
+  EXPECT_EQ(e2e::RunProgram(kvsetup, {"--department", "OTHER FD", dir}, data.path(), said), 3);
+  EXPECT_EQ(data.Read("FDMAST.DAT"), record);
 }
 
 }  // namespace

@@ -117,6 +117,27 @@ TEST(EntryChk, FilesInOrderGoStraightToEntry) {
   EXPECT_EQ(handOver.substr(8, 16), std::string(16, '\0'));
 }
 
+// A restore of a backup stopped after its journal is finished before the
+// files are checked; one that cannot be finished yet keeps entry closed.
+TEST(EntryChk, AStoppedRestoreIsFinishedFirstOrKeepsEntryClosed) {
+  Start r;
+  Build(r.dir, {{3, 1, 0, 2}, {3, 1, 0, 2}, {3, 1, 0, 2}});
+  const std::string restored = r.dir.Read("KVR04001.DAT");
+  r.dir.Write("KVR04001.DAT", restored.substr(0, 450));  // the data now: a record short
+  r.dir.Write("RST-KVR04001.DAT", restored);
+  r.dir.Write("RESTORE.JNL", "EMBERLINK II RESTORE\nPUT KVR04001.DAT\nEND\n");
+  r.faults.Fail("KVR04001.DAT", platform::WriteStatus::kFailed);
+  r.RunOut("");
+  EXPECT_TRUE(TextAt(r.vc, 24, 1, "CANNOT WRITE RESTORE.JNL - CHECK THE DISK."));
+  EXPECT_EQ(r.dir.Read("KVR04001.DAT"), restored.substr(0, 450));
+  r.faults.MendAll();
+  EXPECT_EQ(entrychk::Run(r.session), "RPTHUB");
+  EXPECT_EQ(r.dir.Read("KVR04001.DAT"), restored);
+  EXPECT_FALSE(r.dir.Exists("RST-KVR04001.DAT"));
+  EXPECT_FALSE(r.dir.Exists("RESTORE.JNL"));
+  EXPECT_EQ(Count(r.dir, 0), 3);
+}
+
 TEST(EntryChk, ShowsTheProgressLine) {
   Start r;
   Build(r.dir, {});

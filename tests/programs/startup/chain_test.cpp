@@ -7,7 +7,7 @@
 #include "programs/appmenu/appmenu.h"
 #include "programs/incident/incident.h"
 #include "programs/rptmenu/rptmenu.h"
-#include "programs/standins/standin.h"
+#include "programs/utlmenu/utlmenu.h"
 #include "tests/programs/startup/security_fixture.h"
 #include "tests/support/program_run.h"
 #include "tools/setup.h"
@@ -18,13 +18,13 @@ const testsupport::Registry kStartup = {
     {std::string(platform::kIncident), incident::Run},
     {std::string(platform::kAppMenu), appmenu::Run},
     {std::string(platform::kRptMenu), rptmenu::Run},
-    {std::string(platform::kUtlMenu), standin::RunUtilities},
+    {std::string(platform::kUtlMenu), utlmenu::Run},
 };
 
 TEST(StartupChain, ReportsAndUtilitiesComeBackToTheMenuAndF1SignsOff) {
   testsupport::ProgramRun run(incident::Run);
   ASSERT_TRUE(setup::EnsureSecurityMaster(run.dir.path()).ok);
-  const auto result = run.Chain(kStartup, "INCIDENT", "2<F1>3x<F1>");
+  const auto result = run.Chain(kStartup, "INCIDENT", "2<F1>3<F1><F1>");
   EXPECT_TRUE(result.signedOff);
   EXPECT_EQ(result.visited, (std::vector<std::string>{"INCIDENT", "APPMENU", "RPTMENU", "APPMENU",
                                                       "UTLMENU", "APPMENU"}));

@@ -1,13 +1,11 @@
-// The layout of the start-up screens, row by row: the title, the main menu,
-// the security master screen and the stand-ins of the report and utility
-// applications.
+// The layout of the start-up screens, row by row: the title, the main menu
+// and the security master screen.
 #include <gtest/gtest.h>
 
 #include "kernel/screen.h"
 #include "programs/accmnt04/accmnt04.h"
 #include "programs/appmenu/appmenu.h"
 #include "programs/incident/incident.h"
-#include "programs/standins/standin.h"
 #include "tests/programs/startup/security_fixture.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
@@ -113,29 +111,6 @@ TEST(StartupLayout, SecurityMasterWithTheSlotsOfApplication1) {
       "",
       "",
       "                              DATA CORRECT (Y/N) _",
-  }));
-  // clang-format on
-}
-
-TEST(StartupLayout, UtilitiesStandIn) {
-  testsupport::ProgramRun utilities(standin::RunUtilities);
-  utilities.RunOut("");
-  // clang-format off
-  EXPECT_TRUE(ScreenIs(utilities.vc, {
-      "UTLMENU                         U T I L I T I E S",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "",
-      "                THE UTILITIES APPLICATION IS NOT INSTALLED ON THIS",
-      "                STATION.",
-      "",
-      "",
-      "                PRESS ANY KEY TO RETURN TO THE MAIN MENU",
   }));
   // clang-format on
 }

@@ -1,4 +1,0 @@
-#include "platform/launcher.h"
-#include "programs/standins/standin.h"
-
-int main(int argc, char** argv) { return platform::Launch(standin::RunUtilities, argc, argv); }

@@ -1,0 +1,333 @@
+// UTLMENU on the virtual console: the menus, the code tables and their
+// changes, the printout, the department record, a backup and a restore.
+#include "programs/utlmenu/utlmenu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "maintenance/backup.h"
+#include "maintenance/master_info.h"
+#include "tests/support/program_run.h"
+#include "tests/support/screen_match.h"
+#include "tools/setup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::RowIs;
+using testsupport::ScreenIs;
+
+class Utilities : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path dir = run_.dir.path();
+    ASSERT_TRUE(setup::EnsureSecurityMaster(dir).ok);
+    ASSERT_TRUE(setup::EnsureControlRecord(dir).ok);
+    ASSERT_TRUE(setup::EnsureDepartment(dir, "00000", "FIRE DEPARTMENT").ok);
+    ASSERT_TRUE(setup::EnsureCodeTables(dir, fs::path(EMBERLINK_DATA_DIR) / "nfpa901.tables").ok);
+  }
+  // The 400 bytes of the code table of key.
+  std::string TableImage(std::string_view key) const {
+    const std::string all = run_.dir.Read("KVR06001.DAT");
+    for (std::size_t at = 0; at + 400 <= all.size(); at += 400) {
+      if (all.compare(at, 7, key) == 0) return all.substr(at, 400);
+    }
+    return {};
+  }
+
+  testsupport::ProgramRun run_{utlmenu::Run};
+};
+
+TEST_F(Utilities, TheMenuNamesTheSixFunctionsAndTheLaterOnesSaySoWhenChosen) {
+  run_.RunOut("");
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(run_.vc, {
+      " KVS06001                          UTILITIES                          F1 = MENU",
+      "",
+      "",
+      "",
+      "                        1 - MASTER INFORMATION",
+      "",
+      "                        2 - BACKUP/RESTORE MASTER FILES",
+      "",
+      "                        3 - MONTH-END PROCESSING         NOT YET AVAILABLE",
+      "",
+      "                        4 - DELETE INCIDENT RECORD       NOT YET AVAILABLE",
+      "",
+      "                        5 - RESTORE HISTORY DISKETTE     NOT YET AVAILABLE",
+      "",
+      "                        6 - PRINT HISTORY REPORTS        NOT YET AVAILABLE",
+      "",
+      "                        _ - SELECT FUNCTION",
+  }));
+  // clang-format on
+  EXPECT_EQ(run_.vc.KeyLine(), "1 TO 6 CHOOSES THE FUNCTION  F1 MAIN MENU");
+  EXPECT_EQ(run_.At(), (testsupport::Cursor{17, 25}));
+  struct Case {
+    std::string key, message;
+  };
+  for (const Case& c : {Case{"3", " MONTH-END PROCESSING IS NOT YET AVAILABLE"},
+                        Case{"4", " DELETE INCIDENT RECORD IS NOT YET AVAILABLE"},
+                        Case{"5", " RESTORE HISTORY DISKETTE IS NOT YET AVAILABLE"},
+                        Case{"6", " PRINT HISTORY REPORTS IS NOT YET AVAILABLE"}}) {
+    const int bells = run_.vc.Bells();
+    run_.RunOut(c.key);
+    EXPECT_TRUE(RowIs(run_.vc, 20, c.message)) << c.key;
+    EXPECT_EQ(run_.vc.Bells(), bells + 1) << c.key;
+    EXPECT_EQ(run_.At(), (testsupport::Cursor{17, 25})) << c.key;  // asked again
+  }
+  EXPECT_EQ(run_.Run("<F1>"), "APPMENU");
+}
+
+// The screens reached from the menus, row by row, each with the field it
+// waits on.
+TEST_F(Utilities, EachScreenShowsItsFunctions) {
+  struct Case {
+    std::string keys;
+    std::vector<std::pair<int, std::string>> rows;
+    testsupport::Cursor cursor;
+  };
+  const std::vector<Case> cases = {
+      {"1",
+       {{1, " KVS06002                      MASTER INFORMATION                     F1 = MENU"},
+        {5, "                             1 - CODE TABLES"},
+        {7, "                             2 - PRINT CODE TABLES"},
+        {9, "                             3 - DEPARTMENT RECORD"},
+        {11, "                             _ - SELECT FUNCTION"}},
+       {11, 30}},
+      {"12",
+       {{1, " KVS06005                      PRINT CODE TABLES                      F1 = MENU"},
+        {5, "                             1 - ALL TABLES"},
+        {7, "                             2 - ONE TABLE"},
+        {9, "                             _ - SELECT FUNCTION"}},
+       {9, 30}},
+      {"2",
+       {{1, " KVS06007                 BACKUP/RESTORE MASTER FILES                 F1 = MENU"},
+        {5, "                             1 - MAKE A BACKUP"},
+        {7, "                             2 - RESTORE A BACKUP"},
+        {9, "                             _ - SELECT FUNCTION"}},
+       {9, 30}},
+      {"21",
+       {{1, " KVS06008                        MAKE A BACKUP                        F1 = MENU"},
+        {3, " FOLDER ____________________________________________________________"},
+        {4, "        (NOTHING TYPED: BACKUP/ OF THE DATA DIRECTORY)"},
+        {6, " PRINTOUT/ TOO (Y/N) N"},
+        {7, " EXPORT/ TOO   (Y/N) N"},
+        {24, "                              DATA CORRECT (Y/N) _"}},
+       {3, 9}},
+      {"22",
+       {{1, " KVS06009                       RESTORE A BACKUP                      F1 = MENU"},
+        {3, " FOLDER ____________________________________________________________"},
+        {20, " BACKUP NO __"}},
+       {3, 9}},
+  };
+  for (const Case& c : cases) {
+    run_.RunOut(c.keys);
+    for (const auto& [row, text] : c.rows) EXPECT_TRUE(RowIs(run_.vc, row, text)) << c.keys;
+    EXPECT_EQ(run_.At(), c.cursor) << c.keys;
+  }
+}
+
+TEST_F(Utilities, TheTablesAreListedAPageAtATime) {
+  run_.vc.Then([&] {
+    EXPECT_TRUE(
+        RowIs(run_.vc, 1,
+              " KVS06003                         CODE TABLES                         F1 = MENU"));
+    EXPECT_TRUE(RowIs(run_.vc, 3, " NO  TABLE    TITLE"));
+    EXPECT_TRUE(RowIs(run_.vc, 5, "  1  1051100  METHOD OF ALARM FROM PUBLIC"));
+    EXPECT_TRUE(RowIs(run_.vc, 20, " 16  10911X0  PROPERTY USE 10X"));
+    EXPECT_TRUE(RowIs(run_.vc, 23,
+                      " TABLE NO ___                                              PAGE 1 OF 19"));
+    EXPECT_TRUE(RowIs(run_.vc, 24, " F5 = NEXT PAGE   F6 = PRIOR PAGE   F1 = MENU"));
+    run_.vc.AddKeys("<F5>");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 5, " 17  1091110  PROPERTY USE 11X"));
+    EXPECT_TRUE(testsupport::TextAt(run_.vc, 23, 60, "PAGE 2 OF 19"));
+    run_.vc.AddKeys("<F6><F6>999");
+  });
+  run_.vc.Then([&] {
+    // The page before the first and a number beyond the last ring.
+    EXPECT_TRUE(RowIs(run_.vc, 5, "  1  1051100  METHOD OF ALARM FROM PUBLIC"));
+    EXPECT_EQ(run_.vc.Bells(), 2);
+    run_.vc.AddKeys("<F1><F1><F1>");
+  });
+  EXPECT_EQ(run_.Run("11"), "APPMENU");
+}
+
+TEST_F(Utilities, ADescriptionIsChangedAndWrittenWholeAfterConfirmation) {
+  const std::string index = run_.dir.Read("KVR06001.IDX");
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 8, "  2    2  OVERPRESSURE, NO FIRE"));
+    EXPECT_TRUE(RowIs(run_.vc, 24, "                              DATA CORRECT (Y/N) _"));
+    run_.vc.AddKeys("N");
+  });
+  run_.vc.Then([&] {
+    // "N" leaves the table as it was.
+    EXPECT_EQ(TableImage("1052100").substr(48, 35), "OVERPRESSURE RUPTURE, NO FIRE      ");
+    EXPECT_TRUE(RowIs(run_.vc, 8, "  2    2  OVERPRESSURE RUPTURE, NO FIRE"));
+    run_.vc.AddKeys("12<ENTER>OVERPRESSURE, NO FIRE<ENTER>Y");
+  });
+  run_.vc.Then([&] {
+    EXPECT_EQ(TableImage("1052100").substr(48, 35), "OVERPRESSURE, NO FIRE              ");
+    EXPECT_TRUE(RowIs(run_.vc, 22, " THE DESCRIPTION OF CODE 2 IS CHANGED"));
+    EXPECT_TRUE(RowIs(run_.vc, 8, "  2    2  OVERPRESSURE, NO FIRE"));
+    EXPECT_EQ(run_.dir.Read("KVR06001.IDX"), index);
+    EXPECT_FALSE(run_.dir.Exists("KVR06001.DAT.NEW"));
+    run_.vc.AddKeys("<F1><F1><F1><F1>");
+  });
+  // Table 2 (1052100), the description of its code 2.
+  EXPECT_EQ(run_.Run("112<ENTER>12<ENTER>OVERPRESSURE, NO FIRE<ENTER>"), "APPMENU");
+}
+
+TEST_F(Utilities, ACodeIsAddedAndDeletedButAReliedOneIsRefusedPlainly) {
+  std::string before;
+  int bells = 0;
+  run_.vc.Then([&] {
+    // Table 1 (1051100) holds ten codes: no room.
+    EXPECT_TRUE(RowIs(run_.vc, 22, " THE TABLE HOLDS TEN CODES - NO CODE CAN BE ADDED"));
+    // Table 2 (1052100): code 8 added in its free slot 9.
+    run_.vc.AddKeys("<F1>2<ENTER>28<ENTER>SEVERE WEATHER<ENTER>Y");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 22, " CODE 8 IS ADDED"));
+    EXPECT_TRUE(RowIs(run_.vc, 15, "  9    8  SEVERE WEATHER"));
+    EXPECT_EQ(TableImage("1052100").substr(311, 38), "  8SEVERE WEATHER                     ");
+    run_.vc.AddKeys("39<ENTER>");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 24, "                              DELETE CODE 8 (Y/N) _"));
+    run_.vc.AddKeys("Y");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 22, " CODE 8 IS DELETED"));
+    EXPECT_EQ(TableImage("1052100").substr(311, 38), std::string(38, ' '));
+    // Table 3 (1052110): its code 11 leads into the structure-fire section.
+    before = run_.dir.Read("KVR06001.DAT");
+    bells = run_.vc.Bells();
+    run_.vc.AddKeys("<F1>3<ENTER>32<ENTER>");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 22,
+                      " CODE 11 CANNOT BE DELETED - IT LEADS INTO THE STRUCTURE FIRE SECTION"));
+    EXPECT_EQ(run_.vc.Bells(), bells + 1);
+    run_.vc.AddKeys("12<ENTER>");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 22,
+                      " CODE 11 CANNOT BE CHANGED - IT LEADS INTO THE STRUCTURE FIRE SECTION"));
+    EXPECT_EQ(run_.vc.Bells(), bells + 2);
+    EXPECT_EQ(run_.dir.Read("KVR06001.DAT"), before);
+  });
+  run_.RunOut("111<ENTER>2");
+}
+
+TEST_F(Utilities, TheDepartmentRecordIsChangedAndShownInTheNextPrintout) {
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 5, "         DEPARTMENT ID (FDID)  00000"));
+    EXPECT_TRUE(RowIs(run_.vc, 7, "         DEPARTMENT NAME       FIRE DEPARTMENT"));
+    run_.vc.AddKeys("12345CENTRAL CITY FIRE DEPT<ENTER>Y");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 22, " THE DEPARTMENT RECORD IS SAVED - THE NEXT PRINTOUT SHOWS IT"));
+    const std::string rec = run_.dir.Read("FDMAST.DAT");
+    EXPECT_EQ(rec.substr(0, 35), "12345CENTRAL CITY FIRE DEPT        ");
+    EXPECT_EQ(rec.size(), 120u);
+    // The printout of one table has it in its heading.
+    run_.vc.AddKeys("<F1>221051100<ENTER>Y");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 22, " PRINTED - IN PRINTOUT FOLDER"));
+    std::vector<std::string> texts;
+    for (const auto& e : fs::directory_iterator(run_.dir.path() / "PRINTOUT")) {
+      if (e.path().extension() == ".txt") texts.push_back(e.path().filename().string());
+    }
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].ends_with("-MASTER.txt")) << texts[0];
+    const std::string printed = run_.dir.Read("PRINTOUT/" + texts[0]);
+    const std::size_t second = printed.find('\n') + 1;
+    EXPECT_EQ(printed.substr(second, printed.find('\n', second) - second),
+              "CENTRAL CITY FIRE DEPT                           FDID: 12345");
+    EXPECT_NE(printed.find("TABLE 1051100  METHOD OF ALARM FROM PUBLIC\n"), std::string::npos);
+    EXPECT_EQ(printed.find("TABLE 1052100"), std::string::npos);
+    // A key that is not on file is refused.
+    run_.vc.AddKeys("2XXXXXXX<ENTER>");
+  });
+  run_.vc.Then([&] { EXPECT_TRUE(RowIs(run_.vc, 22, " TABLE XXXXXXX IS NOT ON FILE")); });
+  run_.RunOut("13");
+}
+
+TEST_F(Utilities, ABackupOnAnotherFolderIsRestoredAfterTheDataWasDamaged) {
+  fs::create_directory(run_.dir.path() / "USB");
+  const std::string tables = run_.dir.Read("KVR06001.DAT");
+  const std::string department = run_.dir.Read("FDMAST.DAT");
+  run_.vc.Then([&] {
+    const std::string done = run_.vc.Row(10);
+    EXPECT_EQ(done.substr(0, 14), " BACKUP DONE: ") << done;
+    EXPECT_TRUE(RowIs(run_.vc, 11, " IN " + (run_.dir.path() / "USB").string()));
+    EXPECT_TRUE(RowIs(run_.vc, 12, " 6 FILES, READ BACK AND CHECKED AGAINST THE MANIFEST"));
+    EXPECT_TRUE(RowIs(run_.vc, 24, " PRESS ENTER"));
+    // The data is damaged; the backup is chosen from the folder.
+    run_.dir.Write("KVR06001.DAT", "damaged");
+    fs::remove(run_.dir.path() / "FDMAST.DAT");
+    run_.vc.AddKeys("<ENTER>2USB<ENTER>");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 6, " NO DATE       TIME  REPORTS CIV CAS COMMENT FSV CAS ARCHIVE"));
+    EXPECT_EQ(run_.vc.Row(8).substr(0, 52),
+              "  1 " + run_.vc.Row(8).substr(4, 16) + "       -       -       -       -");
+    run_.vc.AddKeys("1<ENTER>");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 4, " CHECKED: EVERY FILE AS ITS MANIFEST SAYS"));
+    EXPECT_TRUE(RowIs(run_.vc, 5, " FILE          RECORDS NOW  IN THE BACKUP"));
+    EXPECT_TRUE(RowIs(run_.vc, 9, " FDMAST.DAT    NOT THERE    1"));
+    EXPECT_TRUE(RowIs(run_.vc, 10, " KVR06001.DAT  0            301"));
+    EXPECT_TRUE(RowIs(run_.vc, 24, "                              RESTORE (Y/N) _"));
+    run_.vc.AddKeys("Y");
+  });
+  run_.vc.Then([&] {
+    EXPECT_EQ(run_.vc.Row(10).substr(0, 15), " RESTORED FROM ");
+    EXPECT_EQ(run_.vc.Row(11).substr(0, 46), " THE DATA BEFORE THE RESTORE IS KEPT AS BACKUP");
+    EXPECT_EQ(run_.dir.Read("KVR06001.DAT"), tables);
+    EXPECT_EQ(run_.dir.Read("FDMAST.DAT"), department);
+    run_.vc.AddKeys("<ENTER><F1><F1>");
+  });
+  EXPECT_EQ(run_.Run("21USB<ENTER>NNY"), "APPMENU");
+}
+
+TEST_F(Utilities, ARestoreThatMeetsAFullDiskSaysSoAndChangesNothing) {
+  maintenance::BackupOptions options;
+  options.when = 1798891200;
+  ASSERT_TRUE(maintenance::MakeBackup(run_.dir.path(), options).ok());
+  run_.dir.Write("FDMAST.DAT", std::string(120, 'N'));
+  run_.vc.Then([&] {
+    run_.faults.Fail("RST-KVR06001.DAT", platform::WriteStatus::kDiskFull);
+    run_.vc.AddKeys("Y");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 10, " NOT RESTORED - THE DISK IS FULL"));
+    EXPECT_TRUE(RowIs(run_.vc, 12, " NOTHING WAS CHANGED"));
+    EXPECT_EQ(run_.dir.Read("FDMAST.DAT"), std::string(120, 'N'));
+    EXPECT_FALSE(run_.dir.Exists("RST-FDMAST.DAT"));
+    EXPECT_FALSE(run_.dir.Exists("RESTORE.JNL"));
+  });
+  run_.RunOut("22<ENTER>1<ENTER>");
+}
+
+TEST_F(Utilities, ABackupIntoAFolderThatIsNotThereSaysSoAndLeavesNothing) {
+  const int bells = run_.vc.Bells();
+  run_.RunOut("21NO-SUCH-FOLDER<ENTER>NNY");
+  EXPECT_TRUE(RowIs(run_.vc, 10, " BACKUP NOT WRITTEN - THE FOLDER IS NOT THERE"));
+  EXPECT_TRUE(RowIs(run_.vc, 12, " NO ARCHIVE WAS LEFT"));
+  EXPECT_EQ(run_.vc.Bells(), bells + 1);
+  EXPECT_FALSE(run_.dir.Exists("NO-SUCH-FOLDER"));
+}
+
+}  // namespace
