@@ -113,8 +113,7 @@ CodeTablesWritten ReplaceCodeTables(const std::filesystem::path& dataDir,
       return NotWritten(dataDir, platform::WriteResult{platform::WriteStatus::kLinked}, name);
     }
     if (kind == platform::NameKind::kFolder || kind == platform::NameKind::kOther) {
-      return NotWritten(dataDir, platform::WriteResult{platform::WriteStatus::kNotPlainFile},
-                        name);
+      return NotWritten(dataDir, platform::WriteResult{platform::WriteStatus::kNotPlainFile}, name);
     }
   }
   RemoveLeftovers(dataDir);

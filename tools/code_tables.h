@@ -49,8 +49,8 @@ std::vector<records::CodeTable> TablesOf(const ParseResult& parsed);
 
 struct WriteResult {
   bool ok = false;
-  long count = 0;       // tables written (the master file's record count)
-  std::string message;  // what went wrong
+  long count = 0;        // tables written (the master file's record count)
+  std::string message;   // what went wrong
   bool refused = false;  // a file it writes is a link or no regular file
 };
 

@@ -127,8 +127,7 @@ Result ReplaceCodeTables(const std::filesystem::path& dir, const std::filesystem
   if (!compiled.ok) {
     std::string message;
     for (const auto& e : compiled.errors) message += (message.empty() ? "" : "\n") + e;
-    Result failed =
-        Failure(message.empty() ? "the code tables could not be compiled" : message);
+    Result failed = Failure(message.empty() ? "the code tables could not be compiled" : message);
     failed.refused = compiled.refused;
     return failed;
   }

@@ -314,8 +314,7 @@ TEST(Casualties, ASaveCutOffAtAnyWriteLeavesOneNumberPerCasualty) {
 // casualty record on file is counted by the report and no two share a
 // number.
 TEST(Casualties, TheEntryStartCountsWhatACutOffSaveLeftUncounted) {
-  const testsupport::Registry entryStart = {{"ENTRYCHK", entrychk::Run},
-                                            {"KVSORT", kvsort::Run}};
+  const testsupport::Registry entryStart = {{"ENTRYCHK", entrychk::Run}, {"KVSORT", kvsort::Run}};
   const auto add = [](CasualtyData& d, bool civilian) {
     return civilian ? d.Civilian(AddCivilian() + "<F1>") : d.FireService(AddFireService() + "<F1>");
   };

@@ -12,10 +12,10 @@
 
 #include "kernel/index.h"
 #include "kernel/kernel.h"
+#include "platform/codec.h"
 #include "platform/mbf.h"
 #include "platform/progress.h"
 #include "programs/kvsort/kvsort.h"
-#include "platform/codec.h"
 #include "records/handover.h"
 #include "records/incident.h"
 #include "records/sort_ticket.h"
@@ -705,7 +705,7 @@ TEST(EntryChkPass, UncountedCasualtiesAreCountedWhenNoDoubtRemains) {
     const char* name;
     std::vector<Filed> incidents;
     std::vector<std::pair<int, int>> civilians, fireService;  // (report, number)
-    int civilian, fireServiceAfter;                            // report 10's counts after
+    int civilian, fireServiceAfter;                           // report 10's counts after
   };
   const std::vector<Case> cases = {
       {"a civilian record past the count", {{10, 1, 0}}, {{10, 1}, {10, 2}}, {}, 2, 0},
@@ -744,8 +744,8 @@ TEST(EntryChkPass, UncountedCasualtiesAreCountedWhenNoDoubtRemains) {
     control.replace(12, 4, platform::MbfString(static_cast<float>(c.fireService.size())));
     r.dir.Write("EOD04.DAT", control);
 
-    const bool counts = c.civilian != c.incidents[0].civilian ||
-                        c.fireServiceAfter != c.incidents[0].fireService;
+    const bool counts =
+        c.civilian != c.incidents[0].civilian || c.fireServiceAfter != c.incidents[0].fireService;
     // Enter past the screen of what was counted, or of a report on file twice.
     r.vc.AddKeys(counts || c.incidents.size() > 1 ? "<ENTER>" : "");
     const auto result = testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK");
