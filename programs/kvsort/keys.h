@@ -78,7 +78,7 @@ void UnpackFrom(const Key& key, char* out, std::size_t width) {
 
 // A memory load of kSortThreadsFrom records or more has its buckets sorted
 // on up to kSortThreads threads.
-inline constexpr std::size_t kSortThreads = 4;
+inline constexpr std::size_t kSortThreads = 8;
 inline constexpr std::size_t kSortThreadsFrom = 1 << 16;
 
 // Sorts n records of length bytes at base by their first width bytes, in
