@@ -10,11 +10,28 @@
 
 #include "kernel/printed.h"
 #include "platform/printer.h"
-#include "programs/rptmenu/checks.h"
+#include "records/reports/edit_checks.h"
 #include "records/department.h"
 #include "records/reports/code_book.h"
 
 namespace rptmenu {
+
+// The edit list and the summary figures, shared with the history reports.
+using reports::CasualtyFacts;
+using reports::CommentFacts;
+using reports::EditFinding;
+using reports::EditList;
+using reports::FileFacts;
+using reports::KeyOnFile;
+using reports::kActionTable;
+using reports::kPropertyTable;
+using reports::kSituationTable;
+using reports::Median;
+using reports::MonthSummary;
+using reports::Percentile90;
+using reports::ReadFacts;
+using reports::Summarize;
+using reports::WaitingToBeSent;
 
 struct Listing {
   std::string kind;     // the print job's kind: "INCLIST", "EDITLIST", "SUMMARY", "YEARSUM"

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "tests/programs/rptmenu/csv_reader.h"
-#include "tests/programs/rptmenu/report_fixture.h"
+#include "tests/support/report_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "tests/programs/rptmenu/report_fixture.h"
+#include "tests/support/report_fixture.h"
 
 namespace {
 

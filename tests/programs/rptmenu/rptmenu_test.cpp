@@ -12,7 +12,7 @@
 #include "platform/virtual_console.h"
 #include "records/department.h"
 #include "tests/programs/rptmenu/csv_reader.h"
-#include "tests/programs/rptmenu/report_fixture.h"
+#include "tests/support/report_fixture.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/screen_match.h"
 

@@ -1,6 +1,7 @@
-// What RPTMENU works out from the files: the monthly incident edit list and
-// the monthly summary figures. Pure functions of the records read, so that
-// the screens, the printouts and the tests share them.
+// What the reports work out from the files: the monthly incident edit list
+// and the monthly summary figures, read from the working files or from a
+// history directory alike. Pure functions of the records read, so that the
+// screens of RPTMENU and UTLMENU, the printouts and the tests share them.
 #pragma once
 
 #include <array>
@@ -13,7 +14,7 @@
 #include "records/reports/incident_scan.h"
 #include "records/reports/report_date.h"
 
-namespace rptmenu {
+namespace reports {
 
 // What the checks need of a casualty report.
 struct CasualtyFacts {
@@ -124,4 +125,4 @@ inline constexpr std::string_view kSituationTable = "1052100";
 inline constexpr std::string_view kActionTable = "1061100";
 inline constexpr std::string_view kPropertyTable = "1091000";
 
-}  // namespace rptmenu
+}  // namespace reports

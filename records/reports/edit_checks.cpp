@@ -1,4 +1,4 @@
-#include "programs/rptmenu/checks.h"
+#include "records/reports/edit_checks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "records/fire_service_casualty.h"
 #include "records/incident.h"
 
-namespace rptmenu {
+namespace reports {
 
 namespace {
 
@@ -285,4 +285,4 @@ FileFacts ReadFacts(const std::filesystem::path& dir, const reports::DateRange& 
   return facts;
 }
 
-}  // namespace rptmenu
+}  // namespace reports
