@@ -167,7 +167,7 @@ TEST_F(History, AClosedMonthLeavesTheWorkingFilesAndReadsFromTheHistoryAsBefore)
   // April stays whole: its summary from the working files is as before.
   // April stays whole; the delete transaction without a date, which every
   // month counted until one was closed, has left with March.
-  --aprilBefore.deleteTransactions;
+  --aprilBefore.pendingDeletes;
   EXPECT_EQ(reports::Summarize(reports::ReadFacts(dir_.path(), april), april), aprilBefore);
 
   // Nothing left to repair: no stage, no journal.
