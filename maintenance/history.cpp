@@ -35,7 +35,9 @@ const std::array<const platform::FilePair*, 4> kPairs = {
     &platform::kIncidentPair, &platform::kCivilianPair, &platform::kCommentPair,
     &platform::kFireServicePair};
 
-std::string Staged(std::string_view name) { return std::string(kHistoryStagePrefix) + std::string(name); }
+std::string Staged(std::string_view name) {
+  return std::string(kHistoryStagePrefix) + std::string(name);
+}
 
 char TypeOfImage(std::string_view image) {
   return image.size() > kTransactionType ? image[kTransactionType] : ' ';
@@ -314,8 +316,7 @@ HistoryResult StageWorkingFiles(const fs::path& dir, const RecordSet* removed,
     }
   }
   for (std::size_t f = 0; f < 4; ++f) control.C[f] = static_cast<float>(counts[f]);
-  if (platform::WriteResult w =
-          WriteControl(dir, Staged(platform::kControlName), control, faults);
+  if (platform::WriteResult w = WriteControl(dir, Staged(platform::kControlName), control, faults);
       !w) {
     r.problem = WriteProblem(w);
     r.detail = std::string(platform::kControlName);
@@ -364,8 +365,7 @@ bool ParseJournal(std::string_view text, Journal& j) {
       j.put.push_back({a, b, c});
     } else if (what == "FILE" && IsWorkingFile(a) && b.empty()) {
       j.files.push_back(a);
-    } else if (what == "DROP" && IsHistoryFolder(a) && platform::IsPlainFileName(b) &&
-               c.empty()) {
+    } else if (what == "DROP" && IsHistoryFolder(a) && platform::IsPlainFileName(b) && c.empty()) {
       j.drop.push_back({a, b});
     } else {
       return false;
@@ -510,7 +510,8 @@ HistoryResult MoveOut(const fs::path& dir, std::string_view folder, const std::s
 
 std::string Number(long n, int width) {
   std::string s = std::to_string(n);
-  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+  if (static_cast<int>(s.size()) < width)
+    s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
   return s;
 }
 
@@ -586,21 +587,25 @@ MonthPlan PlanMonthEnd(const fs::path& dir, const reports::DateRange& month) {
   std::map<std::string, long, std::less<>> reportsOfMonth;
   for (std::size_t i = 0; i < set.recordNos[0].size(); ++i) {
     const std::string_view image =
-        std::string_view(set.images[0]).substr(i * static_cast<std::size_t>(platform::kIncidentPair.dataLength),
-                                               static_cast<std::size_t>(platform::kIncidentPair.dataLength));
-    if (TypeOfImage(image) == ' ') reportsOfMonth[std::string(image.substr(0, 8))] = set.recordNos[0][i];
+        std::string_view(set.images[0])
+            .substr(i * static_cast<std::size_t>(platform::kIncidentPair.dataLength),
+                    static_cast<std::size_t>(platform::kIncidentPair.dataLength));
+    if (TypeOfImage(image) == ' ')
+      reportsOfMonth[std::string(image.substr(0, 8))] = set.recordNos[0][i];
   }
   const auto pick = MonthPick(month);
-  plan.readOk = reports::ForEachIncidentImage(dir, [&](long recordNo, std::string_view image) {
-                  if (TypeOfImage(image) != 'C' || pick(image)) return;
-                  const auto it = reportsOfMonth.find(image.substr(0, 8));
-                  if (it == reportsOfMonth.end()) return;
-                  plan.referredTo.push_back(reports::ReportLabel(it->first) + " ON RECORD " +
-                                            std::to_string(it->second) +
-                                            ": CHANGE TRANSACTION ON RECORD " +
-                                            std::to_string(recordNo));
-                }) &&
-                plan.readOk;
+  plan.readOk =
+      reports::ForEachIncidentImage(
+          dir,
+          [&](long recordNo, std::string_view image) {
+            if (TypeOfImage(image) != 'C' || pick(image)) return;
+            const auto it = reportsOfMonth.find(image.substr(0, 8));
+            if (it == reportsOfMonth.end()) return;
+            plan.referredTo.push_back(reports::ReportLabel(it->first) + " ON RECORD " +
+                                      std::to_string(it->second) +
+                                      ": CHANGE TRANSACTION ON RECORD " + std::to_string(recordNo));
+          }) &&
+      plan.readOk;
   const reports::FileFacts facts = reports::ReadFacts(dir, month);
   plan.problems = static_cast<long>(reports::EditList(facts).size());
   plan.readOk = plan.readOk && facts.readOk;
@@ -669,8 +674,8 @@ std::string CheckHistory(const fs::path& history) {
   std::array<long, 4> counts{};
   for (std::size_t f = 0; f < 4; ++f) {
     const platform::FilePair& pair = *kPairs[f];
-    for (auto [name, length] : {std::pair{pair.data, pair.dataLength},
-                                std::pair{pair.index, pair.indexLength}}) {
+    for (auto [name, length] :
+         {std::pair{pair.data, pair.dataLength}, std::pair{pair.index, pair.indexLength}}) {
       const platform::NameKind kind = platform::KindOf(history, name);
       if (kind == platform::NameKind::kMissing) continue;
       if (kind != platform::NameKind::kPlainFile) return std::string(name) + " IS NO PLAIN FILE";
@@ -692,8 +697,8 @@ std::string CheckHistory(const fs::path& history) {
     std::vector<bool> named(n, false);
     for (std::size_t i = 0; i < n; ++i) {
       const std::string_view entry = std::string_view(index).substr(i * entryLength, entryLength);
-      if (i > 0 && std::memcmp(index.data() + (i - 1) * entryLength, entry.data(),
-                               keyLength + 6) > 0) {
+      if (i > 0 &&
+          std::memcmp(index.data() + (i - 1) * entryLength, entry.data(), keyLength + 6) > 0) {
         return std::string(pair.index) + " IS NOT IN KEY ORDER";
       }
       const long recordNo = kernel::EntryRecordNo(entry, pair.keyLength);
@@ -733,7 +738,8 @@ std::vector<HistoryEntry> ListHistory(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(dir / std::string(folder), ec)) {
       const std::string name = e.path().filename().string();
       if (name.starts_with(kHistoryStagePrefix)) continue;
-      if (platform::KindOf(dir / std::string(folder), name) != platform::NameKind::kFolder) continue;
+      if (platform::KindOf(dir / std::string(folder), name) != platform::NameKind::kFolder)
+        continue;
       names.push_back(name);
     }
     std::sort(names.begin(), names.end());
@@ -742,16 +748,22 @@ std::vector<HistoryEntry> ListHistory(const fs::path& dir) {
       e.name = std::string(folder) + "/" + name;
       e.path = dir / std::string(folder) / name;
       e.readable = CheckHistory(e.path).empty();
-      for (std::size_t f = 0; f < 4; ++f) e.holds.records[f] = reports::RecordsOf(e.path, *kPairs[f]);
-      static_cast<void>(reports::ForEachIncidentImage(e.path, [&](long, std::string_view image) {
-        const char type = TypeOfImage(image);
-        if (type == 'C') ++e.holds.changes;
-        if (type == 'D') ++e.holds.deletes;
-      }));
+      e.holds = HoldingOf(e.path);
       list.push_back(std::move(e));
     }
   }
   return list;
+}
+
+Holding HoldingOf(const fs::path& history) {
+  Holding h;
+  for (std::size_t f = 0; f < 4; ++f) h.records[f] = reports::RecordsOf(history, *kPairs[f]);
+  static_cast<void>(reports::ForEachIncidentImage(history, [&](long, std::string_view image) {
+    const char type = TypeOfImage(image);
+    if (type == 'C') ++h.changes;
+    if (type == 'D') ++h.deletes;
+  }));
+  return h;
 }
 
 fs::path HistoryPath(const fs::path& dir, std::string_view name) {

@@ -26,8 +26,8 @@
 
 #include <array>
 #include <ctime>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,9 +62,9 @@ enum class HistoryProblem {
   kCannotRead,     // a file cannot be read whole
   kCannotWrite,    // a file or folder cannot be written (or is a link)
   kDiskFull,
-  kReadBack,       // the history read back differs from the working files
-  kKeysOnFile,     // a restore finds keys that are on file already
-  kFull,           // a working file would hold more than 999,999 records
+  kReadBack,    // the history read back differs from the working files
+  kKeysOnFile,  // a restore finds keys that are on file already
+  kFull,        // a working file would hold more than 999,999 records
 };
 
 // "MONTH ALREADY CLOSED", "THE DISK IS FULL", ...
@@ -151,6 +151,9 @@ struct HistoryEntry {
 // deletions (oldest first).
 std::vector<HistoryEntry> ListHistory(const std::filesystem::path& dir);
 
+// What the history directory holds.
+Holding HoldingOf(const std::filesystem::path& history);
+
 // The history directory that name means: "2026-11" or "HISTORY/2026-11",
 // "DELETED/..." or a path (absolute, or from the current directory) of a
 // history directory elsewhere (a backup, another machine). Empty when
@@ -172,9 +175,8 @@ std::vector<std::string> KeysOnFile(const std::filesystem::path& dir,
 // listed, nothing changed) unless skipOnFile, when the records of those keys
 // are left out. A history directory of HISTORY/ or DELETED/ of dir is
 // removed once the restore is done; one elsewhere is left as it is.
-HistoryResult RestoreHistory(const std::filesystem::path& dir,
-                             const std::filesystem::path& history, bool skipOnFile,
-                             const HistoryOptions& options);
+HistoryResult RestoreHistory(const std::filesystem::path& dir, const std::filesystem::path& history,
+                             bool skipOnFile, const HistoryOptions& options);
 
 enum class HistoryInterrupted {
   kNone,      // nothing was interrupted

@@ -87,8 +87,9 @@ void FinishInterrupted(const fs::path& dir) {
       std::printf("AN INTERRUPTED CHANGE OF THE HISTORY WAS FINISHED\n");
       break;
     case maintenance::HistoryInterrupted::kUndone:
-      std::printf("AN INTERRUPTED CHANGE OF THE HISTORY WAS UNDONE: THE WORKING FILES ARE AS "
-                  "BEFORE IT\n");
+      std::printf(
+          "AN INTERRUPTED CHANGE OF THE HISTORY WAS UNDONE: THE WORKING FILES ARE AS "
+          "BEFORE IT\n");
       break;
     case maintenance::HistoryInterrupted::kFailed:
       std::printf("AN INTERRUPTED CHANGE OF THE HISTORY CANNOT BE FINISHED YET (%s STAYS)\n",
@@ -99,7 +100,8 @@ void FinishInterrupted(const fs::path& dir) {
 }
 
 int Done(const maintenance::HistoryResult& r, const std::string& what) {
-  if (!r.ok() && !r.committed) return Fail(what + " NOT DONE - " + Why(r) + "; NOTHING WAS CHANGED");
+  if (!r.ok() && !r.committed)
+    return Fail(what + " NOT DONE - " + Why(r) + "; NOTHING WAS CHANGED");
   if (!r.ok()) {
     return Fail(what + " NOT FINISHED - " + Why(r) +
                 "; THE NEXT START OF ENTRY OR kvsetup --repair FINISHES IT");

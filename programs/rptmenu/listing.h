@@ -10,9 +10,9 @@
 
 #include "kernel/printed.h"
 #include "platform/printer.h"
-#include "records/reports/edit_checks.h"
 #include "records/department.h"
 #include "records/reports/code_book.h"
+#include "records/reports/edit_checks.h"
 
 namespace rptmenu {
 

@@ -15,9 +15,9 @@
 #include "platform/output_file.h"
 #include "platform/programs.h"
 #include "platform/progress.h"
-#include "records/reports/edit_checks.h"
 #include "programs/rptmenu/listing.h"
 #include "records/reports/code_book.h"
+#include "records/reports/edit_checks.h"
 #include "records/reports/export.h"
 #include "records/reports/report_date.h"
 

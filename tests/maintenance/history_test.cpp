@@ -213,8 +213,8 @@ TEST_F(History, ARestoreListsTheKeysOnFileAndChangesNothingUnlessTheyAreSkipped)
   // Report 100 entered again meanwhile, and report 101 deleted too: the
   // history of 101 goes back, that of 100 is on file.
   testsupport::FixtureIncident again{.reportNo = 100, .date = "050126", .situation = 32};
-  dir_.Write("KVR04001.DAT", dir_.Read("KVR04001.DAT") +
-                                 records::PackIncident(testsupport::MakeIncident(again)));
+  dir_.Write("KVR04001.DAT",
+             dir_.Read("KVR04001.DAT") + records::PackIncident(testsupport::MakeIncident(again)));
   IndexAll(dir_);
   const auto working = Everywhere(dir_.path());
 

@@ -12,8 +12,8 @@
 #include "platform/virtual_console.h"
 #include "records/department.h"
 #include "tests/programs/rptmenu/csv_reader.h"
-#include "tests/support/report_fixture.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/report_fixture.h"
 #include "tests/support/screen_match.h"
 
 namespace {
