@@ -69,9 +69,9 @@ bool Ask(kernel::Kernel& k, const std::string& question, std::string_view keys) 
 
 void ShowHolding(kernel::Kernel& k, const maintenance::Holding& h) {
   const std::vector<std::pair<std::string, long>> lines = {
-      {"INCIDENT RECORDS", h.records[0]},    {"  REPORTS", h.Reports()},
-      {"  CHANGE TRANSACTIONS", h.changes},  {"  DELETE TRANSACTIONS", h.deletes},
-      {"CIVILIAN CASUALTIES", h.records[1]}, {"FIRE SERVICE CASUALTIES", h.records[3]},
+      {"INCIDENT RECORDS", h.records[0]},     {"  REPORTS", h.Reports()},
+      {"  CHANGE TRANSACTIONS", h.changes},   {"  DELETE TRANSACTIONS", h.deletes},
+      {"CIVILIAN CASUALTIES", h.records[1]},  {"FIRE SERVICE CASUALTIES", h.records[3]},
       {"COMMENT PAGE-SECTIONS", h.records[2]}};
   int row = kHoldsRow;
   for (const auto& [what, n] : lines) {
@@ -255,8 +255,7 @@ void DeleteOnce(kernel::Kernel& k) {
   options.faults = k.writeFaults;
   const maintenance::HistoryResult r = maintenance::DeleteReport(k.dataDir, key, options);
   Say(k, kMessageRow, r.ok() ? "RESTORE HISTORY DISKETTE BRINGS IT BACK" : "");
-  ShowResult(k, r,
-             "REPORT " + label + " DELETED, KEPT IN DELETED/" + r.where.filename().string());
+  ShowResult(k, r, "REPORT " + label + " DELETED, KEPT IN DELETED/" + r.where.filename().string());
 }
 
 // The history directory chosen: from the list of the data directory, or
@@ -293,9 +292,9 @@ fs::path ChooseHistory(kernel::Kernel& k) {
     const int shown = std::min(static_cast<int>(list.size()), 13);
     for (int i = 0; i < shown; ++i) {
       At(k, 7 + i, 1,
-         kernel::PadRight(Numbered(i + 1, 3) + " " +
-                              maintenance::HistoryLine(list[static_cast<std::size_t>(i)]),
-                          80));
+         kernel::PadRight(
+             Numbered(i + 1, 3) + " " + maintenance::HistoryLine(list[static_cast<std::size_t>(i)]),
+             80));
     }
     kernel::ShowKeyLine(k, "THE NUMBER OF THE HISTORY TO RESTORE  F1 BACK");
     for (;;) {
@@ -341,7 +340,8 @@ void RestoreOnce(kernel::Kernel& k) {
     }
     lines.push_back(line);
     ShowList(k, lines);
-    if (!Ask(k, "SKIP THEM (Y) OR STOP (N)", "Y RESTORES THE OTHERS, THOSE STAY IN THE HISTORY  N STOPS")) {
+    if (!Ask(k, "SKIP THEM (Y) OR STOP (N)",
+             "Y RESTORES THE OTHERS, THOSE STAY IN THE HISTORY  N STOPS")) {
       return;
     }
     skip = true;
