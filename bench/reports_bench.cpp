@@ -5,7 +5,11 @@
 // once, the month's CSV and JSON Lines files written). The records are
 // spread evenly over 100 months, so a month holds 1 per cent of the file.
 // Both should stay under a second at 1,000,000 records and grow linearly
-// with the file (the complexity line at the end says O(N)).
+// with the file (the complexity line at the end says O(N)). The export is
+// also measured in its two parts: the CSV and JSON Lines files without the
+// NERIS submissions, and the NERIS submissions alone (each built, checked
+// against the NERIS schema and written), whose goal is under twice the time
+// of the other.
 //
 //   bench_reports [benchmark flags]
 //
@@ -28,6 +32,7 @@
 #include "records/reports/code_book.h"
 #include "records/reports/export.h"
 #include "records/reports/incident_scan.h"
+#include "records/reports/neris_settings.h"
 #include "tools/setup.h"
 
 namespace {
@@ -56,6 +61,7 @@ const fs::path& Directory(long records) {
   fs::create_directories(dir);
   (void)setup::EnsureControlRecord(dir);
   (void)setup::EnsureCodeTables(dir, EMBERLINK_TABLES);
+  (void)reports::WriteNerisSettings(dir, {"FD17000001", "IL", "America/Chicago"});
 
   std::ofstream incidents(dir / "KVR04001.DAT", std::ios::binary | std::ios::trunc);
   std::ofstream civilians(dir / "KVR04002.DAT", std::ios::binary | std::ios::trunc);
@@ -133,6 +139,33 @@ void BM_MonthExport(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// The export of one month in one of its parts.
+void MonthExportPart(benchmark::State& state, reports::ExportParts parts) {
+  const fs::path& dir = Directory(state.range(0));
+  const reports::DateRange month = reports::MonthRange(kYear, kMonth);
+  for (auto _ : state) {
+    const reports::ExportResult r = reports::ExportRange(dir, month, {}, parts);
+    const long made = parts == reports::ExportParts::kNerisOnly
+                          ? r.nerisWritten + r.nerisLeftOut + r.nerisDeleted
+                          : r.incidents;
+    if (!r.ok || made != state.range(0) / kMonths) {
+      state.SkipWithError(("the export failed: " + r.error).c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(r.files.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+void BM_MonthCsvExport(benchmark::State& state) {
+  MonthExportPart(state, reports::ExportParts::kWithoutNeris);
+}
+void BM_MonthNerisExport(benchmark::State& state) {
+  MonthExportPart(state, reports::ExportParts::kNerisOnly);
+}
+
+BENCHMARK(BM_MonthCsvExport)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthNerisExport)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MonthList)
     ->Arg(125'000)

@@ -28,11 +28,6 @@ constexpr int kLineWidth = 62;
 constexpr int kPressCol = 16;
 constexpr int kPressWidth = 57;
 
-void PrintAt(Kernel& k, int row, int col, std::string_view text) {
-  Position(k, row, col);
-  k.con.Print(text);
-}
-
 }  // namespace
 
 void ShowWarning(Kernel& k, int firstRow, const Warning& w) {
@@ -80,6 +75,15 @@ void RefuseLetter(Kernel& k, std::string_view typed, std::string_view letters) {
 
 std::string EnterAgain(std::string_view value) {
   return "ENTER = " + std::string(value) + " AGAIN";
+}
+
+std::string KeysAndEnterAgain(std::string_view keys, long kept, long min, long max) {
+  std::string line(keys);
+  if (kept != 0 && kept >= min && kept <= max) {
+    if (!line.empty()) line += "  ";
+    line += EnterAgain(std::to_string(kept));
+  }
+  return line;
 }
 
 }  // namespace kernel

@@ -118,6 +118,10 @@ void RefuseLetter(Kernel& k, std::string_view typed, std::string_view letters);
 // The key line's words for what Enter on an untouched field gives when the
 // screen does not show it: "ENTER = 2 AGAIN".
 std::string EnterAgain(std::string_view value);
+// The key line keys of a number field outside a form that keeps kept: with
+// EnterAgain of it where Enter on the untouched field gives it again (kept is
+// not 0 and lies in min..max), keys alone otherwise.
+std::string KeysAndEnterAgain(std::string_view keys, long kept, long min, long max);
 
 // --- the screen keys as a policy --------------------------------------------
 
@@ -366,28 +370,33 @@ class Form {
 
   // --- values ---------------------------------------------------------------
 
-  long Value(const FormField<R>& f) const {
+  long Value(const FormField<R>& f) const { return ValueIn(rec_, f); }
+  void SetValue(const FormField<R>& f, long v) { SetValueIn(rec_, f, v); }
+
+  // The value of field f in rec, and setting it, without a form: the field
+  // table is the one map from a screen's fields to the record's members.
+  static long ValueIn(const R& rec, const FormField<R>& f) {
     long v = 0;
-    if (auto* n = std::get_if<int R::*>(&f.member)) v = rec_.*(*n);
-    if (auto* l = std::get_if<long R::*>(&f.member)) v = rec_.*(*l);
-    if (auto* t = std::get_if<std::string R::*>(&f.member)) v = DigitsOf(rec_.*(*t));
+    if (auto* n = std::get_if<int R::*>(&f.member)) v = rec.*(*n);
+    if (auto* l = std::get_if<long R::*>(&f.member)) v = rec.*(*l);
+    if (auto* t = std::get_if<std::string R::*>(&f.member)) v = DigitsOf(rec.*(*t));
     v /= f.divisor;
     if (f.modulus > 0) v %= f.modulus;
     return v;
   }
 
-  void SetValue(const FormField<R>& f, long v) {
+  static void SetValueIn(R& rec, const FormField<R>& f, long v) {
     if (auto* t = std::get_if<std::string R::*>(&f.member)) {
-      rec_.*(*t) = ZeroPad(static_cast<float>(v), f.width);
+      rec.*(*t) = ZeroPad(static_cast<float>(v), f.width);
       return;
     }
     long whole = 0;
-    if (auto* n = std::get_if<int R::*>(&f.member)) whole = rec_.*(*n);
-    if (auto* l = std::get_if<long R::*>(&f.member)) whole = rec_.*(*l);
+    if (auto* n = std::get_if<int R::*>(&f.member)) whole = rec.*(*n);
+    if (auto* l = std::get_if<long R::*>(&f.member)) whole = rec.*(*l);
     const long part = f.modulus > 0 ? (whole / f.divisor) % f.modulus : whole / f.divisor;
     whole += (v - part) * f.divisor;
-    if (auto* n = std::get_if<int R::*>(&f.member)) rec_.*(*n) = static_cast<int>(whole);
-    if (auto* l = std::get_if<long R::*>(&f.member)) rec_.*(*l) = whole;
+    if (auto* n = std::get_if<int R::*>(&f.member)) rec.*(*n) = static_cast<int>(whole);
+    if (auto* l = std::get_if<long R::*>(&f.member)) rec.*(*l) = whole;
   }
 
   std::string& Text(const FormField<R>& f) { return rec_.*std::get<std::string R::*>(f.member); }
@@ -442,10 +451,7 @@ class Form {
     At(f.row, f.nameCol, f.names[static_cast<std::size_t>(v - 1)]);
   }
 
-  void At(int row, int col, std::string_view text) {
-    Position(k_, row, col);
-    k_.con.Print(text);
-  }
+  void At(int row, int col, std::string_view text) { PrintAt(k_, row, col, text); }
 
   // --- the key line ------------------------------------------------------------
 
@@ -481,7 +487,7 @@ class Form {
     return line;
   }
   void ShowKeyLine(const FormField<R>& f, std::string_view extra = {}) {
-    k_.con.ShowKeyLine(KeyLineOf(f, extra));
+    kernel::ShowKeyLine(k_, KeyLineOf(f, extra));
   }
 
   // What DATA CORRECT says "Y" does ("Y SAVES" unless set: "Y PRINTS").
@@ -693,6 +699,20 @@ class Form {
     At(24, 1, PadRight(NotSavedText(failed), kNotSavedWidth));
     saveFailed_ = true;
     return confirm_;
+  }
+
+  // The field loop run until the record is saved or the form is left: at
+  // "Y" save() writes the record; when the write does not land the form says
+  // so beside DATA CORRECT (NotSaved) and goes on there, with every value as
+  // typed. own as for Run. Returns true once saved, false when left (F1).
+  template <class Own, class Save>
+  bool RunUntilSaved(int first, Own&& own, Save&& save) {
+    for (;;) {
+      if (Run(first, own) == kLeaveForm) return false;
+      const platform::WriteResult saved = save();
+      if (saved) return true;
+      first = NotSaved(saved);
+    }
   }
 
   // The field loop from field first: own(no) takes field no and returns

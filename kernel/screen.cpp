@@ -69,17 +69,52 @@ void LoadScreen(Kernel& k, int screenNo) {
   k.shownTexts = screen.texts;
   k.con.Clear();
   for (const ScreenText& t : k.shownTexts) {
-    Position(k, t.row, t.col);
-    k.con.Print(t.text);
+    PrintAt(k, t.row, t.col, t.text);
   }
 }
 
-void ShowKeyLine(Kernel& k, std::string_view keys) { k.con.ShowKeyLine(keys); }
-
-void ShowMessage(Kernel& k, std::string_view msg) {
-  Position(k, kMessageRow, 1);
-  k.con.Print(msg);
+void ShowScreenTexts(Kernel& k, int screenNo) {
+  if (screenNo < 1 || static_cast<std::size_t>(screenNo) > k.screenTable.size()) return;
+  for (const ScreenText& t : k.screenTable[static_cast<std::size_t>(screenNo) - 1].texts) {
+    PrintAt(k, t.row, t.col, t.text);
+  }
 }
+
+void PrintAt(Kernel& k, int row, int col, std::string_view text) {
+  Position(k, row, col);
+  k.con.Print(text);
+}
+
+void ShowKeyLine(Kernel& k, std::string_view keys) { k.con.ShowKeyLine(FitKeyLine(keys)); }
+
+std::string FitKeyLine(std::string_view keys) {
+  if (keys.size() <= static_cast<std::size_t>(platform::kCols)) return std::string(keys);
+  const auto namesKey = [](std::string_view word) {
+    return word == "BACKSPACE" ||
+           (word.size() >= 2 && word[0] == 'F' &&
+            word.substr(1).find_first_not_of("0123456789") == std::string_view::npos);
+  };
+  std::string fitted;
+  std::size_t at = 0;
+  while (at < keys.size()) {
+    std::size_t end = keys.find("  ", at);
+    if (end == std::string_view::npos) end = keys.size();
+    std::string_view part = keys.substr(at, end - at);
+    const std::size_t first = part.find(' ');
+    if (first != std::string_view::npos && namesKey(part.substr(0, first))) {
+      part = part.substr(0, part.find(' ', first + 1));
+    }
+    if (!part.empty()) {
+      if (!fitted.empty()) fitted += "  ";
+      fitted += part;
+    }
+    at = keys.find_first_not_of(' ', end);
+    if (at == std::string_view::npos) break;
+  }
+  return fitted;
+}
+
+void ShowMessage(Kernel& k, std::string_view msg) { PrintAt(k, kMessageRow, 1, msg); }
 
 void ShowMessageBox(Kernel& k, std::string_view line1, std::string_view line2) {
   // The box says why an entry is refused and asked again.

@@ -21,10 +21,26 @@ void Position(Kernel& k, int row, int col);
 // away: each field of the new screen says its own (ShowKeyLine).
 void LoadScreen(Kernel& k, int screenNo);
 
+// Paints the texts of screen screenNo of the program's table over what the
+// screen shows, nothing cleared and k.ntext, k.nfields untouched: a screen
+// that a program paints in parts, each part a screen of its table. A number
+// outside the table paints nothing.
+void ShowScreenTexts(Kernel& k, int screenNo);
+
 // The key line of the field or choice in hand: the keys that work there, in
 // the system's words, shown below the screen where the terminal has room
-// (platform::Console::ShowKeyLine). "" for none.
+// (platform::Console::ShowKeyLine). "" for none. A line too long for the 80
+// columns is shown as FitKeyLine gives it.
 void ShowKeyLine(Kernel& k, std::string_view keys);
+// keys as they fit the 80 columns of the key line: as they stand when they
+// fit; otherwise each part that names a function key or Backspace keeps the
+// key and the first word of what it does ("BACKSPACE PREVIOUS FIELD" gives
+// "BACKSPACE PREVIOUS", "F5 NEXT PAGE" "F5 NEXT"), so that every key stays
+// named.
+std::string FitKeyLine(std::string_view keys);
+
+// Prints text at (row, col), the cursor placed as the kernel variant does.
+void PrintAt(Kernel& k, int row, int col, std::string_view text);
 
 // Prints msg at row 24, column 1; nothing is cleared first.
 void ShowMessage(Kernel& k, std::string_view msg);

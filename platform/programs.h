@@ -19,7 +19,7 @@ inline constexpr std::string_view kNoteSect = "NOTESECT";
 inline constexpr std::string_view kCivSect = "CIVSECT";
 inline constexpr std::string_view kFsvcSect = "FSVCSECT";
 inline constexpr std::string_view kPrintProgram = "KVA04007";
-// The report and utility applications of the main menu: stand-ins here.
+// The report and utility applications of the main menu.
 inline constexpr std::string_view kRptMenu = "RPTMENU";
 inline constexpr std::string_view kUtlMenu = "UTLMENU";
 

@@ -90,10 +90,9 @@ void ShowCodeTable(kernel::Kernel& k, Panel panel, const CodeTable& table) {
   const int col = panel == Panel::kLeft ? kLeftPanelCol : kRightPanelCol;
   for (int i = 0; i < kCodeTableSlots; ++i) {
     const CodeEntry& e = table.entries[static_cast<std::size_t>(i)];
-    kernel::Position(k, kPanelFirstRow + i, col);
-    k.con.Print(kernel::PadRight(e.code, kCodeWidth));
-    kernel::Position(k, kPanelFirstRow + i, col + kCodeWidth + 1);
-    k.con.Print(kernel::PadRight(e.description, kCodeDescriptionWidth));
+    kernel::PrintAt(k, kPanelFirstRow + i, col, kernel::PadRight(e.code, kCodeWidth));
+    kernel::PrintAt(k, kPanelFirstRow + i, col + kCodeWidth + 1,
+                    kernel::PadRight(e.description, kCodeDescriptionWidth));
   }
 }
 
@@ -121,11 +120,9 @@ void CodeFields::ShowPanel(Panel panel) { ShowCodeTable(k_, panel, table_); }
 void CodeFields::ClearPanel(Panel panel) {
   const int col = panel == Panel::kLeft ? kLeftPanelCol : kRightPanelCol;
   for (int i = 0; i < kCodeTableSlots; ++i) {
-    kernel::Position(k_, kPanelFirstRow + i, col);
-    k_.con.Print(std::string(kPanelWidth, ' '));
+    kernel::PrintAt(k_, kPanelFirstRow + i, col, std::string(kPanelWidth, ' '));
   }
-  kernel::Position(k_, kPromptRow, layout_.promptCol);
-  k_.con.Print(std::string(kPanelPromptClear, ' '));
+  kernel::PrintAt(k_, kPromptRow, layout_.promptCol, std::string(kPanelPromptClear, ' '));
 }
 
 void CodeFields::ShowPrompt() {
@@ -136,8 +133,8 @@ void CodeFields::ShowPrompt() {
 }
 
 void CodeFields::ClearPrompt() {
-  kernel::Position(k_, kPromptRow, layout_.promptCol);
-  k_.con.Print(std::string(static_cast<std::size_t>(layout_.promptClearWidth), ' '));
+  kernel::PrintAt(k_, kPromptRow, layout_.promptCol,
+                  std::string(static_cast<std::size_t>(layout_.promptClearWidth), ' '));
 }
 
 CodeDigitEnd CodeFields::TakeDigit(const CodeField& code, int digit, int row, int col, int& value,
@@ -153,8 +150,7 @@ CodeDigitEnd CodeFields::TakeDigit(const CodeField& code, int digit, int row, in
     if (exit == kExitMinus) {
       // A code digit is never negative: the minus key asks again.
       value = before;
-      kernel::Position(k_, row, col);
-      k_.con.Print(kernel::NumberText(static_cast<float>(value)));
+      kernel::PrintAt(k_, row, col, kernel::NumberText(static_cast<float>(value)));
       continue;
     }
     if (rules.endsUnchecked && rules.endsUnchecked(exit)) return CodeDigitEnd::kUnchecked;

@@ -16,11 +16,13 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "kernel/form.h"
 #include "kernel/kernel.h"
+#include "kernel/screen.h"
 #include "records/master_table.h"
 
 namespace records {
@@ -178,6 +180,56 @@ class CodeFields {
   CodeTable table_;
   int reads_ = 0;
 };
+
+// --- cross-field rules ---------------------------------------------------------
+//
+// A coded digit may be refused although its table holds it: the codes
+// entered so far disagree (a vehicle fire whose mobile property is "not
+// applicable"). Each such rule belongs to one field; when the digit just
+// typed makes it fail, its two lines are shown in the message box and the
+// digit is asked again.
+
+// One cross-field rule. Facts are what its test reads: the record as entered
+// so far (the field holding the digit just typed), and whatever the screen
+// adds (the incident's ignition factor, whether the injury is related to a
+// fire).
+template <class... Facts>
+struct CodeRule {
+  int field;  // the screen field it is made on
+  // The two lines of its message box, each at most 60 characters.
+  std::string_view line1;
+  std::string_view line2;
+  // Whether the rule fails: the codes disagree.
+  bool (*fails)(Facts...);
+  // Where entry goes on when it refuses the digit; 0: the screen's own
+  // choice (the digit asked again).
+  int backTo = 0;
+};
+
+// The first rule of field that fails for facts, in the order rules lists
+// them; nullptr when the codes agree (or the field has no rules).
+template <class... Facts, class... Args>
+const CodeRule<Facts...>* FirstFailingRule(std::span<const CodeRule<Facts...>> rules, int field,
+                                           const Args&... facts) {
+  for (const CodeRule<Facts...>& rule : rules) {
+    if (rule.field == field && rule.fails(facts...)) return &rule;
+  }
+  return nullptr;
+}
+
+// The refusal step of every coded digit that has cross-field rules, for
+// CodeDigitRules::beforeValidation: digit is put in f's place (the rules
+// read the record as it would be), then firstFailing() is asked for the
+// first failing rule; its two lines are shown in the message box. Returns
+// that rule (the digit is refused), nullptr when the codes agree.
+template <class R, class FindFailing>
+auto RefuseWithMessageBox(kernel::Form<R>& form, const kernel::FormField<R>& f, int digit,
+                          FindFailing firstFailing) -> decltype(firstFailing()) {
+  form.SetValue(f, digit);
+  const auto failed = firstFailing();
+  if (failed != nullptr) kernel::ShowMessageBox(form.k(), failed->line1, failed->line2);
+  return failed;
+}
 
 // Takes digit field f of a coded field declared in a form's table
 // (kernel::FieldKind::kCode with codeKey, codeDigits and digit): its value

@@ -175,4 +175,13 @@ std::string HandBackNoCodeTables(Entry& e) {
   return HandBackMissing(e, true);
 }
 
+std::optional<std::string> StartSection(Entry& e, const EntryFiles& files, SectionNeeds needs) {
+  if (StartEntry(e, files) != EntryStart::kReady) return HandBackMissing(e, false);
+  // Without counted code tables no code can be accepted, and a new fire
+  // report could not leave the section.
+  if (needs.codeTables && !CodeTablesCounted(e)) return HandBackNoCodeTables(e);
+  if (needs.incident && !ReadCurrentIncident(e)) return HandBackMissing(e, true);
+  return std::nullopt;
+}
+
 }  // namespace records

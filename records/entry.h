@@ -7,6 +7,9 @@
 //               the hand-over record (counts taken from the control record
 //               unless the hand-over's are current). ReadCurrentIncident:
 //               the report in hand, at hand-over record number.
+//   section     StartSection: the start of a section program in one step,
+//               StartEntry, then the code tables and the report in hand as
+//               the program needs them, each missing one handed back for.
 //   missing     A program other than RPTHUB that finds the hand-over record
 //               or the report's incident record missing hands back to RPTHUB
 //               at once (HandBackMissing); RPTHUB says so in plain words
@@ -32,6 +35,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -181,5 +185,22 @@ bool CodeTablesCounted(const Entry& e);
 // to RPTHUB with return code 1, writing nothing else, so that RPTHUB shows
 // the report's section menu again.
 std::string HandBackNoCodeTables(Entry& e);
+
+// What a section program needs before its first screen, beyond the
+// hand-over record.
+struct SectionNeeds {
+  // Its screens have coded fields: the code tables must be counted.
+  bool codeTables = false;
+  // It works on the report's incident record from the start (the casualty
+  // and comments programs read it again at every return to their menu).
+  bool incident = false;
+};
+
+// The start of a section program (FIRESECT, STRUSECT, CIVSECT, FSVCSECT,
+// NOTESECT): StartEntry with files, then what needs asks for. When
+// something is missing the program hands back (HandBackMissing,
+// HandBackNoCodeTables) and the program to start is returned; nullopt when
+// the program is ready.
+std::optional<std::string> StartSection(Entry& e, const EntryFiles& files, SectionNeeds needs);
 
 }  // namespace records

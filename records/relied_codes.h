@@ -15,11 +15,10 @@ namespace records {
 // key is relied on, or "" when nothing relies on it.
 std::string_view ReliedOn(std::string_view key, std::string_view code);
 
-// True for the tables that a code is looked up in page after page: the
-// fire fighter's primary apparent symptom (3030200 to 3030207) and the
-// pages of the second part of the cause of a fire fighter's injury (the
-// keys that start 30701). No code of them can be deleted, added or
-// described anew here: which page answers would change.
+// True for the tables that a code is looked up in page after page
+// (records/code_pages.h): the fire fighter's primary apparent symptom and
+// the pages of the second part of the cause of a fire fighter's injury. No code of them can be
+// deleted, added or described anew here: which page answers would change.
 bool IsPagedTable(std::string_view key);
 
 }  // namespace records

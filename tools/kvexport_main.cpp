@@ -1,16 +1,19 @@
 // kvexport: the export of the reports application as a command, for scripts
 // and monthly jobs.
 //
-//   kvexport DIR --month YYYY-MM
-//   kvexport DIR --from YYYY-MM-DD --to YYYY-MM-DD
+//   kvexport DIR --month YYYY-MM [--neris-only]
+//   kvexport DIR --from YYYY-MM-DD --to YYYY-MM-DD [--neris-only]
 //
 // Writes the incident reports dated in the month or range, with their
 // casualties and comments, to DIR/EXPORT (the same files as "create monthly report file"
-// of RPTMENU) and prints the path of each file written. The data files are
-// only read. Exit status 0 when every file was written, 1 when the export
-// failed, 2 for bad arguments (each one said, before the usage line:
-// "kvexport: --month 2026-13: MONTH 13 IS NO MONTH"), 4 when EXPORT or a
-// data file is a link or not what it must be (it names it; nothing was
+// of RPTMENU), with the NERIS submissions of the reports, and prints the
+// path of each file written. --neris-only writes the NERIS files alone. The
+// data files are only read. Exit status 0 when every file was written (the
+// NERIS files may be missing, with the reason printed, when the department's
+// NERIS settings are not set), 1 when the export failed (with --neris-only:
+// also when the NERIS files could not be made), 2 for bad arguments (each one said, before the
+// usage line: "kvexport: --month 2026-13: MONTH 13 IS NO MONTH"), 4 when EXPORT
+// or a data file is a link or not what it must be (it names it; nothing was
 // written through it).
 #include <algorithm>
 #include <cstdio>
@@ -31,8 +34,8 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: kvexport DIR --month YYYY-MM\n"
-               "       kvexport DIR --from YYYY-MM-DD --to YYYY-MM-DD\n");
+               "usage: kvexport DIR --month YYYY-MM [--neris-only]\n"
+               "       kvexport DIR --from YYYY-MM-DD --to YYYY-MM-DD [--neris-only]\n");
   return 2;
 }
 
@@ -82,8 +85,14 @@ int main(int argc, char** argv) {
   const char* dirArg = nullptr;
   std::optional<std::string_view> month, from, to;
   const std::optional<std::string_view>* valueless = nullptr;  // the last option, without value
+  bool nerisOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--neris-only") {
+      if (nerisOnly) problems.push_back(std::string(arg) + " IS GIVEN TWICE");
+      nerisOnly = true;
+      continue;
+    }
     std::optional<std::string_view>* option = arg == "--month"  ? &month
                                               : arg == "--from" ? &from
                                               : arg == "--to"   ? &to
@@ -148,18 +157,28 @@ int main(int argc, char** argv) {
                  std::string(platform::kControlName).c_str());
     return 1;
   }
-  const reports::ExportResult r = reports::ExportRange(dir, range);
+  const reports::ExportResult r = reports::ExportRange(
+      dir, range, {}, nerisOnly ? reports::ExportParts::kNerisOnly : reports::ExportParts::kAll);
   if (!r.ok) {
     std::fprintf(stderr, "kvexport: %s: %s\n", dirArg, r.error.c_str());
     return r.refused ? kRefusedStatus : 1;
   }
-  std::printf(
-      "%s, %s, %s, %s\n",
-      kernel::Plural(r.incidents, "incident record", "incident records").c_str(),
-      kernel::Plural(r.civilianCasualties, "civilian casualty", "civilian casualties").c_str(),
-      kernel::Plural(r.fireServiceCasualties, "fire-service casualty", "fire-service casualties")
-          .c_str(),
-      kernel::Plural(r.commentSections, "comment section", "comment sections").c_str());
+  if (!nerisOnly) {
+    std::printf(
+        "%s, %s, %s, %s\n",
+        kernel::Plural(r.incidents, "incident record", "incident records").c_str(),
+        kernel::Plural(r.civilianCasualties, "civilian casualty", "civilian casualties").c_str(),
+        kernel::Plural(r.fireServiceCasualties, "fire-service casualty", "fire-service casualties")
+            .c_str(),
+        kernel::Plural(r.commentSections, "comment section", "comment sections").c_str());
+  }
+  if (r.nerisProblem.empty()) {
+    std::printf("NERIS: %s written, %s left out, %ld deleted\n",
+                kernel::Plural(r.nerisWritten, "submission", "submissions").c_str(),
+                kernel::Plural(r.nerisLeftOut, "report", "reports").c_str(), r.nerisDeleted);
+  } else {
+    std::printf("NERIS: not written: %s\n", r.nerisProblem.c_str());
+  }
   for (const auto& path : r.files) std::printf("%s\n", path.string().c_str());
   return 0;
 }

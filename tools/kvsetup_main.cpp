@@ -7,6 +7,13 @@
 //       an identifier (1 to 5 characters) or a name (1 to 30) given
 //       explicitly is written into the department record, and said; one that
 //       is empty or too long is refused (exit status 2).
+//   kvsetup --neris-id ID --time-zone ZONE --state ST DIR
+//       sets what the NERIS export needs and the records do not hold (with
+//       the options above too, or alone on a ready data directory): the
+//       department's NERIS identifier (FD and eight digits), its time zone (an
+//       IANA name, America/Chicago) and its state (IL), in NERIS.DAT. Each is
+//       checked before anything is written (exit status 2 when one is wrong);
+//       one given alone changes only itself.
 //   kvsetup --tables FILE DIR
 //       compiles the code tables in FILE into the data directory DIR,
 //       replacing its code tables; incident data is not touched.
@@ -41,6 +48,7 @@
 #include "platform/data_dir.h"
 #include "platform/files.h"
 #include "platform/random_file.h"
+#include "records/reports/neris_settings.h"
 #include "tools/code_tables.h"
 #include "tools/integrity.h"
 #include "tools/setup.h"
@@ -55,6 +63,7 @@ constexpr int kRefusedStatus = 4;
 int Usage() {
   std::fprintf(stderr,
                "usage: kvsetup [--fdid ID] [--department NAME] DIR\n"
+               "       kvsetup [--neris-id ID] [--time-zone ZONE] [--state ST] DIR\n"
                "       kvsetup --tables FILE DIR\n"
                "       kvsetup --check DIR\n"
                "       kvsetup --repair DIR\n"
@@ -160,6 +169,7 @@ bool Report(const char* dir, const setup::Result& r) {
 int main(int argc, char** argv) {
   std::optional<std::string> fdid, department;
   std::string tables;
+  std::optional<std::string> nerisId, timeZone, state;
   const char* dirArg = nullptr;
   if (argc == 3 &&
       (std::string_view(argv[1]) == "--check" || std::string_view(argv[1]) == "--repair")) {
@@ -168,7 +178,13 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string_view(argv[1]) == "--dump-tables") return DumpTables(argv[2]);
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if ((arg == "--fdid" || arg == "--department") && i + 1 < argc) {
+    std::optional<std::string>* neris = arg == "--neris-id"    ? &nerisId
+                                        : arg == "--time-zone" ? &timeZone
+                                        : arg == "--state"     ? &state
+                                                               : nullptr;
+    if (neris != nullptr && i + 1 < argc && !*neris) {
+      *neris = argv[++i];
+    } else if ((arg == "--fdid" || arg == "--department") && i + 1 < argc) {
       (arg == "--fdid" ? fdid : department) = argv[++i];
     } else if (arg == "--tables" && i + 1 < argc) {
       tables = argv[++i];
@@ -195,6 +211,33 @@ int main(int argc, char** argv) {
     if (refused) return Usage();
   }
   const std::filesystem::path dir = dirArg;
+
+  const bool setNeris = nerisId || timeZone || state;
+  if (setNeris && !tables.empty()) return Usage();
+  // Every NERIS value given is checked before anything is made or written.
+  reports::NerisSettings neris;
+  if (setNeris) {
+    const reports::NerisSettingsRead old = reports::ReadNerisSettings(dir);
+    if (old.settings) neris = *old.settings;
+    if (nerisId) neris.departmentId = *nerisId;
+    if (timeZone) neris.timeZone = *timeZone;
+    if (state) neris.state = *state;
+    for (const std::string& problem : {nerisId ? reports::CheckNerisId(*nerisId) : "",
+                                       timeZone ? reports::CheckNerisTimeZone(*timeZone) : "",
+                                       state ? reports::CheckNerisState(*state) : ""}) {
+      if (!problem.empty()) {
+        std::fprintf(stderr, "kvsetup: %s\n", problem.c_str());
+        return 2;
+      }
+    }
+    if (const std::string problem = reports::CheckNerisSettings(neris); !problem.empty()) {
+      std::fprintf(stderr,
+                   "kvsetup: %s (the NERIS settings are set together the first time: "
+                   "--neris-id, --time-zone and --state)\n",
+                   problem.c_str());
+      return 2;
+    }
+  }
 
   if (!tables.empty()) {
     if (!std::filesystem::is_directory(dir)) {
@@ -229,6 +272,12 @@ int main(int argc, char** argv) {
   };
   for (const auto& step : steps) {
     if (!Report(dirArg, step())) return 1;
+  }
+  if (setNeris) {
+    if (const std::string problem = reports::WriteNerisSettings(dir, neris); !problem.empty()) {
+      std::fprintf(stderr, "kvsetup: %s: %s\n", dirArg, problem.c_str());
+      return 1;
+    }
   }
   return 0;
 }

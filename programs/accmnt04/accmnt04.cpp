@@ -81,10 +81,8 @@ struct Maintenance {
     const int before = application;
     // The number stays from the last record and Enter gives it again; the
     // screen, painted anew, shows "_".
-    kernel::ShowKeyLine(
-        k, std::string("1 ENTRY  2 REPORTS  3 UTILITIES  F1 LEAVE") +
-               (application != 0 ? "  " + kernel::EnterAgain(std::to_string(application))
-                                 : std::string()));
+    kernel::ShowKeyLine(k, kernel::KeysAndEnterAgain("1 ENTRY  2 REPORTS  3 UTILITIES  F1 LEAVE",
+                                                     application, 1, 3));
     const float value = kernel::InputNumber(k, 3, 29, 1, 1, 3, static_cast<float>(application));
     if (k.ExitCode == kernel::kExitMinus) {
       // "-" would make the number negative; the field is simply asked again.

@@ -104,7 +104,7 @@ struct Menu {
   // entered whose security record exists, or F1.
   void ApplicationField() {
     for (;;) {
-      kernel::ShowKeyLine(k, kApplicationKeys);
+      kernel::ShowKeyLine(k, kernel::KeysAndEnterAgain(kApplicationKeys, application, 1, 3));
       application = static_cast<int>(kernel::InputNumber(k, kApplicationRow, kApplicationCol, 1, 1,
                                                          3, static_cast<float>(application)));
       k.con.SetColor(platform::kNormalFg, platform::kNormalBg);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "programs/civsect/fields.h"
+
 namespace civsect {
 
 std::optional<int> AgeFromBirthDate(Date birth, Date incident) {
@@ -21,33 +23,31 @@ namespace {
 using records::CivilianCasualty;
 
 constexpr std::array<CrossCheck, 7> kChecks = {{
-    {19,
+    {kConditionBefore, "Ignition Factor is Falling Asleep and",
+     "Condition Before Injury is not Asleep",
      [](const CivilianCasualty& c, int ignition) {
        return ignition == 33 && c.conditionBefore != 1;
-     },
-     "Ignition Factor is Falling Asleep and", "Condition Before Injury is not Asleep"},
-    {20,
+     }},
+    {kConditionPreventing, "Condition Preventing Escape is Clothing Burning and",
+     "Location indicates Casualty Not Involved With Ignition",
      [](const CivilianCasualty& c, int) {
        return c.conditionPreventing == 5 && c.locationAtIgnition != 1;
-     },
-     "Condition Preventing Escape is Clothing Burning and",
-     "Location indicates Casualty Not Involved With Ignition"},
-    {21, [](const CivilianCasualty& c, int) { return c.activity == 6 && c.conditionBefore != 1; },
-     "Activity is sleeping and Condition", "Before Injury is not Asleep"},
-    {21,
+     }},
+    {kActivity, "Activity is sleeping and Condition", "Before Injury is not Asleep",
+     [](const CivilianCasualty& c, int) { return c.activity == 6 && c.conditionBefore != 1; }},
+    {kActivity, "Affiliation is Civilian and Activity", "is Response, Clean-up, Salvage, Mop-up",
      [](const CivilianCasualty& c, int) {
        return c.affiliation == 3 && (c.activity == 4 || c.activity == 5);
-     },
-     "Affiliation is Civilian and Activity", "is Response, Clean-up, Salvage, Mop-up"},
-    {23,
+     }},
+    {kNatureOfInjury, "Condition Preventing Escape is Clothing",
+     "Burning and Nature of Injury is not Burns",
      [](const CivilianCasualty& c, int) {
        return c.conditionPreventing == 5 && c.natureOfInjury != 1 && c.natureOfInjury != 2;
-     },
-     "Condition Preventing Escape is Clothing", "Burning and Nature of Injury is not Burns"},
-    {24, [](const CivilianCasualty& c, int) { return c.natureOfInjury == 3 && c.partOfBody != 7; },
-     "Nature of Injury is Asphyxia and", "Part of Body Injured is not Internal"},
-    {25, [](const CivilianCasualty& c, int) { return c.disposition == 6 && c.severity != 2; },
-     "Disposition is Died and", "Severity is not Death"},
+     }},
+    {kPartOfBody, "Nature of Injury is Asphyxia and", "Part of Body Injured is not Internal",
+     [](const CivilianCasualty& c, int) { return c.natureOfInjury == 3 && c.partOfBody != 7; }},
+    {kDisposition, "Disposition is Died and", "Severity is not Death",
+     [](const CivilianCasualty& c, int) { return c.disposition == 6 && c.severity != 2; }},
 }};
 
 }  // namespace
@@ -55,10 +55,7 @@ constexpr std::array<CrossCheck, 7> kChecks = {{
 std::span<const CrossCheck> CrossChecks() { return kChecks; }
 
 const CrossCheck* FailedCheck(int field, const CivilianCasualty& c, int ignitionFactor) {
-  for (const CrossCheck& check : kChecks) {
-    if (check.field == field && check.fails(c, ignitionFactor)) return &check;
-  }
-  return nullptr;
+  return records::FirstFailingRule(CrossChecks(), field, c, ignitionFactor);
 }
 
 }  // namespace civsect

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "records/civilian_casualty.h"
+#include "records/code_field.h"
 
 namespace civsect {
 
@@ -25,15 +26,10 @@ struct Date {
 // age is then typed.
 std::optional<int> AgeFromBirthDate(Date birth, Date incident);
 
-// One cross-field check of a coded field: it fails when fails() holds for the
-// casualty as entered so far (the field holding the digit just typed) and
-// the incident's ignition factor (first digit x 10 + second).
-struct CrossCheck {
-  int field;  // the screen field it belongs to
-  bool (*fails)(const records::CivilianCasualty& c, int ignitionFactor);
-  std::string_view line1;
-  std::string_view line2;
-};
+// One cross-field check of a coded field: it fails for the casualty as
+// entered so far (the field holding the digit just typed) and the incident's
+// ignition factor (first digit x 10 + second).
+using CrossCheck = records::CodeRule<const records::CivilianCasualty&, int>;
 
 // Every cross-field check, in the order they run.
 std::span<const CrossCheck> CrossChecks();

@@ -1,13 +1,13 @@
 #include <string_view>
 
+#include "programs/casualty/casualty_program.h"
 #include "programs/civsect/civsect.h"
-#include "records/casualty_program.h"
 
 namespace civsect {
 
 const kernel::ScreenTable& Screens() {
   static const kernel::ScreenTable table = {
-      records::CasualtyMenuScreen(),
+      casualty::CasualtyMenuScreen(),
       {27,
        {
            {1, 2, "KVS04005   NO"},

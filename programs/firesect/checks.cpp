@@ -119,16 +119,13 @@ const std::array<EditCheck, 19> kChecks = {{
 std::span<const EditCheck> EditChecks() { return kChecks; }
 
 const EditCheck* FirstFailingCheck(int field, const IncidentRecord& rec) {
-  for (const EditCheck& check : kChecks) {
-    if (check.field == field && check.applies(rec)) return &check;
-  }
-  return nullptr;
+  return records::FirstFailingRule(EditChecks(), field, rec);
 }
 
 int FieldAfterCounts(const IncidentRecord& rec) {
   const bool fire =
       rec.situationFound1 == 1 && rec.situationFound2 != 4 && rec.situationFound2 != 5;
-  return fire ? kFatalitiesOther + 1 : kConfirm;
+  return fire ? kComplex1 : kConfirm;
 }
 
 bool NoMobileProperty(const IncidentRecord& rec) { return OneOf(MobileProperty(rec), {0, 8}); }

@@ -13,34 +13,15 @@
 #include <string>
 #include <string_view>
 
+#include "programs/firesect/fields.h"
+#include "records/code_field.h"
 #include "records/incident.h"
 
 namespace firesect {
 
-// Field numbers of screen KVS04002 that the rules name.
-inline constexpr int kFatalitiesOther = 4;
-inline constexpr int kComplex2 = 6;
-inline constexpr int kMobileProperty2 = 8;
-inline constexpr int kAreaOfOrigin2 = 10;
-inline constexpr int kEquipment2 = 12;
-inline constexpr int kFormOfHeat2 = 14;
-inline constexpr int kMaterialType2 = 16;
-inline constexpr int kMaterialForm2 = 18;
-inline constexpr int kExtinguishment = 19;
-inline constexpr int kLevelOfOrigin = 20;
-inline constexpr int kLoss = 21;
-inline constexpr int kMobileYear = 22;
-inline constexpr int kEquipmentYear = 27;
-inline constexpr int kConfirm = 31;
-
 // One edit check: the field it is made on, the two lines of its message box
-// and when it applies (the codes disagree).
-struct EditCheck {
-  int field;
-  std::string_view line1;
-  std::string_view line2;
-  bool (*applies)(const records::IncidentRecord& rec);
-};
+// and when it fails (the codes disagree).
+using EditCheck = records::CodeRule<const records::IncidentRecord&>;
 
 // All nineteen checks, by field and, within a field, in the order they are
 // made.
@@ -74,10 +55,5 @@ int FieldReachedBack(int field, const records::IncidentRecord& rec);
 // rec.
 void BlankMobileDetails(records::IncidentRecord& rec);
 void BlankEquipmentDetails(records::IncidentRecord& rec);
-
-// The estimated loss is typed as whole dollars in 9 digits; the record
-// keeps it as 9 characters (records::EstimatedLoss, SetEstimatedLoss).
-inline constexpr int kLossWidth = 9;
-inline constexpr double kLossMax = 1'000'000'000.0;
 
 }  // namespace firesect

@@ -1,10 +1,13 @@
 #include "programs/fsvcsect/rules.h"
 
 #include "records/code_field.h"
+#include "records/code_keys.h"
 
 namespace fsvcsect {
 
-std::string SymptomPageKey(int page) { return "303020" + std::to_string(page); }
+namespace keys = records::code_keys;
+
+std::string SymptomPageKey(int page) { return keys::PageKey(keys::kSymptomFirstPage, page); }
 
 SymptomPair NextSymptomPair(int rightShown) {
   if (rightShown + 2 >= kSymptomPages) return kFirstSymptomPair;
@@ -18,7 +21,7 @@ SymptomPair PriorSymptomPair(int rightShown) {
 
 namespace {
 
-constexpr records::CodeField kCause{"3070100", 2};
+constexpr records::CodeField kCauseCode{keys::kFireFighterCause, 2};
 
 // The page whose last key character is last + step, within 0 to 9.
 std::optional<std::string> StepPage(std::string_view page, int step) {
@@ -32,7 +35,9 @@ std::optional<std::string> StepPage(std::string_view page, int step) {
 
 }  // namespace
 
-std::string CauseFirstPage(int firstDigit) { return records::DigitKey(kCause, 2, firstDigit, 0); }
+std::string CauseFirstPage(int firstDigit) {
+  return records::DigitKey(kCauseCode, 2, firstDigit, 0);
+}
 
 std::optional<std::string> NextCausePage(std::string_view page) { return StepPage(page, 1); }
 std::optional<std::string> PriorCausePage(std::string_view page) { return StepPage(page, -1); }
@@ -40,74 +45,19 @@ std::optional<std::string> PriorCausePage(std::string_view page) { return StepPa
 namespace {
 
 constexpr std::array<NotWornRule, 7> kNotWorn = {{
-    {25, 9, {{{26, 8}, {27, 8}, {}}}, 2},       // coat
-    {28, 9, {{{29, 8}, {30, 8}, {}}}, 2},       // trousers
-    {34, 8, {{{35, 8}, {36, 8}, {}}}, 2},       // helmet
-    {37, 8, {{{38, 8}, {}, {}}}, 1},            // face protection
-    {39, 8, {{{40, 8}, {41, 9}, {42, 8}}}, 3},  // breathing apparatus
-    {43, 8, {{{44, 8}, {}, {}}}, 1},            // gloves
-    {45, 8, {{{46, 8}, {47, 8}, {}}}, 2},       // special equipment
+    {kCoatWorn, 9, {{{kCoatStatus, 8}, {kCoatProblem, 8}, {}}}, 2},
+    {kTrousersWorn, 9, {{{kTrousersStatus, 8}, {kTrousersProblem, 8}, {}}}, 2},
+    {kHelmetWorn, 8, {{{kHelmetStatus, 8}, {kHelmetProblem, 8}, {}}}, 2},
+    {kFaceWorn, 8, {{{kFaceProblem, 8}, {}, {}}}, 1},
+    {kBreathingWorn,
+     8,
+     {{{kBreathingStatus, 8}, {kBreathingProblem1, 9}, {kBreathingProblem2, 8}}},
+     3},
+    {kGlovesWorn, 8, {{{kGlovesProblem, 8}, {}, {}}}, 1},
+    {kSpecialWorn, 8, {{{kSpecialStatus, 8}, {kSpecialProblem, 8}, {}}}, 2},
 }};
 
 using records::FireServiceCasualty;
-
-// Every numeric field of the screen by its number; 5 (the name) and 8 (the
-// sex) are texts.
-int FireServiceCasualty::*Member(int field) {
-  using C = FireServiceCasualty;
-  static constexpr std::array<int C::*, 48> members = {
-      nullptr,
-      nullptr,
-      nullptr,
-      nullptr,
-      &C::injuryTime,
-      nullptr,
-      &C::type,
-      &C::age,
-      nullptr,
-      &C::severity,
-      &C::symptom,
-      &C::bodyPart1,
-      &C::bodyPart2,
-      &C::takenTo,
-      &C::assignment,
-      &C::responses,
-      &C::physicalCondition,
-      &C::statusBeforeAlarm,
-      &C::activity1,
-      &C::activity2,
-      &C::where1,
-      &C::where2,
-      &C::cause1,
-      &C::cause2,
-      &C::medicalCare,
-      &C::coatWorn,
-      &C::coatStatus,
-      &C::coatProblem,
-      &C::trousersWorn,
-      &C::trousersStatus,
-      &C::trousersProblem,
-      &C::bootsWorn,
-      &C::bootsStatus,
-      &C::bootsProblem,
-      &C::helmetWorn,
-      &C::helmetStatus,
-      &C::helmetProblem,
-      &C::faceWorn,
-      &C::faceProblem,
-      &C::breathingWorn,
-      &C::breathingStatus,
-      &C::breathingProblem1,
-      &C::breathingProblem2,
-      &C::glovesWorn,
-      &C::glovesProblem,
-      &C::specialWorn,
-      &C::specialStatus,
-      &C::specialProblem,
-  };
-  if (field < 1 || field > 47) return nullptr;
-  return members[static_cast<std::size_t>(field)];
-}
 
 }  // namespace
 
@@ -120,34 +70,31 @@ const NotWornRule* NotWorn(int field, int value) {
   return nullptr;
 }
 
-int FieldValue(const FireServiceCasualty& c, int field) {
-  int FireServiceCasualty::*m = Member(field);
-  return m == nullptr ? 0 : c.*m;
-}
-
 void SetFieldValue(FireServiceCasualty& c, int field, int value) {
-  if (int FireServiceCasualty::*m = Member(field)) c.*m = value;
+  for (const kernel::FormField<FireServiceCasualty>& f : Fields()) {
+    if (f.no == field) kernel::Form<FireServiceCasualty>::SetValueIn(c, f, value);
+  }
 }
 
 namespace {
 
 constexpr std::array<FieldCheck, 3> kChecks = {{
-    {13,
+    {kTakenTo, "Fire Fighter Taken to Morgue or", "Funeral Home and Severity not Death",
      [](const FireServiceCasualty& c, bool) {
        return (c.takenTo == 4 || c.takenTo == 5) && c.severity != 5 && c.severity != 6;
      },
-     "Fire Fighter Taken to Morgue or", "Funeral Home and Severity not Death", 13},
-    {19,
+     kTakenTo},
+    {kActivity2, "Activity at Time of Injury", "not response related to Fire",
      [](const FireServiceCasualty& c, bool fire) {
        return fire && ((c.activity1 == 8 && c.activity2 != 1) ||
                        (c.activity1 == 9 && c.activity2 != 1 && c.activity2 != 9));
      },
-     "Activity at Time of Injury", "not response related to Fire", 18},
-    {21,
+     kActivity1},
+    {kWhere2, "Where Injury Occurred not", "response related to Fire",
      [](const FireServiceCasualty& c, bool fire) {
        return fire && (c.where1 == 8 || (c.where1 == 7 && c.where2 != 1));
      },
-     "Where Injury Occurred not", "response related to Fire", 20},
+     kWhere1},
 }};
 
 }  // namespace
@@ -155,10 +102,7 @@ constexpr std::array<FieldCheck, 3> kChecks = {{
 std::span<const FieldCheck> FieldChecks() { return kChecks; }
 
 const FieldCheck* FailedCheck(int field, const FireServiceCasualty& c, bool fireRelated) {
-  for (const FieldCheck& check : kChecks) {
-    if (check.field == field && check.fails(c, fireRelated)) return &check;
-  }
-  return nullptr;
+  return records::FirstFailingRule(FieldChecks(), field, c, fireRelated);
 }
 
 bool FireRelated(int situationFound1) { return situationFound1 == 1; }

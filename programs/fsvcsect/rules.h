@@ -9,14 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "programs/fsvcsect/fields.h"
+#include "records/code_field.h"
+#include "records/code_keys.h"
 #include "records/fire_service_casualty.h"
 
 namespace fsvcsect {
 
-// --- primary apparent symptom (field 10) --------------------------------------
-// Eight pages of ten codes, keys 3030200 to 3030207, shown two at a time:
-// pages 0 and 1, 2 and 3, 4 and 5, 6 and 7.
-inline constexpr int kSymptomPages = 8;
+// --- primary apparent symptom (kSymptom) -------------------------------------
+// The pages of ten codes from records::code_keys::kSymptomFirstPage on,
+// shown two at a time: pages 0 and 1, 2 and 3, 4 and 5, 6 and 7.
+inline constexpr int kSymptomPages = records::code_keys::kSymptomPages;
 
 struct SymptomPair {
   int left = 0;
@@ -33,11 +36,11 @@ SymptomPair NextSymptomPair(int rightShown);
 // F6: the pair before; on the first pair the first again.
 SymptomPair PriorSymptomPair(int rightShown);
 
-// --- cause of injury, second part (field 23) ----------------------------------
+// --- cause of injury, second part (kCause2) -----------------------------------
 // The pages of a cause are the table reached through its first digit d
-// (3070100 cut to five characters, then d x 10, or X0 for 0) and the tables
-// whose keys follow it, one more in the last character each: ten pages at
-// most, all of the same cause.
+// (records::code_keys::kFireFighterCause cut to five characters, then d x 10, or X0 for 0) and the
+// tables whose keys follow it, one more in the last character each: ten pages at most, all of the
+// same cause.
 std::string CauseFirstPage(int firstDigit);
 // The key after and before page; none past the cause's own pages (the first
 // page is then shown again).
@@ -65,22 +68,16 @@ std::span<const NotWornRule> NotWornRules();
 // The rule of a worn field accepted with value, or none.
 const NotWornRule* NotWorn(int field, int value);
 
-// The casualty's value of a screen field (1 to 47), and setting it.
-int FieldValue(const records::FireServiceCasualty& c, int field);
+// Sets the casualty's value of a screen field (a field of the table,
+// Fields()).
 void SetFieldValue(records::FireServiceCasualty& c, int field, int value);
 
 // --- checks before validation ------------------------------------------------------
 // A check of a coded field, run with the digit just typed in its place
-// before the digit is validated. fails: given the casualty and whether the
+// before the digit is validated: it fails given the casualty and whether the
 // injury is related to a fire. On failure its two lines are shown in the
 // message box and entry goes on at field backTo.
-struct FieldCheck {
-  int field;
-  bool (*fails)(const records::FireServiceCasualty& c, bool fireRelated);
-  std::string_view line1;
-  std::string_view line2;
-  int backTo;
-};
+using FieldCheck = records::CodeRule<const records::FireServiceCasualty&, bool>;
 
 std::span<const FieldCheck> FieldChecks();
 const FieldCheck* FailedCheck(int field, const records::FireServiceCasualty& c, bool fireRelated);

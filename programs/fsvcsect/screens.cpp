@@ -1,13 +1,13 @@
 #include <string_view>
 
+#include "programs/casualty/casualty_program.h"
 #include "programs/fsvcsect/fsvcsect.h"
-#include "records/casualty_program.h"
 
 namespace fsvcsect {
 
 const kernel::ScreenTable& Screens() {
   static const kernel::ScreenTable table = {
-      records::CasualtyMenuScreen(),
+      casualty::CasualtyMenuScreen(),
       {48,
        {
            {1, 1, "KVS04015    NO"},

@@ -12,6 +12,7 @@
 #include "platform/printer.h"
 #include "platform/programs.h"
 #include "platform/progress.h"
+#include "programs/kva04007/fields.h"
 #include "programs/kva04007/master_tables.h"
 #include "programs/kva04007/printing.h"
 #include "records/casualty.h"
@@ -30,44 +31,6 @@ using kernel::kExitEnter;
 
 constexpr int kMessageClear = 30;
 
-// KVS04010 is painted with direct prints: the program has no screen table.
-const kernel::ScreenTable& NoScreens() {
-  static const kernel::ScreenTable table;
-  return table;
-}
-
-// The fields of KVS04010: the kind of report, all or one, and which one.
-struct Choice {
-  int type = 0;
-  int function = 0;
-  long reportNo = 0;
-  int exposure = 0;
-  int casualtyNo = 0;
-  int commentPage = 0;
-};
-
-enum FieldNo { kType = 1, kFunction, kReportNo, kExposure, kCasualtyNo, kCommentPage, kConfirm };
-
-using C = Choice;
-using kernel::Shown;
-// Each value stays from the last print and Enter gives it again, while the
-// screen, painted anew, shows underscores.
-constexpr kernel::FormField<C> kFields[] = {
-    //                  no  row col width min max     shown          member       back
-    kernel::Repeating(kernel::NumberField(kType, 11, 31, 1, 0, 4, Shown::kNumber, &C::type, kType)),
-    kernel::Repeating(
-        kernel::NumberField(kFunction, 18, 31, 1, 0, 2, Shown::kNumber, &C::function, kType)),
-    kernel::Repeating(kernel::NumberField(kReportNo, 20, 44, 6, 0, 999999, Shown::kNumber,
-                                          &C::reportNo, kFunction)),
-    kernel::Repeating(
-        kernel::NumberField(kExposure, 20, 55, 2, 0, 99, Shown::kNumber, &C::exposure, kReportNo)),
-    kernel::Repeating(kernel::NumberField(kCasualtyNo, 21, 47, 3, 0, 999, Shown::kNumber,
-                                          &C::casualtyNo, kReportNo)),
-    kernel::Repeating(kernel::NumberField(kCommentPage, 22, 48, 2, 0, 99, Shown::kNumber,
-                                          &C::commentPage, kReportNo)),
-    kernel::ConfirmField<C>(kConfirm, 24, 50),
-};
-
 // F1 on any numeric field leaves; every other key keeps the cursor there.
 constexpr kernel::KeyRules kKeys =
     kernel::Keys(kernel::KeyAction::kLeave, kernel::KeyAction::kAgain, kernel::KeyAction::kAgain,
@@ -75,7 +38,7 @@ constexpr kernel::KeyRules kKeys =
 
 struct Printer : records::Entry {
   explicit Printer(platform::Session& session)
-      : Entry(session, NoScreens(), kernel::Variant::A), tables(k) {}
+      : Entry(session, Screens(), kernel::Variant::A), tables(k) {}
 
   records::DepartmentRecord department;
   MasterTables tables;
@@ -88,33 +51,9 @@ struct Printer : records::Entry {
   Selection selection;
 };
 
-void PrintAt(kernel::Kernel& k, int row, int col, std::string_view text) {
-  kernel::Position(k, row, col);
-  k.con.Print(text);
-}
-
 void DrawSelection(kernel::Kernel& k) {
   k.con.Clear();
-  PrintAt(k, 1, 1, "KVS04010");
-  PrintAt(k, 1, 35, "PRINT REPORTS");
-  PrintAt(k, 1, 71, "F1 = MENU");
-  PrintAt(k, 3, 31, "1 - INCIDENT REPORT");
-  PrintAt(k, 5, 31, "2 - CIVILIAN CASUALTY");
-  PrintAt(k, 7, 31, "3 - FIRE SERVICE CASUALTY");
-  PrintAt(k, 9, 31, "4 - ADDITIONAL COMMENTS");
-  PrintAt(k, 11, 31, "_ - SELECT TYPE");
-}
-
-void DrawFunctions(kernel::Kernel& k) {
-  PrintAt(k, 14, 31, "1 - ALL REPORTS");
-  PrintAt(k, 16, 31, "2 - PRINT SELECTED REPORT");
-  PrintAt(k, 18, 31, "_ - SELECT FUNCTION");
-}
-
-void DrawSelectedFields(kernel::Kernel& k) {
-  PrintAt(k, 20, 31, "INCIDENT NO  ______ EXP __");
-  PrintAt(k, 21, 31, "CASUALTY NO     ___");
-  PrintAt(k, 22, 31, "COMMENT PAGE     __");
+  kernel::ShowScreenTexts(k, kSelectionScreen);
 }
 
 // --- the way back to RPTHUB -------------------------------------------------------
@@ -249,19 +188,19 @@ int FindCommentPage(Printer& p) {
 // confirmed selection and shows the screen again.
 std::string Selecting(Printer& p) {
   kernel::Kernel& k = p.k;
-  kernel::Form<Choice> form(k, kFields, p.choice, kKeys);
+  kernel::Form<Choice> form(k, Fields(), p.choice, kKeys);
   form.OfferLastAnswer(p.lastAnswer);
   form.SetConfirmYes("Y PRINTS");
   DrawSelection(k);
   form.Run(kType, [&](int no) -> int {
     const kernel::FormField<Choice>& f = form.Field(no);
     if (no == kConfirm) {
-      PrintAt(k, 24, 31, "DATA CORRECT (Y/N) _");
+      kernel::ShowScreenTexts(k, kConfirmScreen);
       const bool print = form.DataCorrect() == kernel::kSaveForm;
       std::string message;
       if (print) {
         k.con.Clear();
-        PrintAt(k, 12, 36, kPleaseWait);
+        kernel::PrintAt(k, 12, 36, kPleaseWait);
         message = PrintSelection(
             p, p.choice.function == 2 ? std::optional<Selection>(p.selection) : std::nullopt);
       }
@@ -274,12 +213,12 @@ std::string Selecting(Printer& p) {
     switch (no) {
       case kType:
         if (p.choice.type == 0) return kType;
-        DrawFunctions(k);
+        kernel::ShowScreenTexts(k, kFunctionsScreen);
         return kFunction;
       case kFunction:
         if (p.choice.function == 0) return kFunction;
         if (p.choice.function == 1) return kConfirm;
-        DrawSelectedFields(k);
+        kernel::ShowScreenTexts(k, kSelectedScreen);
         return kReportNo;
       case kReportNo: return kExposure;
       case kExposure: return FindReport(p);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "kernel/kernel.h"
 #include "platform/session.h"
 
 namespace kva04007 {
@@ -36,6 +37,16 @@ inline constexpr std::string_view kNoControlRecord =
     "EOD04.DAT HOLDS NO CONTROL RECORD - NOTHING CAN BE PRINTED - PRESS ENTER";
 inline constexpr std::string_view kNoDepartment =
     "FDMAST.DAT HOLDS NO DEPARTMENT RECORD - NOTHING CAN BE PRINTED - PRESS ENTER";
+
+// KVS04010 in the parts it is painted in, each a screen of the table: 1 the
+// kinds of report (the screen cleared first), 2 the functions, 3 the fields of
+// a selected report, 4 DATA CORRECT. The screen is painted part by part
+// (kernel::ShowScreenTexts), never loaded whole.
+inline constexpr int kSelectionScreen = 1;
+inline constexpr int kFunctionsScreen = 2;
+inline constexpr int kSelectedScreen = 3;
+inline constexpr int kConfirmScreen = 4;
+const kernel::ScreenTable& Screens();
 
 std::string Run(platform::Session& session);
 

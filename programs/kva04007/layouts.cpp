@@ -6,9 +6,12 @@
 #include "kernel/text.h"
 #include "records/casualty.h"
 #include "records/code_field.h"
+#include "records/code_keys.h"
 #include "records/codec.h"
 
 namespace kva04007 {
+
+namespace keys = records::code_keys;
 
 using platform::LinePrinter;
 using records::codec::DigitChar;
@@ -57,34 +60,15 @@ std::string_view Mark(char transactionType) {
 
 std::string Description(CodeTables& tables, std::string_view key, std::string_view code) {
   const records::CodeTable* table = tables.Find(key);
-  if (table == nullptr || code.empty()) return "";
-  for (const records::CodeEntry& e : table->entries) {
-    if (e.code.size() >= code.size() && e.code.substr(e.code.size() - code.size()) == code) {
-      return e.description;
-    }
-  }
-  return "";
+  const records::CodeEntry* entry = table != nullptr ? records::FindCode(*table, code) : nullptr;
+  return entry != nullptr ? entry->description : "";
 }
 
-std::string PagedDescription(CodeTables& tables, std::string_view firstKey, int pages,
+std::string PagedDescription(CodeTables& tables, const records::PagedTable& table,
                              std::string_view code) {
-  std::string key = kernel::PadRight(firstKey, records::kCodeTableKeyWidth);
-  for (int page = 0; page < pages; ++page) {
-    const records::CodeTable* table = tables.Find(key);
-    if (table != nullptr) {
-      for (const records::CodeEntry& e : table->entries) {
-        if (e.code.size() >= code.size() && e.code.substr(e.code.size() - code.size()) == code) {
-          return e.description;
-        }
-      }
-    }
-    // The next page: the key one more (its last digit; pages are fewer
-    // than ten).
-    char& last = key.back();
-    if (last < '0' || last >= '9') break;
-    ++last;
-  }
-  return "";
+  const records::CodeEntry* entry = records::FindPagedCode(
+      [&tables](std::string_view key) { return tables.Find(key); }, table, code);
+  return entry != nullptr ? entry->description : "";
 }
 
 namespace {
@@ -198,12 +182,12 @@ void PrintIncidentReport(LinePrinter& lp, const records::IncidentRecord& r,
   lp.EndLine();
   lp.EndLine();
 
-  PrintCode2(lp, tables, {2, "TYPE OF SITUATION FOUND", 26, "1052100", 29}, true, r.situationFound1,
-             r.situationFound2);
+  PrintCode2(lp, tables, {2, "TYPE OF SITUATION FOUND", 26, keys::kSituationFound, 29}, true,
+             r.situationFound1, r.situationFound2);
 
   At(lp, 2, "TYPE OF ACTION TAKEN");
   CodeAndDescription(lp, 24, Digits(r.actionTaken), 26,
-                     Description(tables, "1061100", Digits(r.actionTaken)));
+                     Description(tables, keys::kActionTaken, Digits(r.actionTaken)));
   At(lp, 62, "MUTUAL AID");
   if (given) At(lp, 73, "GIVEN");
   if (PadText(r.mutualAid, 1) == "R") At(lp, 73, "RECEIVED");
@@ -211,11 +195,11 @@ void PrintIncidentReport(LinePrinter& lp, const records::IncidentRecord& r,
 
   {
     const std::string code = Digits(r.propertyUse1, r.propertyUse2, r.propertyUse3);
-    PrintCodeLine(lp, tables, {2, "FIXED PROPERTY USE", 22, "1091000", 26}, true, code,
-                  r.propertyUse1, r.propertyUse2);
+    PrintCodeLine(lp, tables, {2, "FIXED PROPERTY USE", 22, keys::kFixedPropertyUse, 26}, true,
+                  code, r.propertyUse1, r.propertyUse2);
   }
-  PrintCode2(lp, tables, {2, "IGNITION FACTOR", 23, "1123100", 26}, fire, r.ignitionFactor1,
-             r.ignitionFactor2);
+  PrintCode2(lp, tables, {2, "IGNITION FACTOR", 23, keys::kIgnitionFactor, 26}, fire,
+             r.ignitionFactor1, r.ignitionFactor2);
   lp.EndLine();
 
   At(lp, 2, "ADDRESS");
@@ -242,7 +226,7 @@ void PrintIncidentReport(LinePrinter& lp, const records::IncidentRecord& r,
   lp.EndLine();
   lp.EndLine();
 
-  PrintCode1(lp, tables, {2, "METHOD OF ALARM", 24, "1051100", 26}, true, r.alarmMethod);
+  PrintCode1(lp, tables, {2, "METHOD OF ALARM", 24, keys::kMethodOfAlarm, 26}, true, r.alarmMethod);
   At(lp, 2, "CO INSP DIST");
   At(lp, 15, PadText(r.district, 3));
   At(lp, 19, "SHIFT");
@@ -273,47 +257,50 @@ void PrintIncidentReport(LinePrinter& lp, const records::IncidentRecord& r,
   lp.EndLine();
   lp.EndLine();
 
-  PrintCode2(lp, tables, {2, "COMPLEX", 27, "1085100", 30}, fireDetail, r.complex1, r.complex2);
-  PrintCode2(lp, tables, {2, "MOBILE PROPERTY TYPE", 27, "1092100", 30}, fireDetail,
+  PrintCode2(lp, tables, {2, "COMPLEX", 27, keys::kComplex, 30}, fireDetail, r.complex1,
+             r.complex2);
+  PrintCode2(lp, tables, {2, "MOBILE PROPERTY TYPE", 27, keys::kMobilePropertyType, 30}, fireDetail,
              r.mobileProperty1, r.mobileProperty2);
-  PrintCode2(lp, tables, {2, "AREA OF ORIGIN", 27, "1101100", 30}, fireDetail, r.areaOfOrigin1,
-             r.areaOfOrigin2);
-  PrintCode2(lp, tables, {2, "EQUIPMENT INVOLVED", 27, "1111100", 30}, fireDetail,
+  PrintCode2(lp, tables, {2, "AREA OF ORIGIN", 27, keys::kAreaOfOrigin, 30}, fireDetail,
+             r.areaOfOrigin1, r.areaOfOrigin2);
+  PrintCode2(lp, tables, {2, "EQUIPMENT INVOLVED", 27, keys::kEquipmentInvolved, 30}, fireDetail,
              r.equipmentInvolved1, r.equipmentInvolved2);
-  PrintCode2(lp, tables, {2, "FORM OF HEAT IGNITION", 27, "1112100", 30}, fireDetail, r.formOfHeat1,
-             r.formOfHeat2);
-  PrintCode2(lp, tables, {2, "TYPE OF MATERIAL IGNITED", 27, "1121100", 30}, fireDetail,
-             r.materialType1, r.materialType2);
-  PrintCode2(lp, tables, {2, "FORM OF MATERIAL IGNITED", 27, "1122100", 30}, fireDetail,
+  PrintCode2(lp, tables, {2, "FORM OF HEAT IGNITION", 27, keys::kFormOfHeat, 30}, fireDetail,
+             r.formOfHeat1, r.formOfHeat2);
+  PrintCode2(lp, tables, {2, "TYPE OF MATERIAL IGNITED", 27, keys::kTypeOfMaterialIgnited, 30},
+             fireDetail, r.materialType1, r.materialType2);
+  PrintCode2(lp, tables, {2, "FORM OF MATERIAL IGNITED", 27, keys::kFormOfMaterial, 30}, fireDetail,
              r.materialForm1, r.materialForm2);
-  PrintCode1(lp, tables, {2, "METHOD OF EXTINGUISHMENT", 28, "1181100", 30}, fireDetail,
-             r.extinguishment);
-  PrintCode1(lp, tables, {2, "LEVEL OF ORIGIN", 28, "1102100", 30}, fireDetail, r.levelOfOrigin);
+  PrintCode1(lp, tables, {2, "METHOD OF EXTINGUISHMENT", 28, keys::kMethodOfExtinguishment, 30},
+             fireDetail, r.extinguishment);
+  PrintCode1(lp, tables, {2, "LEVEL OF ORIGIN", 28, keys::kLevelOfOrigin, 30}, fireDetail,
+             r.levelOfOrigin);
   lp.EndLine();
 
   At(lp, 2, "ESTIMATED DOLLAR LOSS       $");
   At(lp, 31, DollarText(records::EstimatedLoss(r)));
   lp.EndLine();
-  PrintCode1(lp, tables, {2, "NUMBER OF STORIES", 28, "1103100", 30}, structureDetail, r.stories);
-  PrintCode1(lp, tables, {2, "CONSTRUCTION TYPE", 28, "1132100", 30}, structureDetail,
+  PrintCode1(lp, tables, {2, "NUMBER OF STORIES", 28, keys::kNumberOfStories, 30}, structureDetail,
+             r.stories);
+  PrintCode1(lp, tables, {2, "CONSTRUCTION TYPE", 28, keys::kConstructionType, 30}, structureDetail,
              r.constructionType);
-  PrintCode1(lp, tables, {2, "EXTENT OF FLAME DAMAGE", 28, "1141100", 30}, structureDetail,
+  PrintCode1(lp, tables, {2, "EXTENT OF FLAME DAMAGE", 28, keys::kFlameDamage, 30}, structureDetail,
              r.flameDamage);
-  PrintCode1(lp, tables, {2, "EXTENT OF SMOKE DAMAGE", 28, "1142100", 30}, structureDetail,
+  PrintCode1(lp, tables, {2, "EXTENT OF SMOKE DAMAGE", 28, keys::kSmokeDamage, 30}, structureDetail,
              r.smokeDamage);
-  PrintCode1(lp, tables, {2, "DETECTOR PERFORMANCE", 28, "1152100", 30}, structureDetail,
-             r.detectorPerformance);
-  PrintCode1(lp, tables, {2, "SPRINKLER PERFORMANCE", 28, "1153100", 30}, structureDetail,
-             r.sprinklerPerformance);
+  PrintCode1(lp, tables, {2, "DETECTOR PERFORMANCE", 28, keys::kDetectorPerformance, 30},
+             structureDetail, r.detectorPerformance);
+  PrintCode1(lp, tables, {2, "SPRINKLER PERFORMANCE", 28, keys::kSprinklerPerformance, 30},
+             structureDetail, r.sprinklerPerformance);
   lp.EndLine();
 
   At(lp, 2, "IF SMOKE SPREAD:");
   lp.EndLine();
-  PrintCode2(lp, tables, {3, "TYPE OF MATERIAL", 27, "1171100", 30}, structureDetail,
+  PrintCode2(lp, tables, {3, "TYPE OF MATERIAL", 27, keys::kSmokeMaterialType, 30}, structureDetail,
              r.smokeMaterialType1, r.smokeMaterialType2);
-  PrintCode1(lp, tables, {3, "AVENUE OF SMOKE TRAVEL", 28, "1172100", 30}, structureDetail,
+  PrintCode1(lp, tables, {3, "AVENUE OF SMOKE TRAVEL", 28, keys::kSmokeTravel, 30}, structureDetail,
              r.smokeTravel);
-  PrintCode2(lp, tables, {2, "FORM OF MATERIAL", 27, "1122100", 30}, structureDetail,
+  PrintCode2(lp, tables, {2, "FORM OF MATERIAL", 27, keys::kFormOfMaterial, 30}, structureDetail,
              r.smokeMaterialForm1, r.smokeMaterialForm2);
   lp.EndLine();
 
@@ -445,15 +432,15 @@ void PrintCivilianCasualtyReport(LinePrinter& lp, const records::CivilianCasualt
   const auto code = [&](std::string_view label, std::string_view base, int value) {
     PrintCode1(lp, tables, {3, label, 35, base, 41}, true, value);
   };
-  code("FAMILIARITY WITH STRUCTURE", "2041100", c.familiarity);
-  code("LOCATION AT IGNITION", "2042100", c.locationAtIgnition);
-  code("CONDITION BEFORE INJURY", "2043100", c.conditionBefore);
-  code("CONDITION PREVENTING ESCAPE", "2051100", c.conditionPreventing);
-  code("ACTIVITY AT TIME", "2052100", c.activity);
-  code("CAUSE OF INJURY", "2053100", c.causeOfInjury);
-  code("NATURE OF INJURY", "2061100", c.natureOfInjury);
-  code("PART OF BODY INJURED", "2062100", c.partOfBody);
-  code("DISPOSITION", "2063100", c.disposition);
+  code("FAMILIARITY WITH STRUCTURE", keys::kFamiliarity, c.familiarity);
+  code("LOCATION AT IGNITION", keys::kLocationAtIgnition, c.locationAtIgnition);
+  code("CONDITION BEFORE INJURY", keys::kConditionBeforeInjury, c.conditionBefore);
+  code("CONDITION PREVENTING ESCAPE", keys::kConditionPreventingEscape, c.conditionPreventing);
+  code("ACTIVITY AT TIME", keys::kCivilianActivity, c.activity);
+  code("CAUSE OF INJURY", keys::kCivilianCause, c.causeOfInjury);
+  code("NATURE OF INJURY", keys::kNatureOfInjury, c.natureOfInjury);
+  code("PART OF BODY INJURED", keys::kPartOfBodyInjured, c.partOfBody);
+  code("DISPOSITION", keys::kDisposition, c.disposition);
   for (int i = 0; i < 13; ++i) lp.EndLine();
 }
 
@@ -495,70 +482,71 @@ void PrintFireServiceCasualtyReport(LinePrinter& lp, const records::FireServiceC
     PrintCode2(lp, tables, {labelCol, label, 33, base, 36}, true, d1, d2);
   };
 
-  code1(3, "TYPE OF CASUALTY", "3020100", s.type);
-  code1(3, "CASE SEVERITY", "3030100", s.severity);
+  code1(3, "TYPE OF CASUALTY", keys::kCasualtyType, s.type);
+  code1(3, "CASE SEVERITY", keys::kCaseSeverity, s.severity);
   {
     const std::string symptom = ZeroFill(s.symptom, 2);
     At(lp, 3, "PRIMARY APPARENT SYMPTOM");
-    CodeAndDescription(lp, 33, symptom, 36, PagedDescription(tables, "3030200", 8, symptom));
+    CodeAndDescription(lp, 33, symptom, 36,
+                       PagedDescription(tables, records::SymptomPages(), symptom));
     lp.EndLine();
   }
-  code2(3, "PRIMARY PART OF BODY", "3040100", s.bodyPart1, s.bodyPart2);
-  code1(3, "PATIENT TAKEN TO", "3040200", s.takenTo);
+  code2(3, "PRIMARY PART OF BODY", keys::kPrimaryPartOfBody, s.bodyPart1, s.bodyPart2);
+  code1(3, "PATIENT TAKEN TO", keys::kPatientTakenTo, s.takenTo);
   lp.EndLine();
-  code1(3, "ASSIGNMENT", "3050100", s.assignment);
-  code1(3, "NO RESPONSES PRIOR TO INJURY", "3050200", s.responses);
-  code1(3, "PHYSICAL CONDITION", "3050300", s.physicalCondition);
-  code1(3, "STATUS BEFORE ALARM", "3050400", s.statusBeforeAlarm);
-  code2(3, "FIRE FIGHTER ACTIVITY", "3060100", s.activity1, s.activity2);
-  code2(3, "WHERE INJURY OCCURRED", "3060200", s.where1, s.where2);
+  code1(3, "ASSIGNMENT", keys::kAssignment, s.assignment);
+  code1(3, "NO RESPONSES PRIOR TO INJURY", keys::kResponsesPrior, s.responses);
+  code1(3, "PHYSICAL CONDITION", keys::kPhysicalCondition, s.physicalCondition);
+  code1(3, "STATUS BEFORE ALARM", keys::kStatusBeforeAlarm, s.statusBeforeAlarm);
+  code2(3, "FIRE FIGHTER ACTIVITY", keys::kFireFighterActivity, s.activity1, s.activity2);
+  code2(3, "WHERE INJURY OCCURRED", keys::kWhereInjuryOccurred, s.where1, s.where2);
   {
-    const std::string cause = Digits(s.cause1) + ZeroFill(s.cause2, 2);
+    const std::string cause = records::CauseCode(s.cause1, s.cause2);
     At(lp, 3, "CAUSE OF FIRE FIGHTER INJURY");
-    CodeAndDescription(lp, 32, cause, 36, Description(tables, "3070100", Digits(s.cause1)));
+    CodeAndDescription(lp, 32, cause, 36,
+                       Description(tables, keys::kFireFighterCause, Digits(s.cause1)));
     lp.EndLine();
-    const std::string whole =
-        PagedDescription(tables, CodeTableKey("3070100", 2, s.cause1, 0), 3, cause);
+    const std::string whole = PagedDescription(tables, records::CausePages(s.cause1), cause);
     if (!whole.empty()) {
       At(lp, 36, whole);
       lp.EndLine();
     }
   }
-  code1(3, "MEDICAL CARE PROVIDED", "3070200", s.medicalCare);
+  code1(3, "MEDICAL CARE PROVIDED", keys::kMedicalCare, s.medicalCare);
   lp.EndLine();
   At(lp, 3, "PROTECTIVE EQUIPMENT");
   lp.EndLine();
   lp.EndLine();
 
-  code1(4, "PROTECTIVE COAT WORN:", "3080100", s.coatWorn);
-  code1(6, "STATUS", "3080200", s.coatStatus);
-  code1(6, "TYPE PROBLEM", "3080300", s.coatProblem);
+  code1(4, "PROTECTIVE COAT WORN:", keys::kCoatWorn, s.coatWorn);
+  code1(6, "STATUS", keys::kCoatStatus, s.coatStatus);
+  code1(6, "TYPE PROBLEM", keys::kCoatProblem, s.coatProblem);
   lp.EndLine();
-  code1(4, "PROTECTIVE TROUSERS WORN:", "3090100", s.trousersWorn);
-  code1(6, "STATUS", "3090200", s.trousersStatus);
-  code1(6, "TYPE PROBLEM", "3090300", s.trousersProblem);
+  code1(4, "PROTECTIVE TROUSERS WORN:", keys::kTrousersWorn, s.trousersWorn);
+  code1(6, "STATUS", keys::kTrousersStatus, s.trousersStatus);
+  code1(6, "TYPE PROBLEM", keys::kTrousersProblem, s.trousersProblem);
   lp.EndLine();
-  code1(4, "BOOTS/SHOES WORN:", "3100100", s.bootsWorn);
-  code1(6, "STATUS", "3100200", s.bootsStatus);
-  code1(6, "TYPE PROBLEM", "3100300", s.bootsProblem);
+  code1(4, "BOOTS/SHOES WORN:", keys::kBootsWorn, s.bootsWorn);
+  code1(6, "STATUS", keys::kBootsStatus, s.bootsStatus);
+  code1(6, "TYPE PROBLEM", keys::kBootsProblem, s.bootsProblem);
   lp.EndLine();
-  code1(4, "HELMET WORN:", "3110100", s.helmetWorn);
-  code1(6, "STATUS", "3110200", s.helmetStatus);
-  code1(6, "TYPE PROBLEM", "3110300", s.helmetProblem);
+  code1(4, "HELMET WORN:", keys::kHelmetWorn, s.helmetWorn);
+  code1(6, "STATUS", keys::kHelmetStatus, s.helmetStatus);
+  code1(6, "TYPE PROBLEM", keys::kHelmetProblem, s.helmetProblem);
   lp.EndLine();
-  code1(4, "FACE PROTECTION WORN:", "3120100", s.faceWorn);
-  code1(6, "TYPE PROBLEM", "3120200", s.faceProblem);
+  code1(4, "FACE PROTECTION WORN:", keys::kFaceWorn, s.faceWorn);
+  code1(6, "TYPE PROBLEM", keys::kFaceProblem, s.faceProblem);
   lp.EndLine();
-  code1(4, "BREATHING APPARATUS WORN:", "3130100", s.breathingWorn);
-  code1(6, "STATUS", "3130200", s.breathingStatus);
-  code2(6, "TYPE PROBLEM", "3130300", s.breathingProblem1, s.breathingProblem2);
+  code1(4, "BREATHING APPARATUS WORN:", keys::kBreathingWorn, s.breathingWorn);
+  code1(6, "STATUS", keys::kBreathingStatus, s.breathingStatus);
+  code2(6, "TYPE PROBLEM", keys::kBreathingProblem, s.breathingProblem1, s.breathingProblem2);
   lp.EndLine();
-  code1(4, "GLOVES WORN:", "3140100", s.glovesWorn);
-  code1(6, "TYPE PROBLEM", "3140300", s.glovesProblem);
+  code1(4, "GLOVES WORN:", keys::kGlovesWorn, s.glovesWorn);
+  code1(6, "TYPE PROBLEM", keys::kGlovesProblem, s.glovesProblem);
   lp.EndLine();
-  code1(4, "SPECIAL EQUIPMENT WORN:", "3150100", s.specialWorn);
-  code1(6, "STATUS", "3150200", s.specialStatus);
-  code1(6, "TYPE PROBLEM", "3150300", s.specialProblem);
+  code1(4, "SPECIAL EQUIPMENT WORN:", keys::kSpecialWorn, s.specialWorn);
+  code1(6, "STATUS", keys::kSpecialStatus, s.specialStatus);
+  code1(6, "TYPE PROBLEM", keys::kSpecialProblem, s.specialProblem);
 }
 
 // --- comment page ---------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "platform/printer.h"
 #include "records/civilian_casualty.h"
+#include "records/code_pages.h"
 #include "records/comment.h"
 #include "records/department.h"
 #include "records/fire_service_casualty.h"
@@ -33,10 +34,9 @@ class CodeTables {
 // file: a missing table never lends another table's description.
 std::string Description(CodeTables& tables, std::string_view key, std::string_view code);
 
-// The description of code from a table that runs over several pages, the
-// table key and the keys that follow it, one more each (pages keys in
-// turn): from the first page that holds the code; "" when none does.
-std::string PagedDescription(CodeTables& tables, std::string_view firstKey, int pages,
+// The description printed for code from a table that runs over several
+// pages (records::FindPagedCode), as stored; "" when no page holds it.
+std::string PagedDescription(CodeTables& tables, const records::PagedTable& table,
                              std::string_view code);
 
 // Prints the incident report of rec (its 55 lines), shortened as its

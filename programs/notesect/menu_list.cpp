@@ -19,19 +19,17 @@ struct Entry {
 
 void ShowEntry(kernel::Kernel& k, int row, const Entry& e) {
   if (!e.firstLine) return;
-  kernel::Position(k, row, kNumberCol);
-  k.con.Print(kernel::ZeroPad(static_cast<float>(records::PageOf(e.number)), 2) + "-" +
-              kernel::NumberText(static_cast<float>(records::SectionOf(e.number))));
-  kernel::Position(k, row, kLineCol);
-  k.con.Print(*e.firstLine);
+  kernel::PrintAt(k, row, kNumberCol,
+                  kernel::ZeroPad(static_cast<float>(records::PageOf(e.number)), 2) + "-" +
+                      kernel::NumberText(static_cast<float>(records::SectionOf(e.number))));
+  kernel::PrintAt(k, row, kLineCol, *e.firstLine);
 }
 
 }  // namespace
 
 void ShowPageSectionList(kernel::Kernel& k, int count, const FirstLineOf& firstLine) {
   if (count <= 0) return;
-  kernel::Position(k, 3, 27);
-  k.con.Print(kAlreadyExist);
+  kernel::PrintAt(k, 3, 27, kAlreadyExist);
   std::array<Entry, kListRows> shown{};
   for (int n = 1; n <= count; ++n) {
     Entry e{records::PageSectionNumber(n), firstLine(records::PageSectionNumber(n))};
@@ -45,16 +43,13 @@ void ShowPageSectionList(kernel::Kernel& k, int count, const FirstLineOf& firstL
     for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
       shown[i] = shown[i + 1];
       const int row = kFirstListRow + static_cast<int>(i);
-      kernel::Position(k, row, kNumberCol);
-      k.con.Print(kernel::PadRight("", kLineCol - kNumberCol));
-      kernel::Position(k, row, kLineCol);
-      k.con.Print(kernel::PadRight("", 80 - kLineCol + 1));
+      kernel::PrintAt(k, row, kNumberCol, kernel::PadRight("", kLineCol - kNumberCol));
+      kernel::PrintAt(k, row, kLineCol, kernel::PadRight("", 80 - kLineCol + 1));
       ShowEntry(k, row, shown[i]);
     }
     shown.back() = e;
     const int last = kFirstListRow + kListRows - 1;
-    kernel::Position(k, last, kNumberCol);
-    k.con.Print(kernel::PadRight("", 80 - kNumberCol + 1));
+    kernel::PrintAt(k, last, kNumberCol, kernel::PadRight("", 80 - kNumberCol + 1));
     ShowEntry(k, last, e);
   }
 }

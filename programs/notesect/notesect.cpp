@@ -6,6 +6,7 @@
 #include "kernel/index.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "programs/notesect/fields.h"
 #include "programs/notesect/menu_list.h"
 #include "programs/notesect/page_editor.h"
 #include "records/codec.h"
@@ -21,14 +22,6 @@ using platform::kSectionFile;
 using platform::kSectionIndex;
 using records::CommentRecord;
 
-// The line fields of KVS04006: line n at row n + 2, column 6, through the
-// page editor; field 21 is DATA CORRECT at (24,50).
-constexpr int kLineRow0 = 2;
-constexpr int kLineCol = 6;
-constexpr int kConfirmField = 21;
-constexpr kernel::FormField<CommentRecord> kFields[] = {
-    kernel::ConfirmField<CommentRecord>(kConfirmField, 24, 50),
-};
 // What a key that ends a line does: F1 leaves without saving, F2 goes to
 // DATA CORRECT, F3 to the next line, F4 to F10 enter the same line again
 // (the editor ignores Ctrl+W).
@@ -37,10 +30,10 @@ constexpr kernel::KeyRules kLineKeys = kernel::Keys(
 
 // The key lines of the menu, the change prompt and the comment lines.
 constexpr std::string_view kMenuKeys = "1 ADDS A PAGE-SECTION  2 CHANGES ONE  F1 SECTION MENU";
-constexpr std::string_view kChangeKeys =
-    "TYPE PAGE AND SECTION (12 FOR PAGE 01 SECTION 2)  F1 BACK TO THE MENU";
-constexpr std::string_view kLineKeyLine =
-    "INS INSERT  DEL DELETE  UP/DOWN DELETE/ADD LINE  TAB NEXT  F2 CONFIRM  F1 LEAVE";
+constexpr std::string_view kChangeKeys = "TYPE PAGE AND SECTION (12 = PAGE 01 SECTION 2)  F1 MENU";
+// The line keys' part of a comment line's key line; the editor names the
+// editing keys before it.
+constexpr std::string_view kLineKeyLine = "F2 CONFIRM  F1 LEAVE";
 
 // The function field of the menu and the number asked for a change.
 constexpr int kFunctionRow = 23;
@@ -64,17 +57,12 @@ struct PageSection {
 
 enum class Choice { kAdd, kChange, kLeave };
 
-void At(kernel::Kernel& k, int row, int col, std::string_view text) {
-  kernel::Position(k, row, col);
-  k.con.Print(text);
-}
-
 // The report number at row 1, column 16: the number right-justified in 6
 // columns, "-" and the exposure.
 void ShowReportNumber(Notes& n) {
-  At(n.k, 1, 16,
-     kernel::FormatUsing(static_cast<double>(records::KeyReportNo(n.key)), "######") + "-" +
-         n.key.substr(6, 2));
+  kernel::PrintAt(n.k, 1, 16,
+                  kernel::FormatUsing(static_cast<double>(records::KeyReportNo(n.key)), "######") +
+                      "-" + n.key.substr(6, 2));
 }
 
 // The record number of page-section number of the report, or 0 when it is
@@ -123,11 +111,14 @@ void ShowPageSectionScreen(Notes& n, const PageSection& p) {
   kernel::Kernel& k = n.k;
   kernel::LoadScreen(k, kPageScreen);
   ShowReportNumber(n);
-  At(k, 1, 68, kernel::ZeroPad(static_cast<float>(records::PageOf(p.rec.pageSection)), 2));
-  At(k, 1, 79, kernel::NumberText(static_cast<float>(records::SectionOf(p.rec.pageSection))));
+  kernel::PrintAt(k, 1, 68,
+                  kernel::ZeroPad(static_cast<float>(records::PageOf(p.rec.pageSection)), 2));
+  kernel::PrintAt(k, 1, 79,
+                  kernel::NumberText(static_cast<float>(records::SectionOf(p.rec.pageSection))));
   if (!p.onFile) return;
   for (int line = 1; line <= kPageLines; ++line) {
-    At(k, kLineRow0 + line, kLineCol, p.rec.lines[static_cast<std::size_t>(line - 1)]);
+    const kernel::FormField<CommentRecord>& f = PageFields()[static_cast<std::size_t>(line - 1)];
+    kernel::PrintAt(k, f.row, f.col, p.rec.lines[static_cast<std::size_t>(line - 1)]);
   }
 }
 
@@ -164,11 +155,11 @@ void EditPageSection(Notes& n, PageSection& p) {
   PageEditor editor;
   editor.page = p.rec.lines;
   for (std::string& line : editor.page) line = records::codec::PadText(line, kLineWidth);
-  kernel::Form<CommentRecord> form(k, kFields, p.rec, kLineKeys);
+  kernel::Form<CommentRecord> form(k, PageFields(), p.rec, kLineKeys);
   const auto lineField = [&](int no) -> int {
     if (no == kConfirmField) return kernel::kStandardField;
-    kernel::ShowKeyLine(k, kLineKeyLine);
-    EditLine(k, editor, kLineRow0 + no, kLineCol, no);
+    const kernel::FormField<CommentRecord>& f = form.Field(no);
+    EditLine(k, editor, f.row, f.col, no, kLineKeyLine);
     // The editor may have changed any line of the page.
     p.rec.lines = editor.page;
     const int exit = k.ExitCode;
@@ -183,12 +174,7 @@ void EditPageSection(Notes& n, PageSection& p) {
     }
     return no;
   };
-  int end = form.Run(1, lineField);
-  while (end == kernel::kSaveForm) {
-    const platform::WriteResult saved = Save(n, p);
-    if (saved) return;
-    end = form.Run(form.NotSaved(saved), lineField);
-  }
+  form.RunUntilSaved(1, lineField, [&] { return Save(n, p); });
 }
 
 // Function 1: the page-section after those the report counts.
@@ -220,9 +206,9 @@ void Add(Notes& n) {
 // Function 2: the page-section whose number is typed.
 void Change(Notes& n) {
   kernel::Kernel& k = n.k;
-  At(k, kPromptRow, kPromptCol, kEnterPageSection);
+  kernel::PrintAt(k, kPromptRow, kPromptCol, kEnterPageSection);
   for (;;) {
-    kernel::ShowKeyLine(k, kChangeKeys);
+    kernel::ShowKeyLine(k, kernel::KeysAndEnterAgain(kChangeKeys, n.lastChangeNo, 1, 999));
     const float typed = kernel::InputNumber(k, kPromptRow, kPromptCol, 3, 1, 999,
                                             static_cast<float>(n.lastChangeNo));
     if (k.ExitCode != kernel::kExitEnter) return;
@@ -250,10 +236,12 @@ void Change(Notes& n) {
 std::string Run(platform::Session& session) {
   Notes n(session, Screens(), kernel::Variant::B);
   using namespace platform;
-  if (records::StartEntry(
-          n, {{kIncidentFile, kSectionFile, kSectionIndex, kControlFile, kHandOverFile},
-              &kCommentPair}) != records::EntryStart::kReady) {
-    return records::HandBackMissing(n, false);
+  if (std::optional<std::string> missing = records::StartSection(
+          n,
+          {{kIncidentFile, kSectionFile, kSectionIndex, kControlFile, kHandOverFile},
+           &kCommentPair},
+          {})) {
+    return *missing;
   }
   for (;;) {
     // Read again at every return to the menu: an abandoned add leaves the

@@ -49,8 +49,9 @@ enum class Draw {
 // One call of the editor on line n.
 class LineEdit {
  public:
-  LineEdit(kernel::Kernel& k, PageEditor& ed, int row, int col, int lineNo)
-      : k_(k), ed_(ed), row_(row), col_(col), n_(lineNo) {}
+  LineEdit(kernel::Kernel& k, PageEditor& ed, int row, int col, int lineNo,
+           std::string_view otherKeys)
+      : k_(k), ed_(ed), row_(row), col_(col), n_(lineNo), otherKeys_(otherKeys) {}
 
   std::string Run();
 
@@ -76,6 +77,9 @@ class LineEdit {
   bool PullPair(int lineNo);
   void DeleteLine();
   void InsertLine();
+  // The key line as the line stands: the editing keys that change something
+  // now, Tab, then the caller's keys.
+  std::string Keys() const;
 
   kernel::Kernel& k_;
   PageEditor& ed_;
@@ -85,16 +89,21 @@ class LineEdit {
   std::string copy_;  // the working copy of line n
   int pos_ = 1;       // the cursor position, 1 to 71
   bool insert_ = false;
+  std::string_view otherKeys_;
+  // A trial of a key on a copy of the page, which draws nothing.
+  bool trial_ = false;
 };
 
 void LineEdit::DrawLine(int lineNo, Draw how) { DrawLine(lineNo, Line(lineNo), how); }
 
 void LineEdit::DrawLine(int lineNo, const std::string& text, Draw how) {
+  if (trial_) return;
   k_.con.Locate(row_ + lineNo - n_, col_, true);
   k_.con.Print(how == Draw::kUnderscores ? kernel::PadUnderscore(text, kLineWidth) : text);
 }
 
 void LineEdit::ShowLabel(bool on) {
+  if (trial_) return;
   k_.con.Locate(kLabelRow, kLabelCol, true);
   if (on) {
     k_.con.SetColor(platform::kBlink, platform::kNormalFg);
@@ -120,6 +129,7 @@ std::string LineEdit::Run() {
   ed_.carryColumn = 0;
 
   for (;;) {
+    kernel::ShowKeyLine(k_, Keys());
     k_.con.Locate(row_, col_ + pos_ - 1, true);
     const platform::Key key = k_.con.ReadKey();
     if (key.Extended()) {
@@ -285,6 +295,37 @@ void LineEdit::PushDown(std::string carried) {
   }
 }
 
+std::string LineEdit::Keys() const {
+  std::string keys;
+  const auto add = [&keys](std::string_view part) {
+    if (part.empty()) return;
+    if (!keys.empty()) keys += "  ";
+    keys += part;
+  };
+  // What the screen shows: the working copy on line n, the stored lines
+  // elsewhere.
+  PageEditor shown = ed_;
+  shown.page[static_cast<std::size_t>(n_ - 1)] = copy_;
+  if (!insert_) add("INS INSERT");
+  // Del changes a line, or takes the insert label away.
+  PageEditor tried = shown;
+  LineEdit trial(k_, tried, row_, col_, n_, {});
+  trial.trial_ = true;
+  trial.copy_ = copy_;
+  trial.pos_ = pos_;
+  trial.Delete();
+  if (insert_ || tried.page != shown.page) add("DEL DELETE");
+  // Up and Down move the lines from here on, or take the label away.
+  bool text = !IsBlank(copy_);
+  for (int lineNo = n_ + 1; lineNo <= kPageLines; ++lineNo) {
+    text = text || !IsBlank(ed_.page[static_cast<std::size_t>(lineNo - 1)]);
+  }
+  if (insert_ || text) add("UP/DOWN DELETE/ADD LINE");
+  add("TAB NEXT");
+  add(otherKeys_);
+  return keys;
+}
+
 void LineEdit::Delete() {
   SetInsert(false);
   if (pos_ == kPastEnd) {
@@ -352,8 +393,9 @@ Page BlankPage() {
   return page;
 }
 
-std::string EditLine(kernel::Kernel& k, PageEditor& editor, int row, int col, int lineNo) {
-  return LineEdit(k, editor, row, col, lineNo).Run();
+std::string EditLine(kernel::Kernel& k, PageEditor& editor, int row, int col, int lineNo,
+                     std::string_view otherKeys) {
+  return LineEdit(k, editor, row, col, lineNo, otherKeys).Run();
 }
 
 }  // namespace notesect

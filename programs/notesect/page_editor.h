@@ -36,6 +36,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "kernel/kernel.h"
 
@@ -59,8 +60,13 @@ struct PageEditor {
 
 // Edits line lineNo (1 to 20) of editor.page, shown at (row, col) on the
 // screen; the other lines of the page stand on the rows above and below it.
-// Returns the line's stored text.
+// Returns the line's stored text. Before every key the key line names the
+// editing keys that would change something as the line stands (Ins while
+// insert mode is off; Del where it would delete or pull up a character or
+// end insert mode; Up/Down where this line or one below holds text), Tab,
+// and then otherKeys, the caller's meaning of the function keys.
 // REQUIRES: every line of editor.page is 70 characters long.
-std::string EditLine(kernel::Kernel& k, PageEditor& editor, int row, int col, int lineNo);
+std::string EditLine(kernel::Kernel& k, PageEditor& editor, int row, int col, int lineNo,
+                     std::string_view otherKeys = {});
 
 }  // namespace notesect

@@ -1,16 +1,18 @@
 // Screen KVS04001, the basic section of every incident report: 46 fields
 // with their ranges, the time, order and date rules, the two in-service
 // warnings, the coded fields, DATA CORRECT and the save. Each field is
-// declared once, in kFields; the handlers below add the rules of the fields
+// declared once, in the table of fields.cpp; the handlers below add the rules of the fields
 // that have their own.
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "kernel/form.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
 #include "platform/files.h"
+#include "programs/rpthub/fields.h"
 #include "programs/rpthub/hub.h"
 #include "programs/rpthub/rpthub.h"
 #include "records/code_field.h"
@@ -25,87 +27,10 @@ using R = records::IncidentRecord;
 using kernel::Shown;
 using F = kernel::FormField<R>;
 
-constexpr int kBasicScreen = 3;
-
 constexpr records::CodeScreenLayout kCodeLayout{29, 30, true};
 
-constexpr std::array<std::string_view, 7> kDayNames = {"SUN", "MON", "TUE", "WED",
-                                                       "THU", "FRI", "SAT"};
 constexpr std::array<std::string_view, 7> kDayWords = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
                                                        "THURSDAY", "FRIDAY", "SATURDAY"};
-
-constexpr F DayOfWeek() {
-  F f = kernel::NumberField(4, 3, 20, 1, 1, 7, Shown::kNumber, &R::dayOfWeek, 3, Shown::kDigit);
-  f.names = kDayNames;
-  f.nameCol = 22;
-  return f;
-}
-
-// Field 19 in two parts: the tract (the value / 100) and its suffix (the
-// value % 100); Backspace at the start of the suffix goes back to the tract.
-constexpr F CensusPart(int col, int width, long max, long divisor, long modulus, int back) {
-  F f = kernel::NumberField(19, 5, col, width, 0, max, Shown::kZeroPadded, &R::censusTract, back);
-  f.divisor = divisor;
-  f.modulus = modulus;
-  return f;
-}
-
-// The fields in loop order. Times are shown with leading zeros after entry
-// and without them when a stored report is shown.
-constexpr F kFields[] = {
-    // no  row col width min  max  shown after entry   member   back  (stored / code)
-    kernel::NumberField(1, 3, 6, 2, 1, 12, Shown::kZeroPadded, &R::incidentMonth, 1),
-    kernel::NumberField(2, 3, 9, 2, 1, 31, Shown::kZeroPadded, &R::incidentDay, 1),
-    kernel::NumberField(3, 3, 12, 2, 0, 99, Shown::kZeroPadded, &R::incidentYear, 2),
-    DayOfWeek(),
-    kernel::NumberField(5, 3, 44, 4, 1, 2400, Shown::kZeroPadded, &R::alarmTime, 4, Shown::kNumber),
-    kernel::NumberField(6, 3, 59, 4, 1, 2400, Shown::kZeroPadded, &R::arrivalTime, 5,
-                        Shown::kNumber),
-    kernel::NumberField(7, 3, 77, 4, 1, 2400, Shown::kZeroPadded, &R::inServiceTime, 6,
-                        Shown::kNumber),
-    //                      no row col table    digits digit member        back skipTo
-    kernel::CodeDigitField(8, 4, 11, "1052100", 2, 1, &R::situationFound1, 7, 10),
-    kernel::CodeDigitField(9, 4, 13, "1052100", 2, 2, &R::situationFound2, 8, 9),
-    kernel::CodeDigitField(10, 4, 23, "1061100", 1, 1, &R::actionTaken, 8, 11),
-    kernel::WithLetters(kernel::TextField(11, 4, 38, 1, &R::mutualAid, 10), "RG ",
-                        "R RECEIVED  G GIVEN  SPACE NONE"),
-    kernel::CodeDigitField(12, 4, 53, "1091000", 3, 1, &R::propertyUse1, 11, 15),
-    kernel::CodeDigitField(13, 4, 55, "1091000", 3, 2, &R::propertyUse2, 12, 13),
-    kernel::CodeDigitField(14, 4, 57, "1091000", 3, 3, &R::propertyUse3, 13, 14),
-    kernel::CodeDigitField(15, 4, 76, "1123100", 2, 1, &R::ignitionFactor1, 12, 17),
-    kernel::CodeDigitField(16, 4, 78, "1123100", 2, 2, &R::ignitionFactor2, 15, 16),
-    kernel::TextField(17, 5, 10, 40, &R::address, 15),
-    kernel::NumberField(18, 5, 55, 5, 0, 99999, Shown::kNumber, &R::zipCode, 17),
-    CensusPart(72, 4, 9999, 100, 0, 18),
-    CensusPart(77, 2, 99, 1, 100, 19),
-    kernel::TextField(20, 6, 15, 20, &R::occupantName, 19),
-    kernel::NumberField(21, 6, 47, 3, 0, 999, Shown::kZeroPadded, &R::occupantArea, 20),
-    kernel::NumberField(22, 6, 51, 3, 0, 999, Shown::kZeroPadded, &R::occupantExchange, 21),
-    kernel::NumberField(23, 6, 55, 4, 0, 9999, Shown::kZeroPadded, &R::occupantNumber, 22),
-    kernel::TextField(24, 6, 73, 5, &R::room, 23),
-    kernel::TextField(25, 7, 15, 20, &R::ownerName, 24),
-    kernel::TextField(26, 7, 46, 25, &R::ownerAddress, 25),
-    kernel::NumberField(27, 8, 12, 3, 0, 999, Shown::kZeroPadded, &R::ownerArea, 26),
-    kernel::NumberField(28, 8, 16, 3, 0, 999, Shown::kZeroPadded, &R::ownerExchange, 27),
-    kernel::NumberField(29, 8, 20, 4, 0, 9999, Shown::kZeroPadded, &R::ownerNumber, 28),
-    kernel::CodeDigitField(30, 9, 14, "1051100", 1, 1, &R::alarmMethod, 29, 31),
-    kernel::TextField(31, 9, 32, 3, &R::district, 30),
-    kernel::TextField(32, 9, 43, 5, &R::shift, 31),
-    kernel::NumberField(33, 9, 66, 1, 0, 9, Shown::kNumber, &R::alarmCount, 32),
-    kernel::NumberField(34, 10, 16, 3, 0, 999, Shown::kNumber, &R::personnel, 33),
-    kernel::NumberField(35, 10, 34, 3, 0, 999, Shown::kNumber, &R::engines, 34),
-    kernel::NumberField(36, 10, 55, 3, 0, 999, Shown::kNumber, &R::aerials, 35),
-    kernel::NumberField(37, 10, 74, 3, 0, 999, Shown::kNumber, &R::otherVehicles, 36),
-    kernel::TextField(38, 11, 19, 30, &R::officerInCharge, 37),
-    kernel::NumberField(39, 11, 55, 2, 1, 12, Shown::kZeroPadded, &R::officerMonth, 38),
-    kernel::NumberField(40, 11, 58, 2, 1, 31, Shown::kZeroPadded, &R::officerDay, 39),
-    kernel::NumberField(41, 11, 61, 2, 1, 99, Shown::kZeroPadded, &R::officerYear, 40),
-    kernel::TextField(42, 12, 19, 30, &R::reportMadeBy, 41),
-    kernel::NumberField(43, 12, 55, 2, 0, 12, Shown::kZeroPadded, &R::reportMonth, 42),
-    kernel::NumberField(44, 12, 58, 2, 0, 31, Shown::kZeroPadded, &R::reportDay, 43),
-    kernel::NumberField(45, 12, 61, 2, 0, 99, Shown::kZeroPadded, &R::reportYear, 44),
-    kernel::ConfirmField<R>(46, 24, 50),
-};
 
 // The screen keys: F1 leaves without writing; F2 jumps to DATA CORRECT
 // when changing a report and keeps the cursor on the field when adding; F4
@@ -129,6 +54,17 @@ constexpr int kWarningRow = 16;
 
 constexpr std::string_view kExposureLine1 = "When Exposure Number is greater than zero";
 constexpr std::string_view kExposureLine2 = "Ignition Factor cannot be 34, 35, or 84";
+
+// An exposure's fire cannot have been set by inadequate control of open fire,
+// welding too close or lightning (ignition factors 34, 35, 84).
+using IncidentRule = records::CodeRule<const records::IncidentRecord&>;
+constexpr IncidentRule kIgnitionRules[] = {
+    {kIgnitionFactor2, kExposureLine1, kExposureLine2,
+     [](const records::IncidentRecord& r) {
+       const int factor = r.ignitionFactor1 * 10 + r.ignitionFactor2;
+       return r.exposureNo > 0 && (factor == 34 || factor == 35 || factor == 84);
+     }},
+};
 
 int Minutes(int hhmm) { return hhmm / 100 * 60 + hhmm % 100; }
 
@@ -160,7 +96,7 @@ class BasicScreen {
         inc_(hub.incident),
         adding_(hub.function != kChange),
         deleting_(hub.function == kDeleteTransaction),
-        form_(hub.k, kFields, inc_, adding_ ? kAddingKeys : kChangingKeys),
+        form_(hub.k, BasicFields(), inc_, adding_ ? kAddingKeys : kChangingKeys),
         codes_(hub.k, kCodeLayout) {
     // A delete transaction asks only DATA CORRECT, and "N" asks it again.
     form_.SetFirstOnNo(deleting_ ? form_.ConfirmField() : 1);
@@ -168,7 +104,7 @@ class BasicScreen {
       // A new report starts with every text empty: Enter on an empty field
       // keeps it empty (the underscores stay), and the mutual-aid field
       // needs an answer.
-      for (const F& f : kFields) {
+      for (const F& f : BasicFields()) {
         if (f.kind == kernel::FieldKind::kText) form_.Text(f).clear();
       }
     }
@@ -214,8 +150,8 @@ class BasicScreen {
   int Field(int no) {
     const F& f = form_.Field(no);
     switch (no) {
-      case 3:
-        return DateCheck(f, 1, [this] {
+      case kIncidentYear:
+        return DateCheck(f, kIncidentMonth, [this] {
           const int month = DateValue(inc_.incidentMonth);
           const int day = DateValue(inc_.incidentDay);
           const int year = DateValue(inc_.incidentYear);
@@ -223,23 +159,23 @@ class BasicScreen {
           h_.handOver.incidentDate = month * 10000 + day * 100 + year;
           return true;
         });
-      case 4: return DayOfWeekField(f);
-      case 5: return AlarmTime(f);
-      case 6: return ArrivalTime(f);
-      case 7: return InServiceTime(f);
-      case 11: return MutualAid(f);
-      case 15: return IgnitionFactor1(f);
-      case 16: return IgnitionFactor2(f);
-      case 17: return Address(f);
-      case 41:
-        return DateCheck(f, 39, [this] {
+      case kDayOfWeek: return DayOfWeekField(f);
+      case kAlarmTime: return AlarmTime(f);
+      case kArrivalTime: return ArrivalTime(f);
+      case kInServiceTime: return InServiceTime(f);
+      case kMutualAid: return MutualAid(f);
+      case kIgnitionFactor1: return IgnitionFactor1(f);
+      case kIgnitionFactor2: return IgnitionFactor2(f);
+      case kAddress: return Address(f);
+      case kOfficerYear:
+        return DateCheck(f, kOfficerMonth, [this] {
           // A change transaction carries the officer's date as it was entered.
           return h_.function == kChangeTransaction ||
                  kernel::IsValidDate(DateValue(inc_.officerMonth), DateValue(inc_.officerDay),
                                      DateValue(inc_.officerYear));
         });
-      case 45:
-        return DateCheck(f, 43, [this] {
+      case kReportYear:
+        return DateCheck(f, kReportMonth, [this] {
           const int month = DateValue(inc_.reportMonth);
           const int day = DateValue(inc_.reportDay);
           const int year = DateValue(inc_.reportYear);
@@ -359,9 +295,9 @@ class BasicScreen {
       inc_.ignitionFactor1 = 0;
       inc_.ignitionFactor2 = 0;
       form_.At(f.row, f.col, "0");
-      form_.At(f.row, form_.Field(16).col, "0");
+      form_.At(f.row, form_.Field(kIgnitionFactor2).col, "0");
       ignitionSkipped_ = true;
-      return 17;
+      return kAddress;
     }
     ignitionSkipped_ = false;
     records::CodeDigitRules rules;
@@ -378,24 +314,25 @@ class BasicScreen {
 
   int IgnitionFactor2(const F& f) {
     records::CodeDigitRules rules;
-    rules.beforeValidation = [this](int digit) {
-      const int factor = inc_.ignitionFactor1 * 10 + digit;
-      if (inc_.exposureNo > 0 && (factor == 34 || factor == 35 || factor == 84)) {
-        kernel::ShowMessageBox(h_.k, kExposureLine1, kExposureLine2);
-        ignitionMessage_ = true;
-        return false;
+    rules.beforeValidation = [this, &f](int digit) {
+      if (records::RefuseWithMessageBox(form_, f, digit, [this] {
+            return records::FirstFailingRule(std::span<const IncidentRule>(kIgnitionRules),
+                                             kIgnitionFactor2, inc_);
+          }) == nullptr) {
+        return true;
       }
-      return true;
+      ignitionMessage_ = true;
+      return false;
     };
     // The exposure rule sends entry back to the first digit.
-    return Code(f, rules, 15);
+    return Code(f, rules, kIgnitionFactor1);
   }
 
   // Backspace at its start goes to the ignition factor, or to property use
   // when the ignition factor was skipped.
   int Address(const F& f) {
     const int exit = form_.Take(f);
-    if (exit == kernel::kExitBack && ignitionSkipped_) return 12;
+    if (exit == kernel::kExitBack && ignitionSkipped_) return kPropertyUse1;
     return form_.Next(f, exit);
   }
 

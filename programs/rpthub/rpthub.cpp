@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/files.h"
+#include "kernel/form.h"
 #include "kernel/index.h"
 #include "kernel/input.h"
 #include "kernel/screen.h"
@@ -127,11 +128,6 @@ std::optional<WriteFailure> WriteCounts(Hub& h) {
 }
 
 void WaitForEnter(Hub& h, int row, int col) { kernel::WaitForEnter(h.k, row, col); }
-
-void PrintAt(Hub& h, int row, int col, std::string_view text) {
-  kernel::Position(h.k, row, col);
-  h.k.con.Print(text);
-}
 
 // --- leaving for the main menu and printing --------------------------------
 
@@ -329,8 +325,8 @@ bool StatisticsWarning(Hub& h) {
   const bool go = kernel::AnswerF5OrEnter(h.k);
   kernel::ClearWarning(h.k, kFirstRow);
   // Rows 19 and 20 get their screen texts back.
-  PrintAt(h, 19, 30, "ENTER REPORT NO ______");
-  PrintAt(h, 20, 36, "EXPOSURE NO   __");
+  kernel::PrintAt(h.k, 19, 30, "ENTER REPORT NO ______");
+  kernel::PrintAt(h.k, 20, 36, "EXPOSURE NO   __");
   return go;
 }
 
@@ -404,8 +400,17 @@ Step FunctionMenu(Hub& h) {
   for (k.FieldNo = 1; k.FieldNo <= k.nfields; ++k.FieldNo) {
     const int field = k.FieldNo;
     float value = 0;
-    kernel::ShowKeyLine(k,
-                        kFunctionMenuKeys[static_cast<std::size_t>(std::clamp(field, 1, 3) - 1)]);
+    // Enter on an untouched field gives its number again, which the menu
+    // does not show.
+    const std::string_view keys =
+        kFunctionMenuKeys[static_cast<std::size_t>(std::clamp(field, 1, 3) - 1)];
+    if (field == 1) {
+      kernel::ShowKeyLine(k, kernel::KeysAndEnterAgain(keys, function, 1, 5));
+    } else if (field == 2) {
+      kernel::ShowKeyLine(k, kernel::KeysAndEnterAgain(keys, reportNo, 1, 999999));
+    } else {
+      kernel::ShowKeyLine(k, kernel::KeysAndEnterAgain(keys, exposure, 0, 99));
+    }
     if (field == 1) {
       value = kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function));
     } else if (field == 2) {
@@ -455,9 +460,9 @@ Step FunctionMenu(Hub& h) {
 
 void DrawSectionMenu(Hub& h) {
   kernel::LoadScreen(h.k, kSectionMenuScreen);
-  PrintAt(h, 3, 41,
-          kernel::FormatUsing(static_cast<double>(records::KeyReportNo(h.key)), "######") + "-" +
-              kernel::ZeroPad(static_cast<float>(records::KeyExposure(h.key)), 2));
+  kernel::PrintAt(h.k, 3, 41,
+                  kernel::FormatUsing(static_cast<double>(records::KeyReportNo(h.key)), "######") +
+                      "-" + kernel::ZeroPad(static_cast<float>(records::KeyExposure(h.key)), 2));
 }
 
 Step SectionMenu(Hub& h) {

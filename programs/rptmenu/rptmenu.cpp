@@ -1,10 +1,12 @@
 #include "programs/rptmenu/rptmenu.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/output_file.h"
 #include "platform/programs.h"
 #include "platform/progress.h"
+#include "programs/rptmenu/fields.h"
 #include "programs/rptmenu/listing.h"
 #include "records/reports/code_book.h"
 #include "records/reports/edit_checks.h"
@@ -108,44 +111,8 @@ constexpr int kPageRows = 16;
 constexpr int kStatusRow = 23;
 constexpr int kKeysRow = 24;
 
-void At(kernel::Kernel& k, int row, int col, std::string_view text) {
-  kernel::Position(k, row, col);
-  k.con.Print(text);
-}
-
-// What the user typed last in this run, offered again: the fields of the
-// date entries.
-struct Typed {
-  int fromMonth = 0, fromDay = 0, fromYear = 0;
-  int toMonth = 0, toDay = 0, toYear = 0;
-  int month = 0, monthYear = 0;
-  int year = 0;
-};
-
-// The date entries on row 3 as field forms: two-digit numbers shown with
-// their leading zero; Enter gives again the value typed the last time, which
-// the screen does not show. Backspace at the start of a field goes back one
-// field; F1 leaves; the other function keys keep the cursor on the field.
-using kernel::NumberField;
-using kernel::Shown;
-constexpr kernel::FormField<Typed> DatePart(int no, int col, long min, long max, int Typed::*member,
-                                            int back) {
-  return kernel::Repeating(
-      NumberField<Typed>(no, 3, col, 2, min, max, Shown::kZeroPadded, member, back));
-}
-constexpr kernel::FormField<Typed> kRangeFields[] = {
-    //      no col min max member          back
-    DatePart(1, 12, 1, 12, &Typed::fromMonth, 1), DatePart(2, 15, 1, 31, &Typed::fromDay, 1),
-    DatePart(3, 18, 0, 99, &Typed::fromYear, 2),  DatePart(4, 31, 1, 12, &Typed::toMonth, 3),
-    DatePart(5, 34, 1, 31, &Typed::toDay, 4),     DatePart(6, 37, 0, 99, &Typed::toYear, 5),
-};
-constexpr kernel::FormField<Typed> kMonthFields[] = {
-    DatePart(1, 8, 1, 12, &Typed::month, 1),
-    DatePart(2, 11, 0, 99, &Typed::monthYear, 1),
-};
-constexpr kernel::FormField<Typed> kYearFields[] = {
-    DatePart(1, 7, 0, 99, &Typed::year, 1),
-};
+// The date entries on row 3 as field forms (fields.h). F1 leaves; the other
+// function keys keep the cursor on the field.
 constexpr kernel::KeyRules kDateKeys =
     kernel::Keys(kernel::KeyAction::kLeave, kernel::KeyAction::kAgain, kernel::KeyAction::kAgain,
                  kernel::KeyAction::kAgain, kernel::KeyAction::kAgain);
@@ -174,15 +141,15 @@ bool TakeDates(kernel::Kernel& k, std::span<const kernel::FormField<Typed>> fiel
 // its day, a TO before the FROM from its month.
 std::optional<reports::DateRange> TakeRange(kernel::Kernel& k, Typed& t) {
   std::optional<reports::Date> from, to;
-  const bool taken = TakeDates(k, kRangeFields, t, [&](int no) {
-    if (no == 3) {
+  const bool taken = TakeDates(k, RangeFields(), t, [&](int no) -> int {
+    if (no == kFromYear) {
       from = reports::TypedDate(t.fromMonth, t.fromDay, t.fromYear);
-      return from ? 4 : 2;
+      return from ? kToMonth : kFromDay;
     }
-    if (no == 6) {
+    if (no == kToYear) {
       to = reports::TypedDate(t.toMonth, t.toDay, t.toYear);
-      if (!to) return 5;
-      if (to->Number() < from->Number()) return 4;
+      if (!to) return kToDay;
+      if (to->Number() < from->Number()) return kToMonth;
     }
     return no + 1;
   });
@@ -192,13 +159,13 @@ std::optional<reports::DateRange> TakeRange(kernel::Kernel& k, Typed& t) {
 
 // A month MM-YY; none on F1.
 std::optional<reports::DateRange> TakeMonth(kernel::Kernel& k, Typed& t) {
-  if (!TakeDates(k, kMonthFields, t, [](int no) { return no + 1; })) return std::nullopt;
+  if (!TakeDates(k, MonthFields(), t, [](int no) { return no + 1; })) return std::nullopt;
   return reports::MonthRange(reports::FullYear(t.monthYear), t.month);
 }
 
 // A year YY; none on F1.
 std::optional<int> TakeYear(kernel::Kernel& k, Typed& t) {
-  if (!TakeDates(k, kYearFields, t, [](int no) { return no + 1; })) return std::nullopt;
+  if (!TakeDates(k, YearFields(), t, [](int no) { return no + 1; })) return std::nullopt;
   return reports::FullYear(t.year);
 }
 
@@ -215,14 +182,16 @@ void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::strin
   for (;;) {
     for (int r = 0; r < kPageRows; ++r) {
       const int i = page * kPageRows + r;
-      At(k, kFirstRow + r, 1,
-         kernel::PadRight(i < lines ? listing.lines[static_cast<std::size_t>(i)] : "", 80));
+      kernel::PrintAt(
+          k, kFirstRow + r, 1,
+          kernel::PadRight(i < lines ? listing.lines[static_cast<std::size_t>(i)] : "", 80));
     }
     char status[32];
     std::snprintf(status, sizeof status, "PAGE %d OF %d", page + 1, pages);
-    At(k, kStatusRow, 1,
-       kernel::PadRight(std::string(" ") + status, 18) + kernel::PadRight(message, 62));
-    At(k, kKeysRow, 1, kernel::PadRight(printable ? kListKeys : kViewKeys, 79));
+    kernel::PrintAt(
+        k, kStatusRow, 1,
+        kernel::PadRight(std::string(" ") + status, 18) + kernel::PadRight(message, 62));
+    kernel::PrintAt(k, kKeysRow, 1, kernel::PadRight(printable ? kListKeys : kViewKeys, 79));
     k.con.Locate(kKeysRow, 80, false);
     for (;;) {
       const platform::Key key = k.con.ReadKey();
@@ -242,7 +211,7 @@ void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::strin
       }
       if (printable && key.code == k.functionKeys[5]) {
         message = PrintMessage(PrintListing(k.dataDir, listing));
-        At(k, kStatusRow, 19, kernel::PadRight(message, 62));
+        kernel::PrintAt(k, kStatusRow, 19, kernel::PadRight(message, 62));
         k.con.Locate(kKeysRow, 80, false);
       }
     }
@@ -271,11 +240,27 @@ void EditListFunction(kernel::Kernel& k, Typed& t) {
             : reports::CannotReadText(k.dataDir, "THE DATA FILES CANNOT BE READ TO THEIR END"));
 }
 
+// text cut at blanks into rows of at most width characters.
+std::vector<std::string> WrapWords(const std::string& text, std::size_t width) {
+  std::vector<std::string> rows;
+  std::string row;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) {
+    if (!row.empty() && row.size() + 1 + word.size() > width) {
+      rows.push_back(row);
+      row.clear();
+    }
+    row += (row.empty() ? "" : " ") + word.substr(0, width);
+  }
+  if (!row.empty()) rows.push_back(row);
+  return rows;
+}
+
 void ExportFunction(kernel::Kernel& k, Typed& t) {
   kernel::LoadScreen(k, kExportScreen);
   const auto month = TakeMonth(k, t);
   if (!month) return;
-  At(k, kStatusRow, 2, "WRITING THE EXPORT FILES");
+  kernel::PrintAt(k, kStatusRow, 2, "WRITING THE EXPORT FILES");
   // A bar for the reading of the data files, then one for the writing.
   std::optional<platform::ProgressRow> bar;
   reports::ExportStep barStep = reports::ExportStep::kReading;
@@ -306,6 +291,16 @@ void ExportFunction(kernel::Kernel& k, Typed& t) {
         kernel::Plural(r.fireServiceCasualties, "FIRE SERVICE CASUALTY",
                        "FIRE SERVICE CASUALTIES") +
         ", " + kernel::Plural(r.commentSections, "COMMENT SECTION", "COMMENT SECTIONS"));
+    if (r.nerisProblem.empty()) {
+      l.lines.push_back(" NERIS: " + std::to_string(r.nerisWritten) + " WRITTEN, " +
+                        std::to_string(r.nerisLeftOut) + " LEFT OUT, " +
+                        std::to_string(r.nerisDeleted) + " DELETED (SEE THE NERIS REPORT FILE)");
+    } else {
+      // The reason, in the screen's capitals, over as many rows as it takes.
+      std::string text = "NERIS FILES NOT WRITTEN - " + r.nerisProblem;
+      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      for (const std::string& row : WrapWords(text, 76)) l.lines.push_back(" " + row);
+    }
   }
   Pager(k, l, false);
 }
@@ -423,9 +418,8 @@ std::string Run(platform::Session& session) {
   int function = 0;
   for (;;) {
     kernel::LoadScreen(k, kMenuScreen);
-    kernel::ShowKeyLine(k, std::string("1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU") +
-                               (function != 0 ? "  " + kernel::EnterAgain(std::to_string(function))
-                                              : std::string()));
+    kernel::ShowKeyLine(
+        k, kernel::KeysAndEnterAgain("1 TO 5 CHOOSES THE REPORT  F1 MAIN MENU", function, 1, 5));
     for (;;) {
       function =
           static_cast<int>(kernel::InputNumber(k, 15, 30, 1, 1, 5, static_cast<float>(function)));

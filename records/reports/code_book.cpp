@@ -45,26 +45,16 @@ std::string CodeBook::Describe(std::string_view baseKey, int digits, int d1, int
   return {};
 }
 
-std::string CodeBook::DescribePaged(std::string_view firstKey, int pages,
-                                    std::string_view code) const {
-  std::string key(firstKey);
-  for (int page = 0; page < pages && !code.empty(); ++page) {
-    const auto it = tables_.find(key);
-    if (it != tables_.end()) {
-      for (const auto& entry : it->second.entries) {
-        const std::string& c = entry.code;
-        if (c.size() >= code.size() && c.compare(c.size() - code.size(), code.size(), code) == 0) {
-          return entry.description.substr(
-              0, static_cast<std::size_t>(kernel::TrimmedLength(entry.description)));
-        }
-      }
-    }
-    // The next page: the key one more in its last digit (pages are fewer
-    // than ten).
-    if (key.empty() || key.back() < '0' || key.back() >= '9') break;
-    ++key.back();
-  }
-  return {};
+std::string CodeBook::DescribePaged(const records::PagedTable& table, std::string_view code) const {
+  const records::CodeEntry* entry = records::FindPagedCode(
+      [this](std::string_view key) -> const records::CodeTable* {
+        const auto it = tables_.find(key);
+        return it != tables_.end() ? &it->second : nullptr;
+      },
+      table, code);
+  if (entry == nullptr) return {};
+  return entry->description.substr(
+      0, static_cast<std::size_t>(kernel::TrimmedLength(entry->description)));
 }
 
 }  // namespace reports

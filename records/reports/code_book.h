@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/code_pages.h"
 #include "records/master_table.h"
 
 namespace reports {
@@ -26,12 +27,10 @@ class CodeBook {
   // entry validates it. "" when that table is missing or does not hold it.
   std::string Describe(std::string_view baseKey, int digits, int d1, int d2 = 0, int d3 = 0) const;
 
-  // The description of code (its characters as entered, "41") from a table
-  // that runs over several pages: the table with key firstKey and the keys
-  // after it, one more each (pages keys in turn), from the first page that
-  // holds the code; "" when none does. The pages are looked up by their own
-  // keys, never by keys derived from the code's digits.
-  std::string DescribePaged(std::string_view firstKey, int pages, std::string_view code) const;
+  // The description, without trailing blanks, of code (its characters as
+  // entered, "41") from a table that runs over several pages
+  // (records::FindPagedCode); "" when no page holds it.
+  std::string DescribePaged(const records::PagedTable& table, std::string_view code) const;
 
   std::size_t Size() const { return tables_.size(); }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "records/code_keys.h"
 #include "records/reports/code_book.h"
 #include "records/reports/incident_scan.h"
 #include "records/reports/report_date.h"
@@ -121,8 +122,8 @@ std::optional<double> Median(std::vector<int> values);
 std::optional<int> Percentile90(std::vector<int> values);
 
 // The situation found, property use and action taken tables.
-inline constexpr std::string_view kSituationTable = "1052100";
-inline constexpr std::string_view kActionTable = "1061100";
-inline constexpr std::string_view kPropertyTable = "1091000";
+inline constexpr std::string_view kSituationTable = records::code_keys::kSituationFound;
+inline constexpr std::string_view kActionTable = records::code_keys::kActionTaken;
+inline constexpr std::string_view kPropertyTable = records::code_keys::kFixedPropertyUse;
 
 }  // namespace reports

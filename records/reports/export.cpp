@@ -14,14 +14,18 @@
 #include "kernel/text.h"
 #include "platform/output_file.h"
 #include "records/civilian_casualty.h"
+#include "records/code_keys.h"
 #include "records/comment.h"
 #include "records/fire_service_casualty.h"
 #include "records/incident.h"
 #include "records/reports/incident_scan.h"
+#include "records/reports/neris_export.h"
 
 namespace reports {
 
 namespace {
+
+namespace keys = records::code_keys;
 
 // Objects keep their members in the order of the CSV columns.
 using json = nlohmann::ordered_json;
@@ -160,17 +164,18 @@ const Columns<IncidentRecord>& IncidentTable() {
                    const int m = ResponseMinutes(r);
                    return m < 0 ? Value{"", true} : Number(m);
                  }});
-    AddCode<R>(c, "situation_found", "type of situation found", "1052100",
+    AddCode<R>(c, "situation_found", "type of situation found", keys::kSituationFound,
                DIGITS(R, r.situationFound1, r.situationFound2));
-    AddCode<R>(c, "action_taken", "type of action taken", "1061100", DIGITS(R, r.actionTaken));
+    AddCode<R>(c, "action_taken", "type of action taken", keys::kActionTaken,
+               DIGITS(R, r.actionTaken));
     c.push_back({"mutual_aid", "R received, G given, blank none", FIELD_TEXT(R, mutualAid)});
     c.push_back(
         {"mutual_aid_description", "RECEIVED, GIVEN or blank", [](const R& r, const CodeBook&) {
            return Value{r.mutualAid == "R" ? "RECEIVED" : r.mutualAid == "G" ? "GIVEN" : "", false};
          }});
-    AddCode<R>(c, "fixed_property_use", "fixed property use", "1091000",
+    AddCode<R>(c, "fixed_property_use", "fixed property use", keys::kFixedPropertyUse,
                DIGITS(R, r.propertyUse1, r.propertyUse2, r.propertyUse3));
-    AddCode<R>(c, "ignition_factor", "ignition factor", "1123100",
+    AddCode<R>(c, "ignition_factor", "ignition factor", keys::kIgnitionFactor,
                DIGITS(R, r.ignitionFactor1, r.ignitionFactor2));
     c.push_back({"address", "address of the incident", FIELD_TEXT(R, address)});
     c.push_back({"zip_code", "ZIP code", [](const R& r, const CodeBook&) {
@@ -192,7 +197,8 @@ const Columns<IncidentRecord>& IncidentTable() {
         {"owner_telephone", "owner telephone AAA-EEE-NNNN", [](const R& r, const CodeBook&) {
            return Phone(r.ownerArea, r.ownerExchange, r.ownerNumber);
          }});
-    AddCode<R>(c, "method_of_alarm", "method of alarm", "1051100", DIGITS(R, r.alarmMethod));
+    AddCode<R>(c, "method_of_alarm", "method of alarm", keys::kMethodOfAlarm,
+               DIGITS(R, r.alarmMethod));
     c.push_back({"inspection_district", "complaint/inspection district", FIELD_TEXT(R, district)});
     c.push_back({"shift", "shift", FIELD_TEXT(R, shift)});
     c.push_back({"number_of_alarms", "number of alarms", FIELD_NUMBER(R, alarmCount)});
@@ -221,8 +227,8 @@ const Columns<IncidentRecord>& IncidentTable() {
                  FIELD_NUMBER(R, fatalitiesFireService)});
     c.push_back({"fatalities_other", "incident-related fatalities, other",
                  FIELD_NUMBER(R, fatalitiesOther)});
-    AddCode<R>(c, "complex", "complex", "1085100", DIGITS(R, r.complex1, r.complex2));
-    AddCode<R>(c, "mobile_property_type", "mobile property type", "1092100",
+    AddCode<R>(c, "complex", "complex", keys::kComplex, DIGITS(R, r.complex1, r.complex2));
+    AddCode<R>(c, "mobile_property_type", "mobile property type", keys::kMobilePropertyType,
                DIGITS(R, r.mobileProperty1, r.mobileProperty2));
     c.push_back(
         {"mobile_property_year", "mobile property year (two digits)", FIELD_NUMBER(R, mobileYear)});
@@ -232,19 +238,20 @@ const Columns<IncidentRecord>& IncidentTable() {
         {"mobile_property_serial", "mobile property serial number", FIELD_TEXT(R, mobileSerial)});
     c.push_back({"mobile_property_licence", "mobile property licence number",
                  FIELD_TEXT(R, mobileLicence)});
-    AddCode<R>(c, "area_of_origin", "area of origin", "1101100",
+    AddCode<R>(c, "area_of_origin", "area of origin", keys::kAreaOfOrigin,
                DIGITS(R, r.areaOfOrigin1, r.areaOfOrigin2));
-    AddCode<R>(c, "equipment_involved", "equipment involved in ignition", "1111100",
+    AddCode<R>(c, "equipment_involved", "equipment involved in ignition", keys::kEquipmentInvolved,
                DIGITS(R, r.equipmentInvolved1, r.equipmentInvolved2));
-    AddCode<R>(c, "form_of_heat", "form of heat of ignition", "1112100",
+    AddCode<R>(c, "form_of_heat", "form of heat of ignition", keys::kFormOfHeat,
                DIGITS(R, r.formOfHeat1, r.formOfHeat2));
-    AddCode<R>(c, "material_ignited_type", "type of material ignited", "1121100",
+    AddCode<R>(c, "material_ignited_type", "type of material ignited", keys::kTypeOfMaterialIgnited,
                DIGITS(R, r.materialType1, r.materialType2));
-    AddCode<R>(c, "material_ignited_form", "form of material ignited", "1122100",
+    AddCode<R>(c, "material_ignited_form", "form of material ignited", keys::kFormOfMaterial,
                DIGITS(R, r.materialForm1, r.materialForm2));
-    AddCode<R>(c, "method_of_extinguishment", "method of extinguishment", "1181100",
-               DIGITS(R, r.extinguishment));
-    AddCode<R>(c, "level_of_origin", "level of origin", "1102100", DIGITS(R, r.levelOfOrigin));
+    AddCode<R>(c, "method_of_extinguishment", "method of extinguishment",
+               keys::kMethodOfExtinguishment, DIGITS(R, r.extinguishment));
+    AddCode<R>(c, "level_of_origin", "level of origin", keys::kLevelOfOrigin,
+               DIGITS(R, r.levelOfOrigin));
     c.push_back({"estimated_loss", "estimated dollar loss (empty when the section was never saved)",
                  [](const R& r, const CodeBook&) {
                    return Number(static_cast<long>(records::EstimatedLoss(r)));
@@ -254,20 +261,24 @@ const Columns<IncidentRecord>& IncidentTable() {
     c.push_back({"equipment_make", "equipment make", FIELD_TEXT(R, equipmentMake)});
     c.push_back({"equipment_model", "equipment model", FIELD_TEXT(R, equipmentModel)});
     c.push_back({"equipment_serial", "equipment serial number", FIELD_TEXT(R, equipmentSerial)});
-    AddCode<R>(c, "number_of_stories", "number of stories", "1103100", DIGITS(R, r.stories));
-    AddCode<R>(c, "construction_type", "construction type", "1132100",
+    AddCode<R>(c, "number_of_stories", "number of stories", keys::kNumberOfStories,
+               DIGITS(R, r.stories));
+    AddCode<R>(c, "construction_type", "construction type", keys::kConstructionType,
                DIGITS(R, r.constructionType));
-    AddCode<R>(c, "flame_damage", "extent of flame damage", "1141100", DIGITS(R, r.flameDamage));
-    AddCode<R>(c, "smoke_damage", "extent of smoke damage", "1142100", DIGITS(R, r.smokeDamage));
-    AddCode<R>(c, "detector_performance", "detector performance", "1152100",
+    AddCode<R>(c, "flame_damage", "extent of flame damage", keys::kFlameDamage,
+               DIGITS(R, r.flameDamage));
+    AddCode<R>(c, "smoke_damage", "extent of smoke damage", keys::kSmokeDamage,
+               DIGITS(R, r.smokeDamage));
+    AddCode<R>(c, "detector_performance", "detector performance", keys::kDetectorPerformance,
                DIGITS(R, r.detectorPerformance));
-    AddCode<R>(c, "sprinkler_performance", "sprinkler performance", "1153100",
+    AddCode<R>(c, "sprinkler_performance", "sprinkler performance", keys::kSprinklerPerformance,
                DIGITS(R, r.sprinklerPerformance));
-    AddCode<R>(c, "smoke_material_type", "type of material generating most smoke", "1171100",
-               DIGITS(R, r.smokeMaterialType1, r.smokeMaterialType2));
-    AddCode<R>(c, "smoke_travel", "avenue of smoke travel", "1172100", DIGITS(R, r.smokeTravel));
-    AddCode<R>(c, "smoke_material_form", "form of material generating most smoke", "1122100",
-               DIGITS(R, r.smokeMaterialForm1, r.smokeMaterialForm2));
+    AddCode<R>(c, "smoke_material_type", "type of material generating most smoke",
+               keys::kSmokeMaterialType, DIGITS(R, r.smokeMaterialType1, r.smokeMaterialType2));
+    AddCode<R>(c, "smoke_travel", "avenue of smoke travel", keys::kSmokeTravel,
+               DIGITS(R, r.smokeTravel));
+    AddCode<R>(c, "smoke_material_form", "form of material generating most smoke",
+               keys::kFormOfMaterial, DIGITS(R, r.smokeMaterialForm1, r.smokeMaterialForm2));
     c.push_back({"civilian_casualty_count", "civilian casualty reports counted on the report",
                  FIELD_NUMBER(R, civilianCasualties)});
     c.push_back({"fire_service_casualty_count",
@@ -346,20 +357,23 @@ const Columns<Casualty<CivilianCasualty>>& CivilianTable() {
                 {{1, "INJURY"}, {2, "DEATH"}});
     AddNamed<C>(c, "affiliation", "affiliation", [](const C& x) { return x.rec.affiliation; },
                 {{2, "OTHER EMER PERSON"}, {3, "CIVILIAN"}});
-    AddCode<C>(c, "familiarity", "familiarity with structure", "2041100",
+    AddCode<C>(c, "familiarity", "familiarity with structure", keys::kFamiliarity,
                DIGITS(C, r.rec.familiarity));
-    AddCode<C>(c, "location_at_ignition", "location at ignition", "2042100",
+    AddCode<C>(c, "location_at_ignition", "location at ignition", keys::kLocationAtIgnition,
                DIGITS(C, r.rec.locationAtIgnition));
-    AddCode<C>(c, "condition_before_injury", "condition before injury", "2043100",
-               DIGITS(C, r.rec.conditionBefore));
-    AddCode<C>(c, "condition_preventing_escape", "condition preventing escape", "2051100",
-               DIGITS(C, r.rec.conditionPreventing));
-    AddCode<C>(c, "activity", "activity at time of injury", "2052100", DIGITS(C, r.rec.activity));
-    AddCode<C>(c, "cause_of_injury", "cause of injury", "2053100", DIGITS(C, r.rec.causeOfInjury));
-    AddCode<C>(c, "nature_of_injury", "nature of injury", "2061100",
+    AddCode<C>(c, "condition_before_injury", "condition before injury",
+               keys::kConditionBeforeInjury, DIGITS(C, r.rec.conditionBefore));
+    AddCode<C>(c, "condition_preventing_escape", "condition preventing escape",
+               keys::kConditionPreventingEscape, DIGITS(C, r.rec.conditionPreventing));
+    AddCode<C>(c, "activity", "activity at time of injury", keys::kCivilianActivity,
+               DIGITS(C, r.rec.activity));
+    AddCode<C>(c, "cause_of_injury", "cause of injury", keys::kCivilianCause,
+               DIGITS(C, r.rec.causeOfInjury));
+    AddCode<C>(c, "nature_of_injury", "nature of injury", keys::kNatureOfInjury,
                DIGITS(C, r.rec.natureOfInjury));
-    AddCode<C>(c, "part_of_body", "part of body injured", "2062100", DIGITS(C, r.rec.partOfBody));
-    AddCode<C>(c, "disposition", "disposition", "2063100", DIGITS(C, r.rec.disposition));
+    AddCode<C>(c, "part_of_body", "part of body injured", keys::kPartOfBodyInjured,
+               DIGITS(C, r.rec.partOfBody));
+    AddCode<C>(c, "disposition", "disposition", keys::kDisposition, DIGITS(C, r.rec.disposition));
     c.push_back({"see_additional_report", "Y or N", FIELD_TEXT(C, rec.seeAdditional)});
     return c;
   }();
@@ -389,44 +403,54 @@ const Columns<Casualty<FireServiceCasualty>>& FireServiceTable() {
     c.push_back({"time_of_injury", "time of injury HH:MM",
                  [](const C& x, const CodeBook&) { return Time(x.rec.injuryTime); }});
     c.push_back({"name", "name", FIELD_TEXT(C, rec.name)});
-    AddCode<C>(c, "type_of_casualty", "type of casualty", "3020100", DIGITS(C, r.rec.type));
+    AddCode<C>(c, "type_of_casualty", "type of casualty", keys::kCasualtyType,
+               DIGITS(C, r.rec.type));
     c.push_back({"age", "age in years", FIELD_NUMBER(C, rec.age)});
     c.push_back({"sex", "M or F", FIELD_TEXT(C, rec.sex)});
-    AddCode<C>(c, "severity", "case severity", "3030100", DIGITS(C, r.rec.severity));
+    AddCode<C>(c, "severity", "case severity", keys::kCaseSeverity, DIGITS(C, r.rec.severity));
     c.push_back(
         {"primary_symptom", "primary apparent symptom (code)", [](const C& x, const CodeBook&) {
            return Value{Zero(x.rec.symptom, 2), false};
          }});
-    c.push_back({"primary_symptom_description",
-                 "primary apparent symptom: description from the symptom pages",
-                 [](const C& x, const CodeBook& book) {
-                   // Eight pages of ten codes, 3030200 to 3030207.
-                   return Value{book.DescribePaged("3030200", 8, Zero(x.rec.symptom, 2)), false};
-                 }});
-    AddCode<C>(c, "part_of_body", "primary part of body", "3040100",
+    c.push_back(
+        {"primary_symptom_description",
+         "primary apparent symptom: description from the symptom pages",
+         [](const C& x, const CodeBook& book) {
+           return Value{book.DescribePaged(records::SymptomPages(), Zero(x.rec.symptom, 2)), false};
+         }});
+    AddCode<C>(c, "part_of_body", "primary part of body", keys::kPrimaryPartOfBody,
                DIGITS(C, r.rec.bodyPart1, r.rec.bodyPart2));
-    AddCode<C>(c, "taken_to", "patient taken to", "3040200", DIGITS(C, r.rec.takenTo));
-    AddCode<C>(c, "assignment", "assignment", "3050100", DIGITS(C, r.rec.assignment));
-    AddCode<C>(c, "responses_prior", "number of responses prior to injury", "3050200",
+    AddCode<C>(c, "taken_to", "patient taken to", keys::kPatientTakenTo, DIGITS(C, r.rec.takenTo));
+    AddCode<C>(c, "assignment", "assignment", keys::kAssignment, DIGITS(C, r.rec.assignment));
+    AddCode<C>(c, "responses_prior", "number of responses prior to injury", keys::kResponsesPrior,
                DIGITS(C, r.rec.responses));
-    AddCode<C>(c, "physical_condition", "physical condition", "3050300",
+    AddCode<C>(c, "physical_condition", "physical condition", keys::kPhysicalCondition,
                DIGITS(C, r.rec.physicalCondition));
-    AddCode<C>(c, "status_before_alarm", "status before alarm", "3050400",
+    AddCode<C>(c, "status_before_alarm", "status before alarm", keys::kStatusBeforeAlarm,
                DIGITS(C, r.rec.statusBeforeAlarm));
-    AddCode<C>(c, "activity", "fire fighter activity", "3060100",
+    AddCode<C>(c, "activity", "fire fighter activity", keys::kFireFighterActivity,
                DIGITS(C, r.rec.activity1, r.rec.activity2));
-    AddCode<C>(c, "where_injury_occurred", "where injury occurred", "3060200",
+    AddCode<C>(c, "where_injury_occurred", "where injury occurred", keys::kWhereInjuryOccurred,
                DIGITS(C, r.rec.where1, r.rec.where2));
     c.push_back({"cause_of_injury", "cause of fire fighter injury (three characters)",
                  [](const C& x, const CodeBook&) {
-                   return Value{std::to_string(x.rec.cause1 % 10) + Zero(x.rec.cause2, 2), false};
+                   return Value{records::CauseCode(x.rec.cause1, x.rec.cause2), false};
+                 }});
+    c.push_back({"cause_of_injury_description",
+                 "cause of fire fighter injury: description of the whole code from the cause "
+                 "pages of its first digit",
+                 [](const C& x, const CodeBook& book) {
+                   return Value{book.DescribePaged(records::CausePages(x.rec.cause1),
+                                                   records::CauseCode(x.rec.cause1, x.rec.cause2)),
+                                false};
                  }});
     c.push_back({"cause_of_injury_group_description",
                  "cause of fire fighter injury: description of its first digit",
                  [](const C& x, const CodeBook& book) {
-                   return Value{book.Describe("3070100", 1, x.rec.cause1), false};
+                   return Value{book.Describe(keys::kFireFighterCause, 1, x.rec.cause1), false};
                  }});
-    AddCode<C>(c, "medical_care", "medical care provided", "3070200", DIGITS(C, r.rec.medicalCare));
+    AddCode<C>(c, "medical_care", "medical care provided", keys::kMedicalCare,
+               DIGITS(C, r.rec.medicalCare));
     // The protective equipment: worn, status and type of problem, each a
     // code of its own table (face protection and gloves have no status; the
     // problem of the breathing apparatus has two digits).
@@ -434,41 +458,42 @@ const Columns<Casualty<FireServiceCasualty>>& FireServiceTable() {
     struct Gear {
       const char* name;
       const char* meaning;
-      int wornTable, statusTable, problemTable;
+      std::string_view wornTable, statusTable, problemTable;  // statusTable "": no status
       int F::*worn;
       int F::*status;   // nullptr: no status
       int F::*problem;  // nullptr: the two-digit problem of the breathing apparatus
     };
     for (const Gear& g : {
-             Gear{"coat", "protective coat", 3080100, 3080200, 3080300, &F::coatWorn,
-                  &F::coatStatus, &F::coatProblem},
-             Gear{"trousers", "protective trousers", 3090100, 3090200, 3090300, &F::trousersWorn,
-                  &F::trousersStatus, &F::trousersProblem},
-             Gear{"boots", "boots/shoes", 3100100, 3100200, 3100300, &F::bootsWorn, &F::bootsStatus,
-                  &F::bootsProblem},
-             Gear{"helmet", "helmet", 3110100, 3110200, 3110300, &F::helmetWorn, &F::helmetStatus,
-                  &F::helmetProblem},
-             Gear{"face_protection", "face protection", 3120100, 0, 3120200, &F::faceWorn, nullptr,
-                  &F::faceProblem},
-             Gear{"breathing_apparatus", "breathing apparatus", 3130100, 3130200, 3130300,
-                  &F::breathingWorn, &F::breathingStatus, nullptr},
-             Gear{"gloves", "gloves", 3140100, 0, 3140300, &F::glovesWorn, nullptr,
-                  &F::glovesProblem},
-             Gear{"special_equipment", "special equipment", 3150100, 3150200, 3150300,
-                  &F::specialWorn, &F::specialStatus, &F::specialProblem},
+             Gear{"coat", "protective coat", keys::kCoatWorn, keys::kCoatStatus, keys::kCoatProblem,
+                  &F::coatWorn, &F::coatStatus, &F::coatProblem},
+             Gear{"trousers", "protective trousers", keys::kTrousersWorn, keys::kTrousersStatus,
+                  keys::kTrousersProblem, &F::trousersWorn, &F::trousersStatus,
+                  &F::trousersProblem},
+             Gear{"boots", "boots/shoes", keys::kBootsWorn, keys::kBootsStatus, keys::kBootsProblem,
+                  &F::bootsWorn, &F::bootsStatus, &F::bootsProblem},
+             Gear{"helmet", "helmet", keys::kHelmetWorn, keys::kHelmetStatus, keys::kHelmetProblem,
+                  &F::helmetWorn, &F::helmetStatus, &F::helmetProblem},
+             Gear{"face_protection", "face protection", keys::kFaceWorn, "", keys::kFaceProblem,
+                  &F::faceWorn, nullptr, &F::faceProblem},
+             Gear{"breathing_apparatus", "breathing apparatus", keys::kBreathingWorn,
+                  keys::kBreathingStatus, keys::kBreathingProblem, &F::breathingWorn,
+                  &F::breathingStatus, nullptr},
+             Gear{"gloves", "gloves", keys::kGlovesWorn, "", keys::kGlovesProblem, &F::glovesWorn,
+                  nullptr, &F::glovesProblem},
+             Gear{"special_equipment", "special equipment", keys::kSpecialWorn,
+                  keys::kSpecialStatus, keys::kSpecialProblem, &F::specialWorn, &F::specialStatus,
+                  &F::specialProblem},
          }) {
       const std::string n = g.name, m = g.meaning;
       auto one = [](int F::*member) {
         return [member](const C& x) { return std::vector<int>{x.rec.*member}; };
       };
-      AddCode<C>(c, n + "_worn", m + " worn", std::to_string(g.wornTable), one(g.worn));
-      if (g.status)
-        AddCode<C>(c, n + "_status", m + " status", std::to_string(g.statusTable), one(g.status));
+      AddCode<C>(c, n + "_worn", m + " worn", g.wornTable, one(g.worn));
+      if (g.status) AddCode<C>(c, n + "_status", m + " status", g.statusTable, one(g.status));
       if (g.problem) {
-        AddCode<C>(c, n + "_problem", m + " type of problem", std::to_string(g.problemTable),
-                   one(g.problem));
+        AddCode<C>(c, n + "_problem", m + " type of problem", g.problemTable, one(g.problem));
       } else {
-        AddCode<C>(c, n + "_problem", m + " type of problem", std::to_string(g.problemTable),
+        AddCode<C>(c, n + "_problem", m + " type of problem", g.problemTable,
                    DIGITS(C, r.rec.breathingProblem1, r.rec.breathingProblem2));
       }
     }
@@ -620,7 +645,7 @@ std::string ExportStem(const DateRange& range) {
 }
 
 ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range,
-                         const ExportProgress& progress) {
+                         const ExportProgress& progress, ExportParts parts) {
   ExportResult result;
   const CodeBook book = CodeBook::Load(dir);
 
@@ -701,6 +726,31 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   }
 
   const std::string stem = ExportStem(range);
+  // The NERIS submissions of the same records, committed with the others.
+  NerisOutput neris;
+  if (parts != ExportParts::kWithoutNeris) {
+    neris = WriteNerisFiles(dir, stem, {incidents, civilians, fireService, comments},
+                            InstalledNerisData());
+    result.nerisWritten = neris.counts.written;
+    result.nerisLeftOut = neris.counts.leftOut;
+    result.nerisDeleted = neris.counts.deleted;
+    result.nerisProblem = neris.problem;
+    if (parts == ExportParts::kNerisOnly) {
+      if (!neris.written) {
+        result.error = neris.problem;
+        return result;
+      }
+      for (platform::OutputFile* file : {&neris.jsonl, &neris.report}) {
+        if (!file->Commit()) {
+          result.error = "EXPORT FILES CANNOT BE WRITTEN";
+          return result;
+        }
+        result.files.push_back(file->Path());
+      }
+      result.ok = true;
+      return result;
+    }
+  }
   CsvFile incidentCsv, civilianCsv, fireServiceCsv, commentCsv;
   platform::OutputFile jsonl;
   if (!incidentCsv.Start(dir, stem + "-incidents.csv") ||
@@ -767,8 +817,13 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     result.error = "EXPORT FILES CANNOT BE WRITTEN";
     return result;
   }
-  for (platform::OutputFile* file : {&incidentCsv.File(), &civilianCsv.File(),
-                                     &fireServiceCsv.File(), &commentCsv.File(), &jsonl}) {
+  std::vector<platform::OutputFile*> outputs = {&incidentCsv.File(), &civilianCsv.File(),
+                                                &fireServiceCsv.File(), &commentCsv.File(), &jsonl};
+  if (neris.written) {
+    outputs.push_back(&neris.jsonl);
+    outputs.push_back(&neris.report);
+  }
+  for (platform::OutputFile* file : outputs) {
     if (!file->Commit()) {
       result.error = "EXPORT FILES CANNOT BE WRITTEN";
       return result;

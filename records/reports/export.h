@@ -8,6 +8,9 @@
 //   <stem>-comments.csv                one row per comment page-section
 //   <stem>.jsonl                       one incident per line, its casualties
 //                                      and comments nested in it
+//   <stem>-neris.jsonl                 one NERIS incident submission per
+//                                      report, with <stem>-neris-report.txt
+//                                      (records/reports/neris_export.h)
 //
 // <stem> is the month ("2026-03") or the range ("2026-03-01_2026-03-15").
 // The CSV files have a header row, every field quoted (RFC 4180) and CRLF
@@ -54,7 +57,17 @@ struct ExportResult {
   long civilianCasualties = 0;
   long fireServiceCasualties = 0;
   long commentSections = 0;
+  // The NERIS submissions: written, reports left out and reports deleted,
+  // or why the NERIS files were not written (settings not set, ...).
+  long nerisWritten = 0;
+  long nerisLeftOut = 0;
+  long nerisDeleted = 0;
+  std::string nerisProblem;
 };
+
+// Which files an export writes: all of them, the CSV and JSON Lines files
+// without the NERIS ones, or the NERIS files alone.
+enum class ExportParts { kAll, kWithoutNeris, kNerisOnly };
 
 // "2026-03" for a whole month, otherwise "2026-03-01_2026-03-15".
 std::string ExportStem(const DateRange& range);
@@ -73,9 +86,13 @@ using ExportProgress = std::function<void(ExportStep step, long done, long total
 // Writes the export of the incident records dated in range (reports, change
 // and delete transactions) and of the casualty and comment records of their
 // report keys, and, after them, of every delete transaction that waits to be
-// sent (PendingDeleteImage), which has no casualties or comments.
+// sent (PendingDeleteImage), which has no casualties or comments. With the
+// NERIS files (kAll) an export whose NERIS files cannot be made (settings not
+// set) still writes the others and says why in nerisProblem; kNerisOnly fails
+// then.
 ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range,
-                         const ExportProgress& progress = {});
+                         const ExportProgress& progress = {},
+                         ExportParts parts = ExportParts::kAll);
 
 // A two-digit birth year read as the latest year ending in those digits that
 // is not after the year of the incident (a person of 80 is born in 19YY even

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "kernel/constants.h"
 #include "tests/kernel/kernel_fixture.h"
@@ -114,6 +115,22 @@ TEST(LoadScreen, AScreenNumberOutsideTheTableGivesAnEmptyScreen) {
   }
 }
 
+TEST(ShowScreenTexts, PaintsAPartOverTheScreenAndLeavesTheLoadedScreenAsItWas) {
+  KernelFixture f(kernel::Variant::B, ThreeScreens());
+  kernel::LoadScreen(f.k, 1);
+  kernel::ShowScreenTexts(f.k, 2);
+  // Screen 1 stays painted and counted; screen 2 stands on it.
+  EXPECT_TRUE(TextAt(f.vc, 2, 10, "FIRST SCREEN"));
+  EXPECT_TRUE(RowIs(f.vc, 12, std::string(29, ' ') + "NOTICE"));
+  EXPECT_EQ(f.k.ntext, 3);
+  EXPECT_EQ(f.k.nfields, 3);
+  EXPECT_EQ(f.k.shownTexts.size(), 3u);
+  // A number outside the table paints nothing.
+  for (int screenNo : {0, 4, -1}) kernel::ShowScreenTexts(f.k, screenNo);
+  EXPECT_TRUE(TextAt(f.vc, 2, 10, "FIRST SCREEN"));
+  EXPECT_TRUE(RowIs(f.vc, 13, ""));
+}
+
 TEST(ShowMessage, PrintsOnRow24AndLeavesTheTailOfALongerMessage) {
   KernelFixture f;
   kernel::ShowMessage(f.k, "REPORT NOT ON FILE");
@@ -184,3 +201,25 @@ TEST(ClearMessageBox, BlanksRows16To21Only) {
 }
 
 }  // namespace
+
+// A key line too long for its 80 columns keeps every key, each with the first
+// word of what it does; texts that name no key stay whole.
+TEST(FitKeyLine, ALineTooLongNamesEveryKeyWithOneWord) {
+  const std::string paged =
+      "F3 CODE LIST  F5 NEXT PAGE  F6 PRIOR PAGE  F1 LEAVE  F2 CONFIRM  F4 SKIP  BACKSPACE "
+      "PREVIOUS FIELD";
+  for (const auto& [keys, shown] : {
+           std::pair<std::string, std::string>{"", ""},
+           {"F1 LEAVE  BACKSPACE PREVIOUS FIELD", "F1 LEAVE  BACKSPACE PREVIOUS FIELD"},
+           {paged, "F3 CODE  F5 NEXT  F6 PRIOR  F1 LEAVE  F2 CONFIRM  F4 SKIP  BACKSPACE PREVIOUS"},
+           {"TYPE THE NAME OF THE CHIEF OFFICER IN CHARGE OF THE INCIDENT  F1 LEAVE THE SCREEN "
+            "NOW  ENTER = 12 AGAIN",
+            "TYPE THE NAME OF THE CHIEF OFFICER IN CHARGE OF THE INCIDENT  F1 LEAVE  ENTER = 12 "
+            "AGAIN"},
+       }) {
+    EXPECT_EQ(kernel::FitKeyLine(keys), shown) << keys;
+  }
+  // Exactly 80 columns fit as they stand.
+  const std::string eighty = "F1 LEAVE  " + std::string(70, 'X');
+  EXPECT_EQ(kernel::FitKeyLine(eighty), eighty);
+}

@@ -100,6 +100,18 @@ TEST(ReliedCodes, EveryReliedCodeIsInTheShippedTablesAndIsRefused) {
   EXPECT_EQ(maintenance::CheckDescriptionChange(*alarm, 4, "RADIO OR CELL PHONE"), "");
 }
 
+TEST(ReliedCodes, ThePagedTablesAreTheSymptomPagesAndTheCausePages) {
+  struct Case {
+    std::string key;
+    bool paged;
+  };
+  for (const Case& c : {Case{"3030200", true}, Case{"3030207", true}, Case{"3030208", false},
+                        Case{"30701X0", true}, Case{"3070111", true}, Case{"3070190", true},
+                        Case{"3070100", false}, Case{"3030100", false}, Case{"1052100", false}}) {
+    EXPECT_EQ(records::IsPagedTable(c.key), c.paged) << c.key;
+  }
+}
+
 TEST(CodeTableChanges, AnAdditionIsCheckedAgainstTheTable) {
   const records::CodeTable two = Table("1052110", {{"11", "STRUCTURE FIRE"}, {"12", "OUTSIDE"}});
   std::vector<std::pair<std::string, std::string>> ten;

@@ -200,6 +200,8 @@ void WriteCasualties(const TempDir& dir) {
   f.type = 1;
   f.severity = 2;
   f.symptom = 41;
+  f.cause1 = 1;
+  f.cause2 = 12;
   f.transactionType = " ";
   dir.Write("KVR04004.DAT", records::PackFireServiceCasualty(f));
 }
@@ -242,6 +244,9 @@ void WriteReportTables(const TempDir& dir) {
                {"1091590", {{"599", "BUSINESS OFFICE"}}},
                {"3030200", {{"10", "SMOKE INHALATION"}, {"11", "BURNS"}}},
                {"3030203", {{"41", "FRACTURE"}}},
+               {"3070100", {{"1", "FELL, SLIPPED, JUMPED"}}},
+               {"3070110", {{"100", "FALL, INSUFF INFO"}}},
+               {"3070111", {{"112", "SLIPPED ON ICE, SNOW"}}},
            });
 }
 

@@ -34,6 +34,14 @@ bool TempDir::Exists(std::string_view name) const {
   return std::filesystem::exists(path_ / std::string(name));
 }
 
+void TempDir::CopyFrom(const TempDir& other) const {
+  for (const auto& entry : std::filesystem::directory_iterator(other.path_)) {
+    std::filesystem::copy(entry.path(), path_ / entry.path().filename(),
+                          std::filesystem::copy_options::overwrite_existing |
+                              std::filesystem::copy_options::recursive);
+  }
+}
+
 std::string TempDir::Record(std::string_view name, int recordLength, long n) const {
   const std::string all = Read(name);
   const std::size_t start =

@@ -20,6 +20,9 @@ class TempDir {
   std::string Read(std::string_view name) const;
   void Write(std::string_view name, std::string_view bytes) const;
   bool Exists(std::string_view name) const;
+  // Puts a copy of every file of other here, in place of a file of the same
+  // name: a directory made once serves many runs.
+  void CopyFrom(const TempDir& other) const;
   // Record n (from 1) of a file of fixed record length, or "" past the end.
   std::string Record(std::string_view name, int recordLength, long n) const;
 

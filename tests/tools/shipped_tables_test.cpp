@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/code_keys.h"
 #include "records/master_table.h"
 #include "tests/support/temp_dir.h"
 #include "tools/code_tables.h"
@@ -401,6 +402,95 @@ TEST_F(ShippedTables, CodesMeanWhatTheEditChecksAndScreensSay) {
       }
     }
   }
+}
+
+TEST_F(ShippedTables, EachNamedKeyIsTheTableItsNameSays) {
+  // The programs name the code tables by the constants of
+  // records/code_keys.h: each one is the shipped table of that title, so a
+  // key written wrong there (or two constants swapped) is found here.
+  namespace keys = records::code_keys;
+  const struct {
+    std::string_view key;
+    const char* title;
+  } cases[] = {
+      {keys::kMethodOfAlarm, "METHOD OF ALARM FROM PUBLIC"},
+      {keys::kSituationFound, "TYPE OF SITUATION FOUND"},
+      {keys::kActionTaken, "TYPE OF ACTION TAKEN"},
+      {keys::kFixedPropertyUse, "FIXED PROPERTY USE"},
+      {keys::kIgnitionFactor, "IGNITION FACTOR"},
+      {keys::kComplex, "COMPLEX"},
+      {keys::kMobilePropertyType, "MOBILE PROPERTY TYPE"},
+      {keys::kAreaOfOrigin, "AREA OF ORIGIN"},
+      {keys::kLevelOfOrigin, "LEVEL OF ORIGIN"},
+      {keys::kEquipmentInvolved, "EQUIPMENT INVOLVED IN IGNITION"},
+      {keys::kFormOfHeat, "FORM OF HEAT OF IGNITION"},
+      {keys::kTypeOfMaterialIgnited, "TYPE OF MATERIAL IGNITED"},
+      {keys::kFormOfMaterial, "FORM OF MATERIAL IGNITED"},
+      {keys::kMethodOfExtinguishment, "METHOD OF EXTINGUISHMENT"},
+      {keys::kNumberOfStories, "NUMBER OF STORIES"},
+      {keys::kConstructionType, "CONSTRUCTION TYPE"},
+      {keys::kFlameDamage, "EXTENT OF FLAME DAMAGE"},
+      {keys::kSmokeDamage, "EXTENT OF SMOKE DAMAGE"},
+      {keys::kDetectorPerformance, "DETECTOR PERFORMANCE"},
+      {keys::kSprinklerPerformance, "SPRINKLER PERFORMANCE"},
+      {keys::kSmokeMaterialType, "MATERIAL GENERATING MOST SMOKE"},
+      {keys::kSmokeTravel, "AVENUE OF SMOKE TRAVEL"},
+      {keys::kFamiliarity, "FAMILIARITY WITH STRUCTURE"},
+      {keys::kLocationAtIgnition, "LOCATION AT IGNITION"},
+      {keys::kConditionBeforeInjury, "CONDITION BEFORE INJURY"},
+      {keys::kConditionPreventingEscape, "CONDITION PREVENTING ESCAPE"},
+      {keys::kCivilianActivity, "ACTIVITY AT TIME OF INJURY"},
+      {keys::kCivilianCause, "CAUSE OF INJURY"},
+      {keys::kNatureOfInjury, "NATURE OF INJURY"},
+      {keys::kPartOfBodyInjured, "PART OF BODY INJURED"},
+      {keys::kDisposition, "DISPOSITION"},
+      {keys::kCasualtyType, "TYPE OF CASUALTY"},
+      {keys::kCaseSeverity, "CASE SEVERITY"},
+      {keys::kSymptomFirstPage, "PRIMARY APPARENT SYMPTOM 1X: BURNS"},
+      {keys::kPrimaryPartOfBody, "PRIMARY PART OF BODY"},
+      {keys::kPatientTakenTo, "PATIENT TAKEN TO"},
+      {keys::kAssignment, "ASSIGNMENT"},
+      {keys::kResponsesPrior, "NUMBER OF RESPONSES PRIOR TO INJURY"},
+      {keys::kPhysicalCondition, "PHYSICAL CONDITION"},
+      {keys::kStatusBeforeAlarm, "STATUS BEFORE ALARM"},
+      {keys::kFireFighterActivity, "ACTIVITY AT TIME OF INJURY"},
+      {keys::kWhereInjuryOccurred, "WHERE INJURY OCCURRED"},
+      {keys::kFireFighterCause, "CAUSE OF FIRE FIGHTER INJURY"},
+      {keys::kMedicalCare, "MEDICAL CARE PROVIDED"},
+      {keys::kCoatWorn, "PROTECTIVE COAT WORN"},
+      {keys::kCoatStatus, "PROTECTIVE COAT STATUS"},
+      {keys::kCoatProblem, "PROTECTIVE COAT TYPE OF PROBLEM"},
+      {keys::kTrousersWorn, "PROTECTIVE TROUSERS WORN"},
+      {keys::kTrousersStatus, "PROTECTIVE TROUSERS STATUS"},
+      {keys::kTrousersProblem, "PROTECTIVE TROUSERS TYPE OF PROBLEM"},
+      {keys::kBootsWorn, "BOOTS, SHOES WORN"},
+      {keys::kBootsStatus, "BOOTS, SHOES STATUS"},
+      {keys::kBootsProblem, "BOOTS, SHOES TYPE OF PROBLEM"},
+      {keys::kHelmetWorn, "HELMET WORN"},
+      {keys::kHelmetStatus, "HELMET STATUS"},
+      {keys::kHelmetProblem, "HELMET TYPE OF PROBLEM"},
+      {keys::kFaceWorn, "FACE PROTECTION WORN"},
+      {keys::kFaceProblem, "FACE PROTECTION TYPE OF PROBLEM"},
+      {keys::kBreathingWorn, "BREATHING APPARATUS WORN"},
+      {keys::kBreathingStatus, "BREATHING APPARATUS STATUS"},
+      {keys::kBreathingProblem, "BREATHING APPARATUS TYPE OF PROBLEM"},
+      {keys::kGlovesWorn, "GLOVES WORN"},
+      {keys::kGlovesProblem, "GLOVES TYPE OF PROBLEM"},
+      {keys::kSpecialWorn, "SPECIAL EQUIPMENT WORN"},
+      {keys::kSpecialStatus, "SPECIAL EQUIPMENT STATUS"},
+      {keys::kSpecialProblem, "SPECIAL EQUIPMENT TYPE OF PROBLEM"},
+  };
+  for (const auto& c : cases) {
+    const auto it = std::find_if(parsed_.tables.begin(), parsed_.tables.end(),
+                                 [&](const SourceTable& st) { return st.table.key == c.key; });
+    ASSERT_NE(it, parsed_.tables.end()) << "no table " << c.key << " (" << c.title << ")";
+    EXPECT_EQ(it->title, c.title) << c.key;
+  }
+  // The symptom pages follow each other from the first page's key on.
+  for (int page = 0; page < keys::kSymptomPages; ++page)
+    EXPECT_EQ(keys::PageKey(keys::kSymptomFirstPage, page),
+              kSymptomPages[static_cast<std::size_t>(page)]);
+  EXPECT_EQ(keys::kSymptomPages, static_cast<int>(kSymptomPages.size()));
 }
 
 }  // namespace

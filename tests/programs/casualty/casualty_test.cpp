@@ -246,6 +246,8 @@ TEST(Casualties, ChangeAsksForANumberOnFile) {
   EXPECT_EQ(d.vc.Bells(), bells + 1);  // the refused number rings
   EXPECT_EQ(d.CursorRow(), 24);
   EXPECT_EQ(d.CursorCol(), 29);
+  // Enter gives the number typed last, which the prompt does not show.
+  EXPECT_EQ(d.vc.KeyLine(), "TYPE THE CASUALTY NUMBER  F1 BACK TO THE MENU  ENTER = 7 AGAIN");
   // Any key other than Enter goes back to the menu.
   d.CivilianUntil(
       "2"

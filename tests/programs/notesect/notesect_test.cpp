@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kernel/index.h"
 #include "platform/files.h"
@@ -15,6 +16,7 @@
 #include "records/comment.h"
 #include "records/handover.h"
 #include "records/incident.h"
+#include "tests/support/key_line_walk.h"
 #include "tests/support/master_fixture.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
@@ -378,13 +380,15 @@ TEST(Notesect, TheKeyLineAndTheBell) {
   n.RunOut("");
   EXPECT_EQ(n.vc.KeyLine(), "1 ADDS A PAGE-SECTION  2 CHANGES ONE  F1 SECTION MENU");
   n.RunOut("2");
-  EXPECT_EQ(n.vc.KeyLine(),
-            "TYPE PAGE AND SECTION (12 FOR PAGE 01 SECTION 2)  F1 BACK TO THE MENU");
+  EXPECT_EQ(n.vc.KeyLine(), "TYPE PAGE AND SECTION (12 = PAGE 01 SECTION 2)  F1 MENU");
   n.RunOut("213<ENTER>");
   EXPECT_EQ(n.vc.Bells(), 1) << "not on file";
-  n.RunOut("1");
+  // Enter gives the number typed last, which the prompt does not show.
   EXPECT_EQ(n.vc.KeyLine(),
-            "INS INSERT  DEL DELETE  UP/DOWN DELETE/ADD LINE  TAB NEXT  F2 CONFIRM  F1 LEAVE");
+            "TYPE PAGE AND SECTION (12 = PAGE 01 SECTION 2)  F1 MENU  "
+            "ENTER = 13 AGAIN");
+  n.RunOut("1");
+  EXPECT_EQ(n.vc.KeyLine(), "INS INSERT  TAB NEXT  F2 CONFIRM  F1 LEAVE");
   n.RunOut("1<F2>");
   EXPECT_EQ(n.vc.KeyLine(), "Y SAVES  N GOES BACK TO THE FIRST FIELD");
   EXPECT_EQ(n.vc.Bells(), 1);
@@ -392,6 +396,30 @@ TEST(Notesect, TheKeyLineAndTheBell) {
   Notes full(9);
   full.RunOut("1");
   EXPECT_EQ(full.vc.Bells(), 1) << "a tenth page-section";
+}
+
+// Every key a key line names does something where it is named: on the menu,
+// the change prompt, each line of a new and of a stored page-section, and
+// DATA CORRECT.
+TEST(Notesect, EveryKeyTheKeyLineNamesDoesSomething) {
+  const auto lines = [](std::vector<std::string> fills, std::size_t blanks) {
+    for (std::size_t i = 0; i < blanks; ++i) fills.emplace_back("<ENTER>");
+    return fills;
+  };
+  const testsupport::KeyLineWalk adding{[] { return std::make_unique<Notes>(); },
+                                        "",
+                                        lines({"1", "SMOKE SHOWING<ENTER>", "AB<LEFT><TAB>"}, 18),
+                                        {24, 50}};
+  EXPECT_EQ(testsupport::KeysThatDoNothing(adding), std::vector<std::string>{});
+  const testsupport::KeyLineWalk changing{[] {
+                                            auto n = std::make_unique<Notes>(1);
+                                            n->AddComment(11, "FIRST SECTION");
+                                            return n;
+                                          },
+                                          "",
+                                          lines({"2", "11<ENTER>"}, 20),
+                                          {24, 50}};
+  EXPECT_EQ(testsupport::KeysThatDoNothing(changing), std::vector<std::string>{});
 }
 
 TEST(Notesect, MissingRecordsGoStraightBackToRpthub) {

@@ -82,7 +82,8 @@ struct Case {
   int cursorLine = 0;  // where the next key goes (line, position); 0: not checked
   int cursorPos = 0;
   bool insertShown = false;
-  Lines stored = {};  // stored lines that differ from what is shown (typing not stored)
+  Lines stored = {};         // stored lines that differ from what is shown (typing not stored)
+  std::string keyLine = {};  // the key line at the end; "": not checked
 };
 
 class Editor {
@@ -124,6 +125,9 @@ class Editor {
       }
     } else {
       EXPECT_EQ(vc_.Text(2, 1, 9), "         ");
+    }
+    if (!c.keyLine.empty()) {
+      EXPECT_EQ(vc_.KeyLine(), c.keyLine);
     }
     EXPECT_EQ(vc_.At(2, 10).fg, platform::kNormalFg);
     EXPECT_EQ(vc_.Screen().Fg(), platform::kNormalFg);
@@ -636,6 +640,70 @@ TEST(PageEditor, FunctionKeysLeaveWithTheStoredLineF2WithTheLineTyped) {
              {{1, B(i == 1 ? "XYLLO" : "HELLO")}},
              "1:" + std::to_string(11 + i)});
   }
+}
+
+// The key line names Ins, Del and Up/Down only where they would change
+// something as the line stands, and follows the line as it is typed.
+TEST(PageEditor, TheKeyLineNamesTheEditingKeysThatChangeSomething) {
+  const std::string all = "INS INSERT  DEL DELETE  UP/DOWN DELETE/ADD LINE  TAB NEXT";
+  CheckAll({
+      {"a blank page", {}, 1, "", {}, "", 1, 1, false, {}, "INS INSERT  TAB NEXT"},
+      {"text typed before the cursor: nothing to delete at it",
+       {},
+       1,
+       "AB",
+       {{1, U("AB")}},
+       "",
+       1,
+       3,
+       false,
+       {{1, ""}},
+       "INS INSERT  UP/DOWN DELETE/ADD LINE  TAB NEXT"},
+      {"a character at the cursor",
+       {},
+       1,
+       "AB<LEFT>",
+       {{1, U("AB")}},
+       "",
+       1,
+       2,
+       false,
+       {{1, ""}},
+       all},
+      {"insert mode on: Del and Up end it, Ins does nothing more",
+       {},
+       1,
+       "AB<INS>",
+       {{1, U("AB")}},
+       "",
+       1,
+       3,
+       true,
+       {{1, ""}},
+       "DEL DELETE  UP/DOWN DELETE/ADD LINE  TAB NEXT"},
+      {"text further down: Del pulls it up, Up and Down move it",
+       {{3, "LATER"}},
+       1,
+       "",
+       Shown({{3, "LATER"}}),
+       "",
+       1,
+       1,
+       false,
+       {},
+       all},
+      {"text only above the line",
+       {{1, "ABOVE"}},
+       2,
+       "",
+       Shown({{1, "ABOVE"}}),
+       "",
+       2,
+       1,
+       false,
+       {},
+       "INS INSERT  TAB NEXT"},
+  });
 }
 
 TEST(PageEditor, TheCarryColumnLastsUntilTheNextLine) {

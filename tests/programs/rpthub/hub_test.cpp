@@ -71,10 +71,16 @@ TEST(FunctionMenu, KeysOfTheFields) {
 
 TEST(FunctionMenu, TheKeyLineOfEachField) {
   for (const auto& [keys, line] : {
+           // Enter on a field gives the number it keeps, which the menu does
+           // not show: function 1 and report 1 at first, what was typed last
+           // once a field is asked again; a kept exposure 0 is not named.
            std::pair<std::string_view, std::string_view>{
-               "", "1 TO 5 CHOOSES THE FUNCTION  F1 MAIN MENU"},
-           {"1", "TYPE THE REPORT NUMBER  F1 MAIN MENU  BACKSPACE FUNCTION"},
+               "", "1 TO 5 CHOOSES THE FUNCTION  F1 MAIN MENU  ENTER = 1 AGAIN"},
+           {"1", "TYPE THE REPORT NUMBER  F1 MAIN MENU  BACKSPACE FUNCTION  ENTER = 1 AGAIN"},
            {"142<ENTER>", "TYPE THE EXPOSURE NUMBER  F1 MAIN MENU  BACKSPACE REPORT NUMBER"},
+           {"442<ENTER><BS>",
+            "TYPE THE REPORT NUMBER  F1 MAIN MENU  BACKSPACE FUNCTION  ENTER = 42 AGAIN"},
+           {"442<ENTER><BS><BS>", "1 TO 5 CHOOSES THE FUNCTION  F1 MAIN MENU  ENTER = 4 AGAIN"},
        }) {
     Entry e;
     e.RunOut(keys);

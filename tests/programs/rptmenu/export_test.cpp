@@ -119,6 +119,11 @@ TEST_F(MonthExport, WritesEveryKindOfRecordAsCsvAndJsonLines) {
   // Symptom 41 stands on the fourth page of the symptom table (3030203).
   EXPECT_EQ(firefighters[0].at("primary_symptom"), "41");
   EXPECT_EQ(firefighters[0].at("primary_symptom_description"), "FRACTURE");
+  // Cause 112 stands on the second cause page of its first digit (3070111);
+  // the group is the first digit's description.
+  EXPECT_EQ(firefighters[0].at("cause_of_injury"), "112");
+  EXPECT_EQ(firefighters[0].at("cause_of_injury_description"), "SLIPPED ON ICE, SNOW");
+  EXPECT_EQ(firefighters[0].at("cause_of_injury_group_description"), "FELL, SLIPPED, JUMPED");
 
   const auto comments = Rows("2026-03-comments.csv", reports::CommentColumns());
   ASSERT_EQ(comments.size(), 1u);

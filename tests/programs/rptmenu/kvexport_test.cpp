@@ -52,6 +52,8 @@ TEST_F(KvExport, EachBadArgumentIsSaidBeforeTheUsageLineWithStatus2) {
            {{d, "--month", "2026-03", "--from", "2026-03-01", "--to", "2026-03-02"},
             {"--month AND --from/--to CANNOT BE GIVEN TOGETHER"}},
            {{d, "--month", "2026-03", "--month", "2026-04"}, {"--month IS GIVEN TWICE"}},
+           {{d, "--month", "2026-03", "--neris-only", "--neris-only"},
+            {"--neris-only IS GIVEN TWICE"}},
            {{d, "--week", "2026-03"},
             {"--week IS NO OPTION OF kvexport",
              "2026-03: A SECOND DATA DIRECTORY (THE FIRST IS " + d + ")",
@@ -66,8 +68,8 @@ TEST_F(KvExport, EachBadArgumentIsSaidBeforeTheUsageLineWithStatus2) {
     std::string expected;
     for (const std::string& line : c.said) expected += "kvexport: " + line + "\n";
     expected +=
-        "usage: kvexport DIR --month YYYY-MM\n"
-        "       kvexport DIR --from YYYY-MM-DD --to YYYY-MM-DD\n";
+        "usage: kvexport DIR --month YYYY-MM [--neris-only]\n"
+        "       kvexport DIR --from YYYY-MM-DD --to YYYY-MM-DD [--neris-only]\n";
     EXPECT_EQ(output, expected) << shown;
   }
   EXPECT_FALSE(dir_.Exists("EXPORT"));

@@ -11,6 +11,7 @@
 #include "platform/progress.h"
 #include "platform/virtual_console.h"
 #include "records/department.h"
+#include "records/reports/neris_settings.h"
 #include "tests/programs/rptmenu/csv_reader.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/report_fixture.h"
@@ -225,8 +226,24 @@ TEST_F(ReportsMenu, CreateMonthlyReportFileShowsWhereTheFilesWent) {
   EXPECT_TRUE(RowIs(vc_, 13, "   EXPORT/2026-03.jsonl"));
   EXPECT_TRUE(RowIs(vc_, 15, " 10 INCIDENT RECORDS"));
   EXPECT_TRUE(RowIs(vc_, 16, " 1 CIVILIAN CASUALTY, 1 FIRE SERVICE CASUALTY, 1 COMMENT SECTION"));
+  // Without the department's NERIS settings the NERIS files are not made,
+  // and the screen says why.
+  EXPECT_TRUE(RowIs(
+      vc_, 17, " NERIS FILES NOT WRITTEN - THE NERIS SETTINGS ARE NOT SET (NO NERIS.DAT); SET"));
+  EXPECT_TRUE(
+      RowIs(vc_, 18, " THEM WITH KVSETUP --NERIS-ID FDNNNNNNNN --TIME-ZONE ZONE --STATE ST DIR"));
   EXPECT_TRUE(RowIs(vc_, 24, "PGDN/ENTER NEXT PAGE   PGUP PREVIOUS PAGE   F1 MENU"));
   EXPECT_TRUE(dir_.Exists("EXPORT/2026-03-comments.csv"));
+}
+
+TEST_F(ReportsMenu, CreateMonthlyReportFileCountsTheNerisSubmissions) {
+  ASSERT_EQ(reports::WriteNerisSettings(dir_.path(), {"FD17000001", "IL", "America/Chicago"}), "");
+  RunUntilKeysEnd("30326");
+  EXPECT_TRUE(RowIs(vc_, 14, "   EXPORT/2026-03-neris.jsonl"));
+  EXPECT_TRUE(RowIs(vc_, 15, "   EXPORT/2026-03-neris-report.txt"));
+  EXPECT_TRUE(
+      RowIs(vc_, 19, " NERIS: 4 WRITTEN, 5 LEFT OUT, 1 DELETED (SEE THE NERIS REPORT FILE)"))
+      << vc_.Row(19);
 }
 
 // An export of many incidents shows on row 25 how far the writing has got,

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "kernel/text.h"
 #include "platform/virtual_console.h"
 #include "records/security.h"
 #include "tests/programs/startup/security_fixture.h"
+#include "tests/support/key_line_walk.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
 
@@ -153,6 +156,29 @@ TEST(Accmnt04, TheKeyLineSaysWhatEnterGivesAndWhyASmallLetterIsRefused) {
     EXPECT_THROW(m.Run(c.keys), platform::ScriptExhausted) << c.keys;
     EXPECT_EQ(m.vc.KeyLine(), c.line) << c.keys;
     EXPECT_EQ(m.vc.Bells(), c.bells) << c.keys;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every key a key line names does something where it is named: the
+// application number (first and after a save, when Enter gives it again),
+// each slot's code and name, and DATA CORRECT.
+TEST(Accmnt04, EveryKeyTheKeyLineNamesDoesSomething) {
+  std::vector<std::string> fields = {"1"};
+  // Enter keeps each code and name.
+  fields.insert(fields.end(), 2 * records::kSecuritySlots, "<ENTER>");
+  for (const char* start : {"", "3<F2>Y"}) {
+    const testsupport::KeyLineWalk walk{
+        [] {
+          return std::make_unique<Maintenance>(std::vector<std::string>{kFour, kFour, kFour});
+        },
+        start,
+        fields,
+        {18, 50}};
+    EXPECT_EQ(testsupport::KeysThatDoNothing(walk), std::vector<std::string>{}) << start;
   }
 }
 

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/virtual_console.h"
 #include "tests/programs/startup/security_fixture.h"
+#include "tests/support/key_line_walk.h"
 #include "tests/support/program_run.h"
 #include "tests/support/screen_match.h"
 
@@ -102,6 +106,10 @@ TEST(AppMenu, TheKeyLineAndTheBell) {
   EXPECT_EQ(m.vc.KeyLine(),
             "TYPE THE ACCESS CODE (IT IS NOT SHOWN)  F1 SIGN OFF  BACKSPACE APPLICATION NO");
   EXPECT_EQ(m.vc.Bells(), 0);
+  // Back from the code, Enter gives the application again, which the field
+  // does not show; after a refused code the application is asked anew.
+  m.RunOut("1<BS>");
+  EXPECT_EQ(m.vc.KeyLine(), "1 ENTRY  2 REPORTS  3 UTILITIES  F1 SIGN OFF  ENTER = 1 AGAIN");
   m.RunOut("14321");
   EXPECT_EQ(m.vc.KeyLine(), "1 ENTRY  2 REPORTS  3 UTILITIES  F1 SIGN OFF");
   EXPECT_EQ(m.vc.Bells(), 1);
@@ -152,6 +160,22 @@ TEST(AppMenu, RemovesALeftoverSortTicket) {
   m.dir.Write("KVSORTK.DAT", std::string(50, '1'));
   EXPECT_EQ(m.Run("2"), "RPTMENU");
   EXPECT_FALSE(m.dir.Exists("KVSORTK.DAT"));
+}
+
+// Every key a key line names does something where it is named: the
+// application number (first, and back from the code when Enter gives it
+// again) and the access code of a guarded application.
+TEST(AppMenu, EveryKeyTheKeyLineNamesDoesSomething) {
+  for (const char* start : {"", "1<BS>"}) {
+    const testsupport::KeyLineWalk walk{[] {
+                                          return std::make_unique<Menu>(std::vector<std::string>{
+                                              SecurityImage({{"1234", "CHIEF"}}), kOpen, kOpen});
+                                        },
+                                        start,
+                                        {"1"},
+                                        {3, 56}};
+    EXPECT_EQ(testsupport::KeysThatDoNothing(walk), std::vector<std::string>{}) << start;
+  }
 }
 
 }  // namespace

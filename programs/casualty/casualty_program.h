@@ -1,8 +1,9 @@
-// The casualty program that CIVSECT and FSVCSECT share: the menu KVS04008,
-// the menu cycle, the numbering of the casualties of a report over both
-// kinds, the lookup, the list of existing casualties, addition, change, save
-// and exit. Each program gives its kind (files and counts), its entry screen
-// and its record (CasualtyScreen).
+// The casualty program that CIVSECT and FSVCSECT are made of: the menu
+// KVS04008, the menu cycle, the numbering of the casualties of a report over
+// both kinds, the lookup, the list of existing casualties, addition, change,
+// save and exit, and the entry screen over a casualty record (CasualtyForm).
+// Each program gives its kind (files and counts), its record's functions,
+// its fields, its rules and its list line.
 //
 // The casualties of a report are numbered over both kinds: a new one gets
 // C + F + 1, C and F being the civilian and fire-service counts of the
@@ -10,17 +11,21 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "kernel/form.h"
 #include "kernel/kernel.h"
 #include "platform/files.h"
 #include "platform/random_file.h"
 #include "platform/session.h"
+#include "records/code_field.h"
 #include "records/entry.h"
 #include "records/incident.h"
 
-namespace records {
+namespace casualty {
 
 inline constexpr std::string_view kCasualtyAlreadyOnFile = "CASUALTY ALREADY ON FILE";
 inline constexpr std::string_view kCasualtyNotOnFile = "CASUALTY NOT ON FILE";
@@ -43,7 +48,7 @@ struct CasualtyKind {
   const platform::FilePair& pair;
   // Its count in the incident record (civilianCasualties or
   // fireServiceCasualties).
-  int IncidentRecord::*count;
+  int records::IncidentRecord::*count;
   // Refusal of a tenth casualty of the kind, on the menu.
   std::string_view full;
 };
@@ -52,7 +57,7 @@ struct CasualtyKind {
 // entry skeleton's (control, hand-over and incident records; e.incident is
 // the report's record as read at the start of the menu cycle) and the
 // casualty in hand.
-struct Casualty : Entry {
+struct Casualty : records::Entry {
   Casualty(platform::Session& session, const kernel::ScreenTable& screens,
            const CasualtyKind& kind);
 
@@ -100,9 +105,66 @@ class CasualtyScreen {
   virtual bool Enter(Casualty& c, const std::function<platform::WriteResult()>& save) = 0;
 };
 
+// What the casualty form needs of a record kind R (the civilian or the
+// fire-service casualty record): a new record, and its unpack and pack.
+template <class R>
+struct CasualtyRecordKind {
+  R (*make)(std::string_view key);
+  R (*unpack)(std::string_view image);
+  std::string (*pack)(const R& record);
+};
+
+// The entry screen of a casualty program over its record R: the record in
+// memory, its field form (adding or changing keys), its coded fields, and
+// the field loop until saved. A program derives from it and gives only its
+// own fields (Field), its list line (ListLine) and, where it keeps state for
+// one run of the screen, Started.
+template <class R>
+class CasualtyForm : public CasualtyScreen {
+ public:
+  struct Setup {
+    CasualtyRecordKind<R> kind;
+    std::span<const kernel::FormField<R>> fields;
+    kernel::KeyRules adding;
+    kernel::KeyRules changing;
+    records::CodeScreenLayout codeLayout;
+  };
+
+  explicit CasualtyForm(const Setup& setup) : setup_(setup) {}
+
+  void NewRecord(std::string_view key) override { rec_ = setup_.kind.make(key); }
+
+  void TakeRecord(std::string_view image) override { rec_ = setup_.kind.unpack(image); }
+
+  std::string RecordImage(std::string_view transactionType) override {
+    rec_.transactionType = std::string(transactionType);
+    return setup_.kind.pack(rec_);
+  }
+
+  bool Enter(Casualty& c, const std::function<platform::WriteResult()>& save) override {
+    kernel::Form<R> form(c.k, setup_.fields, rec_, c.adding ? setup_.adding : setup_.changing);
+    records::CodeFields codes(c.k, setup_.codeLayout);
+    Started(c, form, codes);
+    if (!c.adding) form.ShowAll();
+    return form.RunUntilSaved(
+        1, [&](int no) { return Field(c, form, codes, no); }, save);
+  }
+
+ protected:
+  // Called before the screen's first field, once per run of the screen.
+  virtual void Started(Casualty&, kernel::Form<R>&, records::CodeFields&) {}
+  // Takes field no with the program's own rules and returns the field that
+  // comes next, or kernel::kStandardField for the form to take it.
+  virtual int Field(Casualty& c, kernel::Form<R>& form, records::CodeFields& codes, int no) = 0;
+
+ private:
+  Setup setup_;
+  R rec_;
+};
+
 // Runs the casualty program: start-up, menu cycles until F1 on the menu,
 // hand back. Returns the program to start next (RPTHUB).
 std::string RunCasualtyProgram(platform::Session& session, const kernel::ScreenTable& screens,
                                const CasualtyKind& kind, CasualtyScreen& screen);
 
-}  // namespace records
+}  // namespace casualty

@@ -1,6 +1,7 @@
-#include "records/casualty_program.h"
+#include "programs/casualty/casualty_program.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "records/casualty.h"
 #include "records/codec.h"
 
-namespace records {
+namespace casualty {
 
 kernel::Screen CasualtyMenuScreen() {
   return {1,
@@ -32,16 +33,13 @@ Casualty::Casualty(platform::Session& session, const kernel::ScreenTable& screen
     : Entry(session, screens, kernel::Variant::A), kind(kind_) {}
 
 void Casualty::ShowIncidentNo() {
-  const std::string report = codec::PadText(handOver.key, kReportKeyLength);
-  kernel::Position(k, 1, 16);
-  k.con.Print(kernel::FormatUsing(static_cast<double>(KeyReportNo(report)), "######") + "-" +
-              kernel::ZeroPad(static_cast<float>(KeyExposure(report)), 2));
+  const std::string report = records::codec::PadText(handOver.key, records::kReportKeyLength);
+  kernel::PrintAt(k, 1, 16,
+                  kernel::FormatUsing(static_cast<double>(records::KeyReportNo(report)), "######") +
+                      "-" + kernel::ZeroPad(static_cast<float>(records::KeyExposure(report)), 2));
 }
 
-void Casualty::ShowCasualtyNo() {
-  kernel::Position(k, 3, 13);
-  k.con.Print(kernel::FormatUsing(number, "###"));
-}
+void Casualty::ShowCasualtyNo() { kernel::PrintAt(k, 3, 13, kernel::FormatUsing(number, "###")); }
 
 int Casualty::IgnitionFactor() const {
   return incident.ignitionFactor1 * 10 + incident.ignitionFactor2;
@@ -70,14 +68,9 @@ class Program {
   std::string Run();
 
  private:
-  bool Civilian() const { return c_.kind.count == &IncidentRecord::civilianCasualties; }
+  bool Civilian() const { return c_.kind.count == &records::IncidentRecord::civilianCasualties; }
   // The count of the program's own kind.
   int& Own() { return Civilian() ? c_.civilian : c_.fireService; }
-
-  void At(int row, int col, std::string_view text) {
-    kernel::Position(k_, row, col);
-    k_.con.Print(text);
-  }
 
   Next MenuCycle();
   void ShowList();
@@ -106,22 +99,24 @@ class Program {
 
 std::string Program::Run() {
   k_.con.Locate(1, 1, false);
-  const EntryStart start =
-      StartEntry(c_, {{platform::kMasterFile, platform::kIncidentFile, platform::kSectionFile,
-                       platform::kMasterIndex, platform::kIncidentIndex, platform::kSectionIndex,
-                       platform::kControlFile, platform::kHandOverFile},
-                      &c_.kind.pair});
-  if (start == EntryStart::kNoHandOver) return HandBackMissing(c_, false);
   // Without searchable code tables no casualty could be coded.
-  if (!CodeTablesCounted(c_)) return HandBackNoCodeTables(c_);
+  if (std::optional<std::string> missing = records::StartSection(
+          c_,
+          {{platform::kMasterFile, platform::kIncidentFile, platform::kSectionFile,
+            platform::kMasterIndex, platform::kIncidentIndex, platform::kSectionIndex,
+            platform::kControlFile, platform::kHandOverFile},
+           &c_.kind.pair},
+          {.codeTables = true})) {
+    return *missing;
+  }
   for (;;) {
     switch (MenuCycle()) {
       case Next::kMenu: break;
-      case Next::kLeave: return HandBack(c_, {});
+      case Next::kLeave: return records::HandBack(c_, {});
       case Next::kNoIncident:
         // Casualties added in this run stay counted in the hand-over record.
-        if (addedInRun_) static_cast<void>(WriteHandOver(c_));
-        return HandBackMissing(c_, true);
+        if (addedInRun_) static_cast<void>(records::WriteHandOver(c_));
+        return records::HandBackMissing(c_, true);
     }
   }
 }
@@ -130,7 +125,7 @@ Next Program::MenuCycle() {
   kernel::LoadScreen(k_, kCasualtyMenuScreen);
   // The report's record as it is on file: whatever an abandoned entry
   // counted is undone.
-  if (!ReadCurrentIncident(c_)) return Next::kNoIncident;
+  if (!records::ReadCurrentIncident(c_)) return Next::kNoIncident;
   c_.civilian = c_.incident.civilianCasualties;
   c_.fireService = c_.incident.fireServiceCasualties;
   c_.ShowIncidentNo();
@@ -159,17 +154,17 @@ Next Program::MenuCycle() {
 }
 
 void Program::ShowList() {
-  At(kListHeadingRow, kListHeadingCol, kCasualtyListHeading);
+  kernel::PrintAt(k_, kListHeadingRow, kListHeadingCol, kCasualtyListHeading);
   // The lines shown: casualty number and record.
   std::vector<std::pair<int, std::string>> lines;
   const auto show = [&](int row, const std::pair<int, std::string>& line) {
-    At(row, kListNumberCol, kernel::FormatUsing(line.first, "###"));
+    kernel::PrintAt(k_, row, kListNumberCol, kernel::FormatUsing(line.first, "###"));
     screen_.ListLine(c_, row, line.second);
   };
   const int last = c_.civilian + c_.fireService;
   std::string image;
   for (int n = 1; n <= last; ++n) {
-    if (Lookup(CasualtyKey(c_.key, n), image) == 0) continue;
+    if (Lookup(records::CasualtyKey(c_.key, n), image) == 0) continue;
     if (static_cast<int>(lines.size()) == kListRows) {
       // A full list scrolls up by one line.
       lines.erase(lines.begin());
@@ -198,7 +193,7 @@ void Program::Add() {
   c_.ShowIncidentNo();
   Own() += 1;
   c_.number = c_.civilian + c_.fireService;
-  c_.casualtyKey = CasualtyKey(c_.key, c_.number);
+  c_.casualtyKey = records::CasualtyKey(c_.key, c_.number);
   c_.ShowCasualtyNo();
   std::string image;
   const long found = Lookup(c_.casualtyKey, image);
@@ -216,7 +211,7 @@ void Program::Add() {
     appending_ = false;
   } else {
     screen_.NewRecord(c_.casualtyKey);
-    c_.casualtyRecordNo = NextRecordNo(c_, platform::kSectionFile);
+    c_.casualtyRecordNo = records::NextRecordNo(c_, platform::kSectionFile);
     c_.adding = true;
     appending_ = true;
   }
@@ -224,17 +219,19 @@ void Program::Add() {
 }
 
 void Program::Change() {
-  At(kNumberRow, 1, std::string(79, ' '));
+  kernel::PrintAt(k_, kNumberRow, 1, std::string(79, ' '));
   for (;;) {
-    At(kNumberRow, kNumberCol, kEnterCasualtyNo);
+    kernel::PrintAt(k_, kNumberRow, kNumberCol, kEnterCasualtyNo);
     k_.FieldNo = 1;
-    kernel::ShowKeyLine(k_, "TYPE THE CASUALTY NUMBER  F1 BACK TO THE MENU");
+    kernel::ShowKeyLine(
+        k_, kernel::KeysAndEnterAgain("TYPE THE CASUALTY NUMBER  F1 BACK TO THE MENU", lastNumber_,
+                                      1, 999));
     const int number = static_cast<int>(kernel::InputNumber(k_, kNumberRow, kNumberCol, 3, 1, 999,
                                                             static_cast<float>(lastNumber_)));
     if (k_.ExitCode != kernel::kExitEnter) return;
     lastNumber_ = number;
-    const std::string key = CasualtyKey(c_.key, number);
-    At(kNumberRow, 1, std::string(kCasualtyNotOnFile.size(), ' '));
+    const std::string key = records::CasualtyKey(c_.key, number);
+    kernel::PrintAt(k_, kNumberRow, 1, std::string(kCasualtyNotOnFile.size(), ' '));
     std::string image;
     const long found = Lookup(key, image);
     if (found == 0) {
@@ -258,24 +255,25 @@ void Program::Change() {
 }
 
 // Writes the casualty in hand: a new one with its index entry (entry first,
-// then the record: see AppendWithIndex), then the incident record with its
+// then the record: see records::AppendWithIndex), then the incident record with its
 // kind's count raised. A failure on the way leaves nothing a search
 // trusts, or a record on file that the count does not hold yet, which the
 // next addition under its number opens as a change and counts. Nothing is
 // reported saved before every write has landed.
 platform::WriteResult Program::Save() {
-  const std::string image = screen_.RecordImage(codec::PadText(c_.handOver.transactionType, 1));
+  const std::string image =
+      screen_.RecordImage(records::codec::PadText(c_.handOver.transactionType, 1));
   platform::RandomFile& data = k_.File(platform::kSectionFile);
   if (appending_ && !appended_) {
     if (platform::WriteResult r =
-            AppendWithIndex(c_, platform::kSectionFile, platform::kSectionIndex,
-                            c_.casualtyRecordNo, c_.casualtyKey, image);
+            records::AppendWithIndex(c_, platform::kSectionFile, platform::kSectionIndex,
+                                     c_.casualtyRecordNo, c_.casualtyKey, image);
         !r) {
       return r;
     }
     appended_ = true;
     addedInRun_ = true;
-    CountAdded(c_, c_.kind.pair);
+    records::CountAdded(c_, c_.kind.pair);
   } else {
     platform::WriteResult r = data.Write(c_.casualtyRecordNo, image);
     if (r) r = data.Sync();
@@ -284,7 +282,7 @@ platform::WriteResult Program::Save() {
   if (!counting_) return platform::WriteResult::Written();
   c_.incident.civilianCasualties = c_.civilian;
   c_.incident.fireServiceCasualties = c_.fireService;
-  return SaveIncident(c_);
+  return records::SaveIncident(c_);
 }
 
 }  // namespace
@@ -294,4 +292,4 @@ std::string RunCasualtyProgram(platform::Session& session, const kernel::ScreenT
   return Program(session, screens, kind, screen).Run();
 }
 
-}  // namespace records
+}  // namespace casualty

@@ -1,0 +1,112 @@
+// The NERIS part of a month's export: one NERIS incident submission per
+// report of the month, each checked against the NERIS schema before it is
+// written, and a report file that lists what was left out and why, every
+// approximation made and the counts.
+//
+//   EXPORT/<stem>-neris.jsonl       one submission (IncidentPayload) a line
+//   EXPORT/<stem>-neris-report.txt  left out, deleted, approximations, counts
+//
+// A report of the month is its latest change transaction where it has one
+// (else the report itself); a report with a delete transaction in the month
+// is left out and counted as deleted. The mapping of the codes is read from
+// data/neris.map, the schema from data/neris/incident_payload.schema.json.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/output_file.h"
+#include "records/civilian_casualty.h"
+#include "records/comment.h"
+#include "records/fire_service_casualty.h"
+#include "records/reports/incident_scan.h"
+#include "records/reports/neris_map.h"
+#include "records/reports/neris_settings.h"
+
+namespace reports {
+
+// The casualties and comment page-sections of the month's reports, by report
+// key, each list in number order.
+using CivilianByKey = std::map<std::string, std::vector<records::CivilianCasualty>, std::less<>>;
+using FireServiceByKey =
+    std::map<std::string, std::vector<records::FireServiceCasualty>, std::less<>>;
+using CommentsByKey = std::map<std::string, std::vector<records::CommentRecord>, std::less<>>;
+
+struct NerisMonth {
+  const std::vector<FiledIncident>& incidents;  // the month's records, in list order
+  const CivilianByKey& civilians;
+  const FireServiceByKey& fireService;
+  const CommentsByKey& comments;
+};
+
+// Where the export finds its mapping and its schema.
+struct NerisData {
+  std::string mapPath;
+  std::string schemaPath;
+};
+// The files of the source tree (data/neris.map, data/neris/...).
+NerisData InstalledNerisData();
+
+struct NerisCounts {
+  long written = 0;
+  long leftOut = 0;
+  long deleted = 0;
+};
+
+// The checker of submissions against the schema.
+class NerisSchema {
+ public:
+  NerisSchema();
+  ~NerisSchema();
+  NerisSchema(const NerisSchema&) = delete;
+  NerisSchema& operator=(const NerisSchema&) = delete;
+  // Reads the schema file; false (with the reason in error) when it cannot
+  // be read or is no schema.
+  bool Load(const std::string& path, std::string& error);
+  // "" when the submission (JSON text) passes, otherwise the first failure:
+  // where in the submission and what the schema says of it.
+  std::string Check(std::string_view submission) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// One report made into a submission, or why it could not be.
+struct NerisSubmission {
+  std::string label;  // "1234-00"
+  bool deleted = false;
+  std::string json;                         // the line, when made
+  std::vector<std::string> reasons;         // why not, when left out
+  std::vector<std::string> approximations;  // what was approximated
+};
+
+// Builds the submission of one report: rec is the record whose values count
+// (the latest change transaction, or the report).
+NerisSubmission BuildNerisSubmission(const FiledIncident& rec,
+                                     const std::vector<records::CivilianCasualty>& civilians,
+                                     const std::vector<records::FireServiceCasualty>& fireService,
+                                     const std::vector<records::CommentRecord>& comments,
+                                     const NerisSettings& settings, const NerisMap& map);
+
+// The approximations made for every report, as the report file lists them.
+const std::vector<std::string>& NerisCommonApproximations();
+
+struct NerisOutput {
+  bool written = false;  // both files are written (not yet committed)
+  std::string problem;   // why not, in plain words (settings, mapping, schema, disk)
+  NerisCounts counts;
+  platform::OutputFile jsonl;
+  platform::OutputFile report;
+};
+
+// Writes both files of the month under their temporary names; the caller
+// commits them with the rest of the export.
+NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view stem,
+                            const NerisMonth& month, const NerisData& data);
+
+}  // namespace reports
