@@ -607,7 +607,7 @@ MonthPlan PlanMonthEnd(const fs::path& dir, const reports::DateRange& month) {
           }) &&
       plan.readOk;
   const reports::FileFacts facts = reports::ReadFacts(dir, month);
-  plan.problems = static_cast<long>(reports::EditList(facts).size());
+  for (const reports::EditFinding& f : reports::EditList(facts)) plan.problems += f.problem ? 1 : 0;
   plan.readOk = plan.readOk && facts.readOk;
   return plan;
 }

@@ -166,10 +166,15 @@ Listing EditListing(const std::vector<EditFinding>& findings, const reports::Dat
     Put(line, 22, e.reason);
     l.lines.push_back(line);
   };
-  for (const EditFinding& e : findings) add(e);
-  l.lines.push_back(findings.empty() ? " NO PROBLEMS FOUND"
-                                     : " " + kernel::Plural(static_cast<long>(findings.size()),
-                                                            "PROBLEM FOUND", "PROBLEMS FOUND"));
+  // A line that only says where an original report is counts no problem.
+  long problems = 0;
+  for (const EditFinding& e : findings) {
+    add(e);
+    problems += e.problem ? 1 : 0;
+  }
+  l.lines.push_back(problems == 0
+                        ? " NO PROBLEMS FOUND"
+                        : " " + kernel::Plural(problems, "PROBLEM FOUND", "PROBLEMS FOUND"));
   if (!waiting.empty()) {
     l.lines.push_back("");
     for (const EditFinding& e : waiting) add(e);

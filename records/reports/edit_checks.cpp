@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
+#include <system_error>
 #include <utility>
 
 #include "kernel/text.h"
+#include "platform/data_dir.h"
 #include "records/civilian_casualty.h"
 #include "records/comment.h"
 #include "records/fire_service_casualty.h"
@@ -93,7 +96,15 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
     }
     if (type == 'C' || type == 'D') {
       if (records.find(std::pair<std::string, char>{rec.reportKey, ' '}) == records.end()) {
-        add(std::string(TransactionName(type)) + " - ORIGINAL REPORT NOT ON FILE");
+        const auto closed = facts.originalsInHistory.find(rec.reportKey);
+        if (closed == facts.originalsInHistory.end()) {
+          add(std::string(TransactionName(type)) + " - ORIGINAL REPORT NOT ON FILE");
+        } else {
+          out.push_back(
+              {label, date,
+               std::string(TransactionName(type)) + " - ORIGINAL REPORT IN " + closed->second,
+               false});
+        }
       }
     }
     if (type != 'D') {
@@ -241,6 +252,48 @@ MonthSummary Summarize(const FileFacts& facts, const reports::DateRange& range) 
   return s;
 }
 
+namespace {
+
+// The originals of the range's change and delete transactions that are not
+// in the working files, looked for in the closed months of HISTORY/ (only
+// when there are such transactions, so an edit list reads the history
+// seldom).
+void FindOriginalsInHistory(const std::filesystem::path& dir, FileFacts& facts) {
+  std::set<std::string, std::less<>> reportsOnFile, wanted;
+  for (const KeyOnFile& k : facts.keys) {
+    if (k.transactionType == ' ') reportsOnFile.insert(k.reportKey);
+  }
+  for (const reports::FiledIncident& f : facts.incidents) {
+    const char type = TypeOf(f.rec);
+    if ((type == 'C' || type == 'D') && reportsOnFile.count(f.rec.reportKey) == 0) {
+      wanted.insert(f.rec.reportKey);
+    }
+  }
+  const std::string folder(platform::kHistoryFolderName);
+  if (wanted.empty() || platform::KindOf(dir, folder) != platform::NameKind::kFolder) return;
+  std::vector<std::string> months;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir / folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (!name.starts_with("HST-") &&
+        platform::KindOf(dir / folder, name) == platform::NameKind::kFolder) {
+      months.push_back(name);
+    }
+  }
+  std::sort(months.begin(), months.end());
+  for (const std::string& month : months) {
+    static_cast<void>(
+        reports::ForEachIncidentImage(dir / folder / month, [&](long, std::string_view image) {
+          if (image.size() <= 438 || image[438] != ' ') return;
+          const std::string_view key = image.substr(0, records::kReportKeyLength);
+          if (wanted.count(key) != 0)
+            facts.originalsInHistory[std::string(key)] = folder + "/" + month;
+        }));
+  }
+}
+
+}  // namespace
+
 FileFacts ReadFacts(const std::filesystem::path& dir, const reports::DateRange& range) {
   FileFacts facts;
   facts.readOk = reports::ForEachIncidentImage(dir, [&](long recordNo, std::string_view image) {
@@ -255,6 +308,7 @@ FileFacts ReadFacts(const std::filesystem::path& dir, const reports::DateRange& 
     }
   });
   std::sort(facts.incidents.begin(), facts.incidents.end(), reports::ListOrder);
+  FindOriginalsInHistory(dir, facts);
   // A civilian casualty is a death by its severity 2; a fire-service
   // casualty by its case severity 5 (death at the scene) or 6 (after leaving
   // it).

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -52,6 +53,10 @@ struct FileFacts {
   std::vector<reports::FiledIncident> pendingDeletes;
   std::vector<CasualtyFacts> casualties;
   std::vector<CommentFacts> comments;
+  // The month in the history (HISTORY/YYYY-MM of the data directory) of the
+  // original report of a change or delete transaction of the range whose
+  // original is not in the working files, by report key.
+  std::map<std::string, std::string, std::less<>> originalsInHistory;
   bool readOk = true;  // every file could be read to its end
 };
 
@@ -64,6 +69,9 @@ struct EditFinding {
   std::string label;   // "123456-07", or "123456-07 CAS 002" for a casualty
   std::string date;    // MM-DD-YY of the incident, blank when it has none
   std::string reason;  // plain words, at most 60 characters
+  // False for a line that only says where something is (the original of a
+  // transaction in the history): the month-end counts the problems.
+  bool problem = true;
   friend bool operator==(const EditFinding&, const EditFinding&) = default;
   // For test failures: the line as the list shows it.
   friend std::ostream& operator<<(std::ostream& os, const EditFinding& e) {

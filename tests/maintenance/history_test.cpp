@@ -182,6 +182,46 @@ TEST_F(History, AClosedMonthLeavesTheWorkingFilesAndReadsFromTheHistoryAsBefore)
             "HISTORY/2026-03                        11       1       1       1");
 }
 
+TEST_F(History, AReportStillReferredToIsListedAndItsTransactionFindsItInTheHistory) {
+  // Report 400 of March, and a change transaction of it in April.
+  std::string more;
+  for (const testsupport::FixtureIncident& f :
+       {testsupport::FixtureIncident{
+            .reportNo = 400, .date = "033026", .alarm = 900, .arrival = 905, .situation = 32},
+        testsupport::FixtureIncident{.reportNo = 400,
+        .date = "042026",
+        .alarm = 900,
+        .arrival = 905,
+        .situation = 32,
+        .type = 'C'}}) {
+    more += records::PackIncident(testsupport::MakeIncident(f));
+  }
+  dir_.Write("KVR04001.DAT", dir_.Read("KVR04001.DAT") + more);
+  IndexAll(dir_);
+  const reports::DateRange april = reports::MonthRange(2026, 4);
+  const std::string where = "CHANGE TRANSACTION - ORIGINAL REPORT IN HISTORY/2026-03";
+  auto findingsOf400 = [&] {
+    std::vector<reports::EditFinding> found;
+    for (const reports::EditFinding& f :
+         reports::EditList(reports::ReadFacts(dir_.path(), april))) {
+      if (f.label == "   400-00") found.push_back(f);
+    }
+    return found;
+  };
+  EXPECT_TRUE(findingsOf400().empty());  // the original is on file
+
+  const maintenance::MonthPlan plan = maintenance::PlanMonthEnd(dir_.path(), kMarch);
+  EXPECT_EQ(plan.referredTo,
+            std::vector<std::string>{"   400-00 ON RECORD 17: CHANGE TRANSACTION ON RECORD 18"});
+  ASSERT_TRUE(maintenance::CloseMonth(dir_.path(), kMarch, Options()).ok());
+  const std::vector<reports::EditFinding> expected = {{"   400-00", "04-20-26", where, false}};
+  EXPECT_EQ(findingsOf400(), expected);
+  // Where the original is, is no problem of April's.
+  EXPECT_EQ(
+      maintenance::PlanMonthEnd(dir_.path(), april).problems,
+      static_cast<long>(reports::EditList(reports::ReadFacts(dir_.path(), april)).size()) - 1);
+}
+
 TEST_F(History, AReportDeletedIsBroughtBackRecordForRecord) {
   const std::string key = records::ReportKey(100, 0);
   const maintenance::ReportPlan plan = maintenance::PlanDelete(dir_.path(), key);
