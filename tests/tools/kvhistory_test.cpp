@@ -121,6 +121,40 @@ TEST_F(KvHistory, ADirectoryInUseAtATerminalIsRefusedWithStatus3) {
   EXPECT_EQ(data_.Read("KVR04001.DAT"), incidents_);
 }
 
+// The line of out that begins with name, and the lines after it that
+// begin with blanks; the name and the blanks after it left out.
+std::string LineOf(const std::string& out, const std::string& name) {
+  const std::size_t at = out.find(name);
+  if (at == std::string::npos) return "";
+  std::size_t from = out.find_first_not_of(' ', at + name.size());
+  std::size_t end = out.find('\n', from);
+  while (end != std::string::npos && out.compare(end + 1, 4, "    ") == 0) {
+    end = out.find('\n', end + 1);
+  }
+  return out.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+TEST_F(KvHistory, KvsetupCheckChecksEachHistoryAndNamesAKeyAlsoOnFile) {
+  ASSERT_EQ(Exec("kvhistory", {Dir(), "--close", "2026-03", "--yes"}).status, 0);
+  ASSERT_EQ(Exec("kvhistory", {Dir(), "--delete", "110-00", "--yes"}).status, 0);
+  const Ran checked = Exec("kvsetup", {"--check", Dir()});
+  EXPECT_EQ(checked.status, 1);
+  // Key 107 has a record of March in the history and one of April on file.
+  EXPECT_EQ(LineOf(checked.out, "HISTORY/2026-03"),
+            "WRONG  1 reports also in the working files (a restore leaves them out)\n"
+            "    report    107-00")
+      << checked.out;
+  EXPECT_EQ(LineOf(checked.out, "-000110-00"),
+            "ok     1 incident, 0 casualty, 0 comment records, each index in key order, the "
+            "counts right")
+      << checked.out;
+  // A history whose index lost a byte is found wrong.
+  const fs::path index = data_.path() / "HISTORY" / "2026-03" / "KVR04001.IDX";
+  fs::resize_file(index, fs::file_size(index) - 1);
+  EXPECT_EQ(LineOf(Exec("kvsetup", {"--check", Dir()}).out, "HISTORY/2026-03"),
+            "WRONG  KVR04001.IDX IS NOT A WHOLE NUMBER OF RECORDS");
+}
+
 // A month-end stopped after its journal is finished by kvsetup --repair;
 // one stopped before it is undone.
 TEST_F(KvHistory, KvsetupRepairFinishesOrUndoesAnInterruptedMonthEnd) {
