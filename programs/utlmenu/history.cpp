@@ -287,8 +287,6 @@ fs::path ChooseHistory(kernel::Kernel& k) {
       message = "NO CLOSED MONTH AND NO DELETED REPORT IN HISTORY/ OR DELETED/";
       continue;
     }
-    At(k, 5, 2, "NO " + maintenance::kHistoryListHeading);
-    At(k, 6, 1, kernel::kScreenRule);
     const int shown = std::min(static_cast<int>(list.size()), 13);
     for (int i = 0; i < shown; ++i) {
       At(k, 7 + i, 1,

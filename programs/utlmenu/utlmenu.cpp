@@ -156,6 +156,8 @@ const kernel::ScreenTable& Screens() {
            {3, 2, "FOLDER"},
            {3, 9, kFolderLine},
            {4, 9, "(NOTHING TYPED: HISTORY/ AND DELETED/ OF THE DATA DIRECTORY)"},
+           {5, 2, "NO HISTORY                           REPORTS CIV CAS COMMENT FSV CAS"},
+           {6, 1, kernel::kScreenRule},
            {21, 2, "HISTORY NO __"},
        }},
       {1,
