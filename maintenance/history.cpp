@@ -73,16 +73,25 @@ struct RecordSet {
 // sections then stay with it).
 bool Choose(const fs::path& dir, const std::function<bool(std::string_view)>& pick,
             RecordSet& set) {
+  // The keys taken, and those of them that an incident record not taken
+  // has too (a few; the records kept are most of the file).
   std::set<std::string, std::less<>> taken, kept;
   bool ok = reports::ForEachIncidentImage(dir, [&](long recordNo, std::string_view image) {
-    const std::string key(image.substr(0, 8));
     if (pick(image)) {
       set.Add(0, recordNo, image);
-      taken.insert(key);
-    } else {
-      kept.insert(key);
+      taken.emplace(image.substr(0, 8));
     }
   });
+  ok = reports::ForEachIncidentImage(
+           dir,
+           [&](long recordNo, std::string_view image) {
+             const std::string_view key = image.substr(0, 8);
+             if (taken.count(key) != 0 &&
+                 !std::binary_search(set.recordNos[0].begin(), set.recordNos[0].end(), recordNo)) {
+               kept.emplace(key);
+             }
+           }) &&
+       ok;
   for (std::size_t f = 1; f < kPairs.size(); ++f) {
     ok = reports::ForEachImage(dir, *kPairs[f],
                                [&](long recordNo, std::string_view image) {
@@ -102,12 +111,15 @@ std::string SortedIndex(const platform::FilePair& pair, std::string_view records
   const std::size_t length = static_cast<std::size_t>(pair.dataLength);
   const std::size_t entryLength = static_cast<std::size_t>(pair.indexLength);
   const std::size_t count = records.size() / length;
+  const std::size_t keyLength = static_cast<std::size_t>(pair.keyLength);
   std::string entries(count * entryLength, ' ');
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string entry =
-        kernel::IndexEntry(records.substr(i * length, static_cast<std::size_t>(pair.keyLength)),
-                           first + static_cast<long>(i));
-    entries.replace(i * entryLength, entry.size(), entry);
+    // The key, then the record number as six digits (IndexEntry's form).
+    char* entry = entries.data() + i * entryLength;
+    std::memcpy(entry, records.data() + i * length, keyLength);
+    long n = first + static_cast<long>(i);
+    for (std::size_t d = 6; d-- > 0; n /= 10)
+      entry[keyLength + d] = static_cast<char>('0' + n % 10);
   }
   return entries;
 }
