@@ -23,8 +23,10 @@
 #include "kernel/index.h"
 #include "kernel/kernel.h"
 #include "platform/files.h"
+#include "platform/line_printer.h"
 #include "platform/mbf.h"
-#include "platform/printer.h"
+#include "platform/pdf_document.h"
+#include "platform/print_job.h"
 #include "platform/virtual_console.h"
 #include "programs/kva04007/kva04007.h"
 #include "programs/kva04007/master_tables.h"
@@ -258,7 +260,7 @@ void BM_PrintJob(benchmark::State& state) {
       // back on the selection screen after the print
     }
     state.PauseTiming();
-    printed = printed && vc.Dump().find(kva04007::kPrinted) != std::string::npos;
+    printed = printed && vc.Dump().find(platform::kPrinted) != std::string::npos;
     fs::remove_all(d.dir() / "PRINTOUT");
     state.ResumeTiming();
   }

@@ -12,8 +12,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "kernel/control.h"
+#include "platform/codec.h"
 #include "platform/mbf.h"
-#include "records/codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
@@ -41,13 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Counts: defined for any bytes, inside their bounds, and written back
   // byte for byte when they are unchanged.
-  const int count = records::codec::MbfCount(bytes);
+  const int count = platform::codec::MbfCount(bytes);
   FUZZ_CHECK(count >= -2'000'000'000 && count <= 2'000'000'000);
-  const std::string stored = records::codec::MbfField(bytes, count);
+  const std::string stored = platform::codec::MbfField(bytes, count);
   FUZZ_CHECK(stored.size() == 4);
   // A single holds every whole number up to 2^24 exactly; counts of the
   // system stay far below (999,999 records).
-  if (std::abs(count) <= (1 << 24)) FUZZ_CHECK(records::codec::MbfCount(stored) == count);
+  if (std::abs(count) <= (1 << 24)) FUZZ_CHECK(platform::codec::MbfCount(stored) == count);
   if (static_cast<double>(value) == static_cast<double>(count)) FUZZ_CHECK(stored == bytes);
   static_cast<void>(kernel::CountOf(single));
   static_cast<void>(kernel::CountOf(value));

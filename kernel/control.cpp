@@ -3,7 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "kernel/files.h"
+#include "platform/codec.h"
+#include "platform/files.h"
 #include "platform/mbf.h"
 
 namespace kernel {
@@ -21,7 +22,7 @@ std::string_view CounterBytes(std::string_view image, std::size_t i) {
 
 int ReadControlRecord(const platform::RandomFile& file, ControlRecord& rec) {
   rec.C.fill(0.0f);
-  const int length = file.IsOpen() ? file.RecordLength() : kControlLength;
+  const int length = file.IsOpen() ? file.RecordLength() : platform::kControlLength;
   if (!file.IsOpen() || file.Read(1, rec.image) != 0) {
     rec.image.assign(static_cast<std::size_t>(length), ' ');
     return -1;
@@ -42,8 +43,8 @@ platform::WriteResult WriteControlRecord(platform::RandomFile& file, const Contr
     if (stored.empty()) break;
     // A counter that still holds the value it was read with keeps its bytes,
     // so that counters of other applications survive byte for byte.
-    if (platform::DecodeMbf(stored) == rec.C[i]) continue;
-    image.replace(i * kCounterBytes, kCounterBytes, platform::MbfString(rec.C[i]));
+    image.replace(i * kCounterBytes, kCounterBytes,
+                  platform::codec::MbfSingleField(stored, rec.C[i]));
   }
   return file.Write(1, image);
 }

@@ -1,5 +1,7 @@
 #include "kernel/form.h"
 
+#include "platform/codec.h"
+
 namespace kernel {
 
 std::string_view NotSavedText(platform::WriteResult failed) {
@@ -31,12 +33,12 @@ constexpr int kPressWidth = 57;
 }  // namespace
 
 void ShowWarning(Kernel& k, int firstRow, const Warning& w) {
-  PrintAt(k, firstRow, kLineCol, PadRight(w.line1, kLineWidth));
-  PrintAt(k, firstRow + 1, kLineCol, PadRight(w.line2, kLineWidth));
+  PrintAt(k, firstRow, kLineCol, platform::codec::PadText(w.line1, kLineWidth));
+  PrintAt(k, firstRow + 1, kLineCol, platform::codec::PadText(w.line2, kLineWidth));
   PrintAt(k, firstRow + 2, kLineCol, std::string(kLineWidth, ' '));
-  PrintAt(k, firstRow + 3, kPressCol, PadRight(w.f5Line, kPressWidth));
+  PrintAt(k, firstRow + 3, kPressCol, platform::codec::PadText(w.f5Line, kPressWidth));
   PrintAt(k, firstRow + 4, kLineCol, std::string(kLineWidth, ' '));
-  PrintAt(k, firstRow + 5, kPressCol, PadRight(kPressEnterToContinue, kPressWidth));
+  PrintAt(k, firstRow + 5, kPressCol, platform::codec::PadText(kPressEnterToContinue, kPressWidth));
 }
 
 bool AnswerF5OrEnter(Kernel& k) {

@@ -45,6 +45,7 @@
 #include "kernel/kernel.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 
 namespace kernel {
 
@@ -379,7 +380,8 @@ class Form {
     long v = 0;
     if (auto* n = std::get_if<int R::*>(&f.member)) v = rec.*(*n);
     if (auto* l = std::get_if<long R::*>(&f.member)) v = rec.*(*l);
-    if (auto* t = std::get_if<std::string R::*>(&f.member)) v = DigitsOf(rec.*(*t));
+    if (auto* t = std::get_if<std::string R::*>(&f.member))
+      v = platform::codec::DigitsValue(rec.*(*t));
     v /= f.divisor;
     if (f.modulus > 0) v %= f.modulus;
     return v;
@@ -387,7 +389,7 @@ class Form {
 
   static void SetValueIn(R& rec, const FormField<R>& f, long v) {
     if (auto* t = std::get_if<std::string R::*>(&f.member)) {
-      rec.*(*t) = ZeroPad(static_cast<float>(v), f.width);
+      rec.*(*t) = platform::codec::ZeroFill(v, f.width);
       return;
     }
     long whole = 0;
@@ -426,14 +428,14 @@ class Form {
     if (auto* t = std::get_if<std::string R::*>(&f.member)) {
       const std::string& text = rec_.*(*t);
       if (how == Shown::kText) {
-        At(f.row, f.col, PadRight(text, f.width));
+        At(f.row, f.col, platform::codec::PadText(text, f.width));
         return;
       }
     }
     const long v = Value(f);
     switch (how) {
-      case Shown::kZeroPadded: At(f.row, f.col, ZeroPad(static_cast<float>(v), f.width)); break;
-      case Shown::kDigit: At(f.row, f.col, ZeroPad(static_cast<float>(v), 1)); break;
+      case Shown::kZeroPadded: At(f.row, f.col, platform::codec::ZeroFill(v, f.width)); break;
+      case Shown::kDigit: At(f.row, f.col, platform::codec::ZeroFill(v, 1)); break;
       case Shown::kNumber:
         At(f.row, f.col,
            FormatUsing(static_cast<double>(v),
@@ -504,7 +506,7 @@ class Form {
   // The value as its entry shows it ("02").
   std::string ShownValue(const FormField<R>& f) const {
     const long v = Value(f);
-    if (f.shown == Shown::kZeroPadded) return ZeroPad(static_cast<float>(v), f.width);
+    if (f.shown == Shown::kZeroPadded) return platform::codec::ZeroFill(v, f.width);
     return std::to_string(v);
   }
 
@@ -696,7 +698,7 @@ class Form {
   // Says beside DATA CORRECT that the record was not saved, and why; the
   // loop goes on at DATA CORRECT.
   int NotSaved(platform::WriteResult failed) {
-    At(24, 1, PadRight(NotSavedText(failed), kNotSavedWidth));
+    At(24, 1, platform::codec::PadText(NotSavedText(failed), kNotSavedWidth));
     saveFailed_ = true;
     return confirm_;
   }
@@ -733,14 +735,6 @@ class Form {
   }
 
  private:
-  static long DigitsOf(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    long v = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
-    return v;
-  }
-
   int TakeText(const FormField<R>& f, bool f3Ends) {
     std::string& value = Text(f);
     for (;;) {

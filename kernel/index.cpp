@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kernel/text.h"
+#include "platform/codec.h"
 
 namespace kernel {
 
@@ -39,20 +40,27 @@ std::string FileFullText(std::string_view dataFileName) {
 }
 
 std::string IndexEntry(std::string_view key, long recordNo) {
-  std::string digits = std::to_string(recordNo < 0 ? 0 : recordNo % (kLargestRecordNo + 1));
-  return std::string(key) + std::string(kRecordNoDigits - digits.size(), '0') + digits;
+  return std::string(key) + platform::codec::ZeroFill(recordNo, kRecordNoDigits);
 }
 
 long EntryRecordNo(std::string_view entry, int keyLength) {
   if (keyLength < 0 || static_cast<std::size_t>(keyLength) >= entry.size()) return 0;
   const std::string_view digits =
       entry.substr(static_cast<std::size_t>(keyLength), kRecordNoDigits);
-  long n = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') break;
-    n = n * 10 + (c - '0');
+  // The digits start at the first byte: a blank there is no number.
+  return digits.front() == ' ' ? 0 : platform::codec::DigitsValue(digits);
+}
+
+long CheckedEntryRecordNo(std::string_view entry, int keyLength) {
+  if (keyLength < 0 || static_cast<std::size_t>(keyLength) + kRecordNoDigits > entry.size()) {
+    return 0;
   }
-  return n;
+  const std::string_view digits =
+      entry.substr(static_cast<std::size_t>(keyLength), kRecordNoDigits);
+  for (char c : digits) {
+    if (!platform::codec::IsDigit(c)) return 0;
+  }
+  return platform::codec::DigitsValue(digits);
 }
 
 SearchResult SearchIndex(Kernel& k, int indexFile, std::string_view key) {
@@ -426,7 +434,7 @@ long AppendRecord(Kernel& k, int dataFile, int indexFile, std::string_view recor
   const long r = data.Count() + 1;
   // Six digits are all an index entry has for the record number.
   if (r > kLargestRecordNo) return 0;
-  const std::string key = PadRight(record, KeyLengthOf(k, indexFile));
+  const std::string key = platform::codec::PadText(record, KeyLengthOf(k, indexFile));
   if (!WriteEntryThenRecord(data, index, r, key, record)) return 0;
   return r;
 }

@@ -32,6 +32,9 @@ std::string IndexEntry(std::string_view key, long recordNo);
 // The data record number in an index entry of key length keyLength (the
 // value of its digits; other characters end the number).
 long EntryRecordNo(std::string_view entry, int keyLength);
+// The same when all six digits are digits, otherwise 0 (no record): what the
+// checks of an index count as a record number.
+long CheckedEntryRecordNo(std::string_view entry, int keyLength);
 
 struct SearchResult {
   std::int16_t NotFound = -1;  // 0 found, -1 not found

@@ -6,6 +6,7 @@
 
 #include "kernel/constants.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 
 namespace kernel {
 
@@ -57,12 +58,6 @@ std::string NumberPicture(int width, int decimals) {
              0, std::min<std::size_t>(fraction.size(), static_cast<std::size_t>(decimals))));
 }
 
-double DigitsValue(const std::string& digits) {
-  double v = 0;
-  for (char c : digits) v = v * 10 + (c - '0');
-  return v;
-}
-
 // The shared key loop of InputNumber and InputDouble. T is the type the
 // value is held in; scaleTyped says whether typed digits are divided by 10
 // to the power decimals.
@@ -109,7 +104,9 @@ T InputNumeric(Kernel& k, int row, int col, int width, double min, double max, T
 
     bool inRange = false;
     if (typed) {
-      const double digits = DigitsValue(buffer);
+      // The fields of the screens hold far fewer digits than the 18 a long
+      // holds exactly.
+      const auto digits = static_cast<double>(platform::codec::DigitsValue(buffer));
       inRange = digits >= min && digits <= max;
       if (inRange) {
         value = static_cast<T>(scaleTyped ? digits / std::pow(10.0, decimals) : digits);

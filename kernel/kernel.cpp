@@ -6,6 +6,7 @@ Kernel::Kernel(platform::Session& session, const ScreenTable& table, Variant v)
     : con(session.console),
       dataDir(session.dataDir),
       writeFaults(session.writeFaults),
+      printerCommand(session.printerCommand),
       screenTable(table),
       variant(v) {}
 

@@ -56,6 +56,8 @@ struct Kernel {
   // The writes the session's file system refuses (none when null); every
   // file opened by number is opened with them.
   const platform::WriteFaults* writeFaults;
+  // The print command of the session's print jobs (empty: none).
+  std::string printerCommand;
   const ScreenTable& screenTable;
   Variant variant;
 

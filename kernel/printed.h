@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/printer.h"
+#include "platform/print_job.h"
 
 namespace kernel {
 

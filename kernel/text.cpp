@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "kernel/constants.h"
-
 namespace kernel {
 
 namespace {
@@ -37,14 +35,6 @@ std::string ShortestText(double x, double exactLimit, int digits) {
   std::string text = Printf("%.*G", digits, x);
   // %G writes two exponent digits at least ("E+08"), as the old output did.
   return text;
-}
-
-// The rightmost width characters of Zeros40 followed by digits.
-std::string RightOfZeros(const std::string& digits, int width) {
-  if (width <= 0) return "";
-  const std::string padded = std::string(Zeros40) + digits;
-  const auto w = static_cast<std::size_t>(width);
-  return w >= padded.size() ? padded : padded.substr(padded.size() - w);
 }
 
 // x >= 0 in fixed notation with `decimals` decimals, a half rounded away
@@ -81,23 +71,6 @@ std::string RoundedFixed(double x, int decimals) {
 std::string NumberText(float x) { return ShortestText(static_cast<double>(x), 16777216.0, 7); }
 
 std::string NumberTextDouble(double x) { return ShortestText(x, 9007199254740992.0, 16); }
-
-std::string ZeroPad(float x, int width) {
-  if (x < 0) return "-" + RightOfZeros(NumberText(-x), width - 1);
-  return RightOfZeros(NumberText(x), width);
-}
-
-std::string ZeroPadDouble(double x, int width) {
-  if (x < 0) return "-" + RightOfZeros(NumberTextDouble(-x), width - 1);
-  return RightOfZeros(NumberTextDouble(x), width);
-}
-
-std::string PadRight(std::string_view text, int width) {
-  if (width <= 0) return "";
-  std::string out(text.substr(0, std::min(text.size(), static_cast<std::size_t>(width))));
-  out.resize(static_cast<std::size_t>(width), ' ');
-  return out;
-}
 
 int TrimmedLength(std::string_view text) {
   const std::size_t last = text.find_last_not_of(' ');

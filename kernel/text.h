@@ -1,4 +1,6 @@
-// The text functions with which programs show values in their fields.
+// The text functions with which programs show values in their fields. The
+// blank-filling and zero-filling of a field are the codec's
+// (platform/codec.h: PadText, ZeroFill).
 #pragma once
 
 #include <string>
@@ -12,15 +14,6 @@ std::string NumberText(float x);
 // The same at double precision (up to 16 significant digits).
 std::string NumberTextDouble(double x);
 
-// x >= 0: the rightmost width characters of Zeros40 followed by
-// NumberText(x), cut to its last width characters (7, 2 gives 07; 1234, 2
-// gives 34). x < 0: "-" followed by the last width - 1 zero-padded digits of
-// the magnitude.
-std::string ZeroPad(float x, int width);
-std::string ZeroPadDouble(double x, int width);
-
-// text padded with blanks or cut to width (at most 80).
-std::string PadRight(std::string_view text, int width);
 // Position of the last non-blank character; 0 for an empty or blank text.
 int TrimmedLength(std::string_view text);
 // text without its trailing blanks, then underscores up to width.

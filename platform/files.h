@@ -15,9 +15,9 @@ inline constexpr int kSectionFile = 3;     // the program's casualty or comment 
 inline constexpr int kMasterIndex = 11;    // KVR06001.IDX
 inline constexpr int kIncidentIndex = 12;  // KVR04001.IDX
 inline constexpr int kSectionIndex = 13;
-inline constexpr int kControlFile = 17;     // EOD04.DAT
-inline constexpr int kHandOverFile = 18;    // INCSTAT.DAT; FDMAST.DAT in KVA04007
-inline constexpr int kSortTicketFile = 20;  // KVSORTK.DAT
+inline constexpr int kControlFile = 17;   // EOD04.DAT
+inline constexpr int kHandOverFile = 18;  // INCSTAT.DAT; FDMAST.DAT in KVA04007
+// KVSORTK.DAT, the sort ticket, is opened by name (records/sort_ticket.h).
 
 // A data file and its index. The index entry is the key, the data record
 // number as 6 digits and 2 unused bytes: indexLength = keyLength + 8.

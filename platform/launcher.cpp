@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "platform/data_dir.h"
-#include "platform/printer.h"
+#include "platform/print_command.h"
 #include "platform/programs.h"
 #include "platform/terminal_console.h"
 

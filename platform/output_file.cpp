@@ -10,6 +10,7 @@
 
 #include "platform/data_dir.h"
 #include "platform/random_file.h"
+#include "platform/write_faults.h"
 
 namespace platform {
 
@@ -29,7 +30,10 @@ bool SyncFolder(const std::filesystem::path& path) {
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      faults_(other.faults_),
+      folder_(std::move(other.folder_)),
       failed_(other.failed_),
+      complete_(std::exchange(other.complete_, false)),
       buffer_(std::move(other.buffer_)),
       temp_(std::move(other.temp_)),
       final_(std::move(other.final_)) {}
@@ -38,7 +42,10 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this != &other) {
     Discard();
     fd_ = std::exchange(other.fd_, -1);
+    faults_ = other.faults_;
+    folder_ = std::move(other.folder_);
     failed_ = other.failed_;
+    complete_ = std::exchange(other.complete_, false);
     buffer_ = std::move(other.buffer_);
     temp_ = std::move(other.temp_);
     final_ = std::move(other.final_);
@@ -48,12 +55,23 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 
 OutputFile::~OutputFile() { Discard(); }
 
+bool OutputFile::Allowed() const {
+  if (faults_ == nullptr) return true;
+  const WriteResult r = faults_->Check(folder_);
+  if (r) return true;
+  errno = r.DiskFull() ? ENOSPC : EACCES;
+  return false;
+}
+
 bool OutputFile::Start(const std::filesystem::path& dir, std::string_view folder,
-                       std::string_view name) {
+                       std::string_view name, const WriteFaults* faults) {
   Discard();
   refusal_.clear();
   started_ = WriteResult::Failed();
   if (!IsPlainFileName(folder) || !IsPlainFileName(name)) return false;
+  faults_ = faults;
+  folder_ = std::string(folder);
+  if (!Allowed()) return false;
   const std::filesystem::path where = dir / std::string(folder);
   std::string refused;
   started_ = MakeDataFolder(dir, folder, &refused);
@@ -73,6 +91,7 @@ bool OutputFile::Start(const std::filesystem::path& dir, std::string_view folder
   }
   fd_ = fd;
   failed_ = false;
+  complete_ = false;
   buffer_.clear();
   buffer_.reserve(kBufferSize);
   return true;
@@ -94,18 +113,35 @@ bool OutputFile::Flush() {
 
 bool OutputFile::Write(std::string_view bytes) {
   if (fd_ < 0 || failed_) return false;
+  if (!Allowed()) {
+    failed_ = true;
+    return false;
+  }
   buffer_.append(bytes);
   if (buffer_.size() >= kBufferSize) return Flush();
   return true;
 }
 
-bool OutputFile::Commit() {
+bool OutputFile::Complete() {
+  if (complete_) return true;
   if (fd_ < 0) return false;
-  bool ok = Flush() && ::fsync(fd_) == 0;
+  bool ok = Allowed() && Flush() && ::fsync(fd_) == 0;
   ok = ::close(std::exchange(fd_, -1)) == 0 && ok;
-  ok = ok && ::rename(temp_.c_str(), final_.c_str()) == 0;
   if (!ok) {
     ::unlink(temp_.c_str());
+    temp_.clear();
+    return false;
+  }
+  complete_ = true;
+  return true;
+}
+
+bool OutputFile::Commit() {
+  if (!Complete()) return false;
+  complete_ = false;
+  if (::rename(temp_.c_str(), final_.c_str()) != 0) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
     return false;
   }
   temp_.clear();
@@ -114,6 +150,7 @@ bool OutputFile::Commit() {
 }
 
 void OutputFile::Discard() {
+  complete_ = false;
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();

@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class WriteFaults;
+
 class OutputFile {
  public:
   OutputFile() = default;
@@ -27,14 +29,24 @@ class OutputFile {
   // platform::MakeDataFolder: a folder that is a link is refused): its bytes
   // go to a temporary file ".name.part" until Commit. folder and name must be
   // plain file names. Returns false when the folder or the file cannot be
-  // made; Refusal then names a folder that is a link or no folder.
-  bool Start(const std::filesystem::path& dir, std::string_view folder, std::string_view name);
+  // made (errno says why); Refusal then names a folder that is a link or no
+  // folder. faults: the writes the session's file system refuses (none when
+  // null); a fault named folder fails the start, every write and the commit
+  // of each file in it.
+  bool Start(const std::filesystem::path& dir, std::string_view folder, std::string_view name,
+             const WriteFaults* faults = nullptr);
   // Appends bytes; false once any write has failed.
   bool Write(std::string_view bytes);
-  // Writes what is buffered, forces it to the disk and renames the file to
-  // its final name, replacing an older one. False when any of that failed:
-  // then the temporary file is removed and nothing is under the final name
-  // that was not there before.
+  // Writes what is buffered and forces it to the disk under the temporary
+  // name, which it keeps until Commit: a set of files is made complete file
+  // by file, and only then renamed, so that a failure on the way leaves the
+  // set of before whole. False when any of that failed: then the temporary
+  // file is removed.
+  bool Complete();
+  // Completes the file (when not done yet) and renames it to its final name,
+  // replacing an older one. False when any of that failed: then the
+  // temporary file is removed and nothing is under the final name that was
+  // not there before.
   bool Commit();
   // Removes the temporary file without committing.
   void Discard();
@@ -51,9 +63,15 @@ class OutputFile {
 
  private:
   bool Flush();
+  // False (errno as the failure would set it) when the session's faults
+  // refuse this write of the folder.
+  bool Allowed() const;
 
   int fd_ = -1;
+  const WriteFaults* faults_ = nullptr;
+  std::string folder_;
   bool failed_ = false;
+  bool complete_ = false;  // written whole under the temporary name
   WriteResult started_;
   std::string refusal_;
   std::string buffer_;

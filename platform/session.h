@@ -26,7 +26,7 @@ struct Session {
   std::filesystem::path dataDir;
   std::size_t sortMemory = kDefaultSortMemory;
   // The print command each print job is handed to (the setting
-  // EMBERLINK_PRINTER of the real programs, platform/printer.h); empty: the
+  // EMBERLINK_PRINTER of the real programs, platform/print_command.h); empty: the
   // jobs stay in PRINTOUT/ only.
   std::string printerCommand = {};
   // The writes the file system refuses (platform/write_faults.h): none for

@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "kernel/files.h"
 #include "kernel/index.h"
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
+#include "platform/files.h"
 
 namespace records {
 
@@ -29,7 +30,7 @@ std::string Digit(int d) { return std::string(1, static_cast<char>('0' + d)); }
 // The key of a derived table: the first keep characters of from, then the
 // digit times scale in decimal, or "X" and the zeros of scale for digit 0.
 std::string Derived(std::string_view from, std::size_t keep, int digit, int scale) {
-  std::string key = kernel::PadRight(from, kCodeTableKeyWidth).substr(0, keep);
+  std::string key = platform::codec::PadText(from, kCodeTableKeyWidth).substr(0, keep);
   if (digit == 0) {
     key += 'X';
     key += std::string(scale == 100 ? 2 : 1, '0');
@@ -42,7 +43,7 @@ std::string Derived(std::string_view from, std::size_t keep, int digit, int scal
 }  // namespace
 
 std::string DigitKey(const CodeField& code, int digit, int d1, int d2) {
-  std::string base = kernel::PadRight(code.baseKey, kCodeTableKeyWidth);
+  std::string base = platform::codec::PadText(code.baseKey, kCodeTableKeyWidth);
   if (digit <= 1 || code.digits <= 1) return base;
   if (code.digits == 2) return Derived(base, 5, d1, 10);
   std::string second = Derived(base, 4, d1, 100);
@@ -59,7 +60,7 @@ std::string CodeString(int digit, int d1, int d2, int d3) {
 }
 
 TableLookup LookUpCodeTable(kernel::Kernel& k, std::string_view key, CodeTable& table) {
-  const std::string wanted = kernel::PadRight(key, kCodeTableKeyWidth);
+  const std::string wanted = platform::codec::PadText(key, kCodeTableKeyWidth);
   const kernel::SearchResult found = kernel::SearchIndex(k, platform::kMasterIndex, wanted);
   if (found.NotFound != 0) return TableLookup::kNotOnFile;
   std::string image;
@@ -90,9 +91,9 @@ void ShowCodeTable(kernel::Kernel& k, Panel panel, const CodeTable& table) {
   const int col = panel == Panel::kLeft ? kLeftPanelCol : kRightPanelCol;
   for (int i = 0; i < kCodeTableSlots; ++i) {
     const CodeEntry& e = table.entries[static_cast<std::size_t>(i)];
-    kernel::PrintAt(k, kPanelFirstRow + i, col, kernel::PadRight(e.code, kCodeWidth));
+    kernel::PrintAt(k, kPanelFirstRow + i, col, platform::codec::PadText(e.code, kCodeWidth));
     kernel::PrintAt(k, kPanelFirstRow + i, col + kCodeWidth + 1,
-                    kernel::PadRight(e.description, kCodeDescriptionWidth));
+                    platform::codec::PadText(e.description, kCodeDescriptionWidth));
   }
 }
 
@@ -110,7 +111,7 @@ bool CodeFields::ReadTable(std::string_view key) {
 }
 
 bool CodeFields::Validate(std::string_view key, std::string_view codeString) {
-  const std::string wanted = kernel::PadRight(key, kCodeTableKeyWidth);
+  const std::string wanted = platform::codec::PadText(key, kCodeTableKeyWidth);
   if (table_.key != wanted && !ReadTable(wanted)) return false;
   return TableHolds(table_, codeString);
 }

@@ -1,11 +1,13 @@
 #include "records/code_pages.h"
 
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "records/code_field.h"
 #include "records/code_keys.h"
-#include "records/codec.h"
 
 namespace records {
+
+namespace codec = platform::codec;
 
 const CodeEntry* FindCode(const CodeTable& table, std::string_view code) {
   if (code.empty()) return nullptr;
@@ -30,7 +32,7 @@ std::string CauseCode(int firstDigit, int rest) {
 
 const CodeEntry* FindPagedCode(const FindTable& find, const PagedTable& table,
                                std::string_view code) {
-  std::string key = kernel::PadRight(table.firstKey, kCodeTableKeyWidth);
+  std::string key = codec::PadText(table.firstKey, kCodeTableKeyWidth);
   for (int page = 0; page < table.pages && !code.empty(); ++page) {
     if (const CodeTable* t = find(key); t != nullptr) {
       if (const CodeEntry* e = FindCode(*t, code); e != nullptr) return e;

@@ -1,9 +1,11 @@
 #include "records/comment.h"
 
-#include "records/codec.h"
+#include "platform/codec.h"
 #include "records/incident.h"
 
 namespace records {
+
+namespace codec = platform::codec;
 
 namespace {
 

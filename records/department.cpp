@@ -1,8 +1,10 @@
 #include "records/department.h"
 
-#include "records/codec.h"
+#include "platform/codec.h"
 
 namespace records {
+
+namespace codec = platform::codec;
 
 namespace {
 

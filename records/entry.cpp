@@ -3,9 +3,11 @@
 #include "kernel/form.h"
 #include "kernel/index.h"
 #include "kernel/screen.h"
-#include "records/codec.h"
+#include "platform/codec.h"
 
 namespace records {
+
+namespace codec = platform::codec;
 
 const std::array<CountedFile, 4>& CountedFiles() {
   using H = HandOverRecord;

@@ -1,9 +1,11 @@
 #include "records/handover.h"
 
+#include "platform/codec.h"
 #include "platform/files.h"
-#include "records/codec.h"
 
 namespace records {
+
+namespace codec = platform::codec;
 
 namespace {
 

@@ -1,11 +1,16 @@
 #include "records/incident.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 
 #include "kernel/text.h"
-#include "records/codec.h"
+#include "platform/codec.h"
 
 namespace records {
+
+namespace codec = platform::codec;
 
 namespace {
 
@@ -185,6 +190,56 @@ int ReadIncident(const platform::RandomFile& file, long recordNo, IncidentRecord
 platform::WriteResult WriteIncident(platform::RandomFile& file, long recordNo,
                                     const IncidentRecord& rec) {
   return file.Write(recordNo, PackIncident(rec));
+}
+
+namespace {
+
+// Calls visit with every record of the data file name of dir, read in
+// blocks; nothing for a file that is missing or cannot be opened.
+void EachRecord(const std::filesystem::path& dir, std::string_view name, int length,
+                const std::function<void(std::string_view)>& visit) {
+  platform::RandomFile file;
+  if (!file.OpenForReading(dir, name, length)) return;
+  constexpr long kBlock = 4096;
+  std::string block;
+  const long count = file.Count();
+  for (long first = 1; first <= count; first += kBlock) {
+    const long got = file.ReadRecords(first, std::min(kBlock, count - first + 1), block);
+    if (got <= 0) return;
+    for (long i = 0; i < got; ++i) {
+      visit(std::string_view(block).substr(static_cast<std::size_t>(i * length),
+                                           static_cast<std::size_t>(length)));
+    }
+  }
+}
+
+}  // namespace
+
+MissingRecords CountedButMissing(const std::filesystem::path& dir, const platform::FilePair& pair) {
+  int IncidentRecord::*count = &IncidentRecord::civilianCasualties;
+  if (pair.data == platform::kCommentPair.data) count = &IncidentRecord::commentSections;
+  if (pair.data == platform::kFireServicePair.data) count = &IncidentRecord::fireServiceCasualties;
+  const auto reportKeyLength = static_cast<std::size_t>(platform::kIncidentPair.keyLength);
+  std::map<std::string, long, std::less<>> counted;  // report key -> records it counts
+  EachRecord(dir, platform::kIncidentPair.data, platform::kIncidentPair.dataLength,
+             [&](std::string_view image) {
+               const IncidentRecord rec = UnpackIncident(image);
+               if (rec.*count <= 0) return;
+               long& n = counted[rec.reportKey];
+               n = std::max(n, static_cast<long>(rec.*count));
+             });
+  if (counted.empty()) return {};
+  EachRecord(dir, pair.data, pair.dataLength, [&](std::string_view image) {
+    const auto it = counted.find(image.substr(0, reportKeyLength));
+    if (it != counted.end()) --it->second;
+  });
+  MissingRecords missing;
+  for (const auto& [key, left] : counted) {
+    if (left <= 0) continue;
+    ++missing.reports;
+    missing.records += left;
+  }
+  return missing;
 }
 
 }  // namespace records

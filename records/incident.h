@@ -8,7 +8,7 @@
 // Every program that saves the record unpacks all of it and packs all of it
 // back, so the bytes it does not edit are written as they were read.
 //
-// Encodings (records/codec.h): text fields keep their stored characters
+// Encodings (platform/codec.h): text fields keep their stored characters
 // (width characters, trailing blanks included) and are blank-filled or cut on
 // packing; digit strings and one-digit codes are numbers here and are written
 // zero-filled ("0" for a one-digit 0, never a blank).
@@ -26,6 +26,7 @@
 // kept from the image as read.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -191,5 +192,19 @@ int ReadIncident(const platform::RandomFile& file, long recordNo, IncidentRecord
 // Packs rec and writes it as record recordNo.
 platform::WriteResult WriteIncident(platform::RandomFile& file, long recordNo,
                                     const IncidentRecord& rec);
+
+// The records of a casualty or comment file (pair: KVR04002, KVR04003 or
+// KVR04004) that the incident reports count but the file does not hold: the
+// reports whose count (civilian casualties, comment page-sections or
+// fire-service casualties; the highest of a report's records, change
+// transactions included) is more than the records of the file for them, and
+// how many records they miss in all. Reads KVR04001.DAT and the data file
+// from the first record to the last, for reading only; a missing file holds
+// nothing.
+struct MissingRecords {
+  long reports = 0;
+  long records = 0;
+};
+MissingRecords CountedButMissing(const std::filesystem::path& dir, const platform::FilePair& pair);
 
 }  // namespace records

@@ -69,7 +69,8 @@ CodeTablesWritten NotWritten(const std::filesystem::path& dir, platform::WriteRe
   CodeTablesWritten w;
   w.status = how;
   w.file = std::string(file);
-  w.message = (how.Linked()     ? std::string(file) + " is a link to another file"
+  w.message = (how.Linked()         ? std::string(file) + " is a link to another file"
+               : how.NotPlainFile() ? std::string(file) + " is not a plain file"
                : how.DiskFull() ? "the disk is full: " + std::string(file) + " cannot be written"
                                 : std::string(file) + " cannot be written") +
               "; the code tables are as they were";

@@ -23,9 +23,6 @@ inline constexpr int kCodeTableKeyWidth = platform::kMasterPair.keyLength;
 inline constexpr int kCodeTableSlots = 10;
 inline constexpr int kCodeWidth = 3;
 inline constexpr int kCodeDescriptionWidth = 35;
-// Offset (from 0) of the first byte after the ten slots (byte 388).
-inline constexpr int kCodeTableTailOffset =
-    kCodeTableKeyWidth + kCodeTableSlots * (kCodeWidth + kCodeDescriptionWidth);
 
 struct CodeEntry {
   // Unpacked: the 3 characters as stored (a two-digit code reads " 11").

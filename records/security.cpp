@@ -1,6 +1,7 @@
 #include "records/security.h"
 
 #include "kernel/text.h"
+#include "platform/codec.h"
 
 namespace records {
 
@@ -17,7 +18,7 @@ std::string Field(std::string_view image, std::size_t offset, std::size_t width)
 }  // namespace
 
 bool IsAssigned(std::string_view code) {
-  const std::string padded = kernel::PadRight(code, kSecurityCodeWidth);
+  const std::string padded = platform::codec::PadText(code, kSecurityCodeWidth);
   return padded != "NONE" && padded != "    ";
 }
 
@@ -37,9 +38,9 @@ std::string PackSecurity(const SecurityRecord& rec) {
   image.resize(kSecurityLength, ' ');
   for (int i = 0; i < kSecuritySlots; ++i) {
     image.replace(SlotOffset(i), kSecurityCodeWidth,
-                  kernel::PadRight(rec.slots[i].code, kSecurityCodeWidth));
+                  platform::codec::PadText(rec.slots[i].code, kSecurityCodeWidth));
     image.replace(SlotOffset(i) + kSecurityCodeWidth, kSecurityNameWidth,
-                  kernel::PadRight(rec.slots[i].name, kSecurityNameWidth));
+                  platform::codec::PadText(rec.slots[i].name, kSecurityNameWidth));
   }
   return image;
 }

@@ -1,46 +1,36 @@
 #include "records/sort_ticket.h"
 
+#include "platform/codec.h"
 #include "platform/random_file.h"
-#include "records/codec.h"
 
 namespace records {
 
+namespace codec = platform::codec;
+
 namespace {
 
-constexpr std::size_t kProgramOffset = 0;
-constexpr std::size_t kProgramWidth = 10;
-constexpr std::size_t kResumeOffset = 10;
-constexpr std::size_t kFileOffset = 11;
-constexpr std::size_t kFileWidth = 14;
-constexpr std::size_t kLengthOffset = 25;
-constexpr std::size_t kLengthWidth = 4;
-
-std::string WithoutTrailingBlanks(std::string text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  text.erase(end == std::string::npos ? 0 : end + 1);
-  return text;
-}
+using T = SortTicket;
+constexpr codec::Layout<T, 4> kSortTicketLayout{platform::kSortTicketLength,
+                                                {{
+                                                    codec::Name(&T::program, 1, 10),
+                                                    codec::Char(&T::resumeCode, 11),
+                                                    codec::Name(&T::fileName, 12, 14),
+                                                    codec::Mbf(&T::recordLength, 26),
+                                                }}};
+static_assert(codec::WellFormed(kSortTicketLayout));
 
 }  // namespace
 
 SortTicket UnpackSortTicket(std::string_view image) {
-  SortTicket t;
-  t.image = codec::FixedLength(image, platform::kSortTicketLength);
-  t.program = WithoutTrailingBlanks(codec::Slice(t.image, kProgramOffset, kProgramWidth));
-  t.resumeCode = t.image[kResumeOffset];
-  t.fileName = WithoutTrailingBlanks(codec::Slice(t.image, kFileOffset, kFileWidth));
-  t.recordLength = codec::MbfCount(codec::Slice(t.image, kLengthOffset, kLengthWidth));
-  return t;
+  return codec::Unpack(kSortTicketLayout, image);
 }
 
-std::string PackSortTicket(const SortTicket& t) {
-  std::string image = codec::FixedLength(t.image, platform::kSortTicketLength);
-  image.replace(kProgramOffset, kProgramWidth, codec::PadText(t.program, kProgramWidth));
-  image[kResumeOffset] = t.resumeCode;
-  image.replace(kFileOffset, kFileWidth, codec::PadText(t.fileName, kFileWidth));
-  image.replace(kLengthOffset, kLengthWidth,
-                codec::MbfField(image.substr(kLengthOffset, kLengthWidth), t.recordLength));
-  return image;
+std::string PackSortTicket(const SortTicket& t) { return codec::Pack(kSortTicketLayout, t); }
+
+char EncodeResume(int step) { return step >= 1 && step <= 9 ? codec::DigitChar(step) : ' '; }
+
+int DecodeResume(char code) {
+  return code >= '1' && code <= '9' ? codec::DigitValue(code) : kNoResume;
 }
 
 SortTicket MakeSortTicket(std::string_view program, char resumeCode, std::string_view fileName,

@@ -46,6 +46,21 @@ struct SortTicket {
 SortTicket UnpackSortTicket(std::string_view image);
 std::string PackSortTicket(const SortTicket& ticket);
 
+// The resume code of a ticket: the step, 1 to 9, at which the program that
+// wrote it goes on when KVSORT starts it again, as the digit of that step; a
+// blank for none (a ticket that hands on to another program). The steps
+// are the writer's own: ENTRYCHK's checks 1 to 4, RPTHUB's leaving sorts
+// 1 to 3, its print chain sorts 4 to 7 and kResumePrinting.
+inline constexpr int kNoResume = 0;
+// RPTHUB's print chain is done: KVA04007 prints, then returns from printing.
+inline constexpr int kResumePrinting = 8;
+
+// Step 1 to 9 as its digit; any other step as a blank.
+char EncodeResume(int step);
+// The digit 1 to 9 as its step; anything else (a blank, a damaged byte) as
+// kNoResume.
+int DecodeResume(char code);
+
 // A new ticket (unused bytes blank).
 SortTicket MakeSortTicket(std::string_view program, char resumeCode, std::string_view fileName,
                           int recordLength);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "kernel/control.h"
-#include "kernel/files.h"
 #include "kernel/index.h"
 #include "kernel/text.h"
 #include "maintenance/history.h"
@@ -30,18 +29,18 @@ namespace {
 namespace fs = std::filesystem;
 
 struct CheckedPair {
-  kernel::FilePair pair;
+  platform::FilePair pair;
   int counter;    // 0 for C1 .. 5 for C6
   bool required;  // the code tables must be there; report files come with the first entry
   std::string_view what;
 };
 
 constexpr std::array<CheckedPair, 5> kPairs = {{
-    {kernel::kMasterPair, 5, true, "code table"},
-    {kernel::kIncidentPair, 0, false, "report"},
-    {kernel::kCivilianPair, 1, false, "civilian casualty"},
-    {kernel::kCommentPair, 2, false, "comment page-section"},
-    {kernel::kFireServicePair, 3, false, "fire-service casualty"},
+    {platform::kMasterPair, 5, true, "code table"},
+    {platform::kIncidentPair, 0, false, "report"},
+    {platform::kCivilianPair, 1, false, "civilian casualty"},
+    {platform::kCommentPair, 2, false, "comment page-section"},
+    {platform::kFireServicePair, 3, false, "fire-service casualty"},
 }};
 
 struct CheckedFile {
@@ -51,11 +50,11 @@ struct CheckedFile {
 };
 
 constexpr std::array<CheckedFile, 5> kSingles = {{
-    {kernel::kSecurityName, kernel::kSecurityLength, true},
-    {kernel::kControlName, kernel::kControlLength, true},
-    {kernel::kDepartmentName, kernel::kDepartmentLength, true},
-    {kernel::kHandOverName, kernel::kHandOverLength, false},
-    {kernel::kSortTicketName, kernel::kSortTicketLength, false},
+    {platform::kSecurityName, platform::kSecurityLength, true},
+    {platform::kControlName, platform::kControlLength, true},
+    {platform::kDepartmentName, platform::kDepartmentLength, true},
+    {platform::kHandOverName, platform::kHandOverLength, false},
+    {platform::kSortTicketName, platform::kSortTicketLength, false},
 }};
 
 // Files that something stopped halfway left behind, and what stopped.
@@ -93,10 +92,10 @@ std::string Refused(const fs::path& dir, std::string_view name) {
 
 // The control record's ten counters, or none when EOD04.DAT holds no record.
 std::optional<std::array<float, 10>> Counters(const fs::path& dir) {
-  if (!platform::FileExists(dir, kernel::kControlName)) return std::nullopt;
+  if (!platform::FileExists(dir, platform::kControlName)) return std::nullopt;
   platform::RandomFile file;
   std::string image;
-  if (!file.OpenForReading(dir, kernel::kControlName, kernel::kControlLength) ||
+  if (!file.OpenForReading(dir, platform::kControlName, platform::kControlLength) ||
       file.Read(1, image) != 0) {
     return std::nullopt;
   }
@@ -143,7 +142,7 @@ void CheckSingle(const fs::path& dir, const CheckedFile& checked, Result& result
       Problem(line, kernel::Plural(static_cast<long>(bytes % checked.length), "byte", "bytes") +
                         " of a partial record at the end");
     }
-    if (checked.name == kernel::kControlName && bytes < checked.length)
+    if (checked.name == platform::kControlName && bytes < checked.length)
       Problem(line, "no control record");
   }
   result.lines.push_back(std::move(line));
@@ -152,7 +151,7 @@ void CheckSingle(const fs::path& dir, const CheckedFile& checked, Result& result
 // The data file of a pair and its index.
 void CheckPair(const fs::path& dir, const CheckedPair& checked,
                const std::optional<std::array<float, 10>>& counters, Result& result) {
-  const kernel::FilePair& p = checked.pair;
+  const platform::FilePair& p = checked.pair;
   const auto dataLength = static_cast<std::size_t>(p.dataLength);
   const auto indexLength = static_cast<std::size_t>(p.indexLength);
   const auto keyLength = static_cast<std::size_t>(p.keyLength);
@@ -176,6 +175,22 @@ void CheckPair(const fs::path& dir, const CheckedPair& checked,
     if (dataBytes % p.dataLength != 0) {
       Problem(data, kernel::Plural(static_cast<long>(dataBytes % p.dataLength), "byte", "bytes") +
                         " of a partial record at the end");
+    }
+  }
+  // Records the reports count but the file does not hold: a file lost or
+  // cut short is said, whatever the control record counts.
+  if (dataRefused.empty() && checked.counter >= 1 && checked.counter <= 3) {
+    const records::MissingRecords missing = records::CountedButMissing(dir, p);
+    if (missing.records > 0) {
+      const std::string counting =
+          kernel::Plural(missing.reports, "report counts", "reports count") + " " +
+          kernel::Plural(missing.records, "record", "records");
+      if (dataBytes < 0) {
+        data.text.clear();
+        Problem(data, "missing, while " + counting + " in it");
+      } else {
+        Problem(data, counting + " that " + (missing.records == 1 ? "is" : "are") + " not in it");
+      }
     }
   }
   if (counters && dataRefused.empty()) {
@@ -244,14 +259,9 @@ void CheckPair(const fs::path& dir, const CheckedPair& checked,
     for (long e = 0; e < count; ++e) {
       const char* entry = entries.data() + static_cast<std::size_t>(e) * indexLength;
       if (e > 0 && std::memcmp(entry - indexLength, entry, keyLength + 6) > 0) ++outOfOrder;
-      long r = 0;
-      bool digits = true;
-      for (std::size_t d = 0; d < 6; ++d) {
-        const char c = entry[keyLength + d];
-        digits = digits && c >= '0' && c <= '9';
-        r = r * 10 + (c - '0');
-      }
-      if (!digits || r < 1 || r > readRecords) {
+      const long r = kernel::CheckedEntryRecordNo(std::string_view(entry, indexLength),
+                                                  static_cast<int>(keyLength));
+      if (r < 1 || r > readRecords) {
         ++badNumbers;
         continue;
       }
@@ -405,20 +415,20 @@ Result Repair(const fs::path& dir) {
   std::string control;
   {
     platform::RandomFile file;
-    if (platform::FileExists(dir, kernel::kControlName) &&
-        file.OpenForReading(dir, kernel::kControlName, kernel::kControlLength)) {
+    if (platform::FileExists(dir, platform::kControlName) &&
+        file.OpenForReading(dir, platform::kControlName, platform::kControlLength)) {
       file.Read(1, control);
     }
   }
   const bool hadControl = !control.empty();
   if (!hadControl) {
     for (int i = 0; i < 10; ++i) control += platform::MbfString(0.0f);
-    control.resize(static_cast<std::size_t>(kernel::kControlLength), ' ');
+    control.resize(static_cast<std::size_t>(platform::kControlLength), ' ');
   }
   const std::string controlBefore = control;
 
   for (const CheckedPair& checked : kPairs) {
-    const kernel::FilePair& p = checked.pair;
+    const platform::FilePair& p = checked.pair;
     const long long dataBytes = platform::FileBytes(dir, p.data);
     if (dataBytes < 0 && checked.required) continue;  // nothing to rebuild from
     if (dataBytes >= 0 && dataBytes % p.dataLength != 0) {
@@ -471,12 +481,12 @@ Result Repair(const fs::path& dir) {
 
   if (control != controlBefore || !hadControl) {
     platform::RandomFile file;
-    if (!keep(kernel::kControlName) ||
-        !file.Open(dir, kernel::kControlName, kernel::kControlLength) || !file.Write(1, control) ||
-        !file.Sync()) {
-      failed.emplace_back(kernel::kControlName, "the counts cannot be written");
+    if (!keep(platform::kControlName) ||
+        !file.Open(dir, platform::kControlName, platform::kControlLength) ||
+        !file.Write(1, control) || !file.Sync()) {
+      failed.emplace_back(platform::kControlName, "the counts cannot be written");
     } else {
-      done.emplace_back(kernel::kControlName,
+      done.emplace_back(platform::kControlName,
                         hadControl ? "counts written (the old record is in " + asideShown + ")"
                                    : "control record created with the counts");
     }
@@ -520,7 +530,7 @@ Result Repair(const fs::path& dir) {
 
 std::string Format(const FileLine& line) {
   std::string name = line.name;
-  name.resize(std::max<std::size_t>(name.size(), 14), ' ');
+  name.resize(std::max<std::size_t>(name.size() + 1, 14), ' ');
   std::string out = name + (line.ok ? "ok     " : "WRONG  ") + line.text + "\n";
   for (const std::string& d : line.details) out += "    " + d + "\n";
   return out;

@@ -12,9 +12,9 @@
 // NERIS files may be missing, with the reason printed, when the department's
 // NERIS settings are not set), 1 when the export failed (with --neris-only:
 // also when the NERIS files could not be made), 2 for bad arguments (each one said, before the
-// usage line: "kvexport: --month 2026-13: MONTH 13 IS NO MONTH"), 4 when EXPORT
-// or a data file is a link or not what it must be (it names it; nothing was
-// written through it).
+// usage line: "kvexport: --month 2026-13: MONTH 13 IS NO MONTH"), 4 when
+// EXPORT or a data file is a link or not what it must be (it names it;
+// nothing was read or written through it).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>

@@ -255,6 +255,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvsetup: %s is not a directory and cannot be created\n", dirArg);
     return 1;
   }
+  // A change of the department record or of the NERIS settings waits for no
+  // terminal: it is refused while one works on the directory, as --tables is.
+  // Only adding what is missing runs beside a session (the system's own start
+  // does that).
+  platform::DataDirLock lock;
+  if (fdid || department || setNeris) {
+    if (const int status = TakeLock(dir, true, lock); status != 0) return status;
+  }
   const std::vector<std::function<setup::Result()>> steps = {
       [&] { return setup::EnsureSecurityMaster(dir); },
       [&] { return setup::EnsureControlRecord(dir); },

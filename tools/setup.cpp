@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "kernel/control.h"
-#include "kernel/files.h"
 #include "maintenance/master_info.h"
+#include "platform/files.h"
 #include "platform/random_file.h"
 #include "records/department.h"
 #include "records/security.h"
@@ -21,26 +21,26 @@ Result Failure(const std::string& what) { return Result{false, what}; }
 
 Result EnsureSecurityMaster(const std::filesystem::path& dir) {
   platform::RandomFile f;
-  if (!f.Open(dir, kernel::kSecurityName, records::kSecurityLength)) {
-    return Failure("cannot open " + std::string(kernel::kSecurityName));
+  if (!f.Open(dir, platform::kSecurityName, records::kSecurityLength)) {
+    return Failure("cannot open " + std::string(platform::kSecurityName));
   }
   const std::string blank = records::PackSecurity(records::BlankSecurity());
   for (long n = f.Count() + 1; n <= records::kSecurityApplications; ++n) {
-    if (!f.Write(n, blank)) return Failure("cannot write " + std::string(kernel::kSecurityName));
+    if (!f.Write(n, blank)) return Failure("cannot write " + std::string(platform::kSecurityName));
   }
   return {};
 }
 
 Result EnsureControlRecord(const std::filesystem::path& dir) {
   platform::RandomFile f;
-  if (!f.Open(dir, kernel::kControlName, kernel::kControlLength)) {
-    return Failure("cannot open " + std::string(kernel::kControlName));
+  if (!f.Open(dir, platform::kControlName, platform::kControlLength)) {
+    return Failure("cannot open " + std::string(platform::kControlName));
   }
   // A missing record reads as every counter 0 and blanks, and is written so.
   kernel::ControlRecord rec;
   if (kernel::ReadControlRecord(f, rec) == 0) return {};
   if (!kernel::WriteControlRecord(f, rec)) {
-    return Failure("cannot write " + std::string(kernel::kControlName));
+    return Failure("cannot write " + std::string(platform::kControlName));
   }
   return {};
 }
@@ -48,12 +48,12 @@ Result EnsureControlRecord(const std::filesystem::path& dir) {
 Result EnsureDepartment(const std::filesystem::path& dir, const std::string& id,
                         const std::string& name) {
   platform::RandomFile f;
-  if (!f.Open(dir, kernel::kDepartmentName, kernel::kDepartmentLength)) {
-    return Failure("cannot open " + std::string(kernel::kDepartmentName));
+  if (!f.Open(dir, platform::kDepartmentName, platform::kDepartmentLength)) {
+    return Failure("cannot open " + std::string(platform::kDepartmentName));
   }
   if (f.Count() >= 1) return {};
   if (!f.Write(1, records::PackDepartment(records::MakeDepartment(id, name)))) {
-    return Failure("cannot write " + std::string(kernel::kDepartmentName));
+    return Failure("cannot write " + std::string(platform::kDepartmentName));
   }
   return {};
 }
@@ -90,8 +90,8 @@ DepartmentChange SetDepartment(const std::filesystem::path& dir,
                                const std::optional<std::string>& name) {
   DepartmentChange change;
   platform::RandomFile f;
-  if (!f.Open(dir, kernel::kDepartmentName, kernel::kDepartmentLength)) {
-    change.result = Failure("cannot open " + std::string(kernel::kDepartmentName));
+  if (!f.Open(dir, platform::kDepartmentName, platform::kDepartmentLength)) {
+    change.result = Failure("cannot open " + std::string(platform::kDepartmentName));
     return change;
   }
   records::DepartmentRecord rec;
@@ -116,7 +116,7 @@ DepartmentChange SetDepartment(const std::filesystem::path& dir,
     rec.name = given.name;
   }
   if (!f.Write(1, records::PackDepartment(rec))) {
-    change.result = Failure("cannot write " + std::string(kernel::kDepartmentName));
+    change.result = Failure("cannot write " + std::string(platform::kDepartmentName));
     change.lines.clear();
   }
   return change;
@@ -141,7 +141,8 @@ Result ReplaceCodeTables(const std::filesystem::path& dir, const std::filesystem
 Result EnsureCodeTables(const std::filesystem::path& dir, const std::filesystem::path& source) {
   {
     platform::RandomFile f;
-    if (f.Open(dir, kernel::kMasterPair.data, kernel::kMasterPair.dataLength) && f.Count() > 0) {
+    if (f.Open(dir, platform::kMasterPair.data, platform::kMasterPair.dataLength) &&
+        f.Count() > 0) {
       return {};
     }
   }

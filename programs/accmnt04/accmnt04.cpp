@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "kernel/files.h"
 #include "kernel/form.h"
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
+#include "platform/files.h"
 #include "records/security.h"
 
 namespace accmnt04 {
@@ -71,9 +72,9 @@ struct Maintenance {
   void ShowSlots() {
     for (int i = 0; i < records::kSecuritySlots; ++i) {
       k.con.Locate(SlotRow(i), CodeCol(i), false);
-      k.con.Print(kernel::PadRight(rec.slots[i].code, records::kSecurityCodeWidth));
+      k.con.Print(platform::codec::PadText(rec.slots[i].code, records::kSecurityCodeWidth));
       k.con.Locate(SlotRow(i), NameCol(i), false);
-      k.con.Print(kernel::PadRight(rec.slots[i].name, records::kSecurityNameWidth));
+      k.con.Print(platform::codec::PadText(rec.slots[i].name, records::kSecurityNameWidth));
     }
   }
 
@@ -93,7 +94,7 @@ struct Maintenance {
     application = static_cast<int>(value);
     if (k.ExitCode != kernel::kExitEnter) return;
     std::string image;
-    if (k.File(kernel::kMasterFile).Read(application, image) != 0) {
+    if (k.File(platform::kMasterFile).Read(application, image) != 0) {
       end = true;
       return;
     }
@@ -141,7 +142,7 @@ struct Maintenance {
   // and forces it to the disk.
   platform::WriteResult Save() {
     for (auto& slot : rec.slots) {
-      if (kernel::PadRight(slot.code, records::kSecurityCodeWidth) == "    ") {
+      if (platform::codec::PadText(slot.code, records::kSecurityCodeWidth) == "    ") {
         slot.code.clear();
         slot.name.clear();
       }

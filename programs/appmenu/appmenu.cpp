@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "kernel/files.h"
 #include "kernel/form.h"
 #include "kernel/input.h"
 #include "kernel/screen.h"
+#include "platform/files.h"
 #include "records/security.h"
 
 namespace appmenu {
@@ -68,11 +68,11 @@ bool ReadSecurity(kernel::Kernel& k, int application, records::SecurityRecord& r
   bool found = false;
   // A missing security master is not created: the directory is no data
   // directory, or it was removed.
-  if (platform::FileExists(k.dataDir, kernel::kSecurityName) &&
-      k.OpenFile(kernel::kMasterFile, kernel::kSecurityName, records::kSecurityLength)) {
-    found = k.File(kernel::kMasterFile).Read(application, image) == 0;
+  if (platform::FileExists(k.dataDir, platform::kSecurityName) &&
+      k.OpenFile(platform::kMasterFile, platform::kSecurityName, records::kSecurityLength)) {
+    found = k.File(platform::kMasterFile).Read(application, image) == 0;
   }
-  k.CloseFile(kernel::kMasterFile);
+  k.CloseFile(platform::kMasterFile);
   if (found) rec = records::UnpackSecurity(image);
   return found;
 }

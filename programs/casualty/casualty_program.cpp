@@ -10,11 +10,13 @@
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "platform/programs.h"
 #include "records/casualty.h"
-#include "records/codec.h"
 
 namespace casualty {
+
+namespace codec = platform::codec;
 
 kernel::Screen CasualtyMenuScreen() {
   return {1,
@@ -33,10 +35,10 @@ Casualty::Casualty(platform::Session& session, const kernel::ScreenTable& screen
     : Entry(session, screens, kernel::Variant::A), kind(kind_) {}
 
 void Casualty::ShowIncidentNo() {
-  const std::string report = records::codec::PadText(handOver.key, records::kReportKeyLength);
+  const std::string report = platform::codec::PadText(handOver.key, records::kReportKeyLength);
   kernel::PrintAt(k, 1, 16,
                   kernel::FormatUsing(static_cast<double>(records::KeyReportNo(report)), "######") +
-                      "-" + kernel::ZeroPad(static_cast<float>(records::KeyExposure(report)), 2));
+                      "-" + platform::codec::ZeroFill(records::KeyExposure(report), 2));
 }
 
 void Casualty::ShowCasualtyNo() { kernel::PrintAt(k, 3, 13, kernel::FormatUsing(number, "###")); }
@@ -59,6 +61,14 @@ constexpr int kNumberCol = 29;
 
 enum class Next { kMenu, kLeave, kNoIncident };
 
+// The other kind's casualty file (its index under kOtherFile + 10): the
+// numbers are shared.
+constexpr int kOtherFile = 4;
+// The casualty numbers looked at for records on file: the most a report
+// counts (nine of each kind), and past them the records an interrupted save
+// can leave uncounted, one of each kind.
+constexpr int kNumbersLookedAt = 2 * kMaxCasualtiesOfAKind + 2;
+
 class Program {
  public:
   Program(platform::Session& session, const kernel::ScreenTable& screens, const CasualtyKind& kind,
@@ -74,7 +84,12 @@ class Program {
 
   Next MenuCycle();
   void ShowList();
-  long Lookup(const std::string& key, std::string& image);
+  // The record of key in the open data file dataFile (its index dataFile +
+  // 10), checked to hold that key; 0 when there is none.
+  long Lookup(const std::string& key, std::string& image, int dataFile = platform::kSectionFile);
+  // The casualty numbers 1 to kNumbersLookedAt of the report that have a
+  // record in the open data file dataFile, in ascending order.
+  std::vector<int> OnFile(int dataFile);
   void Add();
   void Change();
   platform::WriteResult Save();
@@ -99,13 +114,16 @@ class Program {
 
 std::string Program::Run() {
   k_.con.Locate(1, 1, false);
+  const platform::FilePair& other =
+      Civilian() ? platform::kFireServicePair : platform::kCivilianPair;
   // Without searchable code tables no casualty could be coded.
   if (std::optional<std::string> missing = records::StartSection(
           c_,
           {{platform::kMasterFile, platform::kIncidentFile, platform::kSectionFile,
             platform::kMasterIndex, platform::kIncidentIndex, platform::kSectionIndex,
             platform::kControlFile, platform::kHandOverFile},
-           &c_.kind.pair},
+           &c_.kind.pair,
+           {{kOtherFile, &other}}},
           {.codeTables = true})) {
     return *missing;
   }
@@ -161,9 +179,10 @@ void Program::ShowList() {
     kernel::PrintAt(k_, row, kListNumberCol, kernel::FormatUsing(line.first, "###"));
     screen_.ListLine(c_, row, line.second);
   };
-  const int last = c_.civilian + c_.fireService;
+  // Every number on file: one past the counts when a save of the other kind
+  // was interrupted before its count.
   std::string image;
-  for (int n = 1; n <= last; ++n) {
+  for (int n = 1; n <= kNumbersLookedAt; ++n) {
     if (Lookup(records::CasualtyKey(c_.key, n), image) == 0) continue;
     if (static_cast<int>(lines.size()) == kListRows) {
       // A full list scrolls up by one line.
@@ -177,22 +196,42 @@ void Program::ShowList() {
   }
 }
 
-long Program::Lookup(const std::string& key, std::string& image) {
-  platform::RandomFile& data = k_.File(platform::kSectionFile);
-  long r = kernel::FindRecord(k_, platform::kSectionFile, platform::kSectionIndex, key);
+long Program::Lookup(const std::string& key, std::string& image, int dataFile) {
+  platform::RandomFile& data = k_.File(dataFile);
+  if (!data.IsOpen()) return 0;
+  long r = kernel::FindRecord(k_, dataFile, dataFile + 10, key);
   if (r != 0 && (data.Read(r, image) != 0 || image.compare(0, key.size(), key) != 0)) {
     // An index entry that names another casualty's record is not trusted.
-    r = kernel::ScanTail(k_, platform::kSectionFile, key);
+    r = kernel::ScanTail(k_, dataFile, key);
     if (r != 0 && data.Read(r, image) != 0) r = 0;
   }
   return r;
 }
 
+std::vector<int> Program::OnFile(int dataFile) {
+  std::vector<int> numbers;
+  std::string image;
+  for (int n = 1; n <= kNumbersLookedAt; ++n) {
+    if (Lookup(records::CasualtyKey(c_.key, n), image, dataFile) != 0) numbers.push_back(n);
+  }
+  return numbers;
+}
+
 void Program::Add() {
   kernel::LoadScreen(k_, kCasualtyEntryScreen);
   c_.ShowIncidentNo();
+  // The numbers are shared by the two kinds and counted by the report; a
+  // save interrupted after its record but before the count leaves a record
+  // the counts do not hold. One of this kind is offered again (its save
+  // counts it); past one of either kind no new number is given.
+  const std::vector<int> own = OnFile(platform::kSectionFile);
+  const std::vector<int> other = OnFile(kOtherFile);
+  int last = c_.civilian + c_.fireService;
+  if (!own.empty()) last = std::max(last, own.back());
+  if (!other.empty()) last = std::max(last, other.back());
+  const bool uncounted = static_cast<int>(own.size()) > Own();
   Own() += 1;
-  c_.number = c_.civilian + c_.fireService;
+  c_.number = uncounted ? own.back() : last + 1;
   c_.casualtyKey = records::CasualtyKey(c_.key, c_.number);
   c_.ShowCasualtyNo();
   std::string image;
@@ -200,10 +239,9 @@ void Program::Add() {
   counting_ = true;
   appended_ = false;
   if (found != 0) {
-    // A casualty is already on file under the number the report's count
-    // gives next (an earlier save that did not reach the count): it is
-    // opened as a change, so that nothing is saved over it, and its save
-    // counts it.
+    // A casualty of this kind is on file that the report's count does not
+    // hold (an earlier save that did not reach the count): it is opened as a
+    // change, so that nothing is saved over it, and its save counts it.
     kernel::ShowMessage(k_, kCasualtyAlreadyOnFile);
     screen_.TakeRecord(image);
     c_.casualtyRecordNo = found;
@@ -262,7 +300,7 @@ void Program::Change() {
 // reported saved before every write has landed.
 platform::WriteResult Program::Save() {
   const std::string image =
-      screen_.RecordImage(records::codec::PadText(c_.handOver.transactionType, 1));
+      screen_.RecordImage(platform::codec::PadText(c_.handOver.transactionType, 1));
   platform::RandomFile& data = k_.File(platform::kSectionFile);
   if (appending_ && !appended_) {
     if (platform::WriteResult r =

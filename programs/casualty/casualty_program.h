@@ -7,7 +7,11 @@
 //
 // The casualties of a report are numbered over both kinds: a new one gets
 // C + F + 1, C and F being the civilian and fire-service counts of the
-// incident record (bytes 436 and 437, one digit each).
+// incident record (bytes 436 and 437, one digit each), or the number past
+// every casualty record of the report on file, of both kinds, when that is
+// higher (a save interrupted before the count). A record of the program's
+// own kind that the count does not hold is offered again instead, as
+// already on file, and its save counts it.
 #pragma once
 
 #include <functional>

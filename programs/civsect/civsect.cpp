@@ -5,11 +5,11 @@
 #include "kernel/form.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "programs/casualty/casualty_program.h"
 #include "programs/civsect/fields.h"
 #include "programs/civsect/rules.h"
 #include "records/code_field.h"
-#include "records/codec.h"
 
 namespace civsect {
 
@@ -65,9 +65,9 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
 
   void ListLine(casualty::Casualty& c, int row, std::string_view image) override {
     const R r = records::UnpackCivilianCasualty(image);
-    kernel::PrintAt(c.k, row, 31, kernel::PadRight(r.lastName, 10));
-    kernel::PrintAt(c.k, row, 43, kernel::PadRight(r.firstName, 9));
-    kernel::PrintAt(c.k, row, 54, kernel::PadRight(r.middleInitial, 1));
+    kernel::PrintAt(c.k, row, 31, platform::codec::PadText(r.lastName, 10));
+    kernel::PrintAt(c.k, row, 43, platform::codec::PadText(r.firstName, 9));
+    kernel::PrintAt(c.k, row, 54, platform::codec::PadText(r.middleInitial, 1));
   }
 
  private:
@@ -93,9 +93,9 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
       c.k.con.Bell();  // an impossible date of birth: entered again from the month
       return kBirthMonth;
     }
-    const Date incident{static_cast<int>(records::codec::DigitsValue(c.incident.incidentMonth)),
-                        static_cast<int>(records::codec::DigitsValue(c.incident.incidentDay)),
-                        static_cast<int>(records::codec::DigitsValue(c.incident.incidentYear))};
+    const Date incident{static_cast<int>(platform::codec::DigitsValue(c.incident.incidentMonth)),
+                        static_cast<int>(platform::codec::DigitsValue(c.incident.incidentDay)),
+                        static_cast<int>(platform::codec::DigitsValue(c.incident.incidentYear))};
     const std::optional<int> age = AgeFromBirthDate(
         {form.rec().birthMonth, form.rec().birthDay, form.rec().birthYear}, incident);
     if (!age) return next;  // typed

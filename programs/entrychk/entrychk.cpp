@@ -7,19 +7,20 @@
 #include <vector>
 
 #include "kernel/control.h"
-#include "kernel/files.h"
 #include "kernel/index.h"
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
 #include "maintenance/backup.h"
 #include "maintenance/history.h"
+#include "platform/codec.h"
 #include "platform/data_dir.h"
 #include "platform/files.h"
 #include "platform/programs.h"
 #include "platform/progress.h"
 #include "platform/random_file.h"
 #include "records/handover.h"
+#include "records/incident.h"
 #include "records/master_file.h"
 #include "records/sort_ticket.h"
 
@@ -47,8 +48,9 @@ namespace {
 constexpr std::chrono::milliseconds kNoticePause{600};
 
 // The four checks in their order; check n's resume code is the digit n.
-constexpr std::array<kernel::FilePair, 4> kChecks = {
-    kernel::kIncidentPair, kernel::kCivilianPair, kernel::kCommentPair, kernel::kFireServicePair};
+constexpr std::array<platform::FilePair, 4> kChecks = {
+    platform::kIncidentPair, platform::kCivilianPair, platform::kCommentPair,
+    platform::kFireServicePair};
 
 constexpr int kDataFile = 1;
 constexpr int kIndexFile = 2;
@@ -82,7 +84,7 @@ void Note(Duplicates& d, int check, const kernel::IndexCheck& pass) {
 
 // Whether the index holds exactly `records` entries in key order, each
 // naming a record of the data file, and nothing but whole entries.
-bool IndexInOrder(kernel::Kernel& k, const kernel::FilePair& pair, const kernel::IndexCheck& pass,
+bool IndexInOrder(kernel::Kernel& k, const platform::FilePair& pair, const kernel::IndexCheck& pass,
                   long records) {
   return pass.InOrder(records) && platform::FileBytes(k.dataDir, pair.index) ==
                                       static_cast<long long>(pass.entries) * pair.indexLength;
@@ -90,7 +92,7 @@ bool IndexInOrder(kernel::Kernel& k, const kernel::FilePair& pair, const kernel:
 
 // Rebuilds the index from the keys of the data records, in record order:
 // entry r names record r. A long rebuild shows on row 25 how far it has got.
-bool Rebuild(kernel::Kernel& k, const kernel::FilePair& pair) {
+bool Rebuild(kernel::Kernel& k, const platform::FilePair& pair) {
   const platform::RandomFile& data = k.File(kDataFile);
   platform::ProgressRow row(k.con, data.Count());
   return kernel::RebuildIndex(data, k.File(kIndexFile), pair.keyLength,
@@ -109,7 +111,7 @@ bool Rebuild(kernel::Kernel& k, const kernel::FilePair& pair) {
 // file that could not be written.
 Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check, bool trusted,
               Duplicates& duplicates, std::string& failedFile, platform::WriteResult& failedHow) {
-  const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
+  const platform::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
   platform::WriteResult opened = k.OpenFile(kDataFile, pair.data, pair.dataLength);
   if (opened) opened = k.OpenFile(kIndexFile, pair.index, pair.indexLength);
   platform::RandomFile& data = k.File(kDataFile);
@@ -130,9 +132,9 @@ Outcome Check(kernel::Kernel& k, kernel::ControlRecord& control, int check, bool
   } else if (count != static_cast<float>(records)) {
     count = static_cast<float>(records);
     if (platform::WriteResult written =
-            kernel::WriteControlRecord(k.File(kernel::kControlFile), control);
+            kernel::WriteControlRecord(k.File(platform::kControlFile), control);
         !written) {
-      fail(kernel::kControlName, written);
+      fail(platform::kControlName, written);
     }
   }
 
@@ -176,8 +178,9 @@ std::string CannotWrite(kernel::Kernel& k, std::string_view file,
                         platform::WriteResult how = platform::WriteResult::Failed()) {
   k.CloseAll();
   kernel::ShowMessage(
-      k, how.Linked()
-             ? std::string(file) + " IS A LINK TO ANOTHER FILE. PRESS ENTER FOR THE MENU"
+      k, how.Linked() ? std::string(file) + " IS A LINK TO ANOTHER FILE. PRESS ENTER FOR THE MENU"
+         : how.NotPlainFile()
+             ? std::string(file) + " IS NOT A PLAIN FILE. PRESS ENTER FOR THE MENU"
              : "CANNOT WRITE " + std::string(file) + " - CHECK THE DISK. PRESS ENTER FOR THE MENU");
   WaitForEnter(k);
   k.con.Clear();
@@ -199,9 +202,9 @@ std::string DuplicateLine(const Duplicates::Found& f) {
   static constexpr std::array<std::string_view, 4> kWhat = {
       "INCIDENT REPORT", "CIVILIAN CASUALTY", "COMMENT PAGE-SECTION", "FIRE-SERVICE CASUALTY"};
   const std::string& key = f.key.key;
-  std::string line = kernel::PadRight(kWhat[static_cast<std::size_t>(f.check)], 22) +
-                     kernel::PadRight(ReportShown(key), 10) +
-                     kernel::PadRight(key.size() > 8 ? key.substr(8) : std::string(), 5);
+  std::string line = platform::codec::PadText(kWhat[static_cast<std::size_t>(f.check)], 22) +
+                     platform::codec::PadText(ReportShown(key), 10) +
+                     platform::codec::PadText(key.size() > 8 ? key.substr(8) : std::string(), 5);
   std::string numbers;
   for (long r : f.key.recordNos) numbers += (numbers.empty() ? "" : ", ") + std::to_string(r);
   line += numbers;
@@ -238,13 +241,44 @@ void ShowDuplicates(kernel::Kernel& k, const Duplicates& d) {
   WaitForEnter(k);
 }
 
+// A report file that is gone while the control record or the reports count
+// records in it: said before its check makes it an empty file, so that the
+// loss is never mended without a word. Waits for Enter.
+void SayMissing(kernel::Kernel& k, const platform::FilePair& pair, long counted,
+                const records::MissingRecords& missing) {
+  const auto records = [](long n) { return std::to_string(n) + (n == 1 ? " RECORD" : " RECORDS"); };
+  k.con.Clear();
+  k.con.Locate(1, 2, false);
+  k.con.Print(kMissingTitle);
+  k.con.Locate(3, 2, false);
+  k.con.Print(std::string(pair.data) + " IS MISSING FROM THE DATA DIRECTORY.");
+  int row = 5;
+  if (counted > 0) {
+    k.con.Locate(row++, 2, false);
+    k.con.Print("THE CONTROL RECORD COUNTED " + records(counted) + " IN IT.");
+  }
+  if (missing.records > 0) {
+    k.con.Locate(row++, 2, false);
+    k.con.Print(std::to_string(missing.reports) +
+                (missing.reports == 1 ? " REPORT COUNTS " : " REPORTS COUNT ") +
+                records(missing.records) + " IN IT.");
+  }
+  k.con.Locate(row + 1, 2, false);
+  k.con.Print("ENTRY GOES ON WITH THE FILE EMPTY. TO GET ITS RECORDS BACK, LEAVE THE SYSTEM");
+  k.con.Locate(row + 2, 2, false);
+  k.con.Print("AND PUT THE FILE BACK FROM A BACKUP. kvsetup --check SHOWS WHAT IS MISSING.");
+  kernel::ShowMessage(k, kMissingPrompt);
+  WaitForEnter(k);
+  ShowProgress(k);
+}
+
 std::string Finish(kernel::Kernel& k, const Duplicates& duplicates) {
   if (duplicates.keys > 0) ShowDuplicates(k, duplicates);
   platform::WriteResult written =
-      k.OpenFile(kernel::kHandOverFile, kernel::kHandOverName, kernel::kHandOverLength);
+      k.OpenFile(platform::kHandOverFile, platform::kHandOverName, platform::kHandOverLength);
   if (written)
-    written = records::WriteHandOver(k.File(kernel::kHandOverFile), records::EmptyHandOver());
-  if (!written) return CannotWrite(k, kernel::kHandOverName, written);
+    written = records::WriteHandOver(k.File(platform::kHandOverFile), records::EmptyHandOver());
+  if (!written) return CannotWrite(k, platform::kHandOverName, written);
   k.CloseAll();
   k.con.Clear();
   return std::string(platform::kRptHub);
@@ -274,8 +308,10 @@ std::string Run(platform::Session& session) {
   // A control record that cannot be opened reads as missing; one that is a
   // link is neither read nor written.
   const platform::WriteResult controlOpened =
-      k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength);
-  if (controlOpened.Linked()) return CannotWrite(k, kernel::kControlName, controlOpened);
+      k.OpenFile(platform::kControlFile, platform::kControlName, platform::kControlLength);
+  if (controlOpened.Linked() || controlOpened.NotPlainFile()) {
+    return CannotWrite(k, platform::kControlName, controlOpened);
+  }
   // The code tables first: their index and count (C6) are made to fit the
   // master file, which is what the tables are (records/master_file.h), so
   // that no coded field searches an index of other tables. The control
@@ -285,15 +321,16 @@ std::string Run(platform::Session& session) {
     return CannotWrite(k, mended.file, mended.status);
   }
   kernel::ControlRecord control;
-  kernel::ReadControlRecord(k.File(kernel::kControlFile), control);
+  kernel::ReadControlRecord(k.File(platform::kControlFile), control);
 
   // Started again by KVSORT: the checks up to the one whose index it sorted
   // are done, and are only read again for their duplicate keys.
   int done = -1;
   records::SortTicket ticket;
-  if (records::ReadSortTicket(k.dataDir, ticket) == 0 && ticket.resumeCode >= '1' &&
-      ticket.resumeCode <= '4') {
-    done = ticket.resumeCode - '0';
+  if (records::ReadSortTicket(k.dataDir, ticket) == 0 &&
+      records::DecodeResume(ticket.resumeCode) != records::kNoResume &&
+      records::DecodeResume(ticket.resumeCode) <= static_cast<int>(kChecks.size())) {
+    done = records::DecodeResume(ticket.resumeCode);
     ShowProgress(k);
   }
   // A ticket that cannot be removed is deleted by the next start.
@@ -313,20 +350,30 @@ std::string Run(platform::Session& session) {
 
   Duplicates duplicates;
   for (int check = 0; check < static_cast<int>(kChecks.size()); ++check) {
+    const platform::FilePair& checked = kChecks[static_cast<std::size_t>(check)];
+    if (check >= done &&
+        platform::KindOf(k.dataDir, checked.data) == platform::NameKind::kMissing) {
+      const long counted = kernel::CountOf(control.C[static_cast<std::size_t>(check)]);
+      const records::MissingRecords missing =
+          check == 0 ? records::MissingRecords{} : records::CountedButMissing(k.dataDir, checked);
+      if (counted > 0 || missing.records > 0) SayMissing(k, checked, counted, missing);
+    }
     std::string failedFile;
     platform::WriteResult failedHow = platform::WriteResult::Failed();
     const Outcome outcome =
         Check(k, control, check, check < done, duplicates, failedFile, failedHow);
     if (outcome == Outcome::kCannotWrite) return CannotWrite(k, failedFile, failedHow);
     if (outcome == Outcome::kSort) {
-      const kernel::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
+      const platform::FilePair& pair = kChecks[static_cast<std::size_t>(check)];
       k.CloseAll();
-      if (!records::WriteSortTicket(
-              k.dataDir,
-              records::MakeSortTicket(platform::kEntryChk, static_cast<char>('1' + check),
-                                      pair.index, pair.indexLength))) {
+      const platform::WriteResult written = records::WriteSortTicket(
+          k.dataDir,
+          records::MakeSortTicket(platform::kEntryChk, records::EncodeResume(check + 1), pair.index,
+                                  pair.indexLength),
+          k.writeFaults);
+      if (!written) {
         static_cast<void>(records::DeleteSortTicket(k.dataDir));
-        return CannotWrite(k, kernel::kSortTicketName);
+        return CannotWrite(k, platform::kSortTicketName, written);
       }
       return std::string(platform::kKvsort);
     }

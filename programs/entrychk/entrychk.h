@@ -21,6 +21,8 @@ const kernel::ScreenTable& Screens();
 inline constexpr std::string_view kProgressLine = "PERFORMING FILE INTEGRITY CHECK";
 inline constexpr std::string_view kDuplicatesTitle = "REPORTS ON FILE MORE THAN ONCE";
 inline constexpr std::string_view kDuplicatesPrompt = "PRESS ENTER TO BEGIN ENTRY";
+inline constexpr std::string_view kMissingTitle = "A DATA FILE IS MISSING";
+inline constexpr std::string_view kMissingPrompt = "PRESS ENTER TO GO ON";
 
 std::string Run(platform::Session& session);
 

@@ -9,6 +9,7 @@
 #include "kernel/form.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/programs.h"
 #include "programs/firesect/checks.h"
@@ -179,7 +180,7 @@ class FireSection {
       const int exit = e_.k.ExitCode;
       // A loss is never negative: the minus key asks again.
       if (exit == kernel::kExitMinus) {
-        form.At(f.row, f.col, kernel::ZeroPadDouble(loss_, f.width));
+        form.At(f.row, f.col, platform::codec::ZeroFill(static_cast<long>(loss_), f.width));
         continue;
       }
       if (exit == kernel::kExitBack) return f.back;

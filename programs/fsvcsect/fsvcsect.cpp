@@ -6,11 +6,11 @@
 #include "kernel/form.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "programs/casualty/casualty_program.h"
 #include "programs/fsvcsect/fields.h"
 #include "programs/fsvcsect/rules.h"
 #include "records/code_field.h"
-#include "records/codec.h"
 
 namespace fsvcsect {
 
@@ -68,7 +68,7 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
 
   void ListLine(casualty::Casualty& c, int row, std::string_view image) override {
     const R r = records::UnpackFireServiceCasualty(image);
-    kernel::PrintAt(c.k, row, 31, kernel::PadRight(r.name, 20));
+    kernel::PrintAt(c.k, row, 31, platform::codec::PadText(r.name, 20));
   }
 
  protected:
@@ -260,7 +260,7 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
           continue;
         }
         if (!pagesShown) ShowSymptomPair(kFirstSymptomPair);
-        const std::string code = kernel::ZeroPad(static_cast<float>(value), 2);
+        const std::string code = platform::codec::ZeroFill(value, 2);
         if (!pagesShown || !(records::TableHolds(left, code) || records::TableHolds(right, code)))
           continue;
         rec.symptom = value;
@@ -309,8 +309,8 @@ class EntryScreen final : public casualty::CasualtyForm<R> {
           continue;
         }
         if (!pagesShown) ShowCausePage(first);
-        const std::string code = std::string(1, records::codec::DigitChar(rec.cause1)) +
-                                 kernel::ZeroPad(static_cast<float>(value), 2);
+        const std::string code = std::string(1, platform::codec::DigitChar(rec.cause1)) +
+                                 platform::codec::ZeroFill(value, 2);
         if (!pagesShown || !records::TableHolds(right, code)) continue;
         rec.cause2 = value;
         form.ShowEntered(f);

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "kernel/files.h"
 #include "kernel/screen.h"
+#include "platform/files.h"
 
 namespace incident {
 

@@ -9,7 +9,9 @@
 #include "kernel/screen.h"
 #include "platform/data_dir.h"
 #include "platform/files.h"
-#include "platform/printer.h"
+#include "platform/line_printer.h"
+#include "platform/print_command.h"
+#include "platform/print_job.h"
 #include "platform/programs.h"
 #include "platform/progress.h"
 #include "programs/kva04007/fields.h"
@@ -42,8 +44,6 @@ struct Printer : records::Entry {
 
   records::DepartmentRecord department;
   MasterTables tables;
-  std::string printerCommand;
-
   // The choice, kept while the program runs and offered again.
   Choice choice;
   std::string lastAnswer;  // DATA CORRECT: empty until the first answer
@@ -67,7 +67,9 @@ std::string Exit(Printer& p) {
   int returnCode = p.handOver.returnCode;
   records::SortTicket ticket;
   if (records::ReadSortTicket(p.k.dataDir, ticket) == 0) {
-    returnCode = ticket.resumeCode == '8' ? records::kReturnFromPrinting : records::kReturnNone;
+    returnCode = records::DecodeResume(ticket.resumeCode) == records::kResumePrinting
+                     ? records::kReturnFromPrinting
+                     : records::kReturnNone;
   }
   // A ticket left behind is deleted by RPTHUB, which ignores code "8".
   static_cast<void>(records::DeleteSortTicket(p.k.dataDir));
@@ -84,30 +86,16 @@ std::string Missing(Printer& p, std::string_view message) {
 
 // --- printing ---------------------------------------------------------------------
 
-std::string JobMessage(const platform::JobResult& r) {
-  using Outcome = platform::CommandResult::Outcome;
-  if (r.failure == platform::JobFailure::kDiskFull) return std::string(kNotPrintedDiskFull);
-  if (r.failure == platform::JobFailure::kRefused) return "NOT PRINTED - " + r.refusal;
-  if (!r.Written()) return std::string(kNotPrintedCannotWrite);
-  switch (r.command.outcome) {
-    case Outcome::kNone: return std::string(kPrinted);
-    case Outcome::kDone: return std::string(kSentToPrinter);
-    case Outcome::kNotFound: return std::string(kPrinterNotFound);
-    case Outcome::kFailed: return std::string(kPrinterFailed);
-    case Outcome::kTimedOut: return std::string(kPrinterHung);
-  }
-  return std::string(kPrinted);
-}
-
 // Prints the confirmed selection as one job; returns the message for the
 // selection screen.
 std::string PrintSelection(Printer& p, const std::optional<Selection>& selected) {
   const ReportType type = static_cast<ReportType>(p.choice.type);
   platform::PrintJob job;
-  if (!job.Start(p.k.dataDir, JobKind(type))) {
-    if (job.Failure() == platform::JobFailure::kRefused) return "NOT PRINTED - " + job.Refusal();
-    return std::string(job.Failure() == platform::JobFailure::kDiskFull ? kNotPrintedDiskFull
-                                                                        : kNotPrintedCannotWrite);
+  if (!job.Start(p.k.dataDir, JobKind(type), p.k.writeFaults)) {
+    platform::JobResult failed;
+    failed.failure = job.Failure();
+    failed.refusal = job.Refusal();
+    return platform::JobOutcomeText(failed);
   }
   platform::LinePrinter lp;
   PrintRun run{p.k, p.department, p.tables, lp, [&] { return job.Add(lp); }};
@@ -123,9 +111,9 @@ std::string PrintSelection(Printer& p, const std::optional<Selection>& selected)
     bar->Update(written);
   };
   const platform::JobResult result =
-      job.Finish(platform::CommandWords(p.printerCommand), pdfProgress);
+      job.Finish(platform::CommandWords(p.k.printerCommand), pdfProgress);
   bar.reset();
-  return JobMessage(result);
+  return platform::JobOutcomeText(result);
 }
 
 // --- the selection screen ---------------------------------------------------------
@@ -234,7 +222,6 @@ std::string Selecting(Printer& p) {
 
 std::string Run(platform::Session& session) {
   Printer p(session);
-  p.printerCommand = session.printerCommand;
   kernel::Kernel& k = p.k;
   k.con.Locate(1, 1, false);
 

@@ -1,7 +1,7 @@
 // KVA04007: prints the reports of incident entry. Screen KVS04010 asks for
 // the kind of report (incident, civilian casualty, fire-service casualty,
 // comments) and for all of that kind or one selected report; a confirmed
-// print becomes one print job (platform/printer.h). F1 on a numeric field
+// print becomes one print job (platform/print_job.h). F1 on a numeric field
 // returns to RPTHUB, with return code 9 when RPTHUB started the program
 // after its sorts (sort ticket "8").
 #pragma once
@@ -20,15 +20,9 @@ inline constexpr std::string_view kInvalidPage = "INVALID COMMENT PAGE";
 inline constexpr std::string_view kPleaseWait = "PLEASE WAIT";
 
 // After a confirmed print, on the message line of the selection screen
-// (at most 30 characters, the part the lookups clear).
-inline constexpr std::string_view kPrinted = "PRINTED - IN PRINTOUT FOLDER";
-inline constexpr std::string_view kSentToPrinter = "PRINTED - SENT TO PRINTER";
+// (at most 30 characters, the part the lookups clear): what the job did, in
+// the words of platform::JobOutcomeText, or that it had nothing to print.
 inline constexpr std::string_view kNothingToPrint = "NOTHING TO PRINT";
-inline constexpr std::string_view kNotPrintedDiskFull = "NOT PRINTED - DISK FULL";
-inline constexpr std::string_view kNotPrintedCannotWrite = "NOT PRINTED - CANNOT WRITE";
-inline constexpr std::string_view kPrinterFailed = "PRINTER FAILED - FILE KEPT";
-inline constexpr std::string_view kPrinterNotFound = "PRINTER NOT FOUND - FILE KEPT";
-inline constexpr std::string_view kPrinterHung = "PRINTER HUNG - FILE KEPT";
 
 // A record the program cannot work without: it says so and returns to
 // RPTHUB without printing. (Without the hand-over record it returns at

@@ -4,18 +4,18 @@
 #include <initializer_list>
 
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "records/casualty.h"
 #include "records/code_field.h"
 #include "records/code_keys.h"
-#include "records/codec.h"
 
 namespace kva04007 {
 
 namespace keys = records::code_keys;
 
 using platform::LinePrinter;
-using records::codec::DigitChar;
-using records::codec::ZeroFill;
+using platform::codec::DigitChar;
+using platform::codec::ZeroFill;
 
 // --- formats --------------------------------------------------------------------
 
@@ -25,7 +25,7 @@ std::string TimeText(int hhmm) {
 }
 
 std::string DateText(std::string_view month, std::string_view day, std::string_view year) {
-  using records::codec::PadText;
+  using platform::codec::PadText;
   return PadText(month, 2) + "-" + PadText(day, 2) + "-" + PadText(year, 2);
 }
 
@@ -139,9 +139,9 @@ char TypeOf(const std::string& transactionType) {
 void Heading(LinePrinter& lp, int titleCol, std::string_view title, int nameCol, int markCol,
              char transactionType, const records::DepartmentRecord& department) {
   At(lp, titleCol, title);
-  At(lp, nameCol, records::codec::PadText(department.name, 30));
+  At(lp, nameCol, platform::codec::PadText(department.name, 30));
   At(lp, 51, "FDID:");
-  At(lp, 57, records::codec::PadText(department.id, 5));
+  At(lp, 57, platform::codec::PadText(department.id, 5));
   const std::string_view mark = Mark(transactionType);
   if (!mark.empty()) At(lp, markCol, mark);
 }
@@ -152,7 +152,7 @@ void Heading(LinePrinter& lp, int titleCol, std::string_view title, int nameCol,
 
 void PrintIncidentReport(LinePrinter& lp, const records::IncidentRecord& r,
                          const records::DepartmentRecord& department, CodeTables& tables) {
-  using records::codec::PadText;
+  using platform::codec::PadText;
   const bool fire = r.situationFound1 == 1;
   const bool given = PadText(r.mutualAid, 1) == "G";
   const int situation = r.situationFound1 * 10 + r.situationFound2;
@@ -353,10 +353,10 @@ namespace {
 // "INC NO:" and the report number of a casualty key in the format
 // "######", a "-" and the exposure as stored.
 void IncidentNumber(LinePrinter& lp, std::string_view casualtyKey) {
-  const std::string key = records::codec::PadText(casualtyKey, records::kCasualtyKeyLength);
+  const std::string key = platform::codec::PadText(casualtyKey, records::kCasualtyKeyLength);
   At(lp, 3, "INC NO:");
   At(lp, 11,
-     Format(static_cast<double>(records::codec::DigitsValue(key.substr(0, 6))), "######") + "-" +
+     Format(static_cast<double>(platform::codec::DigitsValue(key.substr(0, 6))), "######") + "-" +
          key.substr(6, 2));
 }
 
@@ -374,7 +374,7 @@ std::string_view OneOf(int value, std::initializer_list<std::string_view> texts)
 void PrintCivilianCasualtyReport(LinePrinter& lp, const records::CivilianCasualty& c,
                                  const records::IncidentRecord* incident,
                                  const records::DepartmentRecord& department, CodeTables& tables) {
-  using records::codec::PadText;
+  using platform::codec::PadText;
   Heading(lp, 3, "CASUALTY REPORT:", 19, 63, TypeOf(c.transactionType), department);
   At(lp, 71, "CIVILIAN");
   lp.EndLine();
@@ -447,7 +447,7 @@ void PrintCivilianCasualtyReport(LinePrinter& lp, const records::CivilianCasualt
 void PrintFireServiceCasualtyReport(LinePrinter& lp, const records::FireServiceCasualty& s,
                                     const records::DepartmentRecord& department,
                                     CodeTables& tables) {
-  using records::codec::PadText;
+  using platform::codec::PadText;
   Heading(lp, 3, "CASUALTY REPORT:", 19, 63, TypeOf(s.transactionType), department);
   At(lp, 71, "FIRE SVC");
   lp.EndLine();
@@ -554,7 +554,7 @@ void PrintFireServiceCasualtyReport(LinePrinter& lp, const records::FireServiceC
 void PrintCommentHeading(LinePrinter& lp, std::string_view reportKey,
                          const records::IncidentRecord* incident, char transactionType,
                          const records::DepartmentRecord& department) {
-  using records::codec::PadText;
+  using platform::codec::PadText;
   Heading(lp, 1, "COMMENTS:", 20, 63, transactionType, department);
   lp.EndLine();
   const std::string key = PadText(reportKey, records::kReportKeyLength);
@@ -580,7 +580,7 @@ void PrintCommentHeading(LinePrinter& lp, std::string_view reportKey,
 
 void PrintCommentSection(LinePrinter& lp, const records::CommentRecord& section) {
   for (const std::string& line : section.lines) {
-    lp.Print(records::codec::PadText(line, records::kCommentLineWidth));
+    lp.Print(platform::codec::PadText(line, records::kCommentLineWidth));
     lp.EndLine();
   }
 }

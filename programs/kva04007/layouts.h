@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printer.h"
+#include "platform/line_printer.h"
 #include "records/civilian_casualty.h"
 #include "records/code_pages.h"
 #include "records/comment.h"

@@ -2,12 +2,13 @@
 
 #include "kernel/index.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "platform/files.h"
 
 namespace kva04007 {
 
 const records::CodeTable* MasterTables::Find(std::string_view key) {
-  const std::string wanted = kernel::PadRight(key, records::kCodeTableKeyWidth);
+  const std::string wanted = platform::codec::PadText(key, records::kCodeTableKeyWidth);
   auto it = tables_.find(wanted);
   if (it == tables_.end()) {
     ++reads_;

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "kernel/index.h"
+#include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/progress.h"
 #include "records/civilian_casualty.h"
-#include "records/codec.h"
 #include "records/comment.h"
 #include "records/fire_service_casualty.h"
 
@@ -77,7 +77,7 @@ class IncidentLookup {
 
   // The incident record of reportKey, or nullptr when it is not on file.
   const records::IncidentRecord* Find(std::string_view reportKey) {
-    const std::string key = records::codec::PadText(reportKey, records::kReportKeyLength);
+    const std::string key = platform::codec::PadText(reportKey, records::kReportKeyLength);
     if (!found_ || key != key_) {
       key_ = key;
       found_ = true;
@@ -86,7 +86,7 @@ class IncidentLookup {
           kernel::FindRecord(k_, platform::kIncidentFile, platform::kIncidentIndex, key);
       records::IncidentRecord rec;
       if (no > 0 && records::ReadIncident(k_.File(platform::kIncidentFile), no, rec) == 0 &&
-          records::codec::PadText(rec.reportKey, records::kReportKeyLength) == key) {
+          platform::codec::PadText(rec.reportKey, records::kReportKeyLength) == key) {
         record_ = std::move(rec);
       }
     }
@@ -143,7 +143,7 @@ long PrintAllComments(PrintRun& run) {
   const bool delivered = ForEachEntry(run.k, FilesOf(ReportType::kComments), [&](long recordNo) {
     records::CommentRecord section;
     if (records::ReadComment(run.k.File(kCommentFile), recordNo, section) != 0) return true;
-    const std::string key = records::codec::PadText(section.reportKey, records::kReportKeyLength);
+    const std::string key = platform::codec::PadText(section.reportKey, records::kReportKeyLength);
     if (printed == 0 || key != report) {
       report = key;
       ofReport = 0;

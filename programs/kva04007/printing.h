@@ -11,7 +11,7 @@
 #include <string>
 
 #include "kernel/kernel.h"
-#include "platform/printer.h"
+#include "platform/line_printer.h"
 #include "programs/kva04007/layouts.h"
 #include "records/department.h"
 #include "records/incident.h"

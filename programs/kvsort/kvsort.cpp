@@ -81,6 +81,7 @@ std::string TicketRefusal(const records::SortTicket& ticket) {
 
 std::string FailureCause(const SortResult& result) {
   if (result.written.Linked()) return "IT IS A LINK TO ANOTHER FILE";
+  if (result.written.NotPlainFile()) return "IT IS NOT A PLAIN FILE";
   if (result.status == SortStatus::kCannotRead && result.error != EIO) {
     return "THE FILE CANNOT BE READ";
   }

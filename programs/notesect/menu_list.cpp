@@ -2,6 +2,7 @@
 
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "programs/notesect/notesect.h"
 #include "records/comment.h"
 
@@ -20,7 +21,7 @@ struct Entry {
 void ShowEntry(kernel::Kernel& k, int row, const Entry& e) {
   if (!e.firstLine) return;
   kernel::PrintAt(k, row, kNumberCol,
-                  kernel::ZeroPad(static_cast<float>(records::PageOf(e.number)), 2) + "-" +
+                  platform::codec::ZeroFill(records::PageOf(e.number), 2) + "-" +
                       kernel::NumberText(static_cast<float>(records::SectionOf(e.number))));
   kernel::PrintAt(k, row, kLineCol, *e.firstLine);
 }
@@ -43,13 +44,13 @@ void ShowPageSectionList(kernel::Kernel& k, int count, const FirstLineOf& firstL
     for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
       shown[i] = shown[i + 1];
       const int row = kFirstListRow + static_cast<int>(i);
-      kernel::PrintAt(k, row, kNumberCol, kernel::PadRight("", kLineCol - kNumberCol));
-      kernel::PrintAt(k, row, kLineCol, kernel::PadRight("", 80 - kLineCol + 1));
+      kernel::PrintAt(k, row, kNumberCol, platform::codec::PadText("", kLineCol - kNumberCol));
+      kernel::PrintAt(k, row, kLineCol, platform::codec::PadText("", 80 - kLineCol + 1));
       ShowEntry(k, row, shown[i]);
     }
     shown.back() = e;
     const int last = kFirstListRow + kListRows - 1;
-    kernel::PrintAt(k, last, kNumberCol, kernel::PadRight("", 80 - kNumberCol + 1));
+    kernel::PrintAt(k, last, kNumberCol, platform::codec::PadText("", 80 - kNumberCol + 1));
     ShowEntry(k, last, e);
   }
 }

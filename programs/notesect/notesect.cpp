@@ -6,10 +6,10 @@
 #include "kernel/index.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "programs/notesect/fields.h"
 #include "programs/notesect/menu_list.h"
 #include "programs/notesect/page_editor.h"
-#include "records/codec.h"
 #include "records/comment.h"
 #include "records/entry.h"
 
@@ -111,8 +111,7 @@ void ShowPageSectionScreen(Notes& n, const PageSection& p) {
   kernel::Kernel& k = n.k;
   kernel::LoadScreen(k, kPageScreen);
   ShowReportNumber(n);
-  kernel::PrintAt(k, 1, 68,
-                  kernel::ZeroPad(static_cast<float>(records::PageOf(p.rec.pageSection)), 2));
+  kernel::PrintAt(k, 1, 68, platform::codec::ZeroFill(records::PageOf(p.rec.pageSection), 2));
   kernel::PrintAt(k, 1, 79,
                   kernel::NumberText(static_cast<float>(records::SectionOf(p.rec.pageSection))));
   if (!p.onFile) return;
@@ -128,7 +127,7 @@ void ShowPageSectionScreen(Notes& n, const PageSection& p) {
 // before a count that did not land is found again by the next add of its
 // number. Once the record is on file, saving again writes it in place.
 platform::WriteResult Save(Notes& n, PageSection& p) {
-  p.rec.transactionType = records::codec::PadText(n.handOver.transactionType, 1);
+  p.rec.transactionType = platform::codec::PadText(n.handOver.transactionType, 1);
   const std::string image = records::PackComment(p.rec);
   if (!p.onFile) {
     platform::WriteResult r = records::AppendWithIndex(n, kSectionFile, kSectionIndex, p.recordNo,
@@ -154,7 +153,7 @@ void EditPageSection(Notes& n, PageSection& p) {
   kernel::Kernel& k = n.k;
   PageEditor editor;
   editor.page = p.rec.lines;
-  for (std::string& line : editor.page) line = records::codec::PadText(line, kLineWidth);
+  for (std::string& line : editor.page) line = platform::codec::PadText(line, kLineWidth);
   kernel::Form<CommentRecord> form(k, PageFields(), p.rec, kLineKeys);
   const auto lineField = [&](int no) -> int {
     if (no == kConfirmField) return kernel::kStandardField;

@@ -11,12 +11,12 @@
 #include "kernel/form.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "platform/files.h"
 #include "programs/rpthub/fields.h"
 #include "programs/rpthub/hub.h"
 #include "programs/rpthub/rpthub.h"
 #include "records/code_field.h"
-#include "records/codec.h"
 #include "records/entry.h"
 
 namespace rpthub {
@@ -87,7 +87,9 @@ bool InServiceOverFourHours(int alarm, int inService) {
   return to == from || to - from > 240;
 }
 
-int DateValue(std::string_view part) { return static_cast<int>(records::codec::DigitsValue(part)); }
+int DateValue(std::string_view part) {
+  return static_cast<int>(platform::codec::DigitsValue(part));
+}
 
 class BasicScreen {
  public:
@@ -136,13 +138,12 @@ class BasicScreen {
     if (adding_) {
       shown = kernel::FormatUsing(static_cast<double>(records::KeyReportNo(h_.key)), "######");
     } else {
-      shown = records::codec::Slice(inc_.reportKey, 0, 6);
+      shown = platform::codec::Slice(inc_.reportKey, 0, 6);
     }
-    const std::string key = records::codec::PadText(inc_.reportKey, records::kReportKeyLength);
+    const std::string key = platform::codec::PadText(inc_.reportKey, records::kReportKeyLength);
     form_.At(
         1, 16,
-        shown + "-" +
-            (adding_ ? kernel::ZeroPad(static_cast<float>(inc_.exposureNo), 2) : key.substr(6, 2)));
+        shown + "-" + (adding_ ? platform::codec::ZeroFill(inc_.exposureNo, 2) : key.substr(6, 2)));
   }
 
   // --- the fields with rules of their own ---------------------------------------

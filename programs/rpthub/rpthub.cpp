@@ -5,14 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "kernel/files.h"
 #include "kernel/form.h"
 #include "kernel/index.h"
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
+#include "platform/files.h"
 #include "programs/rpthub/hub.h"
-#include "records/codec.h"
 #include "records/sort_ticket.h"
 
 namespace rpthub {
@@ -210,9 +210,9 @@ std::optional<std::string> Leave(Hub& h, int from, OnFailure onFailure,
     const SortedPair& p = pairs[static_cast<std::size_t>(step - 1)];
     if (h.handOver.*p.needsSorting != 1) continue;
     const bool last = step == 4;
-    const records::SortTicket ticket =
-        records::MakeSortTicket(last ? kAppMenu : kMe, last ? ' ' : static_cast<char>('0' + step),
-                                p.pair.index, p.pair.indexLength);
+    const records::SortTicket ticket = records::MakeSortTicket(
+        last ? kAppMenu : kMe, records::EncodeResume(last ? records::kNoResume : step),
+        p.pair.index, p.pair.indexLength);
     if (!ReadyForNext(h, onFailure, kCannotLeave, ticket, false, countsFirst)) {
       return std::nullopt;
     }
@@ -233,8 +233,8 @@ std::optional<std::string> PrintChain(Hub& h, int from, OnFailure onFailure) {
     const SortedPair& p = pairs[static_cast<std::size_t>(i - 1)];
     if (h.handOver.*p.needsSorting != 1) continue;
     h.handOver.*p.needsSorting = 0;
-    const records::SortTicket ticket =
-        records::MakeSortTicket(kMe, static_cast<char>('3' + i), p.pair.index, p.pair.indexLength);
+    const records::SortTicket ticket = records::MakeSortTicket(kMe, records::EncodeResume(3 + i),
+                                                               p.pair.index, p.pair.indexLength);
     if (!ReadyForNext(h, onFailure, kCannotPrint, ticket, true, counts)) {
       // Back on the function menu the index still needs sorting, in the
       // hand-over record as in memory.
@@ -245,8 +245,10 @@ std::optional<std::string> PrintChain(Hub& h, int from, OnFailure onFailure) {
     }
     return StartProgram(h, kKvsort);
   }
-  if (!ReadyForNext(h, onFailure, kCannotPrint, records::MakeSortTicket("", '8', "", 0), false,
-                    counts)) {
+  if (!ReadyForNext(
+          h, onFailure, kCannotPrint,
+          records::MakeSortTicket("", records::EncodeResume(records::kResumePrinting), "", 0),
+          false, counts)) {
     return std::nullopt;
   }
   return StartProgram(h, kPrinter);
@@ -284,7 +286,7 @@ std::string MissingHandOver(Hub& h, int from) {
   records::HandOverRecord rebuilt = records::EmptyHandOver();
   const auto& pairs = SortedPairs();
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    const kernel::FilePair& fp = pairs[i].pair;
+    const platform::FilePair& fp = pairs[i].pair;
     const long records = RecordsIn(h, fp.data, fp.dataLength);
     const long entries = RecordsIn(h, fp.index, fp.indexLength);
     rebuilt.*pairs[i].count = static_cast<int>(records);
@@ -332,7 +334,7 @@ bool StatisticsWarning(Hub& h) {
 
 // The incident date of a record as the number MMDDYY.
 int IncidentDate(const records::IncidentRecord& r) {
-  using records::codec::DigitsValue;
+  using platform::codec::DigitsValue;
   return static_cast<int>(DigitsValue(r.incidentMonth) * 10000 + DigitsValue(r.incidentDay) * 100 +
                           DigitsValue(r.incidentYear));
 }
@@ -342,7 +344,8 @@ int IncidentDate(const records::IncidentRecord& r) {
 bool LookUp(Hub& h, int function, const std::string& key) {
   kernel::ShowMessage(h.k, std::string(std::max<std::size_t>(kMessageClear, h.messageShown), ' '));
   h.messageShown = 0;
-  const long found = kernel::FindRecord(h.k, kernel::kIncidentFile, kernel::kIncidentIndex, key);
+  const long found =
+      kernel::FindRecord(h.k, platform::kIncidentFile, platform::kIncidentIndex, key);
   if (function != kChange) {
     if (found != 0) {
       kernel::ShowMessage(h.k, kAlreadyOnFile);
@@ -351,8 +354,8 @@ bool LookUp(Hub& h, int function, const std::string& key) {
     }
     // Six digits number the records of an index entry: a full file takes
     // no new report, and says so before the report is typed.
-    if (kernel::FileFull(h.k, kernel::kIncidentFile)) {
-      const std::string full = kernel::FileFullText(kernel::kIncidentPair.data);
+    if (kernel::FileFull(h.k, platform::kIncidentFile)) {
+      const std::string full = kernel::FileFullText(platform::kIncidentPair.data);
       kernel::ShowMessage(h.k, full);
       h.messageShown = full.size();
       h.k.con.Bell();
@@ -360,12 +363,12 @@ bool LookUp(Hub& h, int function, const std::string& key) {
     }
     h.transactionType = function == kAdd ? ' ' : function == kChangeTransaction ? 'C' : 'D';
     h.handOver.transactionType = std::string(1, h.transactionType);
-    h.recordNo = h.k.File(kernel::kIncidentFile).Count() + 1;
+    h.recordNo = h.k.File(platform::kIncidentFile).Count() + 1;
     h.incident = records::NewIncident(key, h.transactionType);
     return true;
   }
   records::IncidentRecord rec;
-  if (found == 0 || records::ReadIncident(h.k.File(kernel::kIncidentFile), found, rec) != 0) {
+  if (found == 0 || records::ReadIncident(h.k.File(platform::kIncidentFile), found, rec) != 0) {
     kernel::ShowMessage(h.k, kNotOnFile);
     h.k.con.Bell();
     return false;
@@ -376,7 +379,7 @@ bool LookUp(Hub& h, int function, const std::string& key) {
   h.handOver.alarmTime = rec.alarmTime;
   // The casualty and comment programs copy the hand-over's transaction type
   // into their records: for a report that is changed it is the report's own.
-  h.handOver.transactionType = records::codec::PadText(rec.transactionType, 1);
+  h.handOver.transactionType = platform::codec::PadText(rec.transactionType, 1);
   return true;
 }
 
@@ -462,7 +465,7 @@ void DrawSectionMenu(Hub& h) {
   kernel::LoadScreen(h.k, kSectionMenuScreen);
   kernel::PrintAt(h.k, 3, 41,
                   kernel::FormatUsing(static_cast<double>(records::KeyReportNo(h.key)), "######") +
-                      "-" + kernel::ZeroPad(static_cast<float>(records::KeyExposure(h.key)), 2));
+                      "-" + platform::codec::ZeroFill(records::KeyExposure(h.key), 2));
 }
 
 Step SectionMenu(Hub& h) {
@@ -557,10 +560,13 @@ std::string Run(platform::Session& session) {
   // resumes where it names: the step it resumes now, done again.
   static_cast<void>(records::DeleteSortTicket(k.dataDir));
 
-  const char code = resumed ? ticket.resumeCode : ' ';
-  if (!haveHandOver) return MissingHandOver(h, code >= '1' && code <= '3' ? code - '0' + 1 : 1);
-  if (code >= '1' && code <= '3') return *Leave(h, code - '0' + 1, OnFailure::kTryAgain);
-  if (code >= '4' && code <= '7') return *PrintChain(h, code - '4' + 2, OnFailure::kTryAgain);
+  // Steps 1 to 3 resume leaving after the sort of that index, 4 to 7 the
+  // print chain after the sort of index step - 3.
+  const int step = resumed ? records::DecodeResume(ticket.resumeCode) : records::kNoResume;
+  const bool leaving = step >= 1 && step <= 3;
+  if (!haveHandOver) return MissingHandOver(h, leaving ? step + 1 : 1);
+  if (leaving) return *Leave(h, step + 1, OnFailure::kTryAgain);
+  if (step >= 4 && step <= 7) return *PrintChain(h, step - 2, OnFailure::kTryAgain);
 
   if (h.handOver.returnCode != records::kReturnNone) {
     h.handOver.returnCode = records::kReturnNone;

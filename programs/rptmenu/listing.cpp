@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/random_file.h"
 #include "records/incident.h"
@@ -120,9 +121,9 @@ std::string ListLine(const reports::FiledIncident& f, const reports::CodeBook& b
       std::string{static_cast<char>('0' + r.situationFound1),
                   static_cast<char>('0' + r.situationFound2)});
   Put(line, 31,
-      kernel::PadRight(book.Describe(kSituationTable, 2, r.situationFound1, r.situationFound2),
-                       15));
-  Put(line, 47, kernel::PadRight(Trimmed(r.address), 22));
+      platform::codec::PadText(
+          book.Describe(kSituationTable, 2, r.situationFound1, r.situationFound2), 15));
+  Put(line, 47, platform::codec::PadText(Trimmed(r.address), 22));
   if (kernel::TrimmedLength(r.estimatedLoss)) Put(line, 70, Dollars(records::EstimatedLoss(r)));
   return line;
 }
@@ -224,7 +225,7 @@ Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
     std::string dollars = Dollars(s.dollarLoss);
     dollars.erase(0, dollars.find_first_not_of(' '));
     figure("ESTIMATED DOLLAR LOSS",
-           kernel::PadRight("", 8 - static_cast<int>(dollars.size())) + "$" + dollars);
+           platform::codec::PadText("", 8 - static_cast<int>(dollars.size())) + "$" + dollars);
   }
   out.push_back("");
   figure("CIVILIAN INJURIES", Figure(s.civilianInjuries, 9));
@@ -234,11 +235,11 @@ Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
   out.push_back("");
   figure("ALARM TO ARRIVAL, REPORTS TIMED", Figure(s.timedResponses, 9));
   figure("  MEDIAN, MINUTES",
-         kernel::PadRight("", 9 - static_cast<int>(Minutes(s.medianResponse).size())) +
+         platform::codec::PadText("", 9 - static_cast<int>(Minutes(s.medianResponse).size())) +
              Minutes(s.medianResponse));
   const std::string p90 = s.percentile90Response ? std::to_string(*s.percentile90Response) : "-";
   figure("  90TH PERCENTILE, MINUTES",
-         kernel::PadRight("", 9 - static_cast<int>(p90.size())) + p90);
+         platform::codec::PadText("", 9 - static_cast<int>(p90.size())) + p90);
 
   // The bar chart: one bar per situation found group, the longest 40
   // columns.
@@ -254,7 +255,7 @@ Listing SummaryListing(const MonthSummary& s, const reports::CodeBook& book) {
     l.chart->values.push_back(n);
     std::string line;
     Put(line, 4, std::to_string(g));
-    Put(line, 6, kernel::PadRight(GroupName(book, kSituationTable, g), 24));
+    Put(line, 6, platform::codec::PadText(GroupName(book, kSituationTable, g), 24));
     Put(line, 31, Figure(n, 5));
     Put(line, 38, std::string(static_cast<std::size_t>(std::max(1, n * 40 / most)), '*'));
     out.push_back(line);
@@ -359,7 +360,8 @@ std::string PrintedListing(const Listing& listing, const records::DepartmentReco
   return lp.Take();
 }
 
-platform::JobResult PrintListing(const std::filesystem::path& dir, const Listing& listing) {
+platform::JobResult PrintListing(const kernel::Kernel& k, const Listing& listing) {
+  const std::filesystem::path& dir = k.dataDir;
   records::DepartmentRecord department = records::MakeDepartment("", "");
   platform::RandomFile file;
   if (file.OpenForReading(dir, platform::kDepartmentName, platform::kDepartmentLength)) {
@@ -368,8 +370,9 @@ platform::JobResult PrintListing(const std::filesystem::path& dir, const Listing
   file.Close();
   platform::PrintJob job;
   platform::JobResult result;
-  if (!job.Start(dir, listing.kind)) {
+  if (!job.Start(dir, listing.kind, k.writeFaults)) {
     result.failure = job.Failure();
+    result.refusal = job.Refusal();
     return result;
   }
   using Copies = platform::PrintJob::Copies;
@@ -393,7 +396,7 @@ platform::JobResult PrintListing(const std::filesystem::path& dir, const Listing
     result.failure = job.Failure();
     return result;
   }
-  return job.Finish(platform::CommandWords(platform::PrinterCommandSetting()));
+  return job.Finish(platform::CommandWords(k.printerCommand));
 }
 
 }  // namespace rptmenu

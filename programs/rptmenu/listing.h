@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/printed.h"
-#include "platform/printer.h"
+#include "kernel/kernel.h"
+#include "platform/pdf_document.h"
+#include "platform/print_job.h"
+#include "records/reports/edit_checks.h"
 #include "records/department.h"
 #include "records/reports/code_book.h"
 #include "records/reports/edit_checks.h"
@@ -87,13 +89,11 @@ std::string MonthText(const reports::DateRange& month);
 inline constexpr int kPrintedLines = 54;
 std::string PrintedListing(const Listing& listing, const records::DepartmentRecord& department);
 
-// Prints the listing as one print job in PRINTOUT/ of dir (the department
-// read from FDMAST.DAT of dir, the print command from the setting). The text
-// file is PrintedListing; the PDF shows the same pages, except that a chart
-// is drawn as bars on a last page with the heading and its page number.
-platform::JobResult PrintListing(const std::filesystem::path& dir, const Listing& listing);
-
-// The message of a print job on the screen's message line.
-using kernel::PrintMessage;
+// Prints the listing as one print job in PRINTOUT/ of the program's data
+// directory (the department read from its FDMAST.DAT), through the
+// session's print command and write faults. The text file is
+// PrintedListing; the PDF shows the same pages, except that a chart is drawn
+// as bars on a last page with the heading and its page number.
+platform::JobResult PrintListing(const kernel::Kernel& k, const Listing& listing);
 
 }  // namespace rptmenu

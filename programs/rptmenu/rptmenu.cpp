@@ -14,6 +14,7 @@
 #include "kernel/input.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "platform/output_file.h"
 #include "platform/programs.h"
 #include "platform/progress.h"
@@ -182,16 +183,17 @@ void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::strin
   for (;;) {
     for (int r = 0; r < kPageRows; ++r) {
       const int i = page * kPageRows + r;
-      kernel::PrintAt(
-          k, kFirstRow + r, 1,
-          kernel::PadRight(i < lines ? listing.lines[static_cast<std::size_t>(i)] : "", 80));
+      kernel::PrintAt(k, kFirstRow + r, 1,
+                      platform::codec::PadText(
+                          i < lines ? listing.lines[static_cast<std::size_t>(i)] : "", 80));
     }
     char status[32];
     std::snprintf(status, sizeof status, "PAGE %d OF %d", page + 1, pages);
-    kernel::PrintAt(
-        k, kStatusRow, 1,
-        kernel::PadRight(std::string(" ") + status, 18) + kernel::PadRight(message, 62));
-    kernel::PrintAt(k, kKeysRow, 1, kernel::PadRight(printable ? kListKeys : kViewKeys, 79));
+    kernel::PrintAt(k, kStatusRow, 1,
+                    platform::codec::PadText(std::string(" ") + status, 18) +
+                        platform::codec::PadText(message, 62));
+    kernel::PrintAt(k, kKeysRow, 1,
+                    platform::codec::PadText(printable ? kListKeys : kViewKeys, 79));
     k.con.Locate(kKeysRow, 80, false);
     for (;;) {
       const platform::Key key = k.con.ReadKey();
@@ -210,8 +212,8 @@ void Pager(kernel::Kernel& k, const Listing& listing, bool printable, std::strin
         break;
       }
       if (printable && key.code == k.functionKeys[5]) {
-        message = PrintMessage(PrintListing(k.dataDir, listing));
-        kernel::PrintAt(k, kStatusRow, 19, kernel::PadRight(message, 62));
+        message = std::string(platform::JobOutcomeText(PrintListing(k, listing)));
+        kernel::PrintAt(k, kStatusRow, 19, platform::codec::PadText(message, 62));
         k.con.Locate(kKeysRow, 80, false);
       }
     }
@@ -274,7 +276,8 @@ void ExportFunction(kernel::Kernel& k, Typed& t) {
     }
     bar->Update(done);
   };
-  const reports::ExportResult r = reports::ExportRange(k.dataDir, *month, progress);
+  const reports::ExportResult r =
+      reports::ExportRange(k.dataDir, *month, progress, reports::ExportParts::kAll, k.writeFaults);
   bar.reset();
   Listing l{"EXPORT", "CREATE MONTHLY REPORT FILE", MonthText(*month), "", {}, {}};
   if (!r.ok) {
@@ -336,7 +339,7 @@ bool StoreYear(kernel::Kernel& k, int year, const std::vector<MonthSummary>& mon
                std::string& name, std::string& refusal) {
   name = std::to_string(year) + "-summary.csv";
   platform::OutputFile file;
-  if (!file.Start(k.dataDir, reports::kExportFolder, name)) {
+  if (!file.Start(k.dataDir, reports::kExportFolder, name, k.writeFaults)) {
     refusal = file.Refusal();
     return false;
   }

@@ -77,6 +77,8 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
   for (const KeyOnFile& k : facts.keys)
     records[{k.reportKey, k.transactionType}].push_back(k.recordNo);
   const auto counts = CountCasualties(facts.casualties);
+  std::map<std::string, int, std::less<>> comments;  // page-sections on file per report
+  for (const CommentFacts& c : facts.comments) ++comments[c.reportKey];
 
   for (const reports::FiledIncident& f : facts.incidents) {
     const IncidentRecord& rec = f.rec;
@@ -130,6 +132,13 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
     if (rec.fireServiceCasualties != n.fireService) {
       add(Count("FIRE SVC CASUALTIES", rec.fireServiceCasualties, "REPORT", "REPORTS",
                 n.fireService));
+    }
+    // Page-sections lost from the comment file (or never written).
+    const auto pages = comments.find(rec.reportKey);
+    const int pagesOnFile = pages == comments.end() ? 0 : pages->second;
+    if (rec.commentSections > pagesOnFile) {
+      add(Count("COMMENT PAGE-SECTIONS", rec.commentSections, "PAGE-SECTION", "PAGE-SECTIONS",
+                pagesOnFile));
     }
     // The injury and fatality counts are part of the fire/casualty section.
     if (records::FireSectionSaved(rec)) {

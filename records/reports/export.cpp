@@ -3,6 +3,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -552,8 +553,9 @@ std::vector<ExportColumn> Describe(const Columns<R>& cols) {
 // One CSV file: every field quoted by libcsv, CRLF after each row.
 class CsvFile {
  public:
-  bool Start(const std::filesystem::path& dir, const std::string& name) {
-    return file_.Start(dir, kExportFolder, name);
+  bool Start(const std::filesystem::path& dir, const std::string& name,
+             const platform::WriteFaults* faults) {
+    return file_.Start(dir, kExportFolder, name, faults);
   }
   void Row(const std::vector<std::string>& fields) { ok_ = file_.Write(CsvRow(fields)) && ok_; }
   template <class R>
@@ -645,7 +647,8 @@ std::string ExportStem(const DateRange& range) {
 }
 
 ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range,
-                         const ExportProgress& progress, ExportParts parts) {
+                         const ExportProgress& progress, ExportParts parts,
+                         const platform::WriteFaults* faults) {
   ExportResult result;
   const CodeBook book = CodeBook::Load(dir);
 
@@ -730,7 +733,7 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   NerisOutput neris;
   if (parts != ExportParts::kWithoutNeris) {
     neris = WriteNerisFiles(dir, stem, {incidents, civilians, fireService, comments},
-                            InstalledNerisData());
+                            InstalledNerisData(), faults);
     result.nerisWritten = neris.counts.written;
     result.nerisLeftOut = neris.counts.leftOut;
     result.nerisDeleted = neris.counts.deleted;
@@ -738,14 +741,20 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     if (parts == ExportParts::kNerisOnly) {
       if (!neris.written) {
         result.error = neris.problem;
+        result.refused = !neris.jsonl.Refusal().empty();
         return result;
       }
-      for (platform::OutputFile* file : {&neris.jsonl, &neris.report}) {
-        if (!file->Commit()) {
+      // The two files are one set, as the whole export is.
+      if (!neris.jsonl.Complete() || !neris.report.Complete()) {
+        result.error = "EXPORT FILES CANNOT BE WRITTEN";
+        return result;
+      }
+      for (platform::OutputFile* output : {&neris.jsonl, &neris.report}) {
+        if (!output->Commit()) {
           result.error = "EXPORT FILES CANNOT BE WRITTEN";
           return result;
         }
-        result.files.push_back(file->Path());
+        result.files.push_back(output->Path());
       }
       result.ok = true;
       return result;
@@ -753,11 +762,11 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   }
   CsvFile incidentCsv, civilianCsv, fireServiceCsv, commentCsv;
   platform::OutputFile jsonl;
-  if (!incidentCsv.Start(dir, stem + "-incidents.csv") ||
-      !civilianCsv.Start(dir, stem + "-civilian-casualties.csv") ||
-      !fireServiceCsv.Start(dir, stem + "-fire-service-casualties.csv") ||
-      !commentCsv.Start(dir, stem + "-comments.csv") ||
-      !jsonl.Start(dir, kExportFolder, stem + ".jsonl")) {
+  if (!incidentCsv.Start(dir, stem + "-incidents.csv", faults) ||
+      !civilianCsv.Start(dir, stem + "-civilian-casualties.csv", faults) ||
+      !fireServiceCsv.Start(dir, stem + "-fire-service-casualties.csv", faults) ||
+      !commentCsv.Start(dir, stem + "-comments.csv", faults) ||
+      !jsonl.Start(dir, kExportFolder, stem + ".jsonl", faults)) {
     // The folder fails the first file, so that file says whether it is a
     // link or no folder.
     const std::string& refusal = incidentCsv.File().Refusal();
@@ -817,18 +826,28 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     result.error = "EXPORT FILES CANNOT BE WRITTEN";
     return result;
   }
+  // The export is one set: every file is written whole under its temporary
+  // name first, and the set takes the place of an earlier export of the
+  // same dates only when all of them are complete. A failure on the way (a
+  // full disk) leaves the earlier set as it was.
   std::vector<platform::OutputFile*> outputs = {&incidentCsv.File(), &civilianCsv.File(),
                                                 &fireServiceCsv.File(), &commentCsv.File(), &jsonl};
   if (neris.written) {
     outputs.push_back(&neris.jsonl);
     outputs.push_back(&neris.report);
   }
-  for (platform::OutputFile* file : outputs) {
-    if (!file->Commit()) {
+  for (platform::OutputFile* output : outputs) {
+    if (!output->Complete()) {
       result.error = "EXPORT FILES CANNOT BE WRITTEN";
       return result;
     }
-    result.files.push_back(file->Path());
+  }
+  for (platform::OutputFile* output : outputs) {
+    if (!output->Commit()) {
+      result.error = "EXPORT FILES CANNOT BE WRITTEN";
+      return result;
+    }
+    result.files.push_back(output->Path());
   }
   result.ok = true;
   return result;

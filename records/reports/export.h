@@ -30,6 +30,10 @@
 #include "records/reports/code_book.h"
 #include "records/reports/report_date.h"
 
+namespace platform {
+class WriteFaults;
+}
+
 namespace reports {
 
 inline constexpr std::string_view kExportFolder = platform::kExportFolderName;
@@ -89,10 +93,11 @@ using ExportProgress = std::function<void(ExportStep step, long done, long total
 // sent (PendingDeleteImage), which has no casualties or comments. With the
 // NERIS files (kAll) an export whose NERIS files cannot be made (settings not
 // set) still writes the others and says why in nerisProblem; kNerisOnly fails
-// then.
+// then. faults: the writes the session's file system refuses (a fault named
+// "EXPORT" fails the export files, the NERIS ones too), none when null.
 ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range,
-                         const ExportProgress& progress = {},
-                         ExportParts parts = ExportParts::kAll);
+                         const ExportProgress& progress = {}, ExportParts parts = ExportParts::kAll,
+                         const platform::WriteFaults* faults = nullptr);
 
 // A two-digit birth year read as the latest year ending in those digits that
 // is not after the year of the incident (a person of 80 is born in 19YY even

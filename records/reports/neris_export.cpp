@@ -565,7 +565,8 @@ std::string NerisSchema::Check(std::string_view submission) const {
 // --- the files -------------------------------------------------------------
 
 NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view stem,
-                            const NerisMonth& month, const NerisData& data) {
+                            const NerisMonth& month, const NerisData& data,
+                            const platform::WriteFaults* faults) {
   NerisOutput out;
   const NerisSettingsRead settings = ReadNerisSettings(dir);
   if (!settings.settings) {
@@ -596,9 +597,11 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
     list.push_back(&f);
   }
 
-  if (!out.jsonl.Start(dir, kExportFolder, std::string(stem) + "-neris.jsonl") ||
-      !out.report.Start(dir, kExportFolder, std::string(stem) + "-neris-report.txt")) {
-    out.problem = "EXPORT FOLDER CANNOT BE WRITTEN";
+  if (!out.jsonl.Start(dir, kExportFolder, std::string(stem) + "-neris.jsonl", faults) ||
+      !out.report.Start(dir, kExportFolder, std::string(stem) + "-neris-report.txt", faults)) {
+    // EXPORT a link or no folder: named as the first file found it.
+    out.problem =
+        out.jsonl.Refusal().empty() ? "EXPORT FOLDER CANNOT BE WRITTEN" : out.jsonl.Refusal();
     return out;
   }
   std::vector<std::pair<std::string, std::vector<std::string>>> leftOut;

@@ -105,8 +105,10 @@ struct NerisOutput {
 };
 
 // Writes both files of the month under their temporary names; the caller
-// commits them with the rest of the export.
+// commits them with the rest of the export. faults: the writes the
+// session's file system refuses, none when null.
 NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view stem,
-                            const NerisMonth& month, const NerisData& data);
+                            const NerisMonth& month, const NerisData& data,
+                            const platform::WriteFaults* faults = nullptr);
 
 }  // namespace reports

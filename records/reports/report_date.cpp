@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "records/codec.h"
+#include "platform/codec.h"
 
 namespace reports {
 
@@ -10,7 +10,8 @@ namespace {
 
 // Two characters that are both digits, as a number; -1 otherwise.
 int TwoDigits(std::string_view text) {
-  if (text.size() != 2 || !records::codec::IsDigit(text[0]) || !records::codec::IsDigit(text[1])) {
+  if (text.size() != 2 || !platform::codec::IsDigit(text[0]) ||
+      !platform::codec::IsDigit(text[1])) {
     return -1;
   }
   return (text[0] - '0') * 10 + (text[1] - '0');
@@ -20,7 +21,7 @@ int TwoDigits(std::string_view text) {
 int Digits(std::string_view text) {
   int value = 0;
   for (char c : text) {
-    if (!records::codec::IsDigit(c)) return -1;
+    if (!platform::codec::IsDigit(c)) return -1;
     value = value * 10 + (c - '0');
   }
   return text.empty() ? -1 : value;

@@ -44,7 +44,7 @@ TEST(EntryStartEndToEnd, RepairsCountsAndIndexesAndStartsEntry) {
   // Civilian casualties: 2 records, count 0 (too low), 1 entry (too short).
   data.Write("KVR04002.DAT", Padded("200   00002", 110) + Padded("100   00001", 110));
   data.Write("KVR04002.IDX", Entry("200   00002", 1));
-  // Comments: no records, count 4, 2 entries: emptied without a sort.
+  // Comments: no file, count 4, 2 entries: said, then emptied without a sort.
   data.Write("KVR04003.IDX", Entry("1     00001", 1) + Entry("1     00002", 2));
   // Fire-service casualties: in order.
   data.Write("KVR04004.DAT", Padded("100   00003", 100));
@@ -59,6 +59,9 @@ TEST(EntryStartEndToEnd, RepairsCountsAndIndexesAndStartsEntry) {
   ASSERT_TRUE(pty.Started());
   ASSERT_TRUE(pty.WaitFor(3, 30, "ENTER APPLICATION NO _"));
   pty.Send("1");
+  ASSERT_TRUE(pty.WaitFor(3, 2, "KVR04003.DAT IS MISSING FROM THE DATA DIRECTORY."));
+  EXPECT_TRUE(pty.WaitFor(5, 2, "THE CONTROL RECORD COUNTED 4 RECORDS IN IT."));
+  pty.Send("\r");
   ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04007"));
 
   // RPTHUB got the empty hand-over record; no ticket or work file is left.
@@ -192,6 +195,12 @@ TEST(KvsetupDepartment, GivenValuesChangeTheRecordAndBadOnesAreRefused) {
   EXPECT_EQ(data.Read("FDMAST.DAT"), record);
   ASSERT_EQ(e2e::RunProgram(kvsetup, {"--fdid", "12", dir}, data.path(), said), 0);
   EXPECT_EQ(said, "kvsetup: " + dir + ": department identifier stays \"12\"\n");
+  EXPECT_EQ(data.Read("FDMAST.DAT"), record);
+
+  // While a terminal works on the directory the record is not changed.
+  const platform::DataDirLock session = platform::DataDirLock::Take(data.path());
+  ASSERT_TRUE(session.Held());
+  EXPECT_EQ(e2e::RunProgram(kvsetup, {"--department", "OTHER FD", dir}, data.path(), said), 3);
   EXPECT_EQ(data.Read("FDMAST.DAT"), record);
 }
 

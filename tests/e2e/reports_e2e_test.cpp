@@ -70,7 +70,7 @@ TEST_F(ReportsEndToEnd, FromTheMainMenuThroughTheReportsAndBack) {
   EXPECT_EQ(pty.Text(9, 1, 19), " 2 INCIDENT RECORDS");
   pty.Send(kPageDown);  // one page only: it stays
   pty.Send(kF6);
-  ASSERT_TRUE(pty.WaitForText("PRINTED AS PRINTOUT/"));
+  ASSERT_TRUE(pty.WaitForText("PRINTED - IN PRINTOUT FOLDER"));
   pty.Send(kF1);
   ASSERT_TRUE(pty.WaitFor(1, 2, "KVS04020"));
   ASSERT_TRUE(pty.WaitForCursor(15, 30));
@@ -100,7 +100,7 @@ TEST_F(ReportsEndToEnd, FromTheMainMenuThroughTheReportsAndBack) {
       "0326");
   ASSERT_TRUE(pty.WaitForText("PAGE 1 OF"));
   pty.Send(kF6);
-  ASSERT_TRUE(pty.WaitForText("PRINTED AS PRINTOUT/"));
+  ASSERT_TRUE(pty.WaitForText("PRINTED - IN PRINTOUT FOLDER"));
   pty.Send(kF1);
   ASSERT_TRUE(pty.WaitForCursor(15, 30));
   pty.Send(

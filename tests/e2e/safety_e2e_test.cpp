@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -137,8 +138,9 @@ TEST_F(SafetyEndToEnd, KvsortMakesItsOwnWorkFiles) {
 // A tool run to its end, its standard output and error together, stopped
 // after 20 s (a tool that waits on a pipe fails the test instead of holding
 // it): the exit status (124 when stopped) and what it said.
-std::pair<int, std::string> RunTool(const fs::path& program, const std::vector<std::string>& args) {
-  std::string command = "timeout 20 '" + program.string() + "'";
+std::pair<int, std::string> RunTool(const fs::path& program, const std::vector<std::string>& args,
+                                    const std::string& before = "") {
+  std::string command = before + "timeout 20 '" + program.string() + "'";
   for (const std::string& a : args) command += " '" + a + "'";
   command += " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -225,6 +227,73 @@ TEST_F(SafetyEndToEnd, TheToolsWriteNoFolderThroughALink) {
     fs::remove(data_.path() / c.folder);
   }
   EXPECT_EQ(data_.Read("KVR04002.DAT").size(), 270u);
+}
+
+// A repair that cannot make its copies (files may grow to 1 KB only, as on
+// a disk that fills up): it exits 1, the index it was to rebuild is left as
+// it was, and no copy, whole or not, is left in REPAIR to be passed by.
+TEST_F(SafetyEndToEnd, ARepairThatCannotCopyLeavesTheFileAndNoPartOfACopy) {
+  // Three incidents under an index of 160 entries for them: too long, so
+  // the repair rebuilds it and first copies the 2,560 bytes of the old one.
+  std::string data;
+  std::string index;
+  for (int n = 1; n <= 3; ++n) {
+    std::string rec = std::to_string(n) + "     00";
+    rec.resize(450, ' ');
+    data += rec;
+  }
+  for (int n = 1; n <= 160; ++n) index += "1     00000001  ";
+  data_.Write("KVR04001.DAT", data);
+  data_.Write("KVR04001.IDX", index);
+  // The shell ignores the signal of a file grown past the limit, so the
+  // write fails instead of ending the program.
+  const auto [status, said] =
+      RunTool(e2e::BinDir() / "kvsetup", {"--repair", data_.path().string()},
+              "trap '' XFSZ; ulimit -f 2; ");
+  EXPECT_EQ(status, 1) << said;
+  EXPECT_NE(said.find("KVR04001.IDX"), std::string::npos) << said;
+  EXPECT_EQ(data_.Read("KVR04001.IDX"), index);
+  EXPECT_FALSE(fs::exists(data_.path() / "REPAIR" / "1" / "KVR04001.IDX"));
+  EXPECT_FALSE(fs::exists(data_.path() / "REPAIR" / "1"));
+  // With room again the next repair copies into REPAIR/1.
+  EXPECT_EQ(RunTool(e2e::BinDir() / "kvsetup", {"--repair", data_.path().string()}).first, 0);
+  EXPECT_EQ(data_.Read("REPAIR/1/KVR04001.IDX"), index);
+}
+
+// kvsetup --check on a directory it cannot write (a backup medium, a
+// read-only mount; here files and folder without write permission, checked
+// by a user other than their owner): it reads every file and checks every
+// count, as on any other directory.
+TEST_F(SafetyEndToEnd, TheCheckReadsADirectoryItCannotWrite) {
+  std::string rec = "7     00";
+  rec.resize(450, ' ');
+  data_.Write("KVR04001.DAT", rec);
+  data_.Write("KVR04001.IDX", "7     00000001  ");
+  data_.Write("EMBERLNK.LCK", "");  // left by a session, as every session does
+  const auto check = [&] {
+    const std::string dir = data_.path().string();
+    // The checking user: the directory's owner when not root, otherwise
+    // "nobody", for whom the permissions below hold.
+    const std::string as =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    return RunTool(e2e::BinDir() / "kvsetup", {"--check", dir},
+                   "chmod -R a-w '" + dir + "' && chmod a+rx '" + dir + "' && " + as);
+  };
+  // The count says no incident: the check must find that.
+  const auto [wrong, saidWrong] = check();
+  EXPECT_EQ(wrong, 1) << saidWrong;
+  EXPECT_NE(saidWrong.find("count C1 of the control record is 0"), std::string::npos) << saidWrong;
+  EXPECT_EQ(saidWrong.find("cannot be read"), std::string::npos) << saidWrong;
+  fs::permissions(data_.path(), fs::perms::owner_all, fs::perm_options::add);
+  for (const auto& entry : fs::directory_iterator(data_.path())) {
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+  }
+  std::string control = data_.Read("EOD04.DAT");
+  control.replace(0, 4, platform::MbfString(1));
+  data_.Write("EOD04.DAT", control);
+  const auto [right, saidRight] = check();
+  EXPECT_EQ(right, 0) << saidRight;
+  fs::permissions(data_.path(), fs::perms::owner_all, fs::perm_options::add);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "kernel/files.h"
+#include "platform/files.h"
 #include "platform/mbf.h"
 #include "tests/kernel/kernel_fixture.h"
 
@@ -21,11 +21,12 @@ std::string Counters(std::initializer_list<float> values) {
 
 struct ControlFixture : KernelFixture {
   void Open(const std::string& bytes) {
-    dir.Write(kernel::kControlName, bytes);
-    ASSERT_TRUE(k.OpenFile(kernel::kControlFile, kernel::kControlName, kernel::kControlLength));
+    dir.Write(platform::kControlName, bytes);
+    ASSERT_TRUE(
+        k.OpenFile(platform::kControlFile, platform::kControlName, platform::kControlLength));
   }
-  std::string Stored() const { return dir.Read(kernel::kControlName); }
-  platform::RandomFile& File() { return k.File(kernel::kControlFile); }
+  std::string Stored() const { return dir.Read(platform::kControlName); }
+  platform::RandomFile& File() { return k.File(platform::kControlFile); }
 };
 
 TEST(ReadControlRecord, ReadsTheTenCounters) {
@@ -54,8 +55,8 @@ TEST(ReadControlRecord, AMissingRecordReadsAsZeros) {
   }
   KernelFixture notOpen;
   kernel::ControlRecord rec;
-  EXPECT_EQ(kernel::ReadControlRecord(notOpen.k.File(kernel::kControlFile), rec), -1);
-  EXPECT_FALSE(kernel::WriteControlRecord(notOpen.k.File(kernel::kControlFile), rec));
+  EXPECT_EQ(kernel::ReadControlRecord(notOpen.k.File(platform::kControlFile), rec), -1);
+  EXPECT_FALSE(kernel::WriteControlRecord(notOpen.k.File(platform::kControlFile), rec));
 }
 
 // The counters of other applications and the bytes behind the counters are

@@ -6,24 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "kernel/files.h"
 #include "kernel/text.h"
+#include "platform/codec.h"
+#include "platform/files.h"
 #include "tests/kernel/kernel_fixture.h"
 
 namespace {
 
 using kerneltest::KernelFixture;
-using kernel::kIncidentFile;
-using kernel::kIncidentIndex;
-using kernel::kIncidentPair;
+using platform::kIncidentFile;
+using platform::kIncidentIndex;
+using platform::kIncidentPair;
 
 // The report key of report number n, exposure e.
 std::string ReportKey(int n, int e) {
-  return kernel::PadRight(std::to_string(n), 6) + kernel::ZeroPad(static_cast<float>(e), 2);
+  return platform::codec::PadText(std::to_string(n), 6) + platform::codec::ZeroFill(e, 2);
 }
 
 // An incident record: the key, then filler.
-std::string Incident(const std::string& key) { return kernel::PadRight(key + "DATA", 450); }
+std::string Incident(const std::string& key) { return platform::codec::PadText(key + "DATA", 450); }
 
 struct IndexFixture : KernelFixture {
   // Writes the index entries (key, record number) and the data records, opens
@@ -148,12 +149,12 @@ TEST(SearchIndex, SearchesOnlyTheSortedPart) {
 TEST(SearchIndex, TheKeyLengthComesFromTheIndexRecordLength) {
   KernelFixture f;
   // The master index: 15-byte entries, 7-character keys.
-  f.dir.Write(kernel::kMasterPair.index,
+  f.dir.Write(platform::kMasterPair.index,
               kernel::IndexEntry("1085100", 7) + "  " + kernel::IndexEntry("1085140", 2) + "  ");
-  ASSERT_TRUE(f.k.OpenFile(kernel::kMasterIndex, kernel::kMasterPair.index,
-                           kernel::kMasterPair.indexLength));
-  f.k.RecordCount[kernel::kMasterIndex] = 2;
-  const kernel::SearchResult r = kernel::SearchIndex(f.k, kernel::kMasterIndex, "1085140");
+  ASSERT_TRUE(f.k.OpenFile(platform::kMasterIndex, platform::kMasterPair.index,
+                           platform::kMasterPair.indexLength));
+  f.k.RecordCount[platform::kMasterIndex] = 2;
+  const kernel::SearchResult r = kernel::SearchIndex(f.k, platform::kMasterIndex, "1085140");
   EXPECT_EQ(r.NotFound, 0);
   EXPECT_EQ(r.Position, 2);
 }
@@ -280,7 +281,7 @@ TEST(AppendRecord, WritesTheRecordAndItsEntryAtTheNextNumber) {
   // A short record is padded; its key is the padded first characters.
   EXPECT_EQ(kernel::AppendRecord(f.k, kIncidentFile, kIncidentIndex, "7"), 3);
   EXPECT_EQ(f.dir.Record(kIncidentPair.index, 16, 3), "7       000003  ");
-  EXPECT_EQ(f.dir.Record(kIncidentPair.data, 450, 3), kernel::PadRight("7", 450));
+  EXPECT_EQ(f.dir.Record(kIncidentPair.data, 450, 3), platform::codec::PadText("7", 450));
 }
 
 TEST(AppendRecord, FirstRecordOfAnEmptyPair) {
@@ -301,15 +302,15 @@ TEST(AppendRecord, StopsAtTheLargestRecordNumberAnEntryHolds) {
     f.dir.Write("DATA.IDX", "");
     std::filesystem::resize_file(f.dir.path() / "DATA.DAT",
                                  static_cast<std::uintmax_t>(recordsSoFar));
-    ASSERT_TRUE(f.k.OpenFile(kernel::kSectionFile, "DATA.DAT", 1));
-    ASSERT_TRUE(f.k.OpenFile(kernel::kSectionIndex, "DATA.IDX", 9));
-    EXPECT_EQ(kernel::AppendRecord(f.k, kernel::kSectionFile, kernel::kSectionIndex, "X"),
+    ASSERT_TRUE(f.k.OpenFile(platform::kSectionFile, "DATA.DAT", 1));
+    ASSERT_TRUE(f.k.OpenFile(platform::kSectionIndex, "DATA.IDX", 9));
+    EXPECT_EQ(kernel::AppendRecord(f.k, platform::kSectionFile, platform::kSectionIndex, "X"),
               expected);
     if (expected != 0) {
       EXPECT_EQ(f.dir.Record("DATA.IDX", 9, expected), "X999999  ");
     } else {
-      EXPECT_EQ(f.k.File(kernel::kSectionFile).Count(), recordsSoFar);
-      EXPECT_EQ(f.k.File(kernel::kSectionIndex).Count(), 0);
+      EXPECT_EQ(f.k.File(platform::kSectionFile).Count(), recordsSoFar);
+      EXPECT_EQ(f.k.File(platform::kSectionIndex).Count(), 0);
     }
   }
 }

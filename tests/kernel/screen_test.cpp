@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "kernel/constants.h"
 #include "tests/kernel/kernel_fixture.h"
 #include "tests/support/screen_match.h"
 

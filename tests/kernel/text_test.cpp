@@ -51,47 +51,6 @@ TEST(NumberTextDouble, KeepsSixteenDigits) {
   for (const auto& [x, text] : cases) EXPECT_EQ(kernel::NumberTextDouble(x), text) << x;
 }
 
-TEST(ZeroPad, PadsWithZerosAndKeepsTheRightmostDigits) {
-  struct Case {
-    float x;
-    int width;
-    std::string text;
-  };
-  const Case cases[] = {
-      {5, 2, "05"},
-      {7, 2, "07"},
-      {123, 2, "23"},
-      {1234, 2, "34"},
-      {0, 3, "000"},
-      {42, 6, "000042"},
-      {-7, 3, "-07"},
-      {-123, 3, "-23"},
-      {-7, 1, "-"},
-      {5, 0, ""},
-      {999999, 6, "999999"},
-      {12, 45, std::string(40, '0') + "12"},  // no more zeros than Zeros40 holds
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(kernel::ZeroPad(c.x, c.width), c.text) << c.x << " width " << c.width;
-    EXPECT_EQ(kernel::ZeroPadDouble(c.x, c.width), c.text) << c.x << " width " << c.width;
-  }
-  EXPECT_EQ(kernel::ZeroPadDouble(123456789, 9), "123456789");
-  EXPECT_EQ(kernel::ZeroPadDouble(12345, 9), "000012345");
-}
-
-TEST(PadRight, PadsOrCutsToTheWidth) {
-  struct Case {
-    const char* text;
-    int width;
-    const char* out;
-  };
-  for (const Case& c : {Case{"AB", 4, "AB  "}, Case{"ABCDEF", 3, "ABC"}, Case{"", 2, "  "},
-                        Case{"AB", 0, ""}, Case{"ABC", 3, "ABC"}, Case{"A", -1, ""}}) {
-    EXPECT_EQ(kernel::PadRight(c.text, c.width), c.out) << c.text << " " << c.width;
-  }
-  EXPECT_EQ(kernel::PadRight("X", 80), "X" + std::string(79, ' '));
-}
-
 TEST(TrimmedLength, IsThePositionOfTheLastNonBlank) {
   for (const auto& [text, n] : {std::pair{"", 0}, std::pair{"   ", 0}, std::pair{"AB  ", 2},
                                 std::pair{" A", 2}, std::pair{"A B", 3}, std::pair{"_", 1}}) {

@@ -3,12 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/write_faults.h"
 #include "tests/support/temp_dir.h"
@@ -345,6 +348,38 @@ TEST(WriteFaults, ChosenFilesRefuseWritesUntilMended) {
     EXPECT_EQ(dir.Read("KVR04001.DAT"), "AAAAEEEE");
     ASSERT_TRUE(data.Truncate());
     ASSERT_TRUE(data.Write(1, "AAAA"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Only regular files are data files: a pipe (which a plain open for reading
+// would wait on), a folder or a link under a data file's name is neither
+// opened nor waited on, for reading or writing, and says what it is.
+TEST(RandomFileTest, OnlyARegularFileIsOpened) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    platform::WriteStatus status;
+  };
+  const std::vector<Case> cases = {
+      {"a pipe", [](const auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
+       platform::WriteStatus::kNotPlainFile},
+      {"a folder", [](const auto& at) { std::filesystem::create_directory(at); },
+       platform::WriteStatus::kNotPlainFile},
+      {"a link", [](const auto& at) { std::filesystem::create_symlink("/dev/null", at); },
+       platform::WriteStatus::kLinked},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    c.make(dir.path() / "KVR04002.DAT");
+    platform::RandomFile f;
+    EXPECT_EQ(f.Open(dir.path(), "KVR04002.DAT", 110).status, c.status) << c.what;
+    EXPECT_FALSE(f.IsOpen()) << c.what;
+    EXPECT_EQ(f.OpenForReading(dir.path(), "KVR04002.DAT", 110).status, c.status) << c.what;
+    EXPECT_FALSE(f.IsOpen()) << c.what;
   }
 }
 

@@ -84,3 +84,32 @@ TEST(SortTicketFile, WriteReadDeleteAndAMissingTicket) {
 }
 
 }  // namespace
+
+namespace {
+
+// The resume code round trip: each step 1 to 9 is stored as its digit at
+// byte 11 and read back as itself; every other step is stored as a blank,
+// and every other byte (a blank, "0", a damaged byte) reads as no step.
+TEST(SortTicket, ResumeCodesEncodeAndDecodeEachStep) {
+  for (int step = 1; step <= 9; ++step) {
+    const char code = records::EncodeResume(step);
+    EXPECT_EQ(code, static_cast<char>('0' + step));
+    EXPECT_EQ(records::DecodeResume(code), step);
+    const std::string image =
+        records::PackSortTicket(records::MakeSortTicket("RPTHUB", code, "KVR04001.IDX", 16));
+    EXPECT_EQ(image[10], code);
+    EXPECT_EQ(records::DecodeResume(records::UnpackSortTicket(image).resumeCode), step);
+  }
+  for (int step : {records::kNoResume, -1, 10, 48}) {
+    EXPECT_EQ(records::EncodeResume(step), ' ') << step;
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    if (c >= '1' && c <= '9') continue;
+    EXPECT_EQ(records::DecodeResume(c), records::kNoResume) << byte;
+  }
+  EXPECT_EQ(records::DecodeResume(records::EncodeResume(records::kResumePrinting)),
+            records::kResumePrinting);
+}
+
+}  // namespace

@@ -8,7 +8,7 @@ namespace testsupport {
 
 namespace {
 
-// The print job's page geometry (platform/printer.cpp): 6.6 points a
+// The print job's page geometry (platform/pdf_document.cpp): 6.6 points a
 // character, the text six columns from the left edge.
 constexpr const char* kCharacterWidth = "6.6";
 constexpr std::size_t kMarginColumns = 6;

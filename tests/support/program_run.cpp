@@ -120,7 +120,7 @@ std::string PrinterStandIn(platform::Session& session) {
   EXPECT_TRUE(records::DeleteSortTicket(session.dataDir));
   records::HandOverRecord ho;
   if (records::ReadHandOver(session.dataDir, ho) == 0 && withTicket) {
-    ho.returnCode = ticket.resumeCode == '8' ? 9 : 0;
+    ho.returnCode = records::DecodeResume(ticket.resumeCode) == records::kResumePrinting ? 9 : 0;
     EXPECT_TRUE(records::WriteHandOver(session.dataDir, ho));
   }
   return "RPTHUB";

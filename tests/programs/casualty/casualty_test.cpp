@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
+#include "platform/write_faults.h"
 #include "records/casualty.h"
 #include "tests/programs/casualty/casualty_fixture.h"
 #include "tests/programs/firesect/section_fixture.h"
@@ -231,6 +233,78 @@ TEST(Casualties, ANewNumberAlreadyOnFileIsOpenedAsAChangeAndCounted) {
   d.CivilianUntil("1");
   EXPECT_TRUE(TextAt(d.vc, 3, 13, "  2"));
   EXPECT_FALSE(TextAt(d.vc, 24, 1, "CASUALTY ALREADY ON FILE"));
+}
+
+// The numbers of every casualty record on file, of both kinds.
+std::multiset<int> NumbersOnFile(const CasualtyData& d) {
+  std::multiset<int> numbers;
+  for (long n = 1; n <= d.Records("KVR04002.DAT", 110); ++n) {
+    numbers.insert(d.CivilianRecord(n).casualtyNo);
+  }
+  for (long n = 1; n <= d.Records("KVR04004.DAT", 100); ++n) {
+    numbers.insert(d.FireServiceRecord(n).casualtyNo);
+  }
+  return numbers;
+}
+
+// A save of either kind cut off at each of its writes (the power goes off,
+// the program is killed), then a casualty of the other kind added, then one
+// of the first kind again: the record the cut left uncounted is offered
+// again as already on file, no two casualties of the report share a
+// number, and each count is the records of its kind on file.
+TEST(Casualties, ASaveCutOffAtAnyWriteLeavesOneNumberPerCasualty) {
+  for (const bool civilianFirst : {true, false}) {
+    const auto add = [](CasualtyData& d, bool civilian) {
+      return civilian ? d.Civilian(AddCivilian() + "<F1>")
+                      : d.FireService(AddFireService() + "<F1>");
+    };
+    long writes = 0;
+    {
+      CasualtyData d;
+      const long before = d.faults.Writes();
+      ASSERT_EQ(add(d, civilianFirst), "RPTHUB");
+      writes = d.faults.Writes() - before;
+    }
+    ASSERT_GT(writes, 3);
+    for (long cut = 0; cut < writes; ++cut) {
+      SCOPED_TRACE((civilianFirst ? "civilian" : "fire service") +
+                   std::string(" save cut at write ") + std::to_string(cut + 1) + " of " +
+                   std::to_string(writes));
+      CasualtyData d;
+      d.faults.CutPowerAfter(cut);
+      EXPECT_THROW(add(d, civilianFirst), platform::PowerCut);
+      d.faults.CutPowerAfter(-1);
+      while (d.vc.KeysLeft() > 0) d.vc.ReadKey();  // the keys the cut left untyped
+      // What the cut left: the record on file, and whether the report
+      // counts it (the cut came after the save, in the hand-back).
+      const bool counted = (civilianFirst ? d.Incident(1).civilianCasualties
+                                          : d.Incident(1).fireServiceCasualties) == 1;
+      const bool onFile =
+          civilianFirst ? d.Records("KVR04002.DAT", 110) == 1 : d.Records("KVR04004.DAT", 100) == 1;
+
+      EXPECT_EQ(add(d, !civilianFirst), "RPTHUB");
+      // The first kind again: its uncounted record, or a new one.
+      const bool civilian = civilianFirst;
+      if (civilian) {
+        d.CivilianUntil("1");
+      } else {
+        d.FireServiceUntil("1");
+      }
+      const bool offered = TextAt(d.vc, 24, 1, "CASUALTY ALREADY ON FILE");
+      EXPECT_EQ(offered, onFile && !counted);
+      const std::string keys = offered    ? "1<F2>Y<F1>"
+                               : civilian ? AddCivilian() + "<F1>"
+                                          : AddFireService() + "<F1>";
+      EXPECT_EQ(civilian ? d.Civilian(keys) : d.FireService(keys), "RPTHUB");
+
+      const std::multiset<int> numbers = NumbersOnFile(d);
+      const std::multiset<int> expected =
+          counted ? std::multiset<int>{1, 2, 3} : std::multiset<int>{1, 2};
+      EXPECT_EQ(numbers, expected);
+      EXPECT_EQ(d.Incident(1).civilianCasualties, d.Records("KVR04002.DAT", 110));
+      EXPECT_EQ(d.Incident(1).fireServiceCasualties, d.Records("KVR04004.DAT", 100));
+    }
+  }
 }
 
 TEST(Casualties, ChangeAsksForANumberOnFile) {

@@ -9,21 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "programs/appmenu/appmenu.h"
-#include "programs/civsect/civsect.h"
-#include "programs/entrychk/entrychk.h"
-#include "programs/firesect/firesect.h"
-#include "programs/fsvcsect/fsvcsect.h"
 #include "programs/incident/incident.h"
-#include "programs/kvsort/kvsort.h"
-#include "programs/notesect/notesect.h"
-#include "programs/rpthub/rpthub.h"
-#include "programs/strusect/strusect.h"
 #include "tests/programs/casualty/casualty_fixture.h"
 #include "tests/programs/firesect/section_fixture.h"
 #include "tests/programs/rpthub/entry_fixture.h"
 #include "tests/support/master_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/programs.h"
 #include "tests/support/screen_match.h"
 #include "tools/setup.h"
 
@@ -34,19 +26,7 @@ using casualtytest::FireServiceKeys;
 using testsupport::ScreenIs;
 using testsupport::TextAt;
 
-const testsupport::Registry kEntry = {
-    {"INCIDENT", incident::Run},
-    {"APPMENU", appmenu::Run},
-    {"ENTRYCHK", entrychk::Run},
-    {"KVSORT", kvsort::Run},
-    {"RPTHUB", rpthub::Run},
-    {"FIRESECT", firesect::Run},
-    {"STRUSECT", strusect::Run},
-    {"CIVSECT", civsect::Run},
-    {"FSVCSECT", fsvcsect::Run},
-    {"NOTESECT", notesect::Run},
-    {"KVA04007", testsupport::PrinterStandIn},
-};
+const testsupport::Registry kEntry = testsupport::EntryPrograms();
 
 const std::filesystem::path kTables = std::filesystem::path(EMBERLINK_DATA_DIR) / "nfpa901.tables";
 

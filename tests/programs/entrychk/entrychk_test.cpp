@@ -1,6 +1,7 @@
 #include "programs/entrychk/entrychk.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -562,6 +563,29 @@ TEST(EntryChk, TheCodeTablesIndexAndCountAreMadeToFitTheirMasterFile) {
 
 // A file the check cannot write stops the entry start with a plain message;
 // Enter returns to the main menu and the data files stay as they were.
+// A casualty file gone while the control record and a report count records
+// in it: said, with both counts, before the check makes it an empty file;
+// Enter goes on to entry. A file gone that nothing counts is not said.
+TEST(EntryChk, AReportFileGoneWhileCountedIsSaidBeforeEntry) {
+  Start r;
+  Build(r.dir, {{1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}});
+  std::string incident = r.dir.Read("KVR04001.DAT");
+  incident.replace(435, 3, "100");  // one civilian casualty counted
+  r.dir.Write("KVR04001.DAT", incident);
+  std::filesystem::remove(r.dir.path() / "KVR04002.DAT");
+  std::filesystem::remove(r.dir.path() / "KVR04003.DAT");  // nothing counts it
+  r.RunOut("");
+  EXPECT_TRUE(TextAt(r.vc, 1, 2, std::string(entrychk::kMissingTitle)));
+  EXPECT_TRUE(TextAt(r.vc, 3, 2, "KVR04002.DAT IS MISSING FROM THE DATA DIRECTORY."));
+  EXPECT_TRUE(TextAt(r.vc, 5, 2, "THE CONTROL RECORD COUNTED 1 RECORD IN IT."));
+  EXPECT_TRUE(TextAt(r.vc, 6, 2, "1 REPORT COUNTS 1 RECORD IN IT."));
+  EXPECT_TRUE(TextAt(r.vc, 24, 1, std::string(entrychk::kMissingPrompt)));
+  EXPECT_EQ(Count(r.dir, 1), 1.0f);  // nothing mended before it is said
+  EXPECT_EQ(r.Run("<ENTER>"), "RPTHUB");
+  EXPECT_FALSE(TextAt(r.vc, 3, 2, "KVR04003.DAT IS MISSING"));
+  EXPECT_EQ(Count(r.dir, 1), 0.0f);
+}
+
 TEST(EntryChk, AFileThatCannotBeWrittenStopsTheStartWithAMessage) {
   struct Case {
     const char* blocked;  // made a directory, so it can be neither opened nor written
@@ -579,13 +603,47 @@ TEST(EntryChk, AFileThatCannotBeWrittenStopsTheStartWithAMessage) {
     EXPECT_EQ(r.vc.KeysLeft(), 0u) << c.blocked;
     EXPECT_EQ(r.dir.Read("KVR04001.DAT"), data) << c.blocked;
   }
-  // The message, before Enter is pressed.
-  Start r;
-  Build(r.dir, {});
-  std::filesystem::create_directory(r.dir.path() / "INCSTAT.DAT");
-  EXPECT_THROW(entrychk::Run(r.session), platform::ScriptExhausted);
-  EXPECT_TRUE(
-      TextAt(r.vc, 24, 1, "CANNOT WRITE INCSTAT.DAT - CHECK THE DISK. PRESS ENTER FOR THE MENU"));
+  // The message, before Enter is pressed: a folder or a pipe where a file
+  // belongs is named as what it is (and a pipe is never waited on); a file
+  // that cannot be written says so.
+  struct Shown {
+    const char* name;
+    int kind;  // 0 a folder, 1 a pipe, 2 a file that cannot be written
+    const char* message;
+  };
+  for (const Shown& c :
+       {Shown{"INCSTAT.DAT", 0, "INCSTAT.DAT IS NOT A PLAIN FILE. PRESS ENTER FOR THE MENU"},
+        Shown{"KVR04002.DAT", 1, "KVR04002.DAT IS NOT A PLAIN FILE. PRESS ENTER FOR THE MENU"},
+        Shown{"INCSTAT.DAT", 2,
+              "CANNOT WRITE INCSTAT.DAT - CHECK THE DISK. PRESS ENTER FOR THE MENU"}}) {
+    Start r;
+    Build(r.dir, {});
+    const std::filesystem::path at = r.dir.path() / c.name;
+    std::filesystem::remove(at);
+    if (c.kind == 0) std::filesystem::create_directory(at);
+    if (c.kind == 1) {
+      ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+    }
+    if (c.kind == 2) r.faults.Fail(c.name, platform::WriteStatus::kFailed);
+    EXPECT_THROW(entrychk::Run(r.session), platform::ScriptExhausted) << c.message;
+    EXPECT_TRUE(TextAt(r.vc, 24, 1, c.message));
+  }
+}
+
+// The sort ticket is written through the session's file system: a full disk
+// or a file that cannot be written there stops the start with the message,
+// starts no sort and leaves no ticket behind.
+TEST(EntryChk, ATicketTheFileSystemRefusesStopsTheStart) {
+  for (platform::WriteStatus how :
+       {platform::WriteStatus::kDiskFull, platform::WriteStatus::kFailed}) {
+    Start r;
+    Build(r.dir, {{2, 0, 0, 0}, {2, 0, 0, 0}, {0, 0, 0, 0}});
+    r.faults.Fail("KVSORTK.DAT", how);
+    EXPECT_THROW(entrychk::Run(r.session), platform::ScriptExhausted);
+    EXPECT_TRUE(
+        TextAt(r.vc, 24, 1, "CANNOT WRITE KVSORTK.DAT - CHECK THE DISK. PRESS ENTER FOR THE MENU"));
+    EXPECT_FALSE(r.dir.Exists("KVSORTK.DAT"));
+  }
 }
 
 // A data file of the directory that is a symbolic link is never written

@@ -45,11 +45,10 @@ std::string FullImage() {
   return image;
 }
 
-Section::Section(platform::ProgramFn program, const records::IncidentRecord& rec, int function)
-    : Section(program, records::PackIncident(rec), function) {}
+Section::Section(platform::ProgramFn fn, const records::IncidentRecord& rec, int function)
+    : Section(fn, records::PackIncident(rec), function) {}
 
-Section::Section(platform::ProgramFn program, std::string_view image, int function)
-    : ProgramRun(program) {
+Section::Section(platform::ProgramFn fn, std::string_view image, int function) : ProgramRun(fn) {
   testsupport::WriteMasterFile(dir, EntryTables());
   dir.Write("KVR04001.DAT", image);
   records::HandOverRecord ho = records::EmptyHandOver();

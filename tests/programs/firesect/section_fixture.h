@@ -63,9 +63,9 @@ std::string FullImage();
 // given, as record 1 of KVR04001.DAT with a hand-over record naming it.
 struct Section : testsupport::ProgramRun {
   // function: hand-over field 4 (1 add, 4 change, ...).
-  Section(platform::ProgramFn program, const records::IncidentRecord& rec, int function = 1);
+  Section(platform::ProgramFn fn, const records::IncidentRecord& rec, int function = 1);
   // The report's record as these bytes.
-  Section(platform::ProgramFn program, std::string_view image, int function = 1);
+  Section(platform::ProgramFn fn, std::string_view image, int function = 1);
 
   std::string Bytes() const { return IncidentBytes(1); }
 };

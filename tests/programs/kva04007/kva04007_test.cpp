@@ -14,14 +14,16 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "platform/codec.h"
 #include "platform/files.h"
-#include "platform/printer.h"
+#include "platform/line_printer.h"
+#include "platform/pdf_document.h"
+#include "platform/print_job.h"
 #include "platform/progress.h"
 #include "programs/kva04007/layouts.h"
 #include "programs/kva04007/master_tables.h"
 #include "programs/kva04007/printing.h"
 #include "records/casualty.h"
-#include "records/codec.h"
 #include "records/comment.h"
 #include "records/department.h"
 #include "records/handover.h"
@@ -36,7 +38,7 @@ namespace {
 
 using printtest::Comment;
 using printtest::PrintData;
-using printtest::StructureFire;
+using testsupport::FilledIncident;
 using testsupport::RowIs;
 using testsupport::ScreenIs;
 using testsupport::TextAt;
@@ -87,12 +89,12 @@ const std::string kReport4712 = records::ReportKey(4712, 0);
 
 // Three reports written out of key order.
 std::vector<records::IncidentRecord> ThreeReports() {
-  records::IncidentRecord second = StructureFire(4712);
+  records::IncidentRecord second = FilledIncident(4712);
   second.transactionType = "C";
   // "900   00" sorts last: keys compare byte by byte.
-  records::IncidentRecord third = StructureFire(900);
+  records::IncidentRecord third = FilledIncident(900);
   third.situationFound1 = 3;
-  return {StructureFire(4711), third, second};
+  return {FilledIncident(4711), third, second};
 }
 
 // --- the screen ---------------------------------------------------------------------
@@ -234,7 +236,7 @@ TEST(SelectionScreen, ZeroIsAskedAgainAndBackspaceLeadsBack) {
   };
   for (const FieldCase& c : cases) {
     PrintData d;
-    d.Incidents({StructureFire(4711)});
+    d.Incidents({FilledIncident(4711)});
     d.Comments({Comment(kReport4711, 11)});
     d.RunOut(c.keys);
     EXPECT_EQ(d.CursorRow(), c.row) << c.name;
@@ -263,7 +265,7 @@ TEST(Exit, FOneOnAnyNumericFieldReturnsToRptHubWithTheReturnCodeOfTheTicket) {
   };
   for (const Case& c : cases) {
     PrintData d;
-    d.Incidents({StructureFire(4711)});
+    d.Incidents({FilledIncident(4711)});
     records::HandOverRecord ho = records::EmptyHandOver();
     ho.returnCode = c.returnCodeBefore;
     ho.key = kReport4711;
@@ -281,7 +283,7 @@ TEST(Exit, FOneOnAnyNumericFieldReturnsToRptHubWithTheReturnCodeOfTheTicket) {
 TEST(Exit, AMissingRecordIsSaidAndNothingIsPrinted) {
   {
     PrintData d;
-    d.Incidents({StructureFire(4711)});
+    d.Incidents({FilledIncident(4711)});
     d.dir.Write(platform::kDepartmentName, "");
     d.Ticket('8');
     EXPECT_EQ(d.Run("<ENTER>"), "RPTHUB");
@@ -334,7 +336,7 @@ TEST(Lookups, AReportCasualtyOrPageNotOnFileIsSaidAndAskedAgain) {
   };
   for (const Case& c : cases) {
     PrintData d;
-    d.Incidents({StructureFire(4711)});
+    d.Incidents({FilledIncident(4711)});
     d.Civilians({printtest::Civilian(kReport4711, 1)});
     d.FireFighters({printtest::FireFighter(kReport4711, 2)});
     d.Comments({Comment(kReport4711, 11)});
@@ -346,21 +348,21 @@ TEST(Lookups, AReportCasualtyOrPageNotOnFileIsSaidAndAskedAgain) {
   }
   // The next lookup clears the message.
   PrintData d;
-  d.Incidents({StructureFire(4711)});
+  d.Incidents({FilledIncident(4711)});
   d.RunOut("129999<ENTER>004711<ENTER>00");
   EXPECT_TRUE(RowIs(d.vc, 24, std::string(30, ' ') + "DATA CORRECT (Y/N) _"));
 }
 
 TEST(DataCorrect, TheFirstTimeEnterAsksAgainAfterwardsItConfirmsAgain) {
   PrintData d;
-  d.Incidents({StructureFire(4711)});
+  d.Incidents({FilledIncident(4711)});
   // Enter and F1 alone the first time ask again; "Y" prints; then Enter on
   // the type, the function and DATA CORRECT prints again.
   d.RunOut("11<ENTER><F1>");
   EXPECT_TRUE(d.Printouts().empty());
   EXPECT_EQ(d.CursorRow(), 24);
   PrintData e;
-  e.Incidents({StructureFire(4711)});
+  e.Incidents({FilledIncident(4711)});
   e.RunOut("11<ENTER><F1>Y<ENTER><ENTER><ENTER><ENTER><ENTER>N");
   EXPECT_EQ(e.Jobs().size(), 2u);
   // "N" printed nothing and shows the screen again, the cursor on the type.
@@ -381,7 +383,7 @@ TEST(PrintAll, IncidentReportsInKeyOrderSeparatedByFormFeedsAndEndedByOne) {
                          IncidentText(reports[1]) + kFF);
   // The screen again, with the result on the message line.
   EXPECT_TRUE(TextAt(d.vc, 1, 1, "KVS04010"));
-  EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kPrinted));
+  EXPECT_TRUE(RowIs(d.vc, 24, platform::kPrinted));
   const auto names = d.Printouts();
   ASSERT_EQ(names.size(), 2u);
   EXPECT_TRUE(names[0].ends_with("-001-INCIDENT.pdf")) << names[0];
@@ -468,7 +470,7 @@ TEST(PrintAll, ManyReportsShowTheirProgressOnRow25) {
             platform::ProgressText(kva04007::kProgressReports, kva04007::kProgressReports));
   EXPECT_EQ(shown.back(), "");
   EXPECT_EQ(d.vc.Status(), "");
-  EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kPrinted));
+  EXPECT_TRUE(RowIs(d.vc, 24, platform::kPrinted));
 }
 
 // The PDF of a job of many pages, made after the reports are laid out,
@@ -566,7 +568,7 @@ TEST(PrintAll, AnEmptyFileGivesNoJob) {
 
 TEST(Printer, TheJobGoesToThePrintCommandAndAFailureIsSaidWithTheFilesKept) {
   PrintData d;
-  d.Incidents({StructureFire(4711)});
+  d.Incidents({FilledIncident(4711)});
   const std::filesystem::path script = d.dir.path() / "print-it";
   d.dir.Write(
       "print-it",
@@ -576,7 +578,7 @@ TEST(Printer, TheJobGoesToThePrintCommandAndAFailureIsSaidWithTheFilesKept) {
   ::chmod(script.c_str(), 0755);
   d.session.printerCommand = script.string() + " -d station1";
   d.RunOut("11Y");
-  EXPECT_TRUE(RowIs(d.vc, 24, kva04007::kSentToPrinter));
+  EXPECT_TRUE(RowIs(d.vc, 24, platform::kSentToPrinter));
   const auto names = d.Printouts();
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(d.dir.Read("args"),
@@ -584,39 +586,61 @@ TEST(Printer, TheJobGoesToThePrintCommandAndAFailureIsSaidWithTheFilesKept) {
   EXPECT_EQ(d.dir.Read("stdin"), d.Jobs()[0]);
 
   PrintData e;
-  e.Incidents({StructureFire(4711)});
+  e.Incidents({FilledIncident(4711)});
   e.dir.Write("print-it", d.dir.Read("print-it"));
   ::chmod((e.dir.path() / "print-it").c_str(), 0755);
   e.dir.Write("fail", "");
   e.session.printerCommand = (e.dir.path() / "print-it").string();
   e.RunOut("11Y");
-  EXPECT_TRUE(RowIs(e.vc, 24, kva04007::kPrinterFailed));
+  EXPECT_TRUE(RowIs(e.vc, 24, platform::kPrinterFailed));
   EXPECT_EQ(e.Jobs().size(), 1u);
 
   PrintData f;
-  f.Incidents({StructureFire(4711)});
+  f.Incidents({FilledIncident(4711)});
   f.session.printerCommand = "no-such-printer-command -d x";
   f.RunOut("11Y");
-  EXPECT_TRUE(RowIs(f.vc, 24, kva04007::kPrinterNotFound));
+  EXPECT_TRUE(RowIs(f.vc, 24, platform::kPrinterNotFound));
   EXPECT_EQ(f.Jobs().size(), 1u);
 }
 
 TEST(Printer, AJobThatCannotBeWrittenIsNotPrinted) {
   {
     PrintData d;
-    d.Incidents({StructureFire(4711)});
+    d.Incidents({FilledIncident(4711)});
     d.dir.Write("PRINTOUT", "a file where the folder belongs");
     d.RunOut("11Y");
     EXPECT_TRUE(RowIs(d.vc, 24, "NOT PRINTED - PRINTOUT IS NOT A FOLDER"));
   }
   // A link to a folder elsewhere: nothing is written there.
   PrintData d;
-  d.Incidents({StructureFire(4711)});
+  d.Incidents({FilledIncident(4711)});
   testsupport::TempDir outside;
   std::filesystem::create_directory_symlink(outside.path(), d.dir.path() / "PRINTOUT");
   d.RunOut("11Y");
   EXPECT_TRUE(RowIs(d.vc, 24, "NOT PRINTED - PRINTOUT IS A LINK TO ANOTHER FOLDER"));
   EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+}
+
+// A full disk and a PRINTOUT folder that cannot be written, as the session's
+// file system reports them: the words of each on row 24, no file of the job
+// kept, and the print command never started.
+TEST(Printer, AJobTheFileSystemRefusesSaysWhyAndKeepsNothing) {
+  const struct {
+    platform::WriteStatus how;
+    std::string_view words;
+  } cases[] = {
+      {platform::WriteStatus::kDiskFull, platform::kNotPrintedDiskFull},
+      {platform::WriteStatus::kFailed, platform::kNotPrintedCannotWrite},
+  };
+  for (const auto& c : cases) {
+    PrintData d;
+    d.Incidents({FilledIncident(4711)});
+    d.session.printerCommand = "no-such-printer-command";
+    d.faults.Fail("PRINTOUT", c.how);
+    d.RunOut("11Y");
+    EXPECT_TRUE(RowIs(d.vc, 24, c.words)) << c.words;
+    EXPECT_EQ(d.Printouts(), std::vector<std::string>{}) << c.words;
+  }
 }
 
 // --- the code tables ------------------------------------------------------------------
@@ -638,7 +662,7 @@ TEST(MasterTables, ReadOnceAndNeverAnotherTable) {
   EXPECT_EQ(tables.Find("1172100"), nullptr);
   EXPECT_EQ(tables.Reads(), 2);
   EXPECT_EQ(kva04007::Description(tables, "1052110", "11"),
-            records::codec::PadText("STRUCTURE FIRE", 35));
+            platform::codec::PadText("STRUCTURE FIRE", 35));
 
   // An index entry that leads to another table's record.
   std::string index = d.dir.Read("KVR06001.IDX");
@@ -675,7 +699,7 @@ TEST(SelectionScreen, TheKeyLineSaysWhatEnterGivesAgainAndThatYPrints) {
                 "ENTER = 4711 AGAIN  F1 LEAVE  BACKSPACE PREVIOUS FIELD"},
        }) {
     PrintData d;
-    d.Incidents({StructureFire(4711)});
+    d.Incidents({FilledIncident(4711)});
     d.RunOut(c.keys);
     EXPECT_EQ(d.vc.KeyLine(), c.line) << c.keys;
   }
@@ -684,7 +708,7 @@ TEST(SelectionScreen, TheKeyLineSaysWhatEnterGivesAgainAndThatYPrints) {
 TEST(SelectionScreen, EveryKeyTheKeyLineNamesDoesSomething) {
   const auto make = [] {
     auto d = std::make_unique<PrintData>();
-    d->Incidents({StructureFire(4711)});
+    d->Incidents({FilledIncident(4711)});
     return d;
   };
   for (const testsupport::KeyLineWalk& walk : {

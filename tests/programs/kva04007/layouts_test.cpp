@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/codec.h"
 #include "records/casualty.h"
-#include "records/codec.h"
 #include "records/incident.h"
 #include "tests/programs/kva04007/print_fixture.h"
 #include "tests/support/master_fixture.h"
@@ -48,7 +48,7 @@ std::string IncidentPrintout(const records::IncidentRecord& r) {
 }
 
 TEST(IncidentReportTest, AStructureFirePrintsEveryLine) {
-  ExpectGolden("incident_structure_fire.txt", IncidentPrintout(printtest::StructureFire(4711)));
+  ExpectGolden("incident_structure_fire.txt", IncidentPrintout(testsupport::FilledIncident(4711)));
 }
 
 TEST(IncidentReportTest, ANonFireReportPrintsTheFireAndStructureLabelsAlone) {
@@ -79,13 +79,13 @@ TEST(IncidentReportTest, ANonFireReportPrintsTheFireAndStructureLabelsAlone) {
 }
 
 TEST(IncidentReportTest, MutualAidGivenLeavesOutTheFireAndStructureDetails) {
-  records::IncidentRecord r = printtest::StructureFire(4711);
+  records::IncidentRecord r = testsupport::FilledIncident(4711);
   r.mutualAid = "G";
   ExpectGolden("incident_mutual_aid_given.txt", IncidentPrintout(r));
 }
 
 TEST(IncidentReportTest, AChangeTransactionIsMarkedAndSituation14KeepsItsIgnitionFactor) {
-  records::IncidentRecord r = printtest::StructureFire(4711);
+  records::IncidentRecord r = testsupport::FilledIncident(4711);
   r.transactionType = "C";
   r.situationFound2 = 4;
   r.ignitionFactor1 = 3;
@@ -97,10 +97,11 @@ TEST(IncidentReportTest, AChangeTransactionIsMarkedAndSituation14KeepsItsIgnitio
 TEST(IncidentReportTest, AMissingTableNeverLendsAnotherTablesDescription) {
   FixtureCodeTables tables(printtest::Tables());
   // 1171160 holds 62, whose last digit is the avenue of smoke travel's 2.
-  EXPECT_EQ(kva04007::Description(tables, "1171160", "2"), records::codec::PadText("PLASTICS", 35));
+  EXPECT_EQ(kva04007::Description(tables, "1171160", "2"),
+            platform::codec::PadText("PLASTICS", 35));
   EXPECT_EQ(kva04007::Description(tables, "1172100", "2"), "");
   EXPECT_EQ(kva04007::Description(tables, "1153100", "8"), "");
-  const std::string printed = IncidentPrintout(printtest::StructureFire(4711));
+  const std::string printed = IncidentPrintout(testsupport::FilledIncident(4711));
   EXPECT_NE(printed.find("\n  AVENUE OF SMOKE TRAVEL   2\n"), std::string::npos);
   EXPECT_NE(printed.find("\n SPRINKLER PERFORMANCE     8\n"), std::string::npos);
 }
@@ -134,12 +135,12 @@ TEST(IncidentReportTest, FormatsOfTheReports) {
 
 TEST(CasualtyReportTest, ACivilianCasualtyPrintsItsIncidentDateAndEndsInThirteenBlankLines) {
   FixtureCodeTables tables(printtest::Tables());
-  const records::IncidentRecord incident = printtest::StructureFire(4711);
+  const records::IncidentRecord incident = testsupport::FilledIncident(4711);
   LinePrinter lp;
   kva04007::PrintCivilianCasualtyReport(lp, Casualty1(), &incident, Department(), tables);
   ExpectGolden("civilian_casualty.txt", lp.Bytes());
   EXPECT_TRUE(lp.Bytes().ends_with("\n  DISPOSITION" + std::string(21, ' ') + "3     " +
-                                   records::codec::PadText("TAKEN TO HOSPITAL", 35) + "\n" +
+                                   platform::codec::PadText("TAKEN TO HOSPITAL", 35) + "\n" +
                                    std::string(13, '\n')));
 }
 
@@ -184,11 +185,11 @@ TEST(CasualtyReportTest, AFireServiceChangeWhoseSymptomAndCauseAreOnNoPage) {
 
 TEST(CasualtyReportTest, EachReportPrintsAtItsOwnColumnsWhateverCameBefore) {
   FixtureCodeTables tables(printtest::Tables());
-  const records::IncidentRecord incident = printtest::StructureFire(4711);
+  const records::IncidentRecord incident = testsupport::FilledIncident(4711);
   LinePrinter lp;
   kva04007::PrintCivilianCasualtyReport(lp, Casualty1(), &incident, Department(), tables);
   kva04007::PrintFireServiceCasualtyReport(lp, Casualty2(), Department(), tables);
-  kva04007::PrintIncidentReport(lp, printtest::StructureFire(4711), Department(), tables);
+  kva04007::PrintIncidentReport(lp, testsupport::FilledIncident(4711), Department(), tables);
   EXPECT_EQ(lp.Bytes(), Golden("civilian_casualty.txt") + Golden("fire_service_casualty.txt") +
                             Golden("incident_structure_fire.txt"));
 }
@@ -196,7 +197,7 @@ TEST(CasualtyReportTest, EachReportPrintsAtItsOwnColumnsWhateverCameBefore) {
 // --- comment page -----------------------------------------------------------------
 
 TEST(CommentHeadingTest, TheHeadingOfACommentPage) {
-  const records::IncidentRecord incident = printtest::StructureFire(4711);
+  const records::IncidentRecord incident = testsupport::FilledIncident(4711);
   LinePrinter lp;
   kva04007::PrintCommentHeading(lp, incident.reportKey, &incident, ' ', Department());
   kva04007::PrintCommentHeading(lp, records::ReportKey(98765, 12), nullptr, 'C', Department());

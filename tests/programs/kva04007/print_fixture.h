@@ -15,6 +15,7 @@
 #include "records/fire_service_casualty.h"
 #include "records/incident.h"
 #include "records/master_table.h"
+#include "tests/support/incident_builder.h"
 #include "tests/support/master_fixture.h"
 #include "tests/support/program_run.h"
 
@@ -43,8 +44,6 @@ class FixtureCodeTables : public kva04007::CodeTables {
 // The code tables of the fixtures.
 std::vector<testsupport::FixtureTable> Tables();
 
-// A structure fire of report reportNo with every section filled.
-records::IncidentRecord StructureFire(long reportNo, int exposure = 0);
 records::CivilianCasualty Civilian(std::string_view reportKey, int number);
 records::FireServiceCasualty FireFighter(std::string_view reportKey, int number);
 // Page-section pageSection of reportKey, its lines saying which it is.

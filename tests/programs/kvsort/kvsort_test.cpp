@@ -25,11 +25,6 @@ namespace {
 
 using testsupport::RowIs;
 
-struct Outcome {
-  std::string next;
-  platform::VirtualConsole console;
-};
-
 void WriteTicket(const testsupport::TempDir& dir, const std::string& program, char resume,
                  const std::string& file, int length) {
   ASSERT_TRUE(

@@ -114,7 +114,7 @@ TEST(Notesect, AReportWithoutCommentsGetsPageSection011) {
       "42    00"
       "011" +
       Line("FIRE STARTED IN THE KITCHEN") + Line("SECOND LINE");
-  for (int line = 3; line <= 20; ++line) expected += std::string(70, ' ');
+  for (int l = 3; l <= 20; ++l) expected += std::string(70, ' ');
   expected += " ";                  // the transaction type of a report
   expected += std::string(7, ' ');  // bytes 1424 to 1430
   EXPECT_EQ(s.Comment(1), expected);

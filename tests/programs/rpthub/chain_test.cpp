@@ -10,22 +10,14 @@
 #include "platform/programs.h"
 #include "platform/virtual_console.h"
 #include "platform/write_faults.h"
-#include "programs/appmenu/appmenu.h"
-#include "programs/civsect/civsect.h"
-#include "programs/entrychk/entrychk.h"
-#include "programs/firesect/firesect.h"
-#include "programs/fsvcsect/fsvcsect.h"
 #include "programs/incident/incident.h"
-#include "programs/kvsort/kvsort.h"
-#include "programs/notesect/notesect.h"
-#include "programs/rpthub/rpthub.h"
-#include "programs/strusect/strusect.h"
 #include "tests/programs/firesect/section_fixture.h"
 #include "tests/programs/firesect/section_tables.h"
 #include "tests/programs/rpthub/entry_fixture.h"
 #include "tests/support/chain.h"
 #include "tests/support/master_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/programs.h"
 #include "tests/support/screen_match.h"
 #include "tools/setup.h"
 
@@ -34,19 +26,7 @@ namespace {
 using rpthubtest::AddKeys;
 using rpthubtest::ReportKeys;
 
-const testsupport::Registry kEntry = {
-    {"INCIDENT", incident::Run},
-    {"APPMENU", appmenu::Run},
-    {"ENTRYCHK", entrychk::Run},
-    {"KVSORT", kvsort::Run},
-    {"RPTHUB", rpthub::Run},
-    {"FIRESECT", firesect::Run},
-    {"STRUSECT", strusect::Run},
-    {"CIVSECT", civsect::Run},
-    {"FSVCSECT", fsvcsect::Run},
-    {"NOTESECT", notesect::Run},
-    {"KVA04007", rpthubtest::PrinterStandIn},
-};
+const testsupport::Registry kEntry = testsupport::EntryPrograms();
 
 std::string Shown(long report) {
   const std::string digits = std::to_string(report);

@@ -14,6 +14,14 @@ std::string ReportKeys::All() const {
          apparatus + officer + officerDate + reportBy + reportDate + confirm;
 }
 
+records::IncidentRecord FireReport(long reportNo, int exposure, char type) {
+  records::IncidentRecord rec = records::NewIncident(records::ReportKey(reportNo, exposure), type);
+  rec.situationFound1 = 1;
+  rec.situationFound2 = 1;
+  rec.mutualAid = " ";
+  return rec;
+}
+
 std::string AddKeys(long reportNo, int exposure) {
   // A field typed to its width ends without Enter.
   const std::string report = std::to_string(reportNo);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "records/incident.h"
 #include "tests/support/program_run.h"
 
 namespace rpthubtest {
@@ -54,6 +55,10 @@ struct ReportKeys {
   // Fields 1 to 7 only.
   std::string Times() const { return date + dayOfWeek + alarm + arrival + inService; }
 };
+
+// A structure fire report of reportNo and exposure (a transaction of type
+// type), no mutual aid given: the report the hub's tests file.
+records::IncidentRecord FireReport(long reportNo, int exposure, char type = ' ');
 
 // Function 1 for a report number and exposure, as typed on the function menu.
 std::string AddKeys(long reportNo, int exposure);

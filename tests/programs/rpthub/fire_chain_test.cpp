@@ -6,20 +6,13 @@
 
 #include <string>
 
-#include "programs/appmenu/appmenu.h"
-#include "programs/civsect/civsect.h"
-#include "programs/entrychk/entrychk.h"
-#include "programs/firesect/firesect.h"
-#include "programs/fsvcsect/fsvcsect.h"
 #include "programs/incident/incident.h"
-#include "programs/kvsort/kvsort.h"
-#include "programs/rpthub/rpthub.h"
-#include "programs/strusect/strusect.h"
 #include "tests/programs/firesect/section_fixture.h"
 #include "tests/programs/firesect/section_tables.h"
 #include "tests/programs/rpthub/entry_fixture.h"
 #include "tests/support/master_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/programs.h"
 #include "tests/support/screen_match.h"
 #include "tools/setup.h"
 
@@ -28,19 +21,12 @@ namespace {
 using testsupport::RowIs;
 using testsupport::TextAt;
 
-const testsupport::Registry kEntry = {
-    {"INCIDENT", incident::Run},
-    {"APPMENU", appmenu::Run},
-    {"ENTRYCHK", entrychk::Run},
-    {"KVSORT", kvsort::Run},
-    {"RPTHUB", rpthub::Run},
-    {"FIRESECT", firesect::Run},
-    {"STRUSECT", strusect::Run},
-    {"CIVSECT", civsect::Run},
-    {"FSVCSECT", fsvcsect::Run},
-    {"NOTESECT", testsupport::SectionStandIn},
-    {"KVA04007", testsupport::PrinterStandIn},
-};
+// The entry programs, NOTESECT a stand-in.
+const testsupport::Registry kEntry = [] {
+  testsupport::Registry programs = testsupport::EntryPrograms();
+  programs["NOTESECT"] = testsupport::SectionStandIn;
+  return programs;
+}();
 
 TEST(FireChain, AStructureFireIsEnteredThroughBothSectionsAndShownAgainWhenChanged) {
   testsupport::ProgramRun run(incident::Run);

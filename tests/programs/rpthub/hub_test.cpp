@@ -15,13 +15,7 @@ using rpthubtest::ReportKeys;
 using testsupport::RowIs;
 using testsupport::TextAt;
 
-records::IncidentRecord Report(long reportNo, int exposure, char type = ' ') {
-  records::IncidentRecord rec = records::NewIncident(records::ReportKey(reportNo, exposure), type);
-  rec.situationFound1 = 1;
-  rec.situationFound2 = 1;
-  rec.mutualAid = " ";
-  return rec;
-}
+using rpthubtest::FireReport;
 
 TEST(FunctionMenu, PaintsKvs04007) {
   Entry e;
@@ -138,8 +132,8 @@ TEST(FunctionMenu, PrintWithNothingToSortStartsThePrinter) {
 
 TEST(KeySearch, AddingAReportOnFileIsRefused) {
   Entry e;
-  e.AddIncident(Report(42, 0), true);
-  e.AddIncident(Report(7, 3), false);  // added since the last sort
+  e.AddIncident(FireReport(42, 0), true);
+  e.AddIncident(FireReport(7, 3), false);  // added since the last sort
   struct Case {
     std::string keys;
     std::string_view message;
@@ -180,13 +174,13 @@ TEST(KeySearch, AReportAddedInThisRunIsOnFile) {
 // exposure is another key.
 TEST(KeySearch, ChangingFindsSortedAndAddedReports) {
   Entry e;
-  e.AddIncident(Report(42, 1), true);
-  e.AddIncident(Report(5, 0), false);
+  e.AddIncident(FireReport(42, 1), true);
+  e.AddIncident(FireReport(5, 0), false);
   for (const std::string& keys :
        {std::string("442<ENTER>1<ENTER>"), std::string("45<ENTER><ENTER>")}) {
     Entry f;
-    f.AddIncident(Report(42, 1), true);
-    f.AddIncident(Report(5, 0), false);
+    f.AddIncident(FireReport(42, 1), true);
+    f.AddIncident(FireReport(5, 0), false);
     f.RunOut(keys);
     EXPECT_TRUE(TextAt(f.vc, 1, 2, "KVS04000")) << keys;
   }
@@ -217,7 +211,7 @@ TEST(SectionMenu, ShowsTheReportAndRefusesSections) {
            Case{"G", 11, '6', "NOTESECT"},
        }) {
     Entry e;
-    records::IncidentRecord rec = Report(42, 1);
+    records::IncidentRecord rec = FireReport(42, 1);
     rec.mutualAid = c.mutualAid;
     rec.situationFound1 = c.situation / 10;
     rec.situationFound2 = c.situation % 10;
@@ -246,7 +240,7 @@ TEST(SectionMenu, ShowsTheReportAndRefusesSections) {
 // transaction was created before in the same run.
 TEST(SectionMenu, AChangedReportHandsOverItsOwnDateTimeAndTransactionType) {
   Entry e;
-  records::IncidentRecord rec = Report(42, 0, 'C');
+  records::IncidentRecord rec = FireReport(42, 0, 'C');
   rec.incidentMonth = "07";
   rec.incidentDay = "04";
   rec.incidentYear = "88";
@@ -264,7 +258,7 @@ TEST(SectionMenu, AChangedReportHandsOverItsOwnDateTimeAndTransactionType) {
 
 TEST(SectionMenu, EnterAndFunctionKeysSelectNothingAndF1GoesBack) {
   Entry e;
-  e.AddIncident(Report(42, 0), true);
+  e.AddIncident(FireReport(42, 0), true);
   e.RunOut("442<ENTER><ENTER><ENTER>0<F5><BS>");
   EXPECT_TRUE(TextAt(e.vc, 1, 2, "KVS04000"));
   EXPECT_EQ(e.CursorRow(), 18);
@@ -278,8 +272,8 @@ TEST(SectionMenu, EnterAndFunctionKeysSelectNothingAndF1GoesBack) {
 // report in the hand-over record, read again from the file.
 TEST(Start, BackFromASectionShowsTheSectionMenuOfTheReport) {
   Entry e;
-  e.AddIncident(Report(3, 0), true);
-  records::IncidentRecord rec = Report(42, 1);
+  e.AddIncident(FireReport(3, 0), true);
+  records::IncidentRecord rec = FireReport(42, 1);
   rec.mutualAid = "G";  // as a section program may have left it
   e.AddIncident(rec, false);
   records::HandOverRecord ho = records::EmptyHandOver();
@@ -357,7 +351,7 @@ TEST(LeavingChain, AFireServiceIndexIsSortedLastAndKvsortStartsTheMenu) {
 
 TEST(PrintChain, SortsBeforePrintingAndComesBackToTheSectionMenu) {
   Entry e;
-  e.AddIncident(Report(42, 0), false);
+  e.AddIncident(FireReport(42, 0), false);
   records::HandOverRecord ho = records::EmptyHandOver();
   ho.key = "42    00";
   ho.recordNo = 1;
@@ -443,8 +437,8 @@ TEST(Start, CountsOfThisRunSurviveASectionThatAddsNothing) {
 
 TEST(MissingRecords, NoHandOverRecordIsReportedAndTheIndexesAreSortedBeforeTheMenu) {
   Entry e;
-  e.AddIncident(Report(9, 0), true);
-  e.AddIncident(Report(4, 0), false);  // an addition the lost hand-over record counted
+  e.AddIncident(FireReport(9, 0), true);
+  e.AddIncident(FireReport(4, 0), false);  // an addition the lost hand-over record counted
   e.dir.Write("INCSTAT.DAT", "");
   e.RunOut("x");
   EXPECT_TRUE(TextAt(e.vc, 24, 1, rpthub::kHandOverMissing));
@@ -459,7 +453,7 @@ TEST(MissingRecords, NoHandOverRecordIsReportedAndTheIndexesAreSortedBeforeTheMe
 
   // Nothing to sort: straight to the menu after the message.
   Entry clean;
-  clean.AddIncident(Report(9, 0), true);
+  clean.AddIncident(FireReport(9, 0), true);
   std::filesystem::remove(clean.dir.path() / "INCSTAT.DAT");
   EXPECT_EQ(clean.Run("<ENTER>"), "APPMENU");
   EXPECT_FALSE(clean.dir.Exists("INCSTAT.DAT"));
@@ -468,7 +462,7 @@ TEST(MissingRecords, NoHandOverRecordIsReportedAndTheIndexesAreSortedBeforeTheMe
 
 TEST(MissingRecords, AReportMissingOnReturnFromASectionIsReported) {
   Entry e;
-  e.AddIncident(Report(42, 0), false);
+  e.AddIncident(FireReport(42, 0), false);
   records::HandOverRecord ho = records::EmptyHandOver();
   ho.key = "42    00";
   ho.recordNo = 2;  // beyond the end of KVR04001.DAT

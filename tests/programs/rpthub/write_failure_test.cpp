@@ -26,13 +26,7 @@ using testsupport::TextAt;
 constexpr std::string_view kDiskFull = " CANNOT BE WRITTEN - THE DISK IS FULL";
 constexpr std::string_view kCannotWrite = " CANNOT BE WRITTEN";
 
-records::IncidentRecord Report(long reportNo, int exposure) {
-  records::IncidentRecord rec = records::NewIncident(records::ReportKey(reportNo, exposure), ' ');
-  rec.situationFound1 = 1;
-  rec.situationFound2 = 1;
-  rec.mutualAid = " ";
-  return rec;
-}
+using rpthubtest::FireReport;
 
 // A hand-over record with the incident index waiting to be sorted: 3
 // incident records counted, the control record still counting 1.
@@ -64,7 +58,7 @@ TEST(WriteFailure, ANewReportThatDoesNotLandIsNotSavedAndYSavesItOnceMended) {
        }) {
     const std::string what = std::string(c.file) + " " + std::string(c.message);
     Entry e;
-    e.AddIncident(Report(7, 0), true);
+    e.AddIncident(FireReport(7, 0), true);
     const std::string data = e.dir.Read("KVR04001.DAT");
     const std::string index = e.dir.Read("KVR04001.IDX");
     const std::string entry = "42    00000002  ";
@@ -113,7 +107,7 @@ TEST(WriteFailure, ANewReportThatDoesNotLandIsNotSavedAndYSavesItOnceMended) {
 TEST(WriteFailure, AReportLeftUnsavedLeavesFilesTheNextReportOrEntrychkPutsRight) {
   for (bool addAnother : {true, false}) {
     Entry e;
-    e.AddIncident(Report(7, 0), true);
+    e.AddIncident(FireReport(7, 0), true);
     const std::string index = e.dir.Read("KVR04001.IDX");
     std::optional<WriteFault> fault;
     ReportKeys r;
@@ -342,7 +336,7 @@ TEST(WriteFailure, HalfwayThroughTheSortsTheTicketIsTriedAgainUntilItLands) {
 // ends at the main menu; ENTRYCHK then rebuilds the index that is too long.
 TEST(MissingRecords, AHandOverRecordThatCanBeNeitherReadNorWrittenStillEndsTheChain) {
   Entry e;
-  e.AddIncident(Report(9, 0), true);
+  e.AddIncident(FireReport(9, 0), true);
   e.dir.Write("KVR04001.IDX", e.dir.Read("KVR04001.IDX") + "4     00000002  ");
   e.dir.Write("KVR04002.DAT", std::string(110, ' '));
   e.dir.Write("KVR04002.IDX", "9     00001000001  ");

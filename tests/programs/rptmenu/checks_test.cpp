@@ -216,6 +216,25 @@ TEST_F(TwoMonths, CasualtyCountsAreComparedWithTheReportsOnFile) {
                      }));
 }
 
+// Comment page-sections a report counts but the comment file does not hold
+// (a file lost or put back from an older backup) are listed; those on file
+// that the count does not reach yet are not.
+TEST_F(TwoMonths, CommentCountsBeyondThePageSectionsOnFileAreListed) {
+  rptmenu::FileFacts f = Facts(reports::MonthRange(2026, 3));
+  for (reports::FiledIncident& i : f.incidents) {
+    if (i.rec.reportKey == Key(100)) i.rec.commentSections = 1;  // its one on file
+    if (i.rec.reportKey == Key(102)) i.rec.commentSections = 2;  // none on file
+  }
+  std::vector<EditFinding> comments;
+  for (const EditFinding& e : rptmenu::EditList(f)) {
+    if (e.reason.starts_with("COMMENT PAGE-SECTIONS")) comments.push_back(e);
+  }
+  EXPECT_EQ(
+      comments,
+      (std::vector<EditFinding>{{"   102-00", "03-05-26",
+                                 "COMMENT PAGE-SECTIONS 2 ON REPORT, 0 PAGE-SECTIONS ON FILE"}}));
+}
+
 TEST_F(TwoMonths, TheMonthlySummaryFigures) {
   reports::MonthSummary march;
   march.range = reports::MonthRange(2026, 3);

@@ -5,6 +5,11 @@
 #include "records/reports/export.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -306,6 +311,46 @@ TEST_F(MonthExport, AnExportReplacesTheOldFilesWhole) {
   int n = 0;
   for (std::string line; std::getline(lines, line); ++n) EXPECT_TRUE(json::accept(line)) << line;
   EXPECT_EQ(n, 3);
+}
+
+// An export that fails on a full disk (files may grow only as far as the
+// JSON Lines file of before, which the new one, the largest of the set,
+// passes) leaves the set of before whole: no file of the new export takes
+// the place of one of the old, and no part of one is left.
+TEST_F(MonthExport, AFailedExportLeavesTheSetOfBeforeWhole) {
+  ASSERT_TRUE(reports::ExportRange(dir_.path(), reports::MonthRange(2026, 3)).ok);
+  const auto files = [&] {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path() / "EXPORT")) {
+      out[e.path().filename().string()] = ReadExport(e.path().filename().string());
+    }
+    return out;
+  };
+  const auto before = files();
+  ASSERT_EQ(before.size(), 5u);
+  // One more March incident: every file of a new export differs.
+  auto incidents = testsupport::TwoMonthIncidents();
+  incidents.push_back(
+      {.reportNo = 150, .date = "033026", .alarm = 1200, .arrival = 1207, .situation = 32});
+  testsupport::WriteIncidents(dir_, incidents);
+  const rlim_t room = static_cast<rlim_t>(before.at("2026-03.jsonl").size());
+
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A file grown past the limit fails its write instead of ending the
+    // program.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{room, room};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const bool ok = reports::ExportRange(dir_.path(), reports::MonthRange(2026, 3)).ok;
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(files(), before);
 }
 
 TEST_F(MonthExport, AFolderThatCannotBeMadeFailsWithoutAnyFile) {

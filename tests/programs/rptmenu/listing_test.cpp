@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/virtual_console.h"
 #include "tests/support/report_fixture.h"
 
 namespace {
@@ -178,12 +179,16 @@ TEST_F(Listings, ALongListPrintsOnPagesWithTheHeadingOnEach) {
 
   // Through the printer layer: a text file and a PDF in PRINTOUT/.
   dir_.Write("FDMAST.DAT", records::PackDepartment(dept_));
-  const platform::JobResult r = rptmenu::PrintListing(dir_.path(), l);
+  platform::VirtualConsole vc;
+  platform::Session session{vc, dir_.path()};
+  const kernel::ScreenTable noScreens;
+  const kernel::Kernel k(session, noScreens, kernel::Variant::A);
+  const platform::JobResult r = rptmenu::PrintListing(k, l);
   ASSERT_TRUE(r.Written());
   EXPECT_EQ(dir_.Read("PRINTOUT/" + r.name + ".txt"), printed);
   EXPECT_TRUE(dir_.Exists("PRINTOUT/" + r.name + ".pdf"));
   EXPECT_NE(r.name.find("INCLIST"), std::string::npos);
-  EXPECT_EQ(rptmenu::PrintMessage(r), "PRINTED AS PRINTOUT/" + r.name);
+  EXPECT_EQ(platform::JobOutcomeText(r), platform::kPrinted);
 }
 
 TEST_F(Listings, TheEditListAndTheYearAreRowsOfEightyColumns) {

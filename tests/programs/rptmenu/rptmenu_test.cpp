@@ -4,12 +4,18 @@
 #include "programs/rptmenu/rptmenu.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "platform/print_job.h"
 #include "platform/progress.h"
 #include "platform/virtual_console.h"
+#include "platform/write_faults.h"
 #include "records/department.h"
 #include "records/reports/neris_settings.h"
 #include "tests/programs/rptmenu/csv_reader.h"
@@ -56,7 +62,8 @@ class ReportsMenu : public ::testing::Test {
 
   testsupport::TempDir dir_;
   platform::VirtualConsole vc_;
-  platform::Session session_{vc_, dir_.path()};
+  platform::WriteFaults faults_;
+  platform::Session session_{.console = vc_, .dataDir = dir_.path(), .writeFaults = &faults_};
 };
 
 TEST_F(ReportsMenu, TheMenuOffersTheFiveFunctionsAndF1ReturnsToTheMainMenu) {
@@ -178,9 +185,12 @@ TEST_F(ReportsMenu, PagingKeysMoveThroughALongList) {
 TEST_F(ReportsMenu, F6PrintsTheListThroughThePrinter) {
   RunUntilKeysEnd("1030126030726<F6>");
   const std::string status = vc_.Row(23);
-  const std::size_t at = status.find("PRINTED AS PRINTOUT/");
-  ASSERT_NE(at, std::string::npos) << status;
-  const std::string name = status.substr(at + 20, status.find(' ', at + 20) - at - 20);
+  ASSERT_NE(status.find(platform::kPrinted), std::string::npos) << status;
+  std::string name;  // the one job in PRINTOUT/
+  for (const auto& e : fs::directory_iterator(dir_.path() / "PRINTOUT")) {
+    if (e.path().extension() == ".txt") name = e.path().stem().string();
+  }
+  ASSERT_FALSE(name.empty());
   const std::string text = dir_.Read("PRINTOUT/" + name + ".txt");
   EXPECT_NE(text.find(" INCIDENT LIST BY DATES:"), std::string::npos);
   EXPECT_NE(text.find("    102-00 03-05-26 23:55 13  VEHICLE FIRE"), std::string::npos);
@@ -296,7 +306,7 @@ TEST_F(ReportsMenu, TheMonthlySummaryIsShownAndPrintedOnlyByF6) {
 TEST_F(ReportsMenu, F6PrintsTheSummaryWithItsChartUnderTheHeading) {
   dir_.Write("FDMAST.DAT", records::PackDepartment(records::MakeDepartment("12345", "METRO FD")));
   RunUntilKeysEnd("40326<F6>");
-  EXPECT_NE(vc_.Row(23).find("PRINTED AS PRINTOUT/"), std::string::npos) << vc_.Row(23);
+  EXPECT_NE(vc_.Row(23).find(platform::kPrinted), std::string::npos) << vc_.Row(23);
   std::string printed;
   fs::path pdf;
   for (const auto& e : fs::directory_iterator(dir_.path() / "PRINTOUT")) {
@@ -330,6 +340,45 @@ TEST_F(ReportsMenu, F6PrintsTheSummaryWithItsChartUnderTheHeading) {
   EXPECT_NEAR(bars[1], 300, 2);
   for (int i : {0, 2, 3}) EXPECT_NEAR(bars[static_cast<std::size_t>(i)], 60, 2) << i;
   EXPECT_TRUE(testsupport::PdfBars(pdf, 1).empty());
+}
+
+// A full disk and an EXPORT or PRINTOUT folder that cannot be written, as
+// the session's file system reports them, while a list is printed, the
+// monthly reports print, a month is exported and a year stored: each says
+// so where its result stands, and no file of it is left in the folder.
+TEST_F(ReportsMenu, OutputsTheFileSystemRefusesSayWhyAndLeaveNoFile) {
+  using platform::WriteStatus;
+  const struct {
+    const char* what;
+    const char* keys;
+    const char* folder;
+    WriteStatus how;
+    std::string words;
+  } cases[] = {
+      {"list", "1030126030726<F6>", "PRINTOUT", WriteStatus::kDiskFull,
+       std::string(platform::kNotPrintedDiskFull)},
+      {"list", "1030126030726<F6>", "PRINTOUT", WriteStatus::kFailed,
+       std::string(platform::kNotPrintedCannotWrite)},
+      {"monthly reports", "40326<F6>", "PRINTOUT", WriteStatus::kDiskFull,
+       std::string(platform::kNotPrintedDiskFull)},
+      {"export", "30326", "EXPORT", WriteStatus::kDiskFull,
+       " EXPORT NOT WRITTEN - EXPORT FOLDER CANNOT BE WRITTEN"},
+      {"export", "30326", "EXPORT", WriteStatus::kFailed,
+       " EXPORT NOT WRITTEN - EXPORT FOLDER CANNOT BE WRITTEN"},
+      {"year", "526", "EXPORT", WriteStatus::kDiskFull,
+       "NOT STORED - EXPORT/2026-summary.csv CANNOT BE WRITTEN"},
+  };
+  for (const auto& c : cases) {
+    faults_.Fail(c.folder, c.how);
+    RunUntilKeysEnd(c.keys);
+    bool shown = false;
+    for (int row = 1; row <= 25; ++row)
+      shown = shown || vc_.Row(row).find(c.words) != std::string::npos;
+    EXPECT_TRUE(shown) << c.what << ": " << c.words;
+    const fs::path folder = dir_.path() / c.folder;
+    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder)) << c.what;
+    faults_.MendAll();
+  }
 }
 
 TEST_F(ReportsMenu, UpdateReportSummariesShowsAndStoresTheMonthsOfAYear) {
@@ -396,6 +445,66 @@ TEST_F(ReportsMenu, UpdateReportSummariesShowsAndStoresTheMonthsOfAYear) {
                        {"action_taken_8", "0"},
                        {"action_taken_9", "0"},
                    }));
+}
+
+}  // namespace
+
+namespace {
+
+// Each writer of RPTMENU with its folder a link to a folder elsewhere: the
+// print of a list (F6), the summary printed at once, the export and the
+// stored year. Nothing lands where the link points, and the screen names
+// the folder.
+TEST_F(ReportsMenu, NoOutputIsWrittenThroughALinkedFolder) {
+  struct Case {
+    const char* keys;
+    const char* folder;
+    int row;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{"1030126030726<F6>", "PRINTOUT", 23,
+             "NOT PRINTED - PRINTOUT IS A LINK TO ANOTHER FOLDER"},
+        Case{"40326<F6>", "PRINTOUT", 23, "NOT PRINTED - PRINTOUT IS A LINK TO ANOTHER FOLDER"},
+        Case{"30326", "EXPORT", 7, " EXPORT NOT WRITTEN - EXPORT IS A LINK TO ANOTHER FOLDER"},
+        Case{"526", "EXPORT", 23, "NOT STORED - EXPORT IS A LINK TO ANOTHER FOLDER"}}) {
+    testsupport::TempDir elsewhere;
+    fs::create_directory_symlink(elsewhere.path(), dir_.path() / c.folder);
+    RunUntilKeysEnd(c.keys);
+    EXPECT_NE(vc_.Row(c.row).find(c.says), std::string::npos) << c.keys << ": " << vc_.Row(c.row);
+    EXPECT_TRUE(fs::is_empty(elsewhere.path())) << c.keys;
+    fs::remove(dir_.path() / c.folder);
+  }
+}
+
+// A casualty file that is a pipe, a folder or a link: the reports neither
+// read it (nor wait on a pipe) nor take it as empty, and name it.
+TEST_F(ReportsMenu, ADataFileThatIsNoPlainFileIsNamed) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
+       "KVR04002.DAT IS NOT A PLAIN FILE"},
+      {"a folder", [](const fs::path& at) { fs::create_directory(at); },
+       "KVR04002.DAT IS NOT A PLAIN FILE"},
+      {"a link", [](const fs::path& at) { fs::create_symlink("/dev/null", at); },
+       "KVR04002.DAT IS A LINK TO ANOTHER FILE"},
+  };
+  const fs::path at = dir_.path() / "KVR04002.DAT";
+  const std::string casualties = dir_.Read("KVR04002.DAT");
+  for (const Case& c : cases) {
+    fs::remove(at);
+    c.make(at);
+    RunUntilKeysEnd("20326");  // the edit list
+    EXPECT_NE(vc_.Row(23).find(c.says), std::string::npos) << c.what << ": " << vc_.Row(23);
+    RunUntilKeysEnd("30326");  // the export
+    EXPECT_TRUE(RowIs(vc_, 7, std::string(" EXPORT NOT WRITTEN - ") + c.says)) << c.what;
+    fs::remove(at);
+  }
+  dir_.Write("KVR04002.DAT", casualties);
 }
 
 }  // namespace

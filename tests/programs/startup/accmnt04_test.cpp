@@ -1,4 +1,5 @@
 #include "programs/accmnt04/accmnt04.h"
+#include "platform/codec.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(Accmnt04, ErasingASlotMovesTheLaterSlotsUp) {
     const std::string code = i < expected.size() ? expected[i].first : "    ";
     const std::string name = i < expected.size() ? expected[i].second : "";
     EXPECT_EQ(rec.slots[i].code, code) << "slot " << i + 1;
-    EXPECT_EQ(rec.slots[i].name, kernel::PadRight(name, records::kSecurityNameWidth))
+    EXPECT_EQ(rec.slots[i].name, platform::codec::PadText(name, records::kSecurityNameWidth))
         << "slot " << i + 1;
   }
   // The unused tail of the record and the other applications are untouched.

@@ -45,8 +45,8 @@ void SetCount(const testsupport::TempDir& dir, int counter, float value) {
 }
 
 // A ready data directory in order: two code tables, incidents 30, 10, 20
-// (records 1 to 3) with their sorted index and count, and two civilian
-// casualties of report 20.
+// (records 1 to 3) with their sorted index and count, and the two civilian
+// casualties of report 20, which it counts (byte 436).
 void BuildGood(const testsupport::TempDir& dir) {
   dir.Write("tables.src",
             "TABLE 1052100 SITUATION FOUND\n1 FIRE\nTABLE 10521X0 FIRE\n10 FIRE, OTHER\n");
@@ -55,7 +55,11 @@ void BuildGood(const testsupport::TempDir& dir) {
   ASSERT_TRUE(setup::EnsureDepartment(dir.path(), "12345", "TEST FD").ok);
   ASSERT_TRUE(setup::EnsureCodeTables(dir.path(), dir.path() / "tables.src").ok);
   fs::remove(dir.path() / "tables.src");
-  dir.Write("KVR04001.DAT", Records({Key(30), Key(10), Key(20)}, 450));
+  std::string incidents = Records({Key(30), Key(10), Key(20)}, 450);
+  incidents.replace(2 * 450 + 435, 3, "200");  // civilian, fire-service casualties, comments
+  incidents.replace(0 * 450 + 435, 3, "000");
+  incidents.replace(1 * 450 + 435, 3, "000");
+  dir.Write("KVR04001.DAT", incidents);
   dir.Write("KVR04001.IDX", Entry(Key(10), 2) + Entry(Key(20), 3) + Entry(Key(30), 1));
   dir.Write("KVR04002.DAT", Records({Key(20, "001"), Key(20, "002")}, 110));
   dir.Write("KVR04002.IDX", Entry(Key(20, "001"), 1) + Entry(Key(20, "002"), 2));
@@ -87,12 +91,29 @@ struct Damage {
   const char* file;    // the one file found wrong
   const char* says;    // in its line
   const char* detail;  // a detail line, or ""
+  // Records lost from a file: no repair brings them back, so the repair
+  // leaves the directory wrong (as it leaves keys in more than one record).
+  bool lost = false;
 };
 
 const std::vector<Damage>& Damages() {
   static const std::vector<Damage> damages = {
       {"a count too low", [](const auto& d) { SetCount(d, 0, 2); }, "KVR04001.DAT",
        "count C1 of the control record is 2", ""},
+      {"a casualty file gone",
+       [](const auto& d) {
+         fs::remove(d.path() / "KVR04002.DAT");
+         fs::remove(d.path() / "KVR04002.IDX");
+         SetCount(d, 1, 0);
+       },
+       "KVR04002.DAT", "missing, while 1 report counts 2 records in it", "", true},
+      {"a casualty lost, its count made to fit the file",
+       [](const auto& d) {
+         d.Write("KVR04002.DAT", Records({Key(20, "001")}, 110));
+         d.Write("KVR04002.IDX", Entry(Key(20, "001"), 1));
+         SetCount(d, 1, 1);
+       },
+       "KVR04002.DAT", "1 report counts 1 record that is not in it", "", true},
       {"a count past 65,535", [](const auto& d) { SetCount(d, 1, 70000); }, "KVR04002.DAT",
        "count C2 of the control record is 70000", ""},
       {"a partial record",
@@ -196,9 +217,9 @@ TEST(IntegrityRepair, MendsAndKeepsTheOldFilesAside) {
     d.apply(dir);
     const auto before = Contents(dir.path());
     const integrity::Result r = integrity::Repair(dir.path());
-    const bool duplicates = *d.detail != '\0';
-    EXPECT_EQ(r.ok, !duplicates) << d.name;
-    EXPECT_EQ(integrity::Check(dir.path()).ok, !duplicates) << d.name;
+    const bool leftWrong = *d.detail != '\0' || d.lost;
+    EXPECT_EQ(r.ok, !leftWrong) << d.name;
+    EXPECT_EQ(integrity::Check(dir.path()).ok, !leftWrong) << d.name;
     // Every file repair changed is in REPAIR/1 as it was.
     const auto after = Contents(dir.path());
     for (const auto& [name, bytes] : before) {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "kernel/files.h"
 #include "kernel/kernel.h"
 #include "kernel/screen.h"
+#include "platform/files.h"
 #include "platform/virtual_console.h"
 #include "tests/support/master_fixture.h"
 #include "tests/support/screen_match.h"
@@ -41,12 +41,12 @@ struct Bench {
     testsupport::WriteMasterFile(dir, tables);
     k = std::make_unique<kernel::Kernel>(session, kNoScreens, kernel::Variant::A);
     kernel::SetFunctionKeys(*k);
-    EXPECT_TRUE(
-        k->OpenFile(kernel::kMasterFile, kernel::kMasterPair.data, kernel::kMasterPair.dataLength));
-    EXPECT_TRUE(k->OpenFile(kernel::kMasterIndex, kernel::kMasterPair.index,
-                            kernel::kMasterPair.indexLength));
-    k->RecordCount[kernel::kMasterFile] = static_cast<std::int32_t>(tables.size());
-    k->RecordCount[kernel::kMasterIndex] = static_cast<std::int32_t>(tables.size());
+    EXPECT_TRUE(k->OpenFile(platform::kMasterFile, platform::kMasterPair.data,
+                            platform::kMasterPair.dataLength));
+    EXPECT_TRUE(k->OpenFile(platform::kMasterIndex, platform::kMasterPair.index,
+                            platform::kMasterPair.indexLength));
+    k->RecordCount[platform::kMasterFile] = static_cast<std::int32_t>(tables.size());
+    k->RecordCount[platform::kMasterIndex] = static_cast<std::int32_t>(tables.size());
     codes = std::make_unique<records::CodeFields>(*k, layout);
   }
 
@@ -333,6 +333,35 @@ TEST(CodeField, TheScreensOwnStepsRunAroundTheDigit) {
   EXPECT_EQ(b.codes->TakeDigit(kAction, 1, 4, 23, d1, 0, 0, true, rules), CodeDigitEnd::kBack);
   EXPECT_EQ(checked.size(), 2u);
   EXPECT_EQ(entries, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// An index that leads to the record of another table (the master file
+// replaced beside an old index): the digit is checked against no table and
+// none is shown, and the message says the tables are damaged.
+TEST(CodeFields, AnIndexLeadingToAnotherTableIsADamagedTableNeverShown) {
+  Bench b(testsupport::IncidentTables());
+  // The entries keep their keys but name the records in reverse order.
+  std::string index = b.dir.Read("KVR06001.IDX");
+  const std::size_t entries = index.size() / 15;
+  std::string reversed;
+  for (std::size_t i = 0; i < entries; ++i) {
+    const std::string number = index.substr((entries - 1 - i) * 15 + 7, 6);
+    reversed += index.substr(i * 15, 7) + number + "  ";
+  }
+  b.dir.Write("KVR06001.IDX", reversed);
+  ASSERT_TRUE(b.k->OpenFile(platform::kMasterIndex, platform::kMasterPair.index,
+                            platform::kMasterPair.indexLength));
+  EXPECT_FALSE(b.codes->ReadTable("1052100"));
+  EXPECT_TRUE(TextAt(b.vc, 24, 1, std::string(records::kMasterDamaged)));
+  EXPECT_EQ(b.codes->Table().key, "");
+  EXPECT_FALSE(b.codes->Validate("1052100", "1"));
+  records::CodeTable table;
+  EXPECT_EQ(records::LookUpCodeTable(*b.k, "1052100", table), records::TableLookup::kDamaged);
+  EXPECT_EQ(records::LookUpCodeTable(*b.k, "9999999", table), records::TableLookup::kNotOnFile);
 }
 
 }  // namespace

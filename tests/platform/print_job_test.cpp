@@ -1,18 +1,19 @@
-#include "platform/printer.h"
+// The print job: its two files in PRINTOUT/, their names, a job that cannot
+// be written or is dropped, the session's write faults, the words of each
+// outcome and the chart page of the PDF.
+#include "platform/print_job.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/write_faults.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,154 +27,6 @@ using platform::PrintJob;
 using testsupport::PdfPages;
 using testsupport::TempDir;
 using testsupport::Trimmed;
-
-// --- the print head ---------------------------------------------------------------
-
-struct HeadCase {
-  const char* name;
-  std::function<void(LinePrinter&)> print;
-  std::string bytes;
-};
-
-TEST(LinePrinterTest, TabulatesWrapsAndFeedsAsTheOldPrinter) {
-  const std::string eighty(80, 'x');
-  const std::vector<HeadCase> cases = {
-      {"tab right of the last column printed: blanks",
-       [](LinePrinter& p) {
-         p.Print("AB");
-         p.Tab(6);
-         p.Print("C");
-         p.EndLine();
-       },
-       "AB   C\n"},
-      {"tab to the column just after the text: no blank",
-       [](LinePrinter& p) {
-         p.Print("ABC");
-         p.Tab(4);
-         p.Print("D");
-         p.EndLine();
-       },
-       "ABCD\n"},
-      {"tab to the last column printed: that column on the next line",
-       [](LinePrinter& p) {
-         p.Print("ABC");
-         p.Tab(3);
-         p.Print("D");
-         p.EndLine();
-       },
-       "ABC\n  D\n"},
-      {"tab left of the print position: next line",
-       [](LinePrinter& p) {
-         p.Tab(10);
-         p.Print("AB");
-         p.Tab(2);
-         p.Print("C");
-         p.EndLine();
-       },
-       "         AB\n C\n"},
-      {"tab 1 at the start of a line does nothing",
-       [](LinePrinter& p) {
-         p.Tab(1);
-         p.Print("A");
-         p.EndLine();
-       },
-       "A\n"},
-      {"columns outside 1 to 80 are held at the bounds",
-       [](LinePrinter& p) {
-         p.Tab(0);
-         p.Print("A");
-         p.Tab(200);
-         p.Print("B");
-         p.EndLine();
-       },
-       "A" + std::string(78, ' ') + "B\n"},
-      {"80 columns fill a line without an extra line end",
-       [&](LinePrinter& p) {
-         p.Print(eighty);
-         p.EndLine();
-       },
-       eighty + "\n"},
-      {"the 81st character begins a new line",
-       [&](LinePrinter& p) {
-         p.Print(eighty + "YZ");
-         p.EndLine();
-       },
-       eighty + "\nYZ\n"},
-      {"control characters and bytes above 126 print as the placeholder",
-       [](LinePrinter& p) {
-         p.Print(std::string("A\x0c\x1b[2J\n\r\x7f\xc8Z", 11));
-         p.EndLine();
-       },
-       "A??[2J????Z\n"},
-      {"a form feed ends an unfinished line first",
-       [](LinePrinter& p) {
-         p.Print("AB");
-         p.FormFeed();
-         p.Print("C");
-         p.EndLine();
-       },
-       "AB\n\fC\n"},
-      {"a form feed at the start of a line is the character alone",
-       [](LinePrinter& p) {
-         p.EndLine();
-         p.FormFeed();
-         p.FormFeed();
-       },
-       "\n\f\f"},
-  };
-  for (const HeadCase& c : cases) {
-    LinePrinter p;
-    c.print(p);
-    EXPECT_EQ(p.Bytes(), c.bytes) << c.name;
-  }
-}
-
-TEST(LinePrinterTest, TakeHandsOverTheBytesAndKeepsThePrintPosition) {
-  LinePrinter p;
-  p.Print("ABC");
-  EXPECT_EQ(p.Take(), "ABC");
-  EXPECT_EQ(p.Bytes(), "");
-  p.Tab(3);  // column 3 is printed: the next line
-  p.Print("D");
-  EXPECT_EQ(p.Take(), "\n  D");
-}
-
-// --- pages ------------------------------------------------------------------------
-
-std::string Lines(int n, const std::string& prefix) {
-  std::string out;
-  for (int i = 1; i <= n; ++i) out += prefix + std::to_string(i) + "\n";
-  return out;
-}
-
-TEST(PagesTest, OnePagePerFormFeedAndANewPageAfterSixtySixLines) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-    std::vector<std::size_t> lineCounts;  // lines per page
-  };
-  const std::vector<Case> cases = {
-      {"nothing", "", {}},
-      {"two reports, each ended by a form feed", "A\nB\n\fC\n\f", {2, 1}},
-      {"text after the last form feed is a page", "A\n\fB\n", {1, 1}},
-      {"an unfinished last line still prints", "A\n\fB", {1, 1}},
-      {"two form feeds eject a blank page", "A\n\f\f", {1, 0}},
-      {"a form feed first ejects a blank page", "\fA\n\f", {0, 1}},
-      {"66 lines fill a page, the form feed after them makes none", Lines(66, "L") + "\f", {66}},
-      {"the 67th line begins a new page", Lines(67, "L") + "\f", {66, 1}},
-      {"a full page and a blank line then a form feed", Lines(66, "L") + "\n\f", {66, 1}},
-  };
-  for (const Case& c : cases) {
-    const auto pages = platform::Pages(c.bytes);
-    std::vector<std::size_t> counts;
-    for (const auto& page : pages) counts.push_back(page.size());
-    EXPECT_EQ(counts, c.lineCounts) << c.name;
-  }
-  const auto pages = platform::Pages("A\n\nB  \n\fC\n");
-  ASSERT_EQ(pages.size(), 2u);
-  EXPECT_EQ(pages[0], (std::vector<std::string>{"A", "", "B  "}));
-  EXPECT_EQ(pages[1], (std::vector<std::string>{"C"}));
-}
 
 // --- jobs -------------------------------------------------------------------------
 
@@ -422,75 +275,91 @@ TEST(PrintJobTest, AWriteThatFailsHalfwayKeepsNothing) {
   EXPECT_TRUE(Printouts(dir).empty());
 }
 
-// --- the print command ----------------------------------------------------------
-
-// A print command of the test: records its arguments, one a line, and its
-// standard input beside itself, then exits with the status in its name's
-// directory file "status" (0 when missing).
-fs::path RecordingCommand(const TempDir& dir) {
-  const fs::path script = dir.path() / "record-print";
-  dir.Write("record-print",
-            "#!/bin/sh\n"
-            "here=$(dirname \"$0\")\n"
-            "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$here/args\"\n"
-            "cat > \"$here/stdin\"\n"
-            "echo 'a message that must not reach the screen' >&2\n"
-            "echo 'and output' \n"
-            "[ -f \"$here/status\" ] && exit $(cat \"$here/status\")\n"
-            "exit 0\n");
-  ::chmod(script.c_str(), 0755);
-  return script;
-}
-
-TEST(PrintCommandTest, TheCommandGetsItsWordsAndTheFileNeverTheContent) {
+// The session's file system refuses the job's writes: from the start, or
+// once the job is under way (the disk fills while the reports are added, or
+// while the files are finished). The job says why, keeps nothing, and its
+// print command never runs.
+TEST(PrintJobTest, WritesTheSessionRefusesKeepNothingAndSayWhy) {
+  using platform::WriteStatus;
+  enum class When { kStart, kAdd, kFinish };
+  const struct {
+    When when;
+    WriteStatus how;
+    JobFailure failure;
+  } cases[] = {
+      {When::kStart, WriteStatus::kDiskFull, JobFailure::kDiskFull},
+      {When::kStart, WriteStatus::kFailed, JobFailure::kCannotWrite},
+      {When::kAdd, WriteStatus::kDiskFull, JobFailure::kDiskFull},
+      {When::kFinish, WriteStatus::kDiskFull, JobFailure::kDiskFull},
+      {When::kFinish, WriteStatus::kFailed, JobFailure::kCannotWrite},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    platform::WriteFaults faults;
+    if (c.when == When::kStart) faults.Fail("PRINTOUT", c.how);
+    PrintJob job;
+    const bool started = job.Start(dir.path(), "INCIDENT", &faults);
+    EXPECT_EQ(started, c.when != When::kStart);
+    if (c.when == When::kAdd) faults.Fail("PRINTOUT", c.how);
+    LinePrinter p;
+    p.Print("ONE REPORT");
+    p.EndLine();
+    EXPECT_EQ(job.Add(p), c.when == When::kFinish);
+    if (c.when == When::kFinish) faults.Fail("PRINTOUT", c.how);
+    const platform::JobResult r = job.Finish({"true"});
+    EXPECT_EQ(r.failure, c.failure);
+    EXPECT_EQ(r.command.outcome, CommandResult::Outcome::kNone);
+    EXPECT_TRUE(r.name.empty());
+    EXPECT_TRUE(Printouts(dir).empty());
+  }
+  // Another folder's fault leaves the job alone.
   TempDir dir;
-  const fs::path script = RecordingCommand(dir);
-  EXPECT_EQ(platform::CommandWords("  lp\t-d  station1 "),
-            (std::vector<std::string>{"lp", "-d", "station1"}));
-  EXPECT_TRUE(platform::CommandWords(" \t ").empty());
-
-  LinePrinter p;
-  p.Print("REPORT; rm -rf / $(reboot) `x` 'q'");
-  p.FormFeed();
+  platform::WriteFaults faults;
+  faults.Fail("EXPORT", WriteStatus::kDiskFull);
   PrintJob job;
-  ASSERT_TRUE(job.Start(dir.path(), "INCIDENT"));
-  ASSERT_TRUE(job.Add(p));
-  const platform::JobResult r =
-      job.Finish(platform::CommandWords(script.string() + " -d station1 -o raw"));
-  ASSERT_TRUE(r.Written());
-  EXPECT_EQ(r.command.outcome, CommandResult::Outcome::kDone);
-  EXPECT_EQ(r.command.program, script.string());
-
-  const fs::path text = dir.path() / "PRINTOUT" / (r.name + ".txt");
-  EXPECT_EQ(dir.Read("args"), "-d\nstation1\n-o\nraw\n" + text.string() + "\n");
-  EXPECT_EQ(dir.Read("stdin"), "REPORT; rm -rf / $(reboot) `x` 'q'\n\f");
-  EXPECT_EQ(Printouts(dir).size(), 2u);
+  ASSERT_TRUE(job.Start(dir.path(), "INCIDENT", &faults));
+  EXPECT_TRUE(job.Finish({}).Written());
 }
 
-TEST(PrintCommandTest, AFailingMissingOrHangingCommandIsReportedAndTheFilesStay) {
+// The words of the screen for each outcome of a job.
+TEST(PrintJobTest, EachOutcomeHasItsWords) {
+  using Outcome = CommandResult::Outcome;
+  const struct {
+    JobFailure failure;
+    Outcome command;
+    std::string_view words;
+  } cases[] = {
+      {JobFailure::kDiskFull, Outcome::kNone, platform::kNotPrintedDiskFull},
+      {JobFailure::kCannotWrite, Outcome::kNone, platform::kNotPrintedCannotWrite},
+      {JobFailure::kNone, Outcome::kNone, platform::kPrinted},
+      {JobFailure::kNone, Outcome::kDone, platform::kSentToPrinter},
+      {JobFailure::kNone, Outcome::kNotFound, platform::kPrinterNotFound},
+      {JobFailure::kNone, Outcome::kFailed, platform::kPrinterFailed},
+      {JobFailure::kNone, Outcome::kTimedOut, platform::kPrinterHung},
+  };
+  for (const auto& c : cases) {
+    platform::JobResult r;
+    r.failure = c.failure;
+    r.command.outcome = c.command;
+    EXPECT_EQ(platform::JobOutcomeText(r), c.words);
+    EXPECT_LE(c.words.size(), 30u) << c.words;  // the message line of KVA04007 holds 30
+  }
+}
+
+// A command that leaves a process behind, holding its messages open (a
+// spooler started in the background): the wait ends with the command, and
+// the process it left is not waited for.
+TEST(PrintCommandTest, WhatACommandLeavesBehindDoesNotHoldTheWait) {
   TempDir dir;
-  const fs::path script = RecordingCommand(dir);
-  dir.Write("status", "3");
   dir.Write("report.txt", "A REPORT\n\f");
-  const fs::path file = dir.path() / "report.txt";
-
-  CommandResult failed = platform::RunPrintCommand({script.string()}, file);
-  EXPECT_EQ(failed.outcome, CommandResult::Outcome::kFailed);
-  EXPECT_EQ(failed.status, 3);
-
-  CommandResult missing = platform::RunPrintCommand({"no-such-print-command-here", "-d"}, file);
-  EXPECT_EQ(missing.outcome, CommandResult::Outcome::kNotFound);
-  EXPECT_EQ(missing.program, "no-such-print-command-here");
-  CommandResult notExecutable = platform::RunPrintCommand({file.string()}, file);
-  EXPECT_EQ(notExecutable.outcome, CommandResult::Outcome::kNotFound);
-
-  dir.Write("hang", "#!/bin/sh\nsleep 30\n");
-  ::chmod((dir.path() / "hang").c_str(), 0755);
-  CommandResult hung = platform::RunPrintCommand({(dir.path() / "hang").string()}, file, 1);
-  EXPECT_EQ(hung.outcome, CommandResult::Outcome::kTimedOut);
-
-  EXPECT_EQ(platform::RunPrintCommand({}, file).outcome, CommandResult::Outcome::kNone);
-  EXPECT_EQ(dir.Read("report.txt"), "A REPORT\n\f");
+  const fs::path marker = dir.path() / "left-behind";
+  dir.Write("spool", "#!/bin/sh\n( sleep 5; echo done > '" + marker.string() + "' ) &\nexit 0\n");
+  ::chmod((dir.path() / "spool").c_str(), 0755);
+  const CommandResult r =
+      platform::RunPrintCommand({(dir.path() / "spool").string()}, dir.path() / "report.txt", 20);
+  EXPECT_EQ(r.outcome, CommandResult::Outcome::kDone);
+  // Back before what it left behind has ended.
+  EXPECT_FALSE(fs::exists(marker));
 }
 
 TEST(PrintJobTest, AChartIsDrawnOnAPageOfItsOwnAfterTheText) {

@@ -1,6 +1,8 @@
 // The field encodings of the record images, one function per encoding:
 //
 //   text          left-justified, blank-filled to the width, a longer value cut
+//   name          text that loses its trailing blanks on reading
+//   character     one byte, kept as it stands
 //   digit string  right-justified, zero-filled; read as the value of its
 //                 leading digits after any leading blanks (a blank field, or
 //                 one that starts with another character, reads as 0)
@@ -12,10 +14,12 @@
 // table of {member, first byte from 1, width, encoding} that both unpacking
 // and packing walk, so the two can never disagree about where a field lies.
 //
-// Header-only, so that the sort ticket (which KVSORT links without the rest
-// of records/) shares the same encodings.
+// These are the only routines that read or write digits, blank-filled text
+// and stored MBF bytes of a record: the kernel, the record layouts, KVSORT's
+// sort ticket and the tools all use them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -26,7 +30,7 @@
 
 #include "platform/mbf.h"
 
-namespace records::codec {
+namespace platform::codec {
 
 // The characters [offset, offset + width) of image; positions past its end
 // read as blanks, so a short or damaged image never reads out of bounds.
@@ -36,15 +40,21 @@ inline std::string Slice(std::string_view image, std::size_t offset, std::size_t
   return out;
 }
 
-// image exactly length bytes long: cut, or blank-filled.
-inline std::string FixedLength(std::string_view image, std::size_t length) {
-  std::string out(image.substr(0, length));
-  out.resize(length, ' ');
+// text exactly width characters long: cut, or blank-filled (a record image
+// brought to its record length, a value to its field); empty for a width
+// below 1.
+inline std::string PadText(std::string_view text, int width) {
+  if (width <= 0) return {};
+  const auto w = static_cast<std::size_t>(width);
+  std::string out(text.substr(0, std::min(text.size(), w)));
+  out.resize(w, ' ');
   return out;
 }
 
-inline std::string PadText(std::string_view text, std::size_t width) {
-  return FixedLength(text, width);
+// text without its trailing blanks.
+inline std::string WithoutTrailingBlanks(std::string_view text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -63,10 +73,10 @@ inline long DigitsValue(std::string_view field) {
 // value right-justified and zero-filled to width. A negative value is written
 // as 0; a value with more digits than width keeps its last width digits.
 // REQUIRES: 1 <= width <= 18.
-inline std::string ZeroFill(long value, std::size_t width) {
-  std::string out(width, '0');
+inline std::string ZeroFill(long value, int width) {
+  std::string out(static_cast<std::size_t>(width), '0');
   if (value < 0) return out;
-  for (std::size_t i = width; i > 0 && value > 0; --i) {
+  for (auto i = static_cast<std::size_t>(width); i > 0 && value > 0; --i) {
     out[i - 1] = static_cast<char>('0' + value % 10);
     value /= 10;
   }
@@ -89,16 +99,6 @@ inline int MbfCount(std::string_view bytes) {
 // The 4 bytes to store for value: the bytes as they were read when they
 // already hold exactly that value, so that an unchanged number is written
 // back byte for byte; otherwise value in single precision.
-inline std::string MbfField(std::string_view stored, int value) {
-  if (stored.size() >= 4 &&
-      static_cast<double>(platform::DecodeMbf(stored)) == static_cast<double>(value)) {
-    return std::string(stored.substr(0, 4));
-  }
-  return platform::MbfString(static_cast<float>(value));
-}
-
-// The same for a member held as a long.
-inline long MbfLong(std::string_view bytes) { return MbfCount(bytes); }
 inline std::string MbfField(std::string_view stored, long value) {
   if (stored.size() >= 4 &&
       static_cast<double>(platform::DecodeMbf(stored)) == static_cast<double>(value)) {
@@ -107,36 +107,51 @@ inline std::string MbfField(std::string_view stored, long value) {
   return platform::MbfString(static_cast<float>(value));
 }
 
+// The same for a number kept in single precision (the counters of the
+// control record): the stored bytes while they still hold value.
+inline std::string MbfSingleField(std::string_view stored, float value) {
+  if (stored.size() >= 4 && platform::DecodeMbf(stored) == value) {
+    return std::string(stored.substr(0, 4));
+  }
+  return platform::MbfString(value);
+}
+
+// The same for a member held as a long.
+inline long MbfLong(std::string_view bytes) { return MbfCount(bytes); }
+
 // --- record layouts as field lists ------------------------------------------
 //
 // A record layout is a structure with a member std::string image (the bytes
 // as read: what no field covers is written back from it) and a table of its
 // fields:
 //
-//   const records::codec::Layout<Casualty, 3>& CasualtyLayout() {
+//   const platform::codec::Layout<Casualty, 3>& CasualtyLayout() {
 //     using C = Casualty;
-//     static constexpr records::codec::Layout<C, 3> layout{110, {{
-//         records::codec::Text(&C::key, 1, 11),
-//         records::codec::Digits(&C::age, 12, 3),
-//         records::codec::Digit(&C::sex, 15),
+//     static constexpr platform::codec::Layout<C, 3> layout{110, {{
+//         platform::codec::Text(&C::key, 1, 11),
+//         platform::codec::Digits(&C::age, 12, 3),
+//         platform::codec::Digit(&C::sex, 15),
 //     }}};
 //     return layout;
 //   }
 //
-//   Casualty c = records::codec::Unpack(CasualtyLayout(), image);
-//   std::string image = records::codec::Pack(CasualtyLayout(), c);
+//   Casualty c = platform::codec::Unpack(CasualtyLayout(), image);
+//   std::string image = platform::codec::Pack(CasualtyLayout(), c);
 
 enum class Encoding {
   kText,    // text, left-justified and blank-filled: the stored characters
             // are kept (trailing blanks included)
+  kName,    // text that loses its trailing blanks on reading
+  kChar,    // one character (width 1), kept as it stands
   kDigits,  // digit string of width digits, a number
   kDigit,   // one digit "0" to "9" (width 1), a number
   kMbf,     // 4-byte MBF single (width 4), a whole number
 };
 
-// The member a field fills: a text, or a number held as int or long.
+// The member a field fills: a text, one character, or a number held as int
+// or long.
 template <class R>
-using Member = std::variant<std::string R::*, int R::*, long R::*>;
+using Member = std::variant<std::string R::*, char R::*, int R::*, long R::*>;
 
 template <class R>
 struct Field {
@@ -149,6 +164,14 @@ struct Field {
 template <class R>
 constexpr Field<R> Text(std::string R::*m, int first, int width) {
   return {m, first, width, Encoding::kText};
+}
+template <class R>
+constexpr Field<R> Name(std::string R::*m, int first, int width) {
+  return {m, first, width, Encoding::kName};
+}
+template <class R>
+constexpr Field<R> Char(char R::*m, int first) {
+  return {m, first, 1, Encoding::kChar};
 }
 template <class R, class N>
 constexpr Field<R> Digits(N R::*m, int first, int width) {
@@ -181,12 +204,11 @@ constexpr bool WellFormed(const Layout<R, N>& layout) {
     if (f.encoding == Encoding::kDigit && f.width != 1) return false;
     if (f.encoding == Encoding::kMbf && f.width != 4) return false;
     if (f.encoding == Encoding::kDigits && f.width > 18) return false;
-    if (f.encoding == Encoding::kText && !std::holds_alternative<std::string R::*>(f.member)) {
-      return false;
-    }
-    if (f.encoding != Encoding::kText && std::holds_alternative<std::string R::*>(f.member)) {
-      return false;
-    }
+    const bool text = f.encoding == Encoding::kText || f.encoding == Encoding::kName;
+    if (text != std::holds_alternative<std::string R::*>(f.member)) return false;
+    const bool character = f.encoding == Encoding::kChar;
+    if (character != std::holds_alternative<char R::*>(f.member)) return false;
+    if (character && f.width != 1) return false;
     next = f.first + f.width;
   }
   return true;
@@ -199,7 +221,15 @@ void UnpackField(const Field<R>& f, std::string_view image, R& rec) {
   const std::string bytes =
       Slice(image, static_cast<std::size_t>(f.first - 1), static_cast<std::size_t>(f.width));
   if (auto* text = std::get_if<std::string R::*>(&f.member)) {
-    rec.*(*text) = bytes;
+    if (f.encoding == Encoding::kName) {
+      rec.*(*text) = WithoutTrailingBlanks(bytes);
+    } else {
+      rec.*(*text) = bytes;  // copied into the member's own storage, no temporary
+    }
+    return;
+  }
+  if (auto* character = std::get_if<char R::*>(&f.member)) {
+    rec.*(*character) = bytes[0];
     return;
   }
   long value = 0;
@@ -207,7 +237,9 @@ void UnpackField(const Field<R>& f, std::string_view image, R& rec) {
     case Encoding::kDigits: value = DigitsValue(bytes); break;
     case Encoding::kDigit: value = DigitValue(bytes[0]); break;
     case Encoding::kMbf: value = MbfLong(bytes); break;
-    case Encoding::kText: break;
+    case Encoding::kText:
+    case Encoding::kName:
+    case Encoding::kChar: break;
   }
   if (auto* asInt = std::get_if<int R::*>(&f.member)) rec.*(*asInt) = static_cast<int>(value);
   if (auto* asLong = std::get_if<long R::*>(&f.member)) rec.*(*asLong) = value;
@@ -218,17 +250,23 @@ void PackField(const Field<R>& f, const R& rec, std::string& image) {
   const auto at = static_cast<std::size_t>(f.first - 1);
   const auto width = static_cast<std::size_t>(f.width);
   if (auto* text = std::get_if<std::string R::*>(&f.member)) {
-    image.replace(at, width, PadText(rec.*(*text), width));
+    image.replace(at, width, PadText(rec.*(*text), f.width));
+    return;
+  }
+  if (auto* character = std::get_if<char R::*>(&f.member)) {
+    image[at] = rec.*(*character);
     return;
   }
   long value = 0;
   if (auto* asInt = std::get_if<int R::*>(&f.member)) value = rec.*(*asInt);
   if (auto* asLong = std::get_if<long R::*>(&f.member)) value = rec.*(*asLong);
   switch (f.encoding) {
-    case Encoding::kDigits: image.replace(at, width, ZeroFill(value, width)); break;
+    case Encoding::kDigits: image.replace(at, width, ZeroFill(value, f.width)); break;
     case Encoding::kDigit: image[at] = ZeroFill(value, 1)[0]; break;
     case Encoding::kMbf: image.replace(at, width, MbfField(image.substr(at, width), value)); break;
-    case Encoding::kText: break;
+    case Encoding::kText:
+    case Encoding::kName:
+    case Encoding::kChar: break;
   }
 }
 
@@ -239,7 +277,7 @@ void PackField(const Field<R>& f, const R& rec, std::string& image) {
 template <class R, std::size_t N>
 R Unpack(const Layout<R, N>& layout, std::string_view image) {
   R rec;
-  rec.image = FixedLength(image, static_cast<std::size_t>(layout.length));
+  rec.image = PadText(image, layout.length);
   for (const Field<R>& f : layout.fields) detail::UnpackField(f, rec.image, rec);
   return rec;
 }
@@ -248,7 +286,7 @@ R Unpack(const Layout<R, N>& layout, std::string_view image) {
 // field written over it.
 template <class R, std::size_t N>
 std::string Pack(const Layout<R, N>& layout, const R& rec) {
-  std::string image = FixedLength(rec.image, static_cast<std::size_t>(layout.length));
+  std::string image = PadText(rec.image, layout.length);
   for (const Field<R>& f : layout.fields) detail::PackField(f, rec, image);
   return image;
 }
@@ -259,4 +297,4 @@ R Blank(const Layout<R, N>& layout) {
   return Unpack(layout, std::string(static_cast<std::size_t>(layout.length), ' '));
 }
 
-}  // namespace records::codec
+}  // namespace platform::codec

@@ -1,0 +1,95 @@
+#include "tests/support/incident_builder.h"
+
+namespace testsupport {
+
+records::IncidentRecord FilledIncident(long reportNo, int exposure) {
+  records::IncidentRecord r = records::NewIncident(records::ReportKey(reportNo, exposure), ' ');
+  r.incidentMonth = "07";
+  r.incidentDay = "04";
+  r.incidentYear = "88";
+  r.dayOfWeek = 2;
+  r.alarmTime = 905;
+  r.arrivalTime = 912;
+  r.inServiceTime = 1130;
+  r.situationFound1 = 1;
+  r.situationFound2 = 1;
+  r.actionTaken = 1;
+  r.mutualAid = "R";
+  r.propertyUse1 = 4;
+  r.propertyUse2 = 1;
+  r.propertyUse3 = 9;
+  r.ignitionFactor1 = 2;
+  r.ignitionFactor2 = 1;
+  r.address = "1200 OAK STREET";
+  r.zipCode = 2134;
+  r.censusTract = 1250;
+  r.occupantName = "JONES, MARY";
+  r.occupantArea = 617;
+  r.occupantExchange = 55;
+  r.occupantNumber = 123;
+  r.room = "2B";
+  r.ownerName = "OAK STREET REALTY";
+  r.ownerAddress = "40 MAIN ST";
+  r.ownerArea = 617;
+  r.ownerExchange = 555;
+  r.ownerNumber = 9876;
+  r.alarmMethod = 1;
+  r.district = "A12";
+  r.shift = "B";
+  r.alarmCount = 2;
+  r.personnel = 24;
+  r.engines = 3;
+  r.aerials = 1;
+  r.otherVehicles = 2;
+  r.officerInCharge = "CAPT. R. SMITH";
+  r.officerMonth = "07";
+  r.officerDay = "05";
+  r.officerYear = "88";
+  r.reportMadeBy = "FF J. DOE";
+  r.reportMonth = "07";
+  r.reportDay = "06";
+  r.reportYear = "88";
+  r.injuriesFireService = 1;
+  r.injuriesOther = 0;
+  r.fatalitiesFireService = 0;
+  r.fatalitiesOther = 1;
+  r.complex1 = 1;
+  r.complex2 = 1;
+  r.mobileProperty1 = 0;
+  r.mobileProperty2 = 0;
+  r.mobileYear = 0;
+  r.areaOfOrigin1 = 2;
+  r.areaOfOrigin2 = 1;
+  r.equipmentInvolved1 = 2;
+  r.equipmentInvolved2 = 3;
+  r.formOfHeat1 = 3;
+  r.formOfHeat2 = 1;
+  r.materialType1 = 4;
+  r.materialType2 = 1;
+  r.materialForm1 = 5;
+  r.materialForm2 = 2;
+  r.extinguishment = 3;
+  r.levelOfOrigin = 1;
+  records::SetEstimatedLoss(r, 1234567);
+  r.equipmentYear = 79;
+  r.equipmentMake = "ACME";
+  r.equipmentModel = "HEATWAVE 2";
+  r.equipmentSerial = "SN-000417";
+  r.stories = 2;
+  r.constructionType = 5;
+  r.flameDamage = 3;
+  r.smokeDamage = 4;
+  r.detectorPerformance = 1;
+  r.sprinklerPerformance = 8;
+  r.smokeMaterialType1 = 6;
+  r.smokeMaterialType2 = 2;
+  r.smokeTravel = 2;
+  r.smokeMaterialForm1 = 7;
+  r.smokeMaterialForm2 = 3;
+  r.civilianCasualties = 1;
+  r.fireServiceCasualties = 1;
+  r.commentSections = 7;
+  return r;
+}
+
+}  // namespace testsupport
