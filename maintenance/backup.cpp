@@ -15,7 +15,7 @@
 #include "platform/clock.h"
 #include "platform/data_dir.h"
 #include "platform/files.h"
-#include "platform/printer.h"
+#include "platform/print_job.h"
 #include "platform/random_file.h"
 
 namespace maintenance {

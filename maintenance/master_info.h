@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/printer.h"
+#include "platform/print_job.h"
 #include "platform/random_file.h"
 #include "platform/write_faults.h"
 #include "records/department.h"

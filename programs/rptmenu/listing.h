@@ -11,7 +11,6 @@
 #include "kernel/kernel.h"
 #include "platform/pdf_document.h"
 #include "platform/print_job.h"
-#include "records/reports/edit_checks.h"
 #include "records/department.h"
 #include "records/reports/code_book.h"
 #include "records/reports/edit_checks.h"

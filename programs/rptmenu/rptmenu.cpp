@@ -315,7 +315,8 @@ void SummaryFunction(kernel::Kernel& k, Typed& t) {
   kernel::LoadScreen(k, kSummaryScreen);
   const auto month = TakeMonth(k, t);
   if (!month) return;
-  const FileFacts facts = ReadFacts(k.dataDir, *month);
+  // A closed month is read from its history directory.
+  const FileFacts facts = reports::ReadMonthFacts(k.dataDir, *month);
   const std::string unread =
       facts.readOk
           ? ""
@@ -394,7 +395,7 @@ void YearFunction(kernel::Kernel& k, Typed& t) {
   const auto year = TakeYear(k, t);
   if (!year) return;
   const reports::DateRange whole{{*year, 1, 1}, {*year, 12, 31}};
-  const FileFacts facts = ReadFacts(k.dataDir, whole);
+  const FileFacts facts = reports::ReadMonthFacts(k.dataDir, whole);
   std::vector<MonthSummary> months;
   for (int m = 1; m <= 12; ++m) months.push_back(Summarize(facts, reports::MonthRange(*year, m)));
   // Figures of files that could not be read whole are not stored.

@@ -11,6 +11,7 @@
 #include "kernel/text.h"
 #include "maintenance/backup.h"
 #include "platform/clock.h"
+#include "platform/codec.h"
 #include "programs/utlmenu/parts.h"
 
 namespace utlmenu {
@@ -67,7 +68,7 @@ constexpr kernel::KeyRules kBackupKeys =
                  kernel::KeyAction::kAgain, kernel::KeyAction::kAgain);
 
 void WaitForEnter(kernel::Kernel& k) {
-  At(k, 24, 1, kernel::PadRight(" PRESS ENTER", 79));
+  At(k, 24, 1, platform::codec::PadText(" PRESS ENTER", 79));
   kernel::ShowKeyLine(k, "ENTER GOES BACK");
   kernel::WaitForEnter(k, 24, 13);
 }
@@ -127,8 +128,8 @@ void ShowReplaced(kernel::Kernel& k, const maintenance::Manifest& m) {
     const long long before = now.Records(d.name);
     const long long after = m.Records(d.name);
     if (before < 0 && after < 0) continue;
-    std::string line = kernel::PadRight(d.name, 14);
-    line += kernel::PadRight(before < 0 ? "NOT THERE" : std::to_string(before), 13);
+    std::string line = platform::codec::PadText(d.name, 14);
+    line += platform::codec::PadText(before < 0 ? "NOT THERE" : std::to_string(before), 13);
     line += after < 0 ? std::string("NOT IN THE BACKUP - REMOVED") : std::to_string(after);
     At(k, row++, 2, line);
   }
@@ -166,9 +167,9 @@ void RestoreFunction(kernel::Kernel& k) {
     for (int i = 0; i < shown; ++i) {
       const std::string no = std::to_string(i + 1);
       At(k, kBackupFirstRow + i, 1,
-         kernel::PadRight(std::string(3 - no.size(), ' ') + no + " " +
-                              maintenance::BackupLine(list[static_cast<std::size_t>(i)]),
-                          80));
+         platform::codec::PadText(std::string(3 - no.size(), ' ') + no + " " +
+                                      maintenance::BackupLine(list[static_cast<std::size_t>(i)]),
+                                  80));
     }
     kernel::ShowKeyLine(k, "THE NUMBER OF THE BACKUP TO RESTORE  F1 BACK");
     int chosen = 0;

@@ -12,6 +12,7 @@
 #include "kernel/text.h"
 #include "maintenance/history.h"
 #include "platform/clock.h"
+#include "platform/codec.h"
 #include "programs/utlmenu/parts.h"
 #include "records/incident.h"
 #include "records/reports/incident_scan.h"
@@ -54,7 +55,7 @@ std::string MonthTextOf(const reports::DateRange& month) {
 }
 
 void WaitForEnter(kernel::Kernel& k) {
-  At(k, 24, 1, kernel::PadRight(" PRESS ENTER", 79));
+  At(k, 24, 1, platform::codec::PadText(" PRESS ENTER", 79));
   kernel::ShowKeyLine(k, "ENTER GOES BACK");
   kernel::WaitForEnter(k, 24, 13);
 }
@@ -75,7 +76,7 @@ void ShowHolding(kernel::Kernel& k, const maintenance::Holding& h) {
       {"COMMENT PAGE-SECTIONS", h.records[2]}};
   int row = kHoldsRow;
   for (const auto& [what, n] : lines) {
-    At(k, row++, 2, kernel::PadRight(what, 26) + Numbered(n, 9));
+    At(k, row++, 2, platform::codec::PadText(what, 26) + Numbered(n, 9));
   }
 }
 
@@ -86,7 +87,7 @@ void ShowList(kernel::Kernel& k, const std::vector<std::string>& lines) {
     if (i == kListRows - 1 && static_cast<int>(lines.size()) > kListRows) {
       line = "AND " + std::to_string(lines.size() - static_cast<std::size_t>(i)) + " MORE";
     }
-    At(k, kListFirstRow + i, 2, kernel::PadRight(line, 78));
+    At(k, kListFirstRow + i, 2, platform::codec::PadText(line, 78));
   }
 }
 
@@ -290,7 +291,7 @@ fs::path ChooseHistory(kernel::Kernel& k) {
     const int shown = std::min(static_cast<int>(list.size()), 13);
     for (int i = 0; i < shown; ++i) {
       At(k, 7 + i, 1,
-         kernel::PadRight(
+         platform::codec::PadText(
              Numbered(i + 1, 3) + " " + maintenance::HistoryLine(list[static_cast<std::size_t>(i)]),
              80));
     }
@@ -311,7 +312,7 @@ void RestoreOnce(kernel::Kernel& k) {
   const fs::path history = ChooseHistory(k);
   if (history.empty()) return;
   kernel::LoadScreen(k, kRestoreHistoryCheckScreen);
-  At(k, 3, 2, kernel::PadRight("HISTORY " + history.string(), 78));
+  At(k, 3, 2, platform::codec::PadText("HISTORY " + history.string(), 78));
   Say(k, kMessageRow, "CHECKING - PLEASE WAIT");
   k.con.Show();
   if (const std::string wrong = maintenance::CheckHistory(history); !wrong.empty()) {

@@ -8,7 +8,8 @@
 #include "kernel/screen.h"
 #include "kernel/text.h"
 #include "maintenance/master_info.h"
-#include "platform/printer.h"
+#include "platform/codec.h"
+#include "platform/print_job.h"
 #include "programs/utlmenu/parts.h"
 
 namespace utlmenu {
@@ -47,12 +48,12 @@ bool Confirmed(kernel::Kernel& k, std::string_view question = kConfirmText,
 }
 
 void ShowCodes(kernel::Kernel& k, const maintenance::MasterTables& m, const records::CodeTable& t) {
-  At(k, 3, 2, kernel::PadRight("TABLE " + t.key + "  " + m.TitleOf(t.key), 78));
+  At(k, 3, 2, platform::codec::PadText("TABLE " + t.key + "  " + m.TitleOf(t.key), 78));
   for (int slot = 1; slot <= records::kCodeTableSlots; ++slot) {
     const records::CodeEntry& e = t.entries[static_cast<std::size_t>(slot - 1)];
     std::string line = Numbered(slot, 2) + "  ";
     if (slot <= maintenance::CodeCount(t)) line += e.code + "  " + e.description;
-    At(k, kCodeFirstRow + slot - 1, 2, kernel::PadRight(line, 78));
+    At(k, kCodeFirstRow + slot - 1, 2, platform::codec::PadText(line, 78));
   }
 }
 
@@ -180,7 +181,7 @@ void TableListFunction(kernel::Kernel& k) {
         const records::CodeTable& t = m.tables[static_cast<std::size_t>(i)];
         line = Numbered(i + 1, 3) + "  " + t.key + "  " + m.TitleOf(t.key);
       }
-      At(k, kListFirstRow + r, 1, kernel::PadRight(line, 80));
+      At(k, kListFirstRow + r, 1, platform::codec::PadText(line, 80));
     }
     At(k, 23, 60, "PAGE " + std::to_string(page + 1) + " OF " + std::to_string(pages));
     if (!m.readOk) Say(k, kMessageRow, "KVR06001.DAT CANNOT BE READ TO ITS END");

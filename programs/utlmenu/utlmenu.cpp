@@ -9,6 +9,7 @@
 #include "kernel/text.h"
 #include "maintenance/backup.h"
 #include "maintenance/history.h"
+#include "platform/codec.h"
 #include "platform/programs.h"
 #include "programs/utlmenu/parts.h"
 
@@ -176,7 +177,7 @@ void At(kernel::Kernel& k, int row, int col, std::string_view text) {
 }
 
 void Say(kernel::Kernel& k, int row, std::string_view text, bool bell) {
-  At(k, row, 1, kernel::PadRight(" " + std::string(text), 80));
+  At(k, row, 1, platform::codec::PadText(" " + std::string(text), 80));
   if (bell) k.con.Bell();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <system_error>
@@ -345,6 +346,30 @@ FileFacts ReadFacts(const std::filesystem::path& dir, const reports::DateRange& 
                                          facts.comments.push_back({c.reportKey, c.pageSection});
                                        }) &&
                  facts.readOk;
+  return facts;
+}
+
+FileFacts ReadMonthFacts(const std::filesystem::path& dir, const reports::DateRange& range) {
+  FileFacts facts = ReadFacts(dir, range);
+  const std::string folder(platform::kHistoryFolderName);
+  if (platform::KindOf(dir, folder) != platform::NameKind::kFolder) return facts;
+  const bool oneMonth = range.from.year == range.to.year && range.from.month == range.to.month;
+  for (int y = range.from.year, m = range.from.month;
+       y < range.to.year || (y == range.to.year && m <= range.to.month);
+       y += m == 12 ? 1 : 0, m = m % 12 + 1) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d-%02d", y % 10000, m % 100);
+    if (platform::KindOf(dir / folder, name) != platform::NameKind::kFolder) continue;
+    FileFacts closed = ReadFacts(dir / folder / name, range);
+    facts.readOk = facts.readOk && closed.readOk;
+    facts.keys.insert(facts.keys.end(), closed.keys.begin(), closed.keys.end());
+    facts.incidents.insert(facts.incidents.end(), closed.incidents.begin(), closed.incidents.end());
+    facts.casualties.insert(facts.casualties.end(), closed.casualties.begin(),
+                            closed.casualties.end());
+    facts.comments.insert(facts.comments.end(), closed.comments.begin(), closed.comments.end());
+    if (oneMonth) facts.pendingDeletes = std::move(closed.pendingDeletes);
+  }
+  std::sort(facts.incidents.begin(), facts.incidents.end(), reports::ListOrder);
   return facts;
 }
 

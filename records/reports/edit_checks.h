@@ -64,6 +64,16 @@ struct FileFacts {
 // incident records dated in range.
 FileFacts ReadFacts(const std::filesystem::path& dir, const reports::DateRange& range);
 
+// ReadFacts, with the closed months of the range counted too: the facts of
+// each month of HISTORY/YYYY-MM of dir that the range covers are added to
+// those of the working files (a record of a closed month entered after its
+// closing is in the working files and counts as well). A range of one closed
+// month takes the delete transactions without a date that left with it,
+// instead of those of the working files, which wait for a month not yet
+// closed; a longer range keeps those of the working files only. For the
+// summaries: the edit list reads the working files alone.
+FileFacts ReadMonthFacts(const std::filesystem::path& dir, const reports::DateRange& range);
+
 // One line of the edit list: a record that needs attention and why.
 struct EditFinding {
   std::string label;   // "123456-07", or "123456-07 CAS 002" for a casualty

@@ -220,13 +220,13 @@ TEST_F(TwoMonths, CasualtyCountsAreComparedWithTheReportsOnFile) {
 // (a file lost or put back from an older backup) are listed; those on file
 // that the count does not reach yet are not.
 TEST_F(TwoMonths, CommentCountsBeyondThePageSectionsOnFileAreListed) {
-  rptmenu::FileFacts f = Facts(reports::MonthRange(2026, 3));
+  reports::FileFacts f = Facts(reports::MonthRange(2026, 3));
   for (reports::FiledIncident& i : f.incidents) {
     if (i.rec.reportKey == Key(100)) i.rec.commentSections = 1;  // its one on file
     if (i.rec.reportKey == Key(102)) i.rec.commentSections = 2;  // none on file
   }
   std::vector<EditFinding> comments;
-  for (const EditFinding& e : rptmenu::EditList(f)) {
+  for (const EditFinding& e : reports::EditList(f)) {
     if (e.reason.starts_with("COMMENT PAGE-SECTIONS")) comments.push_back(e);
   }
   EXPECT_EQ(
