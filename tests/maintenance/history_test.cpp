@@ -222,6 +222,49 @@ TEST_F(History, AReportStillReferredToIsListedAndItsTransactionFindsItInTheHisto
       static_cast<long>(reports::EditList(reports::ReadFacts(dir_.path(), april)).size()) - 1);
 }
 
+TEST_F(History, TheSummariesCountAClosedMonthFromItsHistory) {
+  const reports::DateRange year{{2026, 1, 1}, {2026, 12, 31}};
+  const reports::MonthSummary march =
+      reports::Summarize(reports::ReadMonthFacts(dir_.path(), kMarch), kMarch);
+  const reports::MonthSummary april =
+      reports::Summarize(reports::ReadMonthFacts(dir_.path(), reports::MonthRange(2026, 4)),
+                         reports::MonthRange(2026, 4));
+  const reports::MonthSummary whole =
+      reports::Summarize(reports::ReadMonthFacts(dir_.path(), year), kMarch);
+  ASSERT_TRUE(maintenance::CloseMonth(dir_.path(), kMarch, Options()).ok());
+  // A report of March entered after the closing counts with the history.
+  testsupport::FixtureIncident late{
+      .reportNo = 500, .date = "033126", .alarm = 900, .arrival = 910, .situation = 32};
+  dir_.Write("KVR04001.DAT",
+             dir_.Read("KVR04001.DAT") + records::PackIncident(testsupport::MakeIncident(late)));
+
+  const reports::MonthSummary closed =
+      reports::Summarize(reports::ReadMonthFacts(dir_.path(), kMarch), kMarch);
+  EXPECT_EQ(closed.incidents, march.incidents + 1);
+  struct Figure {
+    const char* name;
+    double before, after;
+  };
+  for (const Figure& f :
+       {Figure{"fires", 1.0 * march.fires, 1.0 * closed.fires},
+        {"change", 1.0 * march.changeTransactions, 1.0 * closed.changeTransactions},
+        {"delete", 1.0 * march.deleteTransactions, 1.0 * closed.deleteTransactions},
+        {"undated delete", 1.0 * march.pendingDeletes, 1.0 * closed.pendingDeletes},
+        {"loss", march.dollarLoss, closed.dollarLoss},
+        {"civilian injuries", 1.0 * march.civilianInjuries, 1.0 * closed.civilianInjuries},
+        {"fire service injuries", 1.0 * march.fireServiceInjuries,
+         1.0 * closed.fireServiceInjuries}}) {
+    EXPECT_EQ(f.after, f.before) << f.name;
+  }
+  // April in the year's figures as before; March too, but the delete
+  // transaction without a date that left with March is no longer counted
+  // in each month of the year.
+  const reports::FileFacts afterYear = reports::ReadMonthFacts(dir_.path(), year);
+  EXPECT_EQ(reports::Summarize(afterYear, reports::MonthRange(2026, 4)).incidents, april.incidents);
+  EXPECT_EQ(reports::Summarize(afterYear, kMarch).incidents, whole.incidents + 1);
+  EXPECT_EQ(reports::Summarize(afterYear, kMarch).pendingDeletes, whole.pendingDeletes - 1);
+}
+
 TEST_F(History, AReportDeletedIsBroughtBackRecordForRecord) {
   const std::string key = records::ReportKey(100, 0);
   const maintenance::ReportPlan plan = maintenance::PlanDelete(dir_.path(), key);
