@@ -810,6 +810,7 @@ std::vector<std::string> KeysOnFile(const fs::path& dir, const fs::path& history
     }
   }
   std::vector<std::string> labels;
+  labels.reserve(reportKeys.size());
   for (const std::string& key : reportKeys) labels.push_back(reports::ReportLabel(key));
   return labels;
 }

@@ -73,7 +73,8 @@ std::string KeyOf(std::string_view text) {
     if (i != dash && (text[i] < '0' || text[i] > '9')) return "";
   }
   const long number = std::strtol(std::string(text.substr(0, dash)).c_str(), nullptr, 10);
-  const int exposure = std::atoi(std::string(text.substr(dash + 1)).c_str());
+  const int exposure =
+      static_cast<int>(std::strtol(std::string(text.substr(dash + 1)).c_str(), nullptr, 10));
   if (number < 1 || number > 999999) return "";
   return records::ReportKey(number, exposure);
 }

@@ -276,7 +276,7 @@ fs::path ChooseHistory(kernel::Kernel& k) {
     if (!Trimmed(typed).empty()) {
       fs::path p = Trimmed(typed);
       if (!p.is_absolute()) p = k.dataDir / p;
-      const fs::path found = maintenance::HistoryPath(k.dataDir, p.string());
+      fs::path found = maintenance::HistoryPath(k.dataDir, p.string());
       if (found.empty()) {
         message = "NO HISTORY DIRECTORY " + p.string();
         continue;

@@ -296,8 +296,11 @@ void FindOriginalsInHistory(const std::filesystem::path& dir, FileFacts& facts) 
         reports::ForEachIncidentImage(dir / folder / month, [&](long, std::string_view image) {
           if (image.size() <= 438 || image[438] != ' ') return;
           const std::string_view key = image.substr(0, records::kReportKeyLength);
-          if (wanted.count(key) != 0)
-            facts.originalsInHistory[std::string(key)] = folder + "/" + month;
+          if (wanted.count(key) == 0) return;
+          std::string where = folder;
+          where += "/";
+          where += month;
+          facts.originalsInHistory[std::string(key)] = std::move(where);
         }));
   }
 }
