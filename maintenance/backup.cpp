@@ -26,7 +26,7 @@ namespace {
 
 constexpr std::string_view kMagic = "EMBERLINK II BACKUP";
 constexpr std::string_view kJournalMagic = "EMBERLINK II RESTORE";
-constexpr std::string_view kExportFolder = "EXPORT";
+constexpr std::string_view kExportFolder = platform::kExportFolderName;
 constexpr std::string_view kArchiveExtension = ".tar.gz";
 constexpr std::size_t kChunk = 1 << 20;
 // A manifest larger than this is not one of ours.
@@ -90,6 +90,30 @@ fs::path FolderOf(const fs::path& dir, const MemberPath& p) {
 bool IsLinked(const fs::path& folder) {
   return platform::KindOf(folder.parent_path(), folder.filename().string()) ==
          platform::NameKind::kLink;
+}
+
+// The words that refuse folder (plain names joined by "/", as seen from dir)
+// or a folder above it: a link, or no folder; empty when each part is a
+// folder or missing.
+std::string FolderRefusal(const fs::path& dir, const fs::path& folder) {
+  fs::path part;
+  for (const fs::path& name : folder) {
+    part /= name;
+    const platform::NameKind kind = platform::KindOf(dir, part.generic_string());
+    if (kind == platform::NameKind::kMissing) return {};
+    if (kind != platform::NameKind::kFolder) {
+      return platform::RefusalText(part.generic_string(), kind, true);
+    }
+  }
+  return {};
+}
+
+// folder as seen from dir when it lies inside dir, else empty.
+fs::path InsideOf(const fs::path& dir, const fs::path& folder) {
+  fs::path rel = fs::absolute(folder).lexically_normal().lexically_relative(
+      fs::absolute(dir).lexically_normal());
+  if (rel.empty() || rel == "." || *rel.begin() == "..") return {};
+  return rel;
 }
 
 // Reads file name of folder a chunk at a time; false when it cannot be read
@@ -267,7 +291,7 @@ la_ssize_t SinkWrite(struct archive*, void* client, const void* buffer, size_t l
 
 Problem WriteProblem(platform::WriteResult r) {
   if (r.DiskFull()) return Problem::kDiskFull;
-  if (r.Linked() || r.status == platform::WriteStatus::kNotPlainFile) return Problem::kFolderLinked;
+  if (r.Linked() || r.status == platform::WriteStatus::kNotPlainFile) return Problem::kRefused;
   return Problem::kCannotWrite;
 }
 
@@ -448,10 +472,13 @@ std::string ProblemText(Problem p) {
     case Problem::kDiskFull: return "THE DISK IS FULL";
     case Problem::kCannotWrite: return "A FILE CANNOT BE WRITTEN";
     case Problem::kFolderMissing: return "THE FOLDER IS NOT THERE";
-    case Problem::kFolderLinked: return "A FOLDER IS A LINK";
-    case Problem::kFileRefused: return "A DATA FILE IS A LINK OR NO PLAIN FILE";
+    case Problem::kRefused: return "A FILE OR FOLDER IS A LINK OR NOT WHAT IT MUST BE";
   }
   return "";
+}
+
+std::string ProblemText(Problem p, const std::string& detail) {
+  return p == Problem::kRefused && !detail.empty() ? detail : ProblemText(p);
 }
 
 Manifest Survey(const fs::path& dir, bool printout, bool exports) {
@@ -486,7 +513,13 @@ BackupResult MakeBackup(const fs::path& dir, const BackupOptions& options) {
     if (const platform::WriteResult made = platform::MakeDataFolder(dir, kBackupFolder, &refused);
         !made) {
       r.problem = WriteProblem(made);
-      r.detail = refused.empty() ? folder.string() : refused;
+      r.detail = refused.empty() ? folder.string() : platform::RefusalText(refused, made, true);
+      return r;
+    }
+  } else if (const fs::path inside = InsideOf(dir, folder); !inside.empty()) {
+    if (std::string refused = FolderRefusal(dir, inside); !refused.empty()) {
+      r.problem = Problem::kRefused;
+      r.detail = std::move(refused);
       return r;
     }
   }
@@ -501,7 +534,7 @@ BackupResult MakeBackup(const fs::path& dir, const BackupOptions& options) {
   for (const DataFileName& d : DataFileNames()) {
     const platform::NameKind kind = platform::KindOf(dir, d.name);
     if (kind != platform::NameKind::kMissing && kind != platform::NameKind::kPlainFile) {
-      r.problem = Problem::kFileRefused;
+      r.problem = Problem::kRefused;
       r.detail = platform::RefusalText(d.name, kind, false);
       return r;
     }
@@ -650,9 +683,11 @@ RestoreResult RestoreBackup(const fs::path& archive, const fs::path& dir,
   for (const ManifestFile& f : r.manifest.files) {
     MemberPath place;
     PlaceOf(f.name, place);
-    if (!place.folder.empty() && IsLinked(dir / place.folder)) {
-      r.problem = Problem::kFolderLinked;
-      r.detail = place.folder;
+    if (std::string refused =
+            place.folder.empty() ? std::string() : FolderRefusal(dir, place.folder);
+        !refused.empty()) {
+      r.problem = Problem::kRefused;
+      r.detail = std::move(refused);
       return r;
     }
   }

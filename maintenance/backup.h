@@ -34,11 +34,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/data_dir.h"
 #include "platform/write_faults.h"
 
 namespace maintenance {
 
-inline constexpr std::string_view kBackupFolder = "BACKUP";
+inline constexpr std::string_view kBackupFolder = platform::kBackupFolderName;
 inline constexpr std::string_view kManifestName = "MANIFEST.TXT";
 inline constexpr std::string_view kJournalName = "RESTORE.JNL";
 inline constexpr std::string_view kStagePrefix = "RST-";
@@ -84,19 +85,26 @@ enum class Problem {
   kDiskFull,       // the disk is full
   kCannotWrite,    // a file cannot be written
   kFolderMissing,  // the folder to write into is not there
-  kFolderLinked,   // a folder of the data directory is a link
-  kFileRefused,    // a data file is a link or no plain file: it is not read
+  // A folder of the data directory is a link or no folder, or a data file a
+  // link or no plain file: nothing is read or written through it. The detail
+  // is the plain words that name it ("BACKUP IS A LINK TO ANOTHER FOLDER").
+  kRefused,
 };
 
 // "THE ARCHIVE IS DAMAGED - A CHECKSUM DOES NOT MATCH", ...
 std::string ProblemText(Problem p);
+// The words for a result's problem: the detail's words for kRefused, else
+// ProblemText.
+std::string ProblemText(Problem p, const std::string& detail);
 
 // The files a backup of dir would hold, with size and record count (no
 // digest): the manifest of the directory as it is.
 Manifest Survey(const std::filesystem::path& dir, bool printout = false, bool exports = false);
 
 struct BackupOptions {
-  // Where the archive goes: BACKUP/ of the data directory when empty.
+  // Where the archive goes: BACKUP/ of the data directory when empty (made
+  // when missing). Another folder must be there; one inside the data
+  // directory is refused when it or a folder above it is a link.
   std::filesystem::path folder;
   bool printout = false;  // the files of PRINTOUT/ too
   bool exports = false;   // the files of EXPORT/ too

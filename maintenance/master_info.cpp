@@ -254,12 +254,14 @@ std::string MasterPrintout(const MasterTables& m, const records::DepartmentRecor
 }
 
 platform::JobResult PrintMasterTables(const fs::path& dir, std::string_view onlyKey,
-                                      const std::vector<std::string>& command) {
+                                      const std::vector<std::string>& command,
+                                      const platform::WriteFaults* faults) {
   const MasterTables m = LoadMasterTables(dir);
   platform::PrintJob job;
   platform::JobResult result;
-  if (!job.Start(dir, "MASTER")) {
+  if (!job.Start(dir, "MASTER", faults)) {
     result.failure = job.Failure();
+    result.refusal = job.Refusal();
     return result;
   }
   platform::LinePrinter lp;

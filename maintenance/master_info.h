@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/line_printer.h"
 #include "platform/print_job.h"
 #include "platform/random_file.h"
 #include "platform/write_faults.h"
@@ -95,8 +96,11 @@ void ComposeMasterPrintout(platform::LinePrinter& lp, const MasterTables& m,
 std::string MasterPrintout(const MasterTables& m, const records::DepartmentRecord& department,
                            std::string_view onlyKey = {});
 
-// Prints it as the print job MASTER in PRINTOUT/ of dir.
+// Prints it as the print job MASTER in PRINTOUT/ of dir, handed to command
+// when it is not empty. faults: the writes the session's file system refuses
+// (a fault named "PRINTOUT" fails the job), none when null.
 platform::JobResult PrintMasterTables(const std::filesystem::path& dir, std::string_view onlyKey,
-                                      const std::vector<std::string>& command);
+                                      const std::vector<std::string>& command,
+                                      const platform::WriteFaults* faults = nullptr);
 
 }  // namespace maintenance

@@ -1,27 +1,24 @@
 #include "platform/clock.h"
 
-#include <cstdio>
-
 namespace platform {
+
+namespace {
+
+// when in local time, in the strftime format.
+std::string LocalText(std::time_t when, const char* format) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[64];
+  const std::size_t n = std::strftime(text, sizeof text, format, &local);
+  return std::string(text, n);
+}
+
+}  // namespace
 
 std::time_t Now() { return std::time(nullptr); }
 
-std::string FileStamp(std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
-}
+std::string FileStamp(std::time_t when) { return LocalText(when, "%Y%m%d-%H%M%S"); }
 
-std::string TimeText(std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
-}
+std::string TimeText(std::time_t when) { return LocalText(when, "%Y-%m-%d %H:%M:%S"); }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/output_file.h"
 
 namespace platform {
@@ -103,13 +104,9 @@ bool PrintJob::StartAt(const std::filesystem::path& dataDir, std::string_view ki
                                  : JobFailure::kCannotWrite;
     return false;
   }
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   // The number after the highest that a job of this second has taken, of
   // whatever kind, so that the names sort in the order of the jobs.
-  const std::string prefix = std::string(stamp) + "-";
+  const std::string prefix = FileStamp(when) + "-";
   int n = 1;
   std::error_code ec;
   const std::filesystem::path folder = dataDir / std::string(kPrintoutFolder);

@@ -11,7 +11,10 @@
 //       DIR/BACKUP and replaces it by the archive's
 //
 // Exit status: 0 done, 1 a problem (a damaged archive, a backup that cannot
-// be written), 2 bad arguments, 3 the directory in use at a terminal.
+// be written), 2 bad arguments, 3 the directory in use at a terminal, 4 a
+// folder or data file of the directory (BACKUP, PRINTOUT, EXPORT,
+// KVR04002.DAT...) is a link or not what it must be (it is named; nothing was
+// read or written through it).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -35,12 +38,13 @@ int Usage() {
   return 2;
 }
 
-int Fail(const std::string& what) {
+int Fail(const std::string& what, maintenance::Problem p = maintenance::Problem::kNone) {
   std::fprintf(stderr, "kvbackup: %s\n", what.c_str());
-  return 1;
+  return p == maintenance::Problem::kRefused ? 4 : 1;
 }
 
 std::string Why(maintenance::Problem p, const std::string& detail) {
+  if (p == maintenance::Problem::kRefused) return maintenance::ProblemText(p, detail);
   std::string text = maintenance::ProblemText(p);
   if (!detail.empty()) text += " (" + detail + ")";
   return text;
@@ -99,7 +103,7 @@ int Backup(const fs::path& dir, const maintenance::BackupOptions& options) {
   if (!Lock(dir, lock, status, true)) return status;
   FinishRestore(dir);
   const maintenance::BackupResult r = maintenance::MakeBackup(dir, options);
-  if (!r.ok()) return Fail("BACKUP NOT WRITTEN - " + Why(r.problem, r.detail));
+  if (!r.ok()) return Fail("BACKUP NOT WRITTEN - " + Why(r.problem, r.detail), r.problem);
   PrintFiles(r.manifest);
   std::printf("BACKUP DONE: %s (%lld BYTES)\n", r.archive.c_str(), r.bytes);
   return 0;
@@ -141,7 +145,7 @@ int Restore(const fs::path& archive, const fs::path& dir) {
   options.when = platform::Now();
   const maintenance::RestoreResult r = maintenance::RestoreBackup(archive, dir, options);
   if (!r.ok() && !r.committed) {
-    return Fail("NOT RESTORED - " + Why(r.problem, r.detail) + "; NOTHING WAS CHANGED");
+    return Fail("NOT RESTORED - " + Why(r.problem, r.detail) + "; NOTHING WAS CHANGED", r.problem);
   }
   if (!r.ok()) {
     return Fail("RESTORE NOT FINISHED - " + Why(r.problem, r.detail) + "; RUN kvsetup --repair " +

@@ -111,8 +111,8 @@ void MakeBackupFunction(kernel::Kernel& k) {
         std::to_string(r.manifest.files.size()) +
             " FILES, READ BACK AND CHECKED AGAINST THE MANIFEST");
   } else {
-    Say(k, 10, "BACKUP NOT WRITTEN - " + Why(r.problem), true);
-    if (!r.detail.empty()) Say(k, 11, r.detail);
+    Say(k, 10, "BACKUP NOT WRITTEN - " + maintenance::ProblemText(r.problem, r.detail), true);
+    if (!r.detail.empty() && r.problem != maintenance::Problem::kRefused) Say(k, 11, r.detail);
     Say(k, 12, "NO ARCHIVE WAS LEFT");
   }
   WaitForEnter(k);
@@ -210,8 +210,8 @@ void RestoreFunction(kernel::Kernel& k) {
           "RESTORED FROM " + entry.archive.filename().string() + " OF " + r.manifest.created);
       Say(k, 11, "THE DATA BEFORE THE RESTORE IS KEPT AS BACKUP/" + r.before.filename().string());
     } else if (!r.committed) {
-      Say(k, 10, "NOT RESTORED - " + Why(r.problem), true);
-      if (!r.detail.empty()) Say(k, 11, r.detail);
+      Say(k, 10, "NOT RESTORED - " + maintenance::ProblemText(r.problem, r.detail), true);
+      if (!r.detail.empty() && r.problem != maintenance::Problem::kRefused) Say(k, 11, r.detail);
       Say(k, 12, "NOTHING WAS CHANGED");
     } else {
       Say(k, 10, "THE RESTORE IS NOT FINISHED - " + Why(r.problem), true);

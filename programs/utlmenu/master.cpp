@@ -4,11 +4,11 @@
 
 #include "kernel/form.h"
 #include "kernel/input.h"
-#include "kernel/printed.h"
 #include "kernel/screen.h"
 #include "kernel/text.h"
 #include "maintenance/master_info.h"
 #include "platform/codec.h"
+#include "platform/print_command.h"
 #include "platform/print_job.h"
 #include "programs/utlmenu/parts.h"
 
@@ -237,8 +237,8 @@ void PrintFunction(kernel::Kernel& k) {
     }
     Say(k, kMessageRow, "PLEASE WAIT");
     k.con.Show();
-    message = kernel::PrintMessage(maintenance::PrintMasterTables(
-        k.dataDir, key, platform::CommandWords(platform::PrinterCommandSetting())));
+    message = platform::JobOutcomeText(maintenance::PrintMasterTables(
+        k.dataDir, key, platform::CommandWords(k.printerCommand), k.writeFaults));
   }
 }
 

@@ -1,6 +1,7 @@
 # Checks the include rule of the layers over a source tree:
 #
-#   platform < kernel < records (records/reports too) < programs and tools
+#   platform < kernel < records (records/reports too) and maintenance <
+#   programs and tools
 #
 # A file may include from its own layer and the layers below it, never from
 # one above; a program (a folder of programs/ with a main.cpp) includes no
@@ -20,7 +21,7 @@ if(NOT DEFINED ROOT)
   message(FATAL_ERROR "ROOT names the source tree to check")
 endif()
 
-set(levels platform 0 kernel 1 records 2 programs 3 tools 3)
+set(levels platform 0 kernel 1 records 2 maintenance 2 programs 3 tools 3)
 
 # level_of(<out> <path relative to ROOT>): the layer's level, or -1 outside
 # the layers (tests, bench, fuzz may include anything).
@@ -48,7 +49,7 @@ endfunction()
 
 set(faults "")
 file(GLOB_RECURSE sources RELATIVE "${ROOT}"
-  "${ROOT}/platform/*" "${ROOT}/kernel/*" "${ROOT}/records/*" "${ROOT}/programs/*" "${ROOT}/tools/*")
+  "${ROOT}/platform/*" "${ROOT}/kernel/*" "${ROOT}/records/*" "${ROOT}/maintenance/*" "${ROOT}/programs/*" "${ROOT}/tools/*")
 list(FILTER sources INCLUDE REGEX "\\.(h|hpp|cpp|cc)$")
 foreach(rel IN LISTS sources)
   level_of(own "${rel}")

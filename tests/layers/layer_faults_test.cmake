@@ -21,7 +21,9 @@ source(records/incident.h kernel/screen.h platform/console.h)
 source(records/ticket.h kernel/screen.h)
 source(records/layout.h programs/firesect/firesect.h)
 source(records/reports/export.h records/incident.h)
-source(programs/firesect/firesect.h records/incident.h records/reports/export.h)
+source(maintenance/backup.h records/incident.h kernel/screen.h)
+source(maintenance/backup.cpp maintenance/backup.h programs/firesect/firesect.h)
+source(programs/firesect/firesect.h records/incident.h records/reports/export.h maintenance/backup.h)
 source(programs/firesect/screen.cpp programs/firesect/firesect.h programs/strusect/strusect.h)
 source(programs/strusect/strusect.h tools/setup.h)
 source(tools/setup.h records/incident.h programs/firesect/firesect.h)
@@ -35,6 +37,7 @@ source(tests/anything.cpp programs/firesect/firesect.h tools/setup.h)
 set(expected
   "platform/printer.h: includes kernel/screen.h, a layer above its own"
   "records/layout.h: includes programs/firesect/firesect.h, a layer above its own"
+  "maintenance/backup.cpp: includes programs/firesect/firesect.h, a layer above its own"
   "programs/firesect/screen.cpp: includes programs/strusect/strusect.h, the files of another program"
   "programs/casualty/casualty.h: includes programs/strusect/strusect.h, the files of another program"
   "programs/strusect/strusect.h: includes tools/setup.h: programs and tools include nothing of each other"

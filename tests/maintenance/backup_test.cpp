@@ -294,9 +294,80 @@ TEST_F(Backup, AFullDiskAMissingFolderOrALinkedFileLeavesNoArchive) {
   fs::remove(data_.path() / "KVR04002.DAT");
   fs::create_symlink(elsewhere.path() / "KVR04002.DAT", data_.path() / "KVR04002.DAT");
   r = MakeBackup();
-  EXPECT_EQ(r.problem, Problem::kFileRefused);
+  EXPECT_EQ(r.problem, Problem::kRefused);
   EXPECT_EQ(r.detail, "KVR04002.DAT IS A LINK TO ANOTHER FILE");
   EXPECT_TRUE(fs::is_empty(data_.path() / "BACKUP"));
+}
+
+// A folder of the data directory that is a link or no folder is never
+// written through: BACKUP itself, a typed folder inside the data directory
+// (or below a linked one), and PRINTOUT when a restore would put files in it.
+TEST_F(Backup, AFolderOfTheDataDirectoryThatIsALinkIsRefusedByName) {
+  struct Case {
+    const char* what;
+    const char* linked;  // the name in the data directory made a link (or a file)
+    bool file;           // a plain file instead of a link
+    const char* typed;   // the folder typed, relative to the data directory
+    const char* words;
+  };
+  const Case cases[] = {
+      {"BACKUP a link", "BACKUP", false, "", "BACKUP IS A LINK TO ANOTHER FOLDER"},
+      {"BACKUP a file", "BACKUP", true, "", "BACKUP IS NOT A FOLDER"},
+      {"typed folder a link", "SAVES", false, "SAVES", "SAVES IS A LINK TO ANOTHER FOLDER"},
+      {"below a linked folder", "SAVES", false, "SAVES/DAILY", "SAVES IS A LINK TO ANOTHER FOLDER"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir data;
+    WriteData(data, '.');
+    testsupport::TempDir elsewhere;
+    fs::create_directory(elsewhere.path() / "DAILY");
+    if (c.file) {
+      data.Write(c.linked, "x");
+    } else {
+      fs::create_symlink(elsewhere.path(), data.path() / c.linked);
+    }
+    maintenance::BackupOptions options;
+    options.when = kWhen;
+    if (*c.typed != '\0') options.folder = data.path() / c.typed;
+    const maintenance::BackupResult r = maintenance::MakeBackup(data.path(), options);
+    EXPECT_EQ(r.problem, Problem::kRefused) << c.what;
+    EXPECT_EQ(maintenance::ProblemText(r.problem, r.detail), c.words) << c.what;
+    EXPECT_TRUE(r.archive.empty()) << c.what;
+    EXPECT_TRUE(fs::is_empty(elsewhere.path() / "DAILY")) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.path()), fs::directory_iterator()), 1)
+        << c.what;
+  }
+
+  // The same typed folder outside the data directory, reached through a
+  // link the clerk chose, is written.
+  testsupport::TempDir outside;
+  fs::create_directory(outside.path() / "REAL");
+  fs::create_symlink(outside.path() / "REAL", outside.path() / "CHOSEN");
+  maintenance::BackupOptions options;
+  options.when = kWhen;
+  options.folder = outside.path() / "CHOSEN";
+  EXPECT_TRUE(maintenance::MakeBackup(data_.path(), options).ok());
+  EXPECT_FALSE(fs::is_empty(outside.path() / "REAL"));
+
+  // A restore that would put printouts into a linked PRINTOUT changes nothing.
+  fs::create_directory(data_.path() / "PRINTOUT");
+  data_.Write("PRINTOUT/20270102-101500-001-MASTER.txt", "printed");
+  options.printout = true;
+  options.folder.clear();
+  const maintenance::BackupResult made = maintenance::MakeBackup(data_.path(), options);
+  ASSERT_TRUE(made.ok());
+  fs::remove_all(data_.path() / "PRINTOUT");
+  testsupport::TempDir elsewhere;
+  fs::create_symlink(elsewhere.path(), data_.path() / "PRINTOUT");
+  data_.Write("KVR04001.DAT", "now");
+  const auto before = DataFiles(data_);
+  const maintenance::RestoreResult r = Restore(made.archive);
+  EXPECT_EQ(r.problem, Problem::kRefused);
+  EXPECT_EQ(r.detail, "PRINTOUT IS A LINK TO ANOTHER FOLDER");
+  EXPECT_FALSE(r.committed);
+  EXPECT_EQ(DataFiles(data_), before);
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+  EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(Backup, AFullDiskDuringARestoreChangesNoDataFile) {

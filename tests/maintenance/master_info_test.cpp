@@ -217,4 +217,34 @@ TEST(MasterPrintout, EachPageHasTheDepartmentAndNoTableIsSplit) {
             "TABLE 1051103  ");
 }
 
+// The print job MASTER goes through the session's file system and the folder
+// rule: a refused write or a PRINTOUT that is a link leaves no printout.
+TEST(MasterPrintout, AJobThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+  struct Case {
+    const char* what;
+    bool linked;  // PRINTOUT a link to a folder elsewhere; else a full disk
+    const char* words;
+  };
+  for (const Case& c :
+       {Case{"full disk", false, "NOT PRINTED - DISK FULL"},
+        Case{"linked folder", true, "NOT PRINTED - PRINTOUT IS A LINK TO ANOTHER FOLDER"}}) {
+    testsupport::TempDir dir;
+    testsupport::TempDir elsewhere;
+    Install(dir);
+    platform::WriteFaults faults;
+    if (c.linked) {
+      fs::create_symlink(elsewhere.path(), dir.path() / "PRINTOUT");
+    } else {
+      faults.Fail("PRINTOUT", platform::WriteStatus::kDiskFull);
+    }
+    const platform::JobResult r = maintenance::PrintMasterTables(dir.path(), "", {}, &faults);
+    EXPECT_FALSE(r.Written()) << c.what;
+    EXPECT_EQ(platform::JobOutcomeText(r), c.words) << c.what;
+    EXPECT_TRUE(fs::is_empty(elsewhere.path())) << c.what;
+    if (!c.linked && dir.Exists("PRINTOUT")) {
+      EXPECT_TRUE(fs::is_empty(dir.path() / "PRINTOUT")) << c.what;
+    }
+  }
+}
+
 }  // namespace

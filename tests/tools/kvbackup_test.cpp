@@ -90,6 +90,20 @@ TEST_F(KvBackup, ADamagedArchiveExits1AndChangesNothing) {
   EXPECT_EQ(data_.Read("KVR04001.DAT"), "now");
 }
 
+TEST_F(KvBackup, ALinkedBackupFolderOrDataFileExits4AndWritesNothingThroughIt) {
+  testsupport::TempDir elsewhere;
+  fs::create_symlink(elsewhere.path(), data_.path() / "BACKUP");
+  EXPECT_EQ(Exec("kvbackup", {Dir()}).status, 4);
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+  fs::remove(data_.path() / "BACKUP");
+
+  elsewhere.Write("KVR04002.DAT", data_.Read("KVR04002.DAT"));
+  fs::remove(data_.path() / "KVR04002.DAT");
+  fs::create_symlink(elsewhere.path() / "KVR04002.DAT", data_.path() / "KVR04002.DAT");
+  EXPECT_EQ(Exec("kvbackup", {Dir()}).status, 4);
+  EXPECT_FALSE(fs::exists(data_.path() / "BACKUP") && !fs::is_empty(data_.path() / "BACKUP"));
+}
+
 TEST_F(KvBackup, ADirectoryInUseAtATerminalIsRefusedWithStatus3) {
   ASSERT_EQ(Exec("kvbackup", {Dir()}).status, 0);
   const std::string archive = Archive(data_.path() / "BACKUP");

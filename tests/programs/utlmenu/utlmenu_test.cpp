@@ -253,12 +253,14 @@ TEST_F(Utilities, TheDepartmentRecordIsChangedAndShownInTheNextPrintout) {
     run_.vc.AddKeys("<F1>221051100<ENTER>Y");
   });
   run_.vc.Then([&] {
-    const std::string shown = run_.vc.Row(22);
-    ASSERT_EQ(shown.substr(0, 21), " PRINTED AS PRINTOUT/");
-    std::string name = shown.substr(21);
-    name.erase(name.find_last_not_of(' ') + 1);
-    EXPECT_TRUE(name.ends_with("-MASTER"));
-    const std::string printed = run_.dir.Read("PRINTOUT/" + name + ".txt");
+    EXPECT_TRUE(RowIs(run_.vc, 22, " PRINTED - IN PRINTOUT FOLDER"));
+    std::vector<std::string> texts;
+    for (const auto& e : fs::directory_iterator(run_.dir.path() / "PRINTOUT")) {
+      if (e.path().extension() == ".txt") texts.push_back(e.path().filename().string());
+    }
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].ends_with("-MASTER.txt")) << texts[0];
+    const std::string printed = run_.dir.Read("PRINTOUT/" + texts[0]);
     const std::size_t second = printed.find('\n') + 1;
     EXPECT_EQ(printed.substr(second, printed.find('\n', second) - second),
               "CENTRAL CITY FIRE DEPT                           FDID: 12345");
