@@ -19,13 +19,16 @@
 #include "platform/programs.h"
 #include "platform/progress.h"
 #include "programs/rptmenu/fields.h"
-#include "programs/rptmenu/listing.h"
 #include "records/reports/code_book.h"
 #include "records/reports/edit_checks.h"
 #include "records/reports/export.h"
+#include "records/reports/listing.h"
 #include "records/reports/report_date.h"
 
 namespace rptmenu {
+
+// The listings, the edit list and the summary figures of the reports.
+using namespace reports;  // NOLINT(google-build-using-namespace)
 
 namespace {
 

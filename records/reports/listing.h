@@ -1,6 +1,7 @@
-// What RPTMENU shows and prints: each function makes a Listing, lines of at
-// most 80 columns under a title, which the screen shows a page at a time and
-// the printer prints with a heading on every page.
+// What the reports show and print (RPTMENU, and the history reports of
+// UTLMENU): each function makes a Listing, lines of at most 80 columns under
+// a title, which the screen shows a page at a time and the printer prints
+// with a heading on every page.
 #pragma once
 
 #include <filesystem>
@@ -15,24 +16,7 @@
 #include "records/reports/code_book.h"
 #include "records/reports/edit_checks.h"
 
-namespace rptmenu {
-
-// The edit list and the summary figures, shared with the history reports.
-using reports::CasualtyFacts;
-using reports::CommentFacts;
-using reports::EditFinding;
-using reports::EditList;
-using reports::FileFacts;
-using reports::KeyOnFile;
-using reports::kActionTable;
-using reports::kPropertyTable;
-using reports::kSituationTable;
-using reports::Median;
-using reports::MonthSummary;
-using reports::Percentile90;
-using reports::ReadFacts;
-using reports::Summarize;
-using reports::WaitingToBeSent;
+namespace reports {
 
 struct Listing {
   std::string kind;     // the print job's kind: "INCLIST", "EDITLIST", "SUMMARY", "YEARSUM"
@@ -95,4 +79,4 @@ std::string PrintedListing(const Listing& listing, const records::DepartmentReco
 // as bars on a last page with the heading and its page number.
 platform::JobResult PrintListing(const kernel::Kernel& k, const Listing& listing);
 
-}  // namespace rptmenu
+}  // namespace reports

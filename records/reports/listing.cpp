@@ -1,4 +1,4 @@
-#include "programs/rptmenu/listing.h"
+#include "records/reports/listing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "platform/random_file.h"
 #include "records/incident.h"
 
-namespace rptmenu {
+namespace reports {
 
 namespace {
 
@@ -399,4 +399,4 @@ platform::JobResult PrintListing(const kernel::Kernel& k, const Listing& listing
   return job.Finish(platform::CommandWords(k.printerCommand));
 }
 
-}  // namespace rptmenu
+}  // namespace reports
