@@ -13,9 +13,14 @@
 #include "maintenance/history.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
+#include "platform/data_dir.h"
+#include "platform/print_job.h"
 #include "programs/utlmenu/parts.h"
 #include "records/incident.h"
+#include "records/reports/code_book.h"
+#include "records/reports/edit_checks.h"
 #include "records/reports/incident_scan.h"
+#include "records/reports/listing.h"
 #include "records/reports/report_date.h"
 
 namespace utlmenu {
@@ -358,7 +363,80 @@ void RestoreOnce(kernel::Kernel& k) {
              "RESTORED: " + std::to_string(r.moved.Total()) + " RECORDS BACK IN THE WORKING FILES");
 }
 
+// The year typed as YY at row 3, column 17; false on F1.
+bool TakeYear(kernel::Kernel& k, int& year) {
+  int yy = 0;
+  kernel::ShowKeyLine(k, "THE YEAR: YY  F1 BACK");
+  for (;;) {
+    yy = static_cast<int>(kernel::InputNumber(k, 3, 17, 2, 0, 99, static_cast<float>(yy)));
+    if (k.ExitCode == kernel::kExitF1) return false;
+    if (k.ExitCode == kernel::kExitEnter) break;
+  }
+  year = reports::FullYear(yy);
+  return true;
+}
+
+// One history report: a closed month's incident list or summary, or the
+// summaries of a year with its closed months, printed as a print job.
+void PrintHistoryReport(kernel::Kernel& k, int function) {
+  kernel::LoadScreen(k, kHistoryPrintScreen);
+  reports::Listing listing;
+  const reports::CodeBook book = reports::CodeBook::Load(k.dataDir);
+  if (function == 3) {
+    At(k, 3, 2, "YEAR (YY)");
+    At(k, 3, 17, "__");
+    int year = 0;
+    if (!TakeYear(k, year)) return;
+    const reports::DateRange whole{{year, 1, 1}, {year, 12, 31}};
+    const reports::FileFacts facts = reports::ReadMonthFacts(k.dataDir, whole);
+    std::vector<reports::MonthSummary> months;
+    for (int m = 1; m <= 12; ++m) {
+      months.push_back(reports::Summarize(facts, reports::MonthRange(year, m)));
+    }
+    listing = reports::YearListing(year, months);
+  } else {
+    At(k, 3, 2, "MONTH (MM-YY)  __-__");
+    reports::DateRange month;
+    if (!TakeMonth(k, month)) return;
+    At(k, 3, 17, MonthTextOf(month));
+    const std::string name = maintenance::HistoryName(month);
+    const fs::path history = k.dataDir / std::string(maintenance::kHistoryFolder) / name;
+    if (platform::KindOf(k.dataDir / std::string(maintenance::kHistoryFolder), name) !=
+        platform::NameKind::kFolder) {
+      Say(k, kQuestionRow, "MONTH " + MonthTextOf(month) + " IS NOT CLOSED - THE REPORTS PRINT IT",
+          true);
+      WaitForEnter(k);
+      return;
+    }
+    if (function == 1) {
+      const reports::IncidentScan scan = reports::ScanIncidents(history, month);
+      listing = reports::IncidentList(scan.dated, month, book, scan.pendingDeletes);
+    } else {
+      const reports::FileFacts facts = reports::ReadMonthFacts(k.dataDir, month);
+      listing = reports::SummaryListing(reports::Summarize(facts, month), book);
+    }
+  }
+  Say(k, kMessageRow, "PRINTING - PLEASE WAIT");
+  k.con.Show();
+  const platform::JobResult printed = reports::PrintListing(k, listing);
+  Say(k, kMessageRow, "");
+  Say(k, kQuestionRow, std::string(platform::JobOutcomeText(printed)), !printed.Written());
+  WaitForEnter(k);
+}
+
 }  // namespace
+
+void PrintHistoryReports(kernel::Kernel& k) {
+  int function = 0;
+  for (;;) {
+    kernel::LoadScreen(k, kHistoryReportsScreen);
+    if (ChooseFunction(k, 11, 25, 3, function,
+                       "1 INCIDENT LIST  2 MONTHLY SUMMARY  3 YEAR  F1 UTILITIES") == 0) {
+      return;
+    }
+    PrintHistoryReport(k, function);
+  }
+}
 
 void MonthEnd(kernel::Kernel& k) { MonthEndOnce(k); }
 void DeleteIncident(kernel::Kernel& k) { DeleteOnce(k); }

@@ -24,6 +24,8 @@ enum ScreenNo {
   kDeleteScreen,
   kRestoreHistoryScreen,
   kRestoreHistoryCheckScreen,
+  kHistoryReportsScreen,
+  kHistoryPrintScreen,
 };
 
 // The message row of every screen but the menus' (row 24 holds DATA
@@ -51,5 +53,6 @@ void BackupAndRestore(kernel::Kernel& k);
 void MonthEnd(kernel::Kernel& k);
 void DeleteIncident(kernel::Kernel& k);
 void RestoreHistoryFunction(kernel::Kernel& k);
+void PrintHistoryReports(kernel::Kernel& k);
 
 }  // namespace utlmenu

@@ -17,7 +17,6 @@ namespace utlmenu {
 
 namespace {
 
-constexpr std::string_view kNotYet = "NOT YET AVAILABLE";
 constexpr std::string_view kFolderLine =
     "____________________________________________________________";
 constexpr std::string_view kFolderHint = "(NOTHING TYPED: BACKUP/ OF THE DATA DIRECTORY)";
@@ -37,7 +36,6 @@ const kernel::ScreenTable& Screens() {
            {11, 25, "4 - DELETE INCIDENT RECORD"},
            {13, 25, "5 - RESTORE HISTORY DISKETTE"},
            {15, 25, "6 - PRINT HISTORY REPORTS"},
-           {15, 58, kNotYet},
            {17, 25, "_ - SELECT FUNCTION"},
        }},
       {1,
@@ -167,6 +165,22 @@ const kernel::ScreenTable& Screens() {
            {1, 29, "RESTORE HISTORY DISKETTE"},
            {1, 71, "F1 = MENU"},
        }},
+      {1,
+       {
+           {1, 2, "KVS06015"},
+           {1, 30, "PRINT HISTORY REPORTS"},
+           {1, 71, "F1 = MENU"},
+           {5, 25, "1 - INCIDENT LIST OF A CLOSED MONTH"},
+           {7, 25, "2 - MONTHLY SUMMARY OF A CLOSED MONTH"},
+           {9, 25, "3 - REPORT SUMMARIES OF A YEAR"},
+           {11, 25, "_ - SELECT FUNCTION"},
+       }},
+      {1,
+       {
+           {1, 2, "KVS06016"},
+           {1, 30, "PRINT HISTORY REPORTS"},
+           {1, 71, "F1 = MENU"},
+       }},
   };
   return table;
 }
@@ -218,22 +232,18 @@ std::string Run(platform::Session& session) {
   int function = 0;
   for (;;) {
     kernel::LoadScreen(k, kMenuScreen);
-    for (;;) {
-      if (ChooseFunction(k, 17, 25, 6, function, "1 TO 6 CHOOSES THE FUNCTION  F1 MAIN MENU") ==
-          0) {
-        k.con.Clear();
-        k.CloseAll();
-        return std::string(platform::kAppMenu);
-      }
-      if (function <= 5) break;
-      Say(k, 20, "PRINT HISTORY REPORTS IS " + std::string(kNotYet), true);
+    if (ChooseFunction(k, 17, 25, 6, function, "1 TO 6 CHOOSES THE FUNCTION  F1 MAIN MENU") == 0) {
+      k.con.Clear();
+      k.CloseAll();
+      return std::string(platform::kAppMenu);
     }
     switch (function) {
       case 1: MasterInformation(k); break;
       case 2: BackupAndRestore(k); break;
       case 3: MonthEnd(k); break;
       case 4: DeleteIncident(k); break;
-      default: RestoreHistoryFunction(k); break;
+      case 5: RestoreHistoryFunction(k); break;
+      default: PrintHistoryReports(k); break;
     }
   }
 }

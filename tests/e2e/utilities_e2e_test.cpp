@@ -79,8 +79,9 @@ TEST_F(UtilitiesEndToEnd, FromTheMainMenuThroughTheUtilitiesAndIntoEntry) {
   EXPECT_TRUE(pty.WaitFor(16, 1, "  3 RESCUE OR EMS CALL"));
 }
 
-// A report entered by mistake is deleted and brought back, March is closed,
-// and the next entry start finds everything in order.
+// A report entered by mistake is deleted and brought back, March is closed
+// and its summary printed from the history, and the next entry start finds
+// everything in order.
 TEST_F(UtilitiesEndToEnd, AReportDeletedAndRestoredThenAMonthClosedFromTheMainMenu) {
   testsupport::WriteIncidents(data_, testsupport::TwoMonthIncidents());
   testsupport::WriteCasualties(data_);
@@ -119,7 +120,13 @@ TEST_F(UtilitiesEndToEnd, AReportDeletedAndRestoredThenAMonthClosedFromTheMainMe
   EXPECT_TRUE(fs::is_directory(data_.path() / "HISTORY" / "2026-03"));
   EXPECT_EQ(data_.Read("KVR04001.DAT").size(), 5U * 450);
 
+  // Its summary still prints, from the history.
+  pty.Send(std::string(kEnter) + "620326");
+  ASSERT_TRUE(pty.WaitFor(20, 2, "PRINTED - IN PRINTOUT FOLDER"));
   pty.Send(std::string(kEnter) + kF1);
+  ASSERT_TRUE(pty.WaitFor(1, 2, "KVS06001"));
+
+  pty.Send(std::string(kF1));
   ASSERT_TRUE(e2e::EnterIncidentEntry(pty));
 }
 

@@ -16,6 +16,10 @@
 #include "maintenance/history.h"
 #include "maintenance/master_info.h"
 #include "records/incident.h"
+#include "records/reports/code_book.h"
+#include "records/reports/edit_checks.h"
+#include "records/reports/listing.h"
+#include "records/reports/report_date.h"
 #include "tests/support/program_run.h"
 #include "tests/support/report_fixture.h"
 #include "tests/support/screen_match.h"
@@ -48,7 +52,7 @@ class Utilities : public ::testing::Test {
   testsupport::ProgramRun run_{utlmenu::Run};
 };
 
-TEST_F(Utilities, TheMenuNamesTheSixFunctionsAndTheLastSaysSoWhenChosen) {
+TEST_F(Utilities, TheMenuNamesTheSixFunctions) {
   run_.RunOut("");
   // clang-format off
   EXPECT_TRUE(ScreenIs(run_.vc, {
@@ -66,18 +70,13 @@ TEST_F(Utilities, TheMenuNamesTheSixFunctionsAndTheLastSaysSoWhenChosen) {
       "",
       "                        5 - RESTORE HISTORY DISKETTE",
       "",
-      "                        6 - PRINT HISTORY REPORTS        NOT YET AVAILABLE",
+      "                        6 - PRINT HISTORY REPORTS",
       "",
       "                        _ - SELECT FUNCTION",
   }));
   // clang-format on
   EXPECT_EQ(run_.vc.KeyLine(), "1 TO 6 CHOOSES THE FUNCTION  F1 MAIN MENU");
   EXPECT_EQ(run_.At(), (testsupport::Cursor{17, 25}));
-  const int bells = run_.vc.Bells();
-  run_.RunOut("6");
-  EXPECT_TRUE(RowIs(run_.vc, 20, " PRINT HISTORY REPORTS IS NOT YET AVAILABLE"));
-  EXPECT_EQ(run_.vc.Bells(), bells + 1);
-  EXPECT_EQ(run_.At(), (testsupport::Cursor{17, 25}));  // asked again
   EXPECT_EQ(run_.Run("<F1>"), "APPMENU");
 }
 
@@ -136,6 +135,13 @@ TEST_F(Utilities, EachScreenShowsItsFunctions) {
         {4, "        (NOTHING TYPED: HISTORY/ AND DELETED/ OF THE DATA DIRECTORY)"},
         {21, " HISTORY NO __"}},
        {3, 9}},
+      {"6",
+       {{1, " KVS06015                    PRINT HISTORY REPORTS                    F1 = MENU"},
+        {5, "                        1 - INCIDENT LIST OF A CLOSED MONTH"},
+        {7, "                        2 - MONTHLY SUMMARY OF A CLOSED MONTH"},
+        {9, "                        3 - REPORT SUMMARIES OF A YEAR"},
+        {11, "                        _ - SELECT FUNCTION"}},
+       {11, 25}},
   };
   for (const Case& c : cases) {
     run_.RunOut(c.keys);
@@ -460,6 +466,35 @@ TEST_F(HistoryFunctions, AReportDeletedByMistakeIsBroughtBack) {
     EXPECT_TRUE(fs::is_empty(run_.dir.path() / "DELETED"));
   });
   run_.RunOut("4100<ENTER>00");
+}
+
+TEST_F(HistoryFunctions, AClosedMonthPrintsFromTheHistoryAndAnOpenOneIsRefused) {
+  const reports::DateRange march = reports::MonthRange(2026, 3);
+  const reports::Listing before =
+      reports::SummaryListing(reports::Summarize(reports::ReadFacts(run_.dir.path(), march), march),
+                              reports::CodeBook::Load(run_.dir.path()));
+  ASSERT_TRUE(maintenance::CloseMonth(run_.dir.path(), march, {}).ok());
+  run_.RunOut("620426");
+  EXPECT_TRUE(RowIs(run_.vc, 20, " MONTH 04-26 IS NOT CLOSED - THE REPORTS PRINT IT"));
+  EXPECT_FALSE(fs::exists(run_.dir.path() / "PRINTOUT"));
+  for (const char* keys : {"610326", "620326"}) {
+    run_.RunOut(keys);
+    EXPECT_TRUE(RowIs(run_.vc, 20, " PRINTED - IN PRINTOUT FOLDER")) << keys;
+  }
+  // The incident list of March and its summary, read from HISTORY/2026-03.
+  std::string list, summary;
+  for (const auto& e : fs::directory_iterator(run_.dir.path() / "PRINTOUT")) {
+    const std::string name = e.path().filename().string();
+    if (name.ends_with("-INCLIST.txt")) list = run_.dir.Read("PRINTOUT/" + name);
+    if (name.ends_with("-SUMMARY.txt")) summary = run_.dir.Read("PRINTOUT/" + name);
+  }
+  EXPECT_NE(list.find("   100-00"), std::string::npos) << list;
+  EXPECT_NE(list.find("   109-00"), std::string::npos);
+  EXPECT_EQ(list.find("   110-00"), std::string::npos);  // April's
+  // Every line of the summary as the working files gave it before.
+  for (const std::string& line : before.lines) {
+    EXPECT_NE(summary.find(line), std::string::npos) << line;
+  }
 }
 
 TEST_F(HistoryFunctions, AReportMarkedForDeletionSaysByWhichTransaction) {
