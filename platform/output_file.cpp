@@ -139,7 +139,8 @@ bool OutputFile::Complete() {
 bool OutputFile::Commit() {
   if (!Complete()) return false;
   complete_ = false;
-  if (::rename(temp_.c_str(), final_.c_str()) != 0) {
+  // The rename is a write of the folder, as the session's faults see it.
+  if (!Allowed() || ::rename(temp_.c_str(), final_.c_str()) != 0) {
     ::unlink(temp_.c_str());
     temp_.clear();
     return false;

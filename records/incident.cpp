@@ -242,4 +242,82 @@ MissingRecords CountedButMissing(const std::filesystem::path& dir, const platfor
   return missing;
 }
 
+std::vector<UncountedCasualties> FindUncountedCasualties(const std::filesystem::path& dir) {
+  const auto reportKeyLength = static_cast<std::size_t>(platform::kIncidentPair.keyLength);
+  // Report key -> the casualty numbers on file, civilian and fire-service.
+  struct OnFile {
+    std::vector<int> civilian, fireService;
+  };
+  std::map<std::string, OnFile, std::less<>> onFile;
+  const auto collect = [&](const platform::FilePair& pair, std::vector<int> OnFile::*numbers) {
+    EachRecord(dir, pair.data, pair.dataLength, [&](std::string_view image) {
+      const std::string_view digits = image.substr(reportKeyLength, 3);
+      if (digits.size() != 3 ||
+          !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return;
+      }
+      const int number = (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
+      (onFile[std::string(image.substr(0, reportKeyLength))].*numbers).push_back(number);
+    });
+  };
+  collect(platform::kCivilianPair, &OnFile::civilian);
+  collect(platform::kFireServicePair, &OnFile::fireService);
+  if (onFile.empty()) return {};
+
+  struct Filed {
+    long recordNo = 0;
+    long records = 0;  // incident records of the key
+    int civilian = 0, fireService = 0;
+  };
+  std::map<std::string, Filed, std::less<>> filed;
+  long recordNo = 0;
+  EachRecord(dir, platform::kIncidentPair.data, platform::kIncidentPair.dataLength,
+             [&](std::string_view image) {
+               ++recordNo;
+               const auto it = onFile.find(image.substr(0, reportKeyLength));
+               if (it == onFile.end()) return;
+               const IncidentRecord rec = UnpackIncident(image);
+               Filed& f = filed[it->first];
+               if (++f.records == 1) {
+                 f.recordNo = recordNo;
+                 f.civilian = rec.civilianCasualties;
+                 f.fireService = rec.fireServiceCasualties;
+               }
+             });
+
+  constexpr std::size_t kMostOfAKind = 9;  // the counts are one digit each
+  std::vector<UncountedCasualties> found;
+  for (auto& [key, numbers] : onFile) {
+    const auto it = filed.find(key);
+    if (it == filed.end() || it->second.records != 1) continue;
+    const Filed& f = it->second;
+    std::vector<int>& civ = numbers.civilian;
+    std::vector<int>& fs = numbers.fireService;
+    const auto civCount = static_cast<std::size_t>(f.civilian);
+    const auto fsCount = static_cast<std::size_t>(f.fireService);
+    if (civ.size() <= civCount && fs.size() <= fsCount) continue;  // all counted
+    if (civ.size() < civCount || fs.size() < fsCount) continue;    // one is missing
+    if (civ.size() > kMostOfAKind || fs.size() > kMostOfAKind) continue;
+    std::sort(civ.begin(), civ.end());
+    std::sort(fs.begin(), fs.end());
+    std::vector<int> all = civ;
+    all.insert(all.end(), fs.begin(), fs.end());
+    std::sort(all.begin(), all.end());
+    bool runOfNumbers = true;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      runOfNumbers = runOfNumbers && all[i] == static_cast<int>(i) + 1;
+    }
+    if (!runOfNumbers) continue;
+    UncountedCasualties u;
+    u.reportKey = key;
+    u.incidentRecordNo = f.recordNo;
+    u.civilian = static_cast<int>(civ.size());
+    u.fireService = static_cast<int>(fs.size());
+    u.civilianNumbers.assign(civ.begin() + static_cast<std::ptrdiff_t>(civCount), civ.end());
+    u.fireServiceNumbers.assign(fs.begin() + static_cast<std::ptrdiff_t>(fsCount), fs.end());
+    found.push_back(std::move(u));
+  }
+  return found;
+}
+
 }  // namespace records

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/random_file.h"
@@ -206,5 +207,31 @@ struct MissingRecords {
   long records = 0;
 };
 MissingRecords CountedButMissing(const std::filesystem::path& dir, const platform::FilePair& pair);
+
+// A report whose casualty records on file are more than its incident record
+// counts: a save of CIVSECT or FSVCSECT stopped (killed, a power cut) after
+// the casualty record was written and before the incident record counted it.
+// Counting them raises the report's counts (bytes 436 and 437) to the
+// records of each kind on file.
+struct UncountedCasualties {
+  std::string reportKey;
+  long incidentRecordNo = 0;  // the report's record in KVR04001.DAT
+  int civilian = 0;           // the counts that hold every record on file
+  int fireService = 0;
+  std::vector<int> civilianNumbers;  // the casualty numbers counted now
+  std::vector<int> fireServiceNumbers;
+};
+
+// The reports of dir whose uncounted casualty records can be counted without
+// doubt: the report is on file in exactly one incident record; each count is
+// no more than the records of its kind on file (none of them is missing);
+// after counting, each count is at most 9; and the numbers on file of both
+// kinds together are 1 to the sum of the counts, each once, as the casualty
+// programs give them. A report with a gap (count 1, records 1 and 3), a
+// number on file twice, or more records than a digit counts is left as it
+// is: the casualty program offers its uncounted record again when one of its
+// kind is added. Casualty records of a report not on file are left too.
+// Reads KVR04001.DAT, KVR04002.DAT and KVR04004.DAT for reading only.
+std::vector<UncountedCasualties> FindUncountedCasualties(const std::filesystem::path& dir);
 
 }  // namespace records

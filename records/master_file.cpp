@@ -104,6 +104,18 @@ CodeTablesWritten ReplaceCodeTables(const std::filesystem::path& dataDir,
     return refused;
   }
 
+  // A file the replacement would write (or rename over) that is a link or
+  // no regular file stops it before anything changes: nothing is written
+  // through it, and the tables are not put in place without their count.
+  for (std::string_view name : {kPair.data, kPair.index, platform::kControlName}) {
+    const platform::NameKind kind = platform::KindOf(dataDir, name);
+    if (kind == platform::NameKind::kLink) {
+      return NotWritten(dataDir, platform::WriteResult{platform::WriteStatus::kLinked}, name);
+    }
+    if (kind == platform::NameKind::kFolder || kind == platform::NameKind::kOther) {
+      return NotWritten(dataDir, platform::WriteResult{platform::WriteStatus::kNotPlainFile}, name);
+    }
+  }
   RemoveLeftovers(dataDir);
   std::string images;
   images.reserve(tables.size() * static_cast<std::size_t>(kCodeTableLength));

@@ -47,7 +47,9 @@ struct CodeTablesWritten {
 // n is tables[n - 1]), and sets count 6 of the control record to their
 // number (a missing control record is written with every other count 0).
 // Keys must be 7 characters and distinct; a list that breaks this, or is
-// empty, writes nothing. The caller holds the data directory's lock. faults:
+// empty, writes nothing; so does a KVR06001.DAT, KVR06001.IDX or EOD04.DAT
+// that is a link or no regular file (status kLinked or kNotPlainFile, file
+// names it). The caller holds the data directory's lock. faults:
 // the writes the session's file system refuses (none when null).
 CodeTablesWritten ReplaceCodeTables(const std::filesystem::path& dataDir,
                                     const std::vector<CodeTable>& tables,

@@ -181,7 +181,8 @@ std::vector<records::CodeTable> TablesOf(const ParseResult& parsed) {
 WriteResult WriteCodeTables(const std::vector<records::CodeTable>& tables,
                             const std::filesystem::path& dataDir) {
   const records::CodeTablesWritten written = records::ReplaceCodeTables(dataDir, tables);
-  return WriteResult{static_cast<bool>(written), written.count, written.message};
+  return WriteResult{static_cast<bool>(written), written.count, written.message,
+                     written.status.Linked() || written.status.NotPlainFile()};
 }
 
 CompileResult CompileCodeTables(const std::filesystem::path& sourceFile,
@@ -213,6 +214,7 @@ CompileResult CompileCodeTables(const std::filesystem::path& sourceFile,
   const WriteResult written = WriteCodeTables(TablesOf(parsed), dataDir);
   if (!written.ok) {
     result.errors.push_back(written.message);
+    result.refused = written.refused;
     return result;
   }
   result.ok = true;

@@ -49,8 +49,9 @@ std::vector<records::CodeTable> TablesOf(const ParseResult& parsed);
 
 struct WriteResult {
   bool ok = false;
-  long count = 0;       // tables written (the master file's record count)
-  std::string message;  // what went wrong
+  long count = 0;        // tables written (the master file's record count)
+  std::string message;   // what went wrong
+  bool refused = false;  // a file it writes is a link or no regular file
 };
 
 // Replaces the code tables of dataDir with tables: KVR06001.DAT,
@@ -66,6 +67,7 @@ struct CompileResult {
   // The key and title of every table written, in source order.
   std::vector<std::pair<std::string, std::string>> titles;
   std::vector<std::string> errors;  // source errors, or the write failure
+  bool refused = false;             // a file it writes is a link or no regular file
 };
 
 // Reads the source file, parses it and, when it has no error, replaces the

@@ -32,7 +32,8 @@
 //   A directory in use at another terminal is neither checked, repaired nor
 //   given new tables (exit status 3). A file of the data directory that is a
 //   link or no regular file (or a REPAIR that is a link) is named and neither
-//   read nor changed (exit status 4; --repair then changes nothing at all).
+//   read nor changed (exit status 4, also for --tables; --repair then changes
+//   nothing at all).
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -55,9 +56,9 @@
 
 namespace {
 
-// The exit status when a file --check or --repair reads or writes is a link
-// or no regular file, or REPAIR a link or no folder: it names them and
-// nothing was read or changed through them.
+// The exit status when a file --check, --repair or --tables reads or writes
+// is a link or no regular file, or REPAIR a link or no folder: it names them
+// and nothing was read or changed through them.
 constexpr int kRefusedStatus = 4;
 
 int Usage() {
@@ -246,7 +247,9 @@ int main(int argc, char** argv) {
     }
     platform::DataDirLock lock;
     if (const int status = TakeLock(dir, true, lock); status != 0) return status;
-    return Report(dirArg, setup::ReplaceCodeTables(dir, tables)) ? 0 : 1;
+    const setup::Result replaced = setup::ReplaceCodeTables(dir, tables);
+    if (Report(dirArg, replaced)) return 0;
+    return replaced.refused ? kRefusedStatus : 1;
   }
 
   std::error_code ec;

@@ -127,7 +127,9 @@ Result ReplaceCodeTables(const std::filesystem::path& dir, const std::filesystem
   if (!compiled.ok) {
     std::string message;
     for (const auto& e : compiled.errors) message += (message.empty() ? "" : "\n") + e;
-    return Failure(message.empty() ? "the code tables could not be compiled" : message);
+    Result failed = Failure(message.empty() ? "the code tables could not be compiled" : message);
+    failed.refused = compiled.refused;
+    return failed;
   }
   std::vector<maintenance::TableTitle> titles;
   for (const auto& [key, title] : compiled.titles) titles.push_back({key, title});

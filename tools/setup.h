@@ -16,7 +16,8 @@ inline constexpr std::string_view kDefaultDepartmentName = "FIRE DEPARTMENT";
 
 struct Result {
   bool ok = true;
-  std::string message;  // what went wrong, for the administrator
+  std::string message;   // what went wrong, for the administrator
+  bool refused = false;  // a file of the data directory is a link or no regular file
 };
 
 // MST0400.DAT with a record for each of the applications 1 to 3, every slot

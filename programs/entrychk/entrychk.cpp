@@ -272,7 +272,78 @@ void SayMissing(kernel::Kernel& k, const platform::FilePair& pair, long counted,
   ShowProgress(k);
 }
 
+// Counts the casualty records that a stopped save left on file uncounted
+// (records::FindUncountedCasualties says which can be counted without
+// doubt): the report's incident record is read, its counts raised and
+// written back whole, then forced to the disk. Returns what was counted, or
+// sets failedHow when the incident file could not be written.
+std::vector<records::UncountedCasualties> CountCasualties(kernel::Kernel& k,
+                                                          platform::WriteResult& failedHow) {
+  std::vector<records::UncountedCasualties> found = records::FindUncountedCasualties(k.dataDir);
+  if (found.empty()) return found;
+  const platform::FilePair& pair = platform::kIncidentPair;
+  failedHow = k.OpenFile(kDataFile, pair.data, pair.dataLength);
+  if (!failedHow) return {};
+  platform::RandomFile& file = k.File(kDataFile);
+  std::vector<records::UncountedCasualties> counted;
+  for (records::UncountedCasualties& u : found) {
+    records::IncidentRecord rec;
+    if (records::ReadIncident(file, u.incidentRecordNo, rec) != 0 || rec.reportKey != u.reportKey) {
+      continue;
+    }
+    rec.civilianCasualties = u.civilian;
+    rec.fireServiceCasualties = u.fireService;
+    failedHow = records::WriteIncident(file, u.incidentRecordNo, rec);
+    if (!failedHow) return {};
+    counted.push_back(std::move(u));
+  }
+  failedHow = file.Sync();
+  k.CloseFile(kDataFile);
+  return failedHow ? counted : std::vector<records::UncountedCasualties>{};
+}
+
+// Shows the casualties counted before entry starts and waits for Enter.
+void ShowCounted(kernel::Kernel& k, const std::vector<records::UncountedCasualties>& counted) {
+  constexpr int kLastRow = 21;
+  k.con.Clear();
+  k.con.Locate(1, 2, false);
+  k.con.Print(kCountedTitle);
+  k.con.Locate(3, 2, false);
+  k.con.Print("THESE CASUALTY REPORTS WERE ON FILE BUT NOT COUNTED BY THEIR INCIDENT REPORT:");
+  k.con.Locate(4, 2, false);
+  k.con.Print("A SAVE WAS STOPPED BEFORE IT COUNTED THEM. THEY ARE COUNTED NOW: CHECK THEM.");
+  k.con.Locate(6, 2, false);
+  k.con.Print("FILE                  REPORT    NO.");
+  int row = 7;
+  std::size_t left = 0;
+  for (const records::UncountedCasualties& u : counted) {
+    for (const bool civilian : {true, false}) {
+      for (const int number : civilian ? u.civilianNumbers : u.fireServiceNumbers) {
+        if (row > kLastRow) {
+          ++left;
+          continue;
+        }
+        k.con.Locate(row++, 2, false);
+        k.con.Print(
+            platform::codec::PadText(civilian ? "CIVILIAN CASUALTY" : "FIRE-SERVICE CASUALTY", 22) +
+            platform::codec::PadText(ReportShown(u.reportKey), 10) +
+            platform::codec::ZeroFill(number, 3));
+      }
+    }
+  }
+  if (left > 0) {
+    k.con.Locate(row + 1, 2, false);
+    k.con.Print("AND " + std::to_string(left) + " MORE");
+  }
+  kernel::ShowMessage(k, kDuplicatesPrompt);
+  WaitForEnter(k);
+}
+
 std::string Finish(kernel::Kernel& k, const Duplicates& duplicates) {
+  platform::WriteResult countedHow = platform::WriteResult::Written();
+  const std::vector<records::UncountedCasualties> counted = CountCasualties(k, countedHow);
+  if (!countedHow) return CannotWrite(k, platform::kIncidentPair.data, countedHow);
+  if (!counted.empty()) ShowCounted(k, counted);
   if (duplicates.keys > 0) ShowDuplicates(k, duplicates);
   platform::WriteResult written =
       k.OpenFile(platform::kHandOverFile, platform::kHandOverName, platform::kHandOverLength);

@@ -5,8 +5,9 @@
 // rebuilt from the data file; it, and an index whose count had to be raised,
 // is sorted by KVSORT (which starts ENTRYCHK again, resuming behind that
 // file). Keys that stand in more than one record are listed on the screen
-// before entry starts. At the end it empties the hand-over record and starts
-// RPTHUB.
+// before entry starts, and so are the casualty records a stopped save left
+// uncounted, which it counts in their incident record. At the end it empties
+// the hand-over record and starts RPTHUB.
 #pragma once
 
 #include <string>
@@ -23,6 +24,7 @@ inline constexpr std::string_view kDuplicatesTitle = "REPORTS ON FILE MORE THAN 
 inline constexpr std::string_view kDuplicatesPrompt = "PRESS ENTER TO BEGIN ENTRY";
 inline constexpr std::string_view kMissingTitle = "A DATA FILE IS MISSING";
 inline constexpr std::string_view kMissingPrompt = "PRESS ENTER TO GO ON";
+inline constexpr std::string_view kCountedTitle = "CASUALTY REPORTS COUNTED";
 
 std::string Run(platform::Session& session);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "kernel/text.h"
+#include "platform/data_dir.h"
 #include "platform/output_file.h"
 #include "records/civilian_casualty.h"
 #include "records/code_keys.h"
@@ -646,10 +648,76 @@ std::string ExportStem(const DateRange& range) {
   return IsoDate(range.from) + "_" + IsoDate(range.to);
 }
 
+namespace {
+
+// The temporary name of an export file (platform::OutputFile).
+std::string TemporaryName(std::string_view name) { return "." + std::string(name) + ".part"; }
+
+bool IsSetFileName(std::string_view name) {
+  return !name.empty() && name.front() != '.' && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+// Puts the complete files of outputs in place as one set named by stem (see
+// kPendingSetSuffix): the list first, by one rename, then the files, then
+// the list removed. False when the list or a file could not be put in place;
+// a list that stands is finished by the next export.
+bool CommitSet(const std::filesystem::path& dir, const std::string& stem,
+               const std::vector<platform::OutputFile*>& outputs,
+               const platform::WriteFaults* faults, std::vector<std::filesystem::path>& files) {
+  platform::OutputFile list;
+  const std::string listName = stem + std::string(kPendingSetSuffix);
+  if (!list.Start(dir, kExportFolder, listName, faults)) return false;
+  std::string names;
+  for (const platform::OutputFile* output : outputs) {
+    names += output->Path().filename().string() + "\n";
+  }
+  if (!list.Write(names) || !list.Commit()) return false;
+  for (platform::OutputFile* output : outputs) {
+    if (!output->Commit()) return false;
+    files.push_back(output->Path());
+  }
+  std::error_code ec;
+  std::filesystem::remove(dir / std::string(kExportFolder) / listName, ec);
+  return true;
+}
+
+}  // namespace
+
+void FinishStoppedExports(const std::filesystem::path& dir) {
+  if (platform::KindOf(dir, kExportFolder) != platform::NameKind::kFolder) return;
+  const std::filesystem::path folder = dir / std::string(kExportFolder);
+  std::error_code ec;
+  std::vector<std::string> lists;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (IsSetFileName(name) && name.ends_with(kPendingSetSuffix) &&
+        platform::KindOf(folder, name) == platform::NameKind::kPlainFile) {
+      lists.push_back(name);
+    }
+  }
+  std::sort(lists.begin(), lists.end());
+  for (const std::string& listName : lists) {
+    std::ifstream in(folder / listName, std::ios::binary);
+    for (std::string name; std::getline(in, name);) {
+      if (!IsSetFileName(name) || name.ends_with(kPendingSetSuffix)) continue;
+      if (platform::KindOf(folder, TemporaryName(name)) != platform::NameKind::kPlainFile) continue;
+      if (platform::KindOf(folder, name) == platform::NameKind::kFolder) continue;
+      std::filesystem::rename(folder / TemporaryName(name), folder / name, ec);
+    }
+    if (in.bad()) continue;
+    in.close();
+    std::filesystem::remove(folder / listName, ec);
+  }
+}
+
 ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& range,
                          const ExportProgress& progress, ExportParts parts,
                          const platform::WriteFaults* faults) {
   ExportResult result;
+  // A set stopped between its renames is put in place before anything else.
+  FinishStoppedExports(dir);
   const CodeBook book = CodeBook::Load(dir);
 
   // The records of the four data files, in the order they are read.
@@ -749,12 +817,9 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
         result.error = "EXPORT FILES CANNOT BE WRITTEN";
         return result;
       }
-      for (platform::OutputFile* output : {&neris.jsonl, &neris.report}) {
-        if (!output->Commit()) {
-          result.error = "EXPORT FILES CANNOT BE WRITTEN";
-          return result;
-        }
-        result.files.push_back(output->Path());
+      if (!CommitSet(dir, stem, {&neris.jsonl, &neris.report}, faults, result.files)) {
+        result.error = "EXPORT FILES CANNOT BE WRITTEN";
+        return result;
       }
       result.ok = true;
       return result;
@@ -828,8 +893,10 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   }
   // The export is one set: every file is written whole under its temporary
   // name first, and the set takes the place of an earlier export of the
-  // same dates only when all of them are complete. A failure on the way (a
-  // full disk) leaves the earlier set as it was.
+  // same dates only when all of them are complete, by the rename of its list
+  // (CommitSet). A failure on the way (a full disk) leaves the earlier set as
+  // it was; a stop between the renames leaves the new set, finished by the
+  // next export.
   std::vector<platform::OutputFile*> outputs = {&incidentCsv.File(), &civilianCsv.File(),
                                                 &fireServiceCsv.File(), &commentCsv.File(), &jsonl};
   if (neris.written) {
@@ -842,12 +909,9 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
       return result;
     }
   }
-  for (platform::OutputFile* output : outputs) {
-    if (!output->Commit()) {
-      result.error = "EXPORT FILES CANNOT BE WRITTEN";
-      return result;
-    }
-    result.files.push_back(output->Path());
+  if (!CommitSet(dir, stem, outputs, faults, result.files)) {
+    result.error = "EXPORT FILES CANNOT BE WRITTEN";
+    return result;
   }
   result.ok = true;
   return result;

@@ -99,6 +99,23 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
                          const ExportProgress& progress = {}, ExportParts parts = ExportParts::kAll,
                          const platform::WriteFaults* faults = nullptr);
 
+// An export's files are one set. Each is written whole under its temporary
+// name (".2026-03.jsonl.part") first; then one small file, the set's list
+// ("2026-03.pending", one file name a line), is written whole and renamed
+// into place: from that moment the new set is the set. The files are then
+// renamed one by one, and the list is removed when all are in place. A set
+// whose list still stands was stopped between two renames: each file it names
+// is complete, under its own name or still under its temporary one.
+inline constexpr std::string_view kPendingSetSuffix = ".pending";
+
+// Puts in place every set of dir's EXPORT folder whose list still stands:
+// each file it names that is still under its temporary name is renamed to its
+// own, then the list is removed. Every export does this first. Nothing is
+// done through a link: an EXPORT that is a link or no folder, or a list that
+// is no regular file, is left alone; names that are not plain file names are
+// passed over.
+void FinishStoppedExports(const std::filesystem::path& dir);
+
 // A two-digit birth year read as the latest year ending in those digits that
 // is not after the year of the incident (a person of 80 is born in 19YY even
 // where the window would say 20YY).

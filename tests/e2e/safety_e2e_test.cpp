@@ -68,6 +68,7 @@ class SafetyEndToEnd : public ::testing::Test {
   const std::string kOutside = "a file outside the data directory\n";
   TempDir data_;
   TempDir outside_;
+  TempDir source_;
 };
 
 // KVSORT given a ticket it must not follow: a plain message, nobody started,
@@ -197,6 +198,43 @@ TEST_F(SafetyEndToEnd, TheToolsRefuseAFileThatIsALinkOrNoPlainFile) {
         EXPECT_FALSE(fs::exists(data.path() / "REPAIR"));
         EXPECT_FALSE(fs::exists(data.path() / "EXPORT"));
       }
+    }
+  }
+}
+
+// kvsetup --tables with a file it replaces (the code tables, their index, the
+// control record that counts them) a link or no regular file: the file is
+// named, exit status 4 as for --check and --repair, and nothing is changed.
+TEST_F(SafetyEndToEnd, NewCodeTablesAreRefusedBesideALinkOrNoPlainFile) {
+  enum class Kind { kLink, kPipe, kFolder };
+  const std::string outsideBytes(400, 'o');
+  source_.Write("one.tables", "TABLE 1061100 ACTION\n1 EXTINGUISHMENT\n");
+  for (const std::string name : {"KVR06001.DAT", "KVR06001.IDX", "EOD04.DAT"}) {
+    for (const Kind kind : {Kind::kLink, Kind::kPipe, Kind::kFolder}) {
+      SCOPED_TRACE(name + " " + std::to_string(static_cast<int>(kind)));
+      TempDir data;
+      TempDir outside;
+      ASSERT_EQ(e2e::RunProgram(e2e::BinDir() / "kvsetup", {data.path().string()}, data.path()), 0);
+      outside.Write("FILE.DAT", outsideBytes);
+      const fs::path at = data.path() / name;
+      fs::remove(at);
+      if (kind == Kind::kLink) fs::create_symlink(outside.path() / "FILE.DAT", at);
+      if (kind == Kind::kPipe) {
+        ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+      }
+      if (kind == Kind::kFolder) fs::create_directory(at);
+      const auto before = Snapshot(data.path());
+      const auto [status, said] =
+          RunTool(e2e::BinDir() / "kvsetup",
+                  {"--tables", (source_.path() / "one.tables").string(), data.path().string()});
+      EXPECT_EQ(status, 4) << said;
+      EXPECT_NE(said.find(name), std::string::npos) << said;
+      EXPECT_EQ(outside.Read("FILE.DAT"), outsideBytes);
+      auto after = Snapshot(data.path());
+      after.erase("EMBERLNK.LCK");
+      auto expected = before;
+      expected.erase("EMBERLNK.LCK");
+      EXPECT_EQ(after, expected);
     }
   }
 }

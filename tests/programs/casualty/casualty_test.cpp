@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/write_faults.h"
+#include "programs/entrychk/entrychk.h"
+#include "programs/kvsort/kvsort.h"
 #include "records/casualty.h"
 #include "tests/programs/casualty/casualty_fixture.h"
 #include "tests/programs/firesect/section_fixture.h"
@@ -303,6 +305,56 @@ TEST(Casualties, ASaveCutOffAtAnyWriteLeavesOneNumberPerCasualty) {
       EXPECT_EQ(numbers, expected);
       EXPECT_EQ(d.Incident(1).civilianCasualties, d.Records("KVR04002.DAT", 110));
       EXPECT_EQ(d.Incident(1).fireServiceCasualties, d.Records("KVR04004.DAT", 100));
+    }
+  }
+}
+
+// Saves of both kinds cut off at every write (the first kind's, then the
+// other kind's, or the other kind saved whole), then the entry start: every
+// casualty record on file is counted by the report and no two share a
+// number.
+TEST(Casualties, TheEntryStartCountsWhatACutOffSaveLeftUncounted) {
+  const testsupport::Registry entryStart = {{"ENTRYCHK", entrychk::Run}, {"KVSORT", kvsort::Run}};
+  const auto add = [](CasualtyData& d, bool civilian) {
+    return civilian ? d.Civilian(AddCivilian() + "<F1>") : d.FireService(AddFireService() + "<F1>");
+  };
+  for (const bool civilianFirst : {true, false}) {
+    long firstWrites = 0;
+    {
+      CasualtyData d;
+      const long before = d.faults.Writes();
+      ASSERT_EQ(add(d, civilianFirst), "RPTHUB");
+      firstWrites = d.faults.Writes() - before;
+    }
+    for (long first = 0; first < firstWrites; ++first) {
+      // The second save cut at each of its writes until one is not cut.
+      for (long second = 0;; ++second) {
+        SCOPED_TRACE(std::string(civilianFirst ? "civilian" : "fire-service") +
+                     " save cut at write " + std::to_string(first + 1) + ", the other at " +
+                     std::to_string(second + 1));
+        CasualtyData d;
+        d.faults.CutPowerAfter(first);
+        EXPECT_THROW(add(d, civilianFirst), platform::PowerCut);
+        while (d.vc.KeysLeft() > 0) d.vc.ReadKey();
+        d.faults.CutPowerAfter(second);
+        bool cut = false;
+        try {
+          EXPECT_EQ(add(d, !civilianFirst), "RPTHUB");
+        } catch (const platform::PowerCut&) {
+          cut = true;
+          while (d.vc.KeysLeft() > 0) d.vc.ReadKey();
+        }
+        d.faults.CutPowerAfter(-1);
+        const auto result = d.Chain(entryStart, "ENTRYCHK", "<ENTER>");
+        EXPECT_EQ(result.missing, "RPTHUB");
+        while (d.vc.KeysLeft() > 0) d.vc.ReadKey();
+        const std::multiset<int> numbers = NumbersOnFile(d);
+        EXPECT_EQ(std::set<int>(numbers.begin(), numbers.end()).size(), numbers.size());
+        EXPECT_EQ(d.Incident(1).civilianCasualties, d.Records("KVR04002.DAT", 110));
+        EXPECT_EQ(d.Incident(1).fireServiceCasualties, d.Records("KVR04004.DAT", 100));
+        if (!cut) break;
+        ASSERT_LT(second, 40) << "the save never ends";
+      }
     }
   }
 }

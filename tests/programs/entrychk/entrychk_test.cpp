@@ -12,10 +12,12 @@
 
 #include "kernel/index.h"
 #include "kernel/kernel.h"
+#include "platform/codec.h"
 #include "platform/mbf.h"
 #include "platform/progress.h"
 #include "programs/kvsort/kvsort.h"
 #include "records/handover.h"
+#include "records/incident.h"
 #include "records/sort_ticket.h"
 #include "tests/support/chain.h"
 #include "tests/support/program_run.h"
@@ -676,3 +678,159 @@ TEST(EntryChk, ALinkedFileIsNeverWrittenThrough) {
     EXPECT_FALSE(r.dir.Exists("KVSORTK.DAT"));
   }
 }
+
+namespace {
+
+// A report's incident record as the entry programs write it, counting
+// civilian and fire-service casualties, with bytes 440 to 450 that no
+// program writes.
+std::string IncidentImage(int report, int civilian, int fireService) {
+  records::IncidentRecord rec = records::NewIncident(Report(report), ' ');
+  rec.address = "12 ELM ST";
+  rec.alarmTime = 1315;
+  rec.civilianCasualties = civilian;
+  rec.fireServiceCasualties = fireService;
+  std::string image = records::PackIncident(rec);
+  image.replace(439, 11, "unused tail");
+  return records::PackIncident(records::UnpackIncident(image));
+}
+
+// A casualty file of records (report, number) and its index in key order.
+void WriteCasualties(const testsupport::TempDir& dir, int pair,
+                     const std::vector<std::pair<int, int>>& casualties) {
+  std::string data;
+  std::vector<std::pair<std::string, int>> keys;
+  int r = 0;
+  for (const auto& [report, number] : casualties) {
+    std::string key = Report(report) + platform::codec::ZeroFill(number, 3);
+    std::string rec = key + Report(report) + key.substr(8);
+    rec.resize(static_cast<std::size_t>(kPairs[static_cast<std::size_t>(pair)].length), 'c');
+    data += rec;
+    keys.emplace_back(key, ++r);
+  }
+  std::sort(keys.begin(), keys.end());
+  std::string index;
+  for (const auto& [key, n] : keys) index += Entry(key, n);
+  dir.Write(kPairs[static_cast<std::size_t>(pair)].data, data);
+  dir.Write(kPairs[static_cast<std::size_t>(pair)].index, index);
+}
+
+// Casualty records that a stopped save left on file uncounted: counted by
+// the entry start when the numbers on file of both kinds run from 1 without
+// a gap or a number twice, and the report is on file once; otherwise left
+// for the casualty program, which offers such a record again. Only bytes 436
+// and 437 of the incident record change.
+TEST(EntryChkPass, UncountedCasualtiesAreCountedWhenNoDoubtRemains) {
+  struct Filed {
+    int report, civilian, fireService;  // its counts in its incident record
+  };
+  struct Case {
+    const char* name;
+    std::vector<Filed> incidents;
+    std::vector<std::pair<int, int>> civilians, fireService;  // (report, number)
+    int civilian, fireServiceAfter;                           // report 10's counts after
+  };
+  const std::vector<Case> cases = {
+      {"a civilian record past the count", {{10, 1, 0}}, {{10, 1}, {10, 2}}, {}, 2, 0},
+      {"a fire-service record past both", {{10, 1, 0}}, {{10, 1}}, {{10, 2}}, 1, 1},
+      {"both kinds uncounted", {{10, 1, 0}}, {{10, 1}, {10, 3}}, {{10, 2}}, 2, 1},
+      {"counted already", {{10, 1, 1}}, {{10, 1}}, {{10, 2}}, 1, 1},
+      {"a gap: record 3 without 2", {{10, 1, 0}}, {{10, 1}, {10, 3}}, {}, 1, 0},
+      {"a number of both kinds", {{10, 1, 0}}, {{10, 1}, {10, 2}}, {{10, 2}}, 1, 0},
+      {"a counted record missing", {{10, 2, 0}}, {{10, 1}}, {{10, 2}}, 2, 0},
+      {"the report on file twice", {{10, 1, 0}, {10, 1, 0}}, {{10, 1}, {10, 2}}, {}, 1, 0},
+      {"more than a digit counts",
+       {{10, 9, 0}},
+       {{10, 1}, {10, 2}, {10, 3}, {10, 4}, {10, 5}, {10, 6}, {10, 7}, {10, 8}, {10, 9}, {10, 10}},
+       {},
+       9,
+       0},
+      {"a report not on file", {{10, 0, 0}}, {{20, 1}}, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start r;
+    Build(r.dir, {});
+    std::string incidents;
+    std::vector<std::pair<int, int>> entries;
+    for (const Filed& i : c.incidents) {
+      incidents += IncidentImage(i.report, i.civilian, i.fireService);
+      entries.emplace_back(i.report, static_cast<int>(entries.size()) + 1);
+    }
+    r.dir.Write("KVR04001.DAT", incidents);
+    r.dir.Write("KVR04001.IDX", Entries(entries));
+    WriteCasualties(r.dir, 1, c.civilians);
+    WriteCasualties(r.dir, 3, c.fireService);
+    std::string control = r.dir.Read("EOD04.DAT");
+    control.replace(0, 4, platform::MbfString(static_cast<float>(c.incidents.size())));
+    control.replace(4, 4, platform::MbfString(static_cast<float>(c.civilians.size())));
+    control.replace(12, 4, platform::MbfString(static_cast<float>(c.fireService.size())));
+    r.dir.Write("EOD04.DAT", control);
+
+    const bool counts =
+        c.civilian != c.incidents[0].civilian || c.fireServiceAfter != c.incidents[0].fireService;
+    // Enter past the screen of what was counted, or of a report on file twice.
+    r.vc.AddKeys(counts || c.incidents.size() > 1 ? "<ENTER>" : "");
+    const auto result = testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK");
+    EXPECT_EQ(result.missing, "RPTHUB");
+    EXPECT_EQ(r.vc.KeysLeft(), 0u);
+    std::string expected = incidents;
+    expected[435] = platform::codec::DigitChar(c.civilian);
+    expected[436] = platform::codec::DigitChar(c.fireServiceAfter);
+    EXPECT_EQ(r.dir.Read("KVR04001.DAT"), expected);
+  }
+}
+
+// What the screen says before entry starts, with the records counted before
+// it; an incident file that cannot be written stops the start, unchanged.
+TEST(EntryChkPass, CountedCasualtiesAreListedBeforeEntryStarts) {
+  Start r;
+  Build(r.dir, {});
+  const std::string incidents = IncidentImage(10, 1, 0) + IncidentImage(20, 0, 1);
+  r.dir.Write("KVR04001.DAT", incidents);
+  r.dir.Write("KVR04001.IDX", Entries({{10, 1}, {20, 2}}));
+  WriteCasualties(r.dir, 1, {{10, 1}, {10, 3}, {20, 2}});
+  WriteCasualties(r.dir, 3, {{10, 2}, {20, 1}});
+  std::string control = r.dir.Read("EOD04.DAT");
+  control.replace(0, 4, platform::MbfString(2));
+  control.replace(4, 4, platform::MbfString(3));
+  control.replace(12, 4, platform::MbfString(2));
+  r.dir.Write("EOD04.DAT", control);
+  {
+    Start failing;
+    for (const char* name : {"EOD04.DAT", "KVR04001.DAT", "KVR04001.IDX", "KVR04002.DAT",
+                             "KVR04002.IDX", "KVR04004.DAT", "KVR04004.IDX"}) {
+      failing.dir.Write(name, r.dir.Read(name));
+    }
+    failing.faults.Fail("KVR04001.DAT", platform::WriteStatus::kDiskFull);
+    failing.vc.AddKeys("<ENTER>");
+    EXPECT_EQ(entrychk::Run(failing.session), "APPMENU");
+    EXPECT_EQ(failing.dir.Read("KVR04001.DAT"), incidents);
+  }
+
+  EXPECT_THROW(testsupport::RunChain(r.session, kEntryStart, "ENTRYCHK"),
+               platform::ScriptExhausted);
+  // clang-format off
+  EXPECT_TRUE(testsupport::ScreenIs(r.vc, {
+      " CASUALTY REPORTS COUNTED",
+      "",
+      " THESE CASUALTY REPORTS WERE ON FILE BUT NOT COUNTED BY THEIR INCIDENT REPORT:",
+      " A SAVE WAS STOPPED BEFORE IT COUNTED THEM. THEY ARE COUNTED NOW: CHECK THEM.",
+      "",
+      " FILE                  REPORT    NO.",
+      " CIVILIAN CASUALTY     10-00     003",
+      " FIRE-SERVICE CASUALTY 10-00     002",
+      " CIVILIAN CASUALTY     20-00     002",
+      "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+      "PRESS ENTER TO BEGIN ENTRY",
+  }));
+  // clang-format on
+  // Counted, and forced to the disk, before the screen.
+  std::string expected = incidents;
+  expected[435] = '2';
+  expected[436] = '1';
+  expected[450 + 435] = '1';
+  EXPECT_EQ(r.dir.Read("KVR04001.DAT"), expected);
+}
+
+}  // namespace

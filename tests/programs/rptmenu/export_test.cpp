@@ -5,11 +5,13 @@
 #include "records/reports/export.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <exception>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/write_faults.h"
 #include "tests/programs/rptmenu/csv_reader.h"
 #include "tests/support/report_fixture.h"
 
@@ -351,6 +354,98 @@ TEST_F(MonthExport, AFailedExportLeavesTheSetOfBeforeWhole) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(files(), before);
+}
+
+// The export of March 2026 in dir with the power going off after `cut`
+// writes of the export folder; ends the process with 0 when it was done, 1
+// when it failed.
+struct StoppedExport {
+  fs::path dir;
+  long cut;
+};
+void* ExportUntilThePowerGoes(void* arg) {
+  const auto* stopped = static_cast<const StoppedExport*>(arg);
+  platform::WriteFaults faults;
+  faults.CutPowerAfter(stopped->cut);
+  const bool ok =
+      reports::ExportRange(stopped->dir, reports::MonthRange(2026, 3), {}, {}, &faults).ok;
+  ::_exit(ok ? 0 : 1);
+}
+
+// An export stopped at any moment (a child process whose power goes off at
+// each write and rename of the export folder, so that nothing of it is
+// cleaned up, as when it is killed): the files a reader takes (those not
+// hidden), once the next export has finished a stopped set, are the set of
+// before or the new set, never a mixture.
+TEST_F(MonthExport, AnExportStoppedAtAnyMomentLeavesTheOldSetOrTheNew) {
+  ASSERT_TRUE(reports::ExportRange(dir_.path(), reports::MonthRange(2026, 3)).ok);
+  const fs::path folder = dir_.path() / "EXPORT";
+  // The files of the folder a reader takes: the hidden temporary ones apart.
+  const auto files = [&] {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      if (!name.starts_with(".")) out[name] = ReadExport(name);
+    }
+    return out;
+  };
+  const auto before = files();
+  ASSERT_EQ(before.size(), 5u);
+  auto incidents = testsupport::TwoMonthIncidents();
+  incidents.push_back(
+      {.reportNo = 150, .date = "033026", .alarm = 1200, .arrival = 1207, .situation = 32});
+  testsupport::WriteIncidents(dir_, incidents);
+  const auto putBack = [&] {
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    for (const auto& [name, bytes] : before) dir_.Write("EXPORT/" + name, bytes);
+  };
+  std::map<std::string, std::string> after;
+  {
+    testsupport::TempDir copy;
+    fs::copy(dir_.path(), copy.path(), fs::copy_options::recursive);
+    ASSERT_TRUE(reports::ExportRange(copy.path(), reports::MonthRange(2026, 3)).ok);
+    for (const auto& [name, bytes] : before) after[name] = copy.Read("EXPORT/" + name);
+  }
+  // The first and the last file of the set differ from those of before.
+  ASSERT_NE(after.at("2026-03-incidents.csv"), before.at("2026-03-incidents.csv"));
+  ASSERT_NE(after.at("2026-03.jsonl"), before.at("2026-03.jsonl"));
+
+  int oldSets = 0, newSets = 0;
+  for (long cut = 0;; ++cut) {
+    SCOPED_TRACE("power off at write " + std::to_string(cut + 1));
+    ASSERT_LT(cut, 100000) << "the export never ends";
+    putBack();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // The export runs on a thread of its own, where nothing catches the
+      // power cut: the process ends where it stands, with no file closed
+      // or removed (a handler would unwind the stack first).
+      std::set_terminate([] { ::_exit(3); });
+      StoppedExport stopped{dir_.path(), cut};
+      pthread_t thread{};
+      ::pthread_create(&thread, nullptr, ExportUntilThePowerGoes, &stopped);
+      ::pthread_join(thread, nullptr);
+      ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3) << WEXITSTATUS(status);
+    reports::FinishStoppedExports(dir_.path());
+    const auto seen = files();
+    if (seen == before) {
+      ++oldSets;
+    } else {
+      EXPECT_EQ(seen, after);
+      ++newSets;
+    }
+    if (WEXITSTATUS(status) == 0) break;
+  }
+  // Both sides of the moment the set changes were met.
+  EXPECT_GT(oldSets, 0);
+  EXPECT_GT(newSets, 1);
 }
 
 TEST_F(MonthExport, AFolderThatCannotBeMadeFailsWithoutAnyFile) {
