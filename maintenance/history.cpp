@@ -74,24 +74,30 @@ struct RecordSet {
 bool Choose(const fs::path& dir, const std::function<bool(std::string_view)>& pick,
             RecordSet& set) {
   // The keys taken, and those of them that an incident record not taken
-  // has too (a few; the records kept are most of the file).
+  // has too (a few; the records kept are most of the file). The keys of all
+  // records are kept as they are read, eight bytes each, so that the file is
+  // read once.
   std::set<std::string, std::less<>> taken, kept;
+  std::vector<std::array<char, 8>> keys;
   bool ok = reports::ForEachIncidentImage(dir, [&](long recordNo, std::string_view image) {
+    std::array<char, 8> key{};
+    std::memcpy(key.data(), image.data(), key.size());
+    keys.push_back(key);
     if (pick(image)) {
       set.Add(0, recordNo, image);
       taken.emplace(image.substr(0, 8));
     }
   });
-  ok = reports::ForEachIncidentImage(
-           dir,
-           [&](long recordNo, std::string_view image) {
-             const std::string_view key = image.substr(0, 8);
-             if (taken.count(key) != 0 &&
-                 !std::binary_search(set.recordNos[0].begin(), set.recordNos[0].end(), recordNo)) {
-               kept.emplace(key);
-             }
-           }) &&
-       ok;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < keys.size() && !taken.empty(); ++i) {
+    const long recordNo = static_cast<long>(i + 1);
+    if (next < set.recordNos[0].size() && set.recordNos[0][next] == recordNo) {
+      ++next;
+      continue;
+    }
+    const std::string_view key(keys[i].data(), keys[i].size());
+    if (taken.count(key) != 0) kept.emplace(key);
+  }
   for (std::size_t f = 1; f < kPairs.size(); ++f) {
     ok = reports::ForEachImage(dir, *kPairs[f],
                                [&](long recordNo, std::string_view image) {
