@@ -1,6 +1,11 @@
 // The master information: the list of the code tables, one table with its
 // changes, the printout of the tables and the department record.
+#include <cctype>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "kernel/form.h"
 #include "kernel/input.h"
@@ -11,10 +16,13 @@
 #include "platform/print_command.h"
 #include "platform/print_job.h"
 #include "programs/utlmenu/parts.h"
+#include "records/reports/neris_settings.h"
 
 namespace utlmenu {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The list: 16 tables a page on rows 5 to 20.
 constexpr int kListFirstRow = 5;
@@ -242,30 +250,195 @@ void PrintFunction(kernel::Kernel& k) {
   }
 }
 
-using Department = records::DepartmentRecord;
+// The department record with the NERIS settings of NERIS.DAT, which its
+// screen shows and saves with it; the record's own bytes stay as read.
+struct Department : records::DepartmentRecord {
+  std::string nerisId;
+  std::string timeZone;
+  std::string state;
+};
+enum DepartmentField { kNerisIdField = 3, kTimeZoneField, kStateField, kDepartmentConfirm };
 constexpr kernel::FormField<Department> kDepartmentFields[] = {
     kernel::TextField<Department>(1, 5, 32, 5, &Department::id, 1),
     kernel::TextField<Department>(2, 7, 32, 30, &Department::name, 1),
-    kernel::ConfirmField<Department>(3, 24, 50),
+    kernel::WithKeys(
+        kernel::TextField<Department>(kNerisIdField, 9, 32, 10, &Department::nerisId, 2),
+        "FD AND EIGHT DIGITS"),
+    kernel::WithKeys(
+        kernel::TextField<Department>(kTimeZoneField, 11, 32, 40, &Department::timeZone, 3),
+        "AS AMERICA/CHICAGO"),
+    kernel::WithKeys(kernel::TextField<Department>(kStateField, 13, 32, 2, &Department::state, 4),
+                     "TWO LETTERS"),
+    kernel::ConfirmField<Department>(kDepartmentConfirm, 24, 50),
 };
 constexpr kernel::KeyRules kDepartmentKeys =
     kernel::Keys(kernel::KeyAction::kLeave, kernel::KeyAction::kConfirm, kernel::KeyAction::kAgain,
                  kernel::KeyAction::kAgain, kernel::KeyAction::kAgain);
+// Where the screen says whether NERIS.DAT holds settings.
+constexpr int kNerisStateRow = 15;
 
-void DepartmentFunction(kernel::Kernel& k) {
-  std::string message;
-  for (;;) {
-    Department rec = maintenance::LoadDepartment(k.dataDir);
-    kernel::LoadScreen(k, kDepartmentScreen);
-    if (!message.empty()) Say(k, kMessageRow, message);
-    kernel::Form<Department> form(k, kDepartmentFields, rec, kDepartmentKeys);
-    form.ShowAll();
-    if (form.Run(1, [](int) { return kernel::kStandardField; }) == kernel::kLeaveForm) return;
-    const platform::WriteResult w = maintenance::SaveDepartment(k.dataDir, rec, k.writeFaults);
-    message = w ? "THE DEPARTMENT RECORD IS SAVED - THE NEXT PRINTOUT SHOWS IT"
-                : std::string(kernel::NotSavedText(w));
-  }
+reports::NerisSettings NerisOf(const Department& d) {
+  return {Trimmed(d.nerisId), Trimmed(d.state), Trimmed(d.timeZone)};
 }
+
+bool Blank(const reports::NerisSettings& s) {
+  return s.departmentId.empty() && s.state.empty() && s.timeZone.empty();
+}
+
+// What the settings lack when some of the three are typed and some not:
+// "THE TIME ZONE AND THE STATE", or "" when all three or none are there.
+std::string MissingNerisValues(const reports::NerisSettings& s) {
+  if (Blank(s)) return "";
+  std::vector<std::string_view> missing;
+  if (s.departmentId.empty()) missing.emplace_back("THE NERIS ID");
+  if (s.timeZone.empty()) missing.emplace_back("THE TIME ZONE");
+  if (s.state.empty()) missing.emplace_back("THE STATE");
+  std::string text;
+  for (std::size_t i = 0; i < missing.size(); ++i) {
+    if (i > 0) text += i + 1 == missing.size() ? " AND " : ", ";
+    text += missing[i];
+  }
+  return text;
+}
+
+// A check's plain words in the screen's capitals, without the closing
+// quotation of the value, which the field shows.
+std::string OnScreen(std::string problem) {
+  if (const std::size_t quoted = problem.find(", not \""); quoted != std::string::npos) {
+    problem.resize(quoted);
+  }
+  for (char& c : problem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return problem;
+}
+
+class DepartmentScreen {
+ public:
+  explicit DepartmentScreen(kernel::Kernel& k) : k_(k) {}
+
+  void Run() {
+    std::string message;
+    for (;;) {
+      const bool fdmastThere = platform::FileExists(k_.dataDir, platform::kDepartmentName);
+      before_ = maintenance::LoadDepartment(k_.dataDir);
+      Department rec;
+      static_cast<records::DepartmentRecord&>(rec) = before_;
+      const reports::NerisSettingsRead neris = reports::ReadNerisSettings(k_.dataDir);
+      onFile_ = neris.settings;
+      if (onFile_) {
+        rec.nerisId = onFile_->departmentId;
+        rec.timeZone = onFile_->timeZone;
+        rec.state = onFile_->state;
+      }
+      kernel::LoadScreen(k_, kDepartmentScreen);
+      if (!message.empty()) Say(k_, kMessageRow, message);
+      kernel::Form<Department> form(k_, kDepartmentFields, rec, kDepartmentKeys);
+      // A value not set keeps its underscores.
+      for (const kernel::FormField<Department>& f : form.Fields()) {
+        if (f.kind != kernel::FieldKind::kText || !Trimmed(form.Text(f)).empty()) {
+          form.ShowStored(f);
+        }
+      }
+      if (!onFile_) {
+        At(k_, kNerisStateRow, 10,
+           platform::FileExists(k_.dataDir, reports::kNerisSettingsName) ||
+                   fs::is_symlink(k_.dataDir / reports::kNerisSettingsName)
+               ? "NERIS.DAT CANNOT BE USED - TYPE THE THREE NERIS VALUES ANEW"
+               : "THE NERIS VALUES ARE NOT SET");
+      }
+      refused_ = false;
+      const bool saved = form.RunUntilSaved(
+          1, [&](int no) { return Field(form, no); }, [&] { return Save(rec, fdmastThere); });
+      if (!saved) return;
+      message = savedNeris_ ? "THE DEPARTMENT RECORD AND THE NERIS VALUES ARE SAVED"
+                            : "THE DEPARTMENT RECORD IS SAVED - THE NEXT PRINTOUT SHOWS IT";
+    }
+  }
+
+ private:
+  int Field(kernel::Form<Department>& form, int no) {
+    switch (no) {
+      case kNerisIdField:
+        return NerisField(form, no, [](const std::string& v) { return reports::CheckNerisId(v); });
+      case kTimeZoneField:
+        return NerisField(form, no,
+                          [](const std::string& v) { return reports::CheckNerisTimeZone(v); });
+      case kStateField:
+        return NerisField(form, no,
+                          [](const std::string& v) { return reports::CheckNerisState(v); });
+      case kDepartmentConfirm: {
+        const int end = form.DataCorrect();
+        if (end != kernel::kSaveForm) return end;
+        const reports::NerisSettings s = NerisOf(form.rec());
+        const std::string missing = MissingNerisValues(s);
+        if (missing.empty()) return end;
+        Refuse("THE NERIS VALUES GO TOGETHER - " + missing +
+               (missing.find(" AND ") == std::string::npos ? " IS MISSING" : " ARE MISSING"));
+        if (s.departmentId.empty()) return kNerisIdField;
+        return s.timeZone.empty() ? kTimeZoneField : kStateField;
+      }
+      default: return kernel::kStandardField;
+    }
+  }
+
+  // A NERIS value: blank, or one its check takes; a value refused is said on
+  // the message line with the bell and asked again. A time zone is taken in
+  // the database's spelling, whatever the case typed.
+  template <class Check>
+  int NerisField(kernel::Form<Department>& form, int no, Check check) {
+    const kernel::FormField<Department>& f = form.Field(no);
+    for (;;) {
+      const int exit = form.Take(f);
+      if (exit == kernel::kExitBack || form.Leaves(exit)) return form.Next(f, exit);
+      std::string& value = form.Text(f);
+      value = Trimmed(value);
+      if (no == kTimeZoneField) value = reports::NerisTimeZoneNamed(value);
+      form.ShowEntered(f);
+      const std::string problem = value.empty() ? "" : check(value);
+      if (problem.empty()) {
+        if (refused_) Say(k_, kMessageRow, "");
+        refused_ = false;
+        return form.Next(f, exit);
+      }
+      Refuse(OnScreen(problem));
+    }
+  }
+
+  void Refuse(const std::string& text) {
+    Say(k_, kMessageRow, text, true);
+    refused_ = true;
+  }
+
+  // The department record, then the NERIS settings when they are typed and
+  // differ from NERIS.DAT's. When the settings cannot be written the record
+  // is put back as it was, so a failure saves nothing.
+  platform::WriteResult Save(const Department& rec, bool fdmastThere) {
+    savedNeris_ = false;
+    const platform::WriteResult w = maintenance::SaveDepartment(k_.dataDir, rec, k_.writeFaults);
+    if (!w) return w;
+    const reports::NerisSettings s = NerisOf(rec);
+    if (Blank(s) || (onFile_ && PackNerisSettings(*onFile_) == PackNerisSettings(s))) return w;
+    const platform::WriteResult n = reports::SaveNerisSettings(k_.dataDir, s, k_.writeFaults);
+    if (n) {
+      savedNeris_ = true;
+      return n;
+    }
+    const platform::WriteResult undone =
+        fdmastThere ? maintenance::SaveDepartment(k_.dataDir, before_, k_.writeFaults)
+                    : platform::DeleteFile(k_.dataDir, platform::kDepartmentName);
+    if (!undone) {
+      Say(k_, kMessageRow, "THE DEPARTMENT RECORD IS SAVED BUT NOT THE NERIS VALUES", true);
+    }
+    return n;
+  }
+
+  kernel::Kernel& k_;
+  records::DepartmentRecord before_;
+  std::optional<reports::NerisSettings> onFile_;
+  bool refused_ = false;
+  bool savedNeris_ = false;
+};
+
+void DepartmentFunction(kernel::Kernel& k) { DepartmentScreen(k).Run(); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <exception>
 
 #include "kernel/text.h"
@@ -71,6 +72,30 @@ std::string CheckNerisTimeZone(std::string_view zone) {
   return "";
 }
 
+std::string NerisTimeZoneNamed(std::string_view typed) {
+  const auto same = [typed](std::string_view name) {
+    return name.size() == typed.size() &&
+           std::equal(name.begin(), name.end(), typed.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) ==
+                    std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  std::string found;
+  int matches = 0;
+  try {
+    // The machine's database lists its links (US/Central) among the zones.
+    for (const date::time_zone& z : date::get_tzdb().zones) {
+      if (same(z.name())) {
+        found = std::string(z.name());
+        ++matches;
+      }
+    }
+  } catch (const std::exception&) {
+    return std::string(typed);
+  }
+  return matches == 1 ? found : std::string(typed);
+}
+
 std::string CheckNerisSettings(const NerisSettings& s) {
   for (const std::string& problem :
        {CheckNerisId(s.departmentId), CheckNerisTimeZone(s.timeZone), CheckNerisState(s.state)}) {
@@ -108,15 +133,25 @@ NerisSettingsRead ReadNerisSettings(const std::filesystem::path& dir) {
   return r;
 }
 
+platform::WriteResult SaveNerisSettings(const std::filesystem::path& dir, const NerisSettings& s,
+                                        const platform::WriteFaults* faults) {
+  const bool wasThere = platform::FileExists(dir, kNerisSettingsName);
+  platform::RandomFile f;
+  platform::WriteResult w = f.Open(dir, kNerisSettingsName, kNerisSettingsLength, faults);
+  if (!w) return w;
+  w = f.Write(1, PackNerisSettings(s));
+  if (w) w = f.Sync();
+  if (!w && !wasThere) {
+    f.Close();
+    static_cast<void>(platform::DeleteFile(dir, kNerisSettingsName));
+  }
+  return w;
+}
+
 std::string WriteNerisSettings(const std::filesystem::path& dir, const NerisSettings& s) {
   if (std::string problem = CheckNerisSettings(s); !problem.empty()) return problem;
-  platform::RandomFile f;
-  const platform::WriteResult opened = f.Open(dir, kNerisSettingsName, kNerisSettingsLength);
-  if (!opened) {
-    return std::string(kNerisSettingsName) +
-           (opened.Linked() ? " is a link to another file" : " cannot be written");
-  }
-  const platform::WriteResult written = f.Write(1, PackNerisSettings(s));
+  const platform::WriteResult written = SaveNerisSettings(dir, s);
+  if (written.Linked()) return std::string(kNerisSettingsName) + " is a link to another file";
   if (!written) {
     return std::string(kNerisSettingsName) +
            (written.DiskFull() ? " cannot be written: the disk is full" : " cannot be written");

@@ -7,14 +7,18 @@
 //   13-52   40     its time zone: the IANA name ("America/Chicago")
 //   53-80          not used; blank
 //
-// Set with `kvsetup --neris-id ID --time-zone ZONE --state ST DIR`; every
-// value is checked before anything is written.
+// Set with `kvsetup --neris-id ID --time-zone ZONE --state ST DIR` and on
+// the department record screen of UTLMENU; every value is checked before
+// anything is written.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/random_file.h"
+#include "platform/write_faults.h"
 
 namespace reports {
 
@@ -32,6 +36,10 @@ std::string CheckNerisId(std::string_view id);
 std::string CheckNerisState(std::string_view state);
 // The name must be a zone of the machine's time-zone database.
 std::string CheckNerisTimeZone(std::string_view zone);
+// The name of the time-zone database that typed names, whatever the case of
+// its letters ("AMERICA/CHICAGO" gives "America/Chicago"), for a screen
+// typed in capitals; typed itself when no name, or more than one, matches.
+std::string NerisTimeZoneNamed(std::string_view typed);
 // The first of the three checks that fails, or "" when all pass.
 std::string CheckNerisSettings(const NerisSettings& s);
 
@@ -46,6 +54,13 @@ struct NerisSettingsRead {
 // that do not pass their checks give no settings and a problem that says
 // how to set them.
 NerisSettingsRead ReadNerisSettings(const std::filesystem::path& dir);
+
+// Writes s, whose values have passed their checks, as NERIS.DAT of dir and
+// forces it to the disk. When the write fails, a NERIS.DAT that was not there
+// before is removed again, so a failure leaves the directory as it was.
+// faults: the writes the session's file system refuses, none when null.
+platform::WriteResult SaveNerisSettings(const std::filesystem::path& dir, const NerisSettings& s,
+                                        const platform::WriteFaults* faults = nullptr);
 
 // Writes the settings (checked first) to NERIS.DAT of dir. "" when written,
 // otherwise what went wrong.

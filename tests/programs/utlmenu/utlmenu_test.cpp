@@ -18,7 +18,9 @@
 #include "records/incident.h"
 #include "records/reports/code_book.h"
 #include "records/reports/edit_checks.h"
+#include "records/reports/export.h"
 #include "records/reports/listing.h"
+#include "records/reports/neris_settings.h"
 #include "records/reports/report_date.h"
 #include "tests/support/program_run.h"
 #include "tests/support/report_fixture.h"
@@ -248,7 +250,8 @@ TEST_F(Utilities, TheDepartmentRecordIsChangedAndShownInTheNextPrintout) {
   run_.vc.Then([&] {
     EXPECT_TRUE(RowIs(run_.vc, 5, "         DEPARTMENT ID (FDID)  00000"));
     EXPECT_TRUE(RowIs(run_.vc, 7, "         DEPARTMENT NAME       FIRE DEPARTMENT"));
-    run_.vc.AddKeys("12345CENTRAL CITY FIRE DEPT<ENTER>Y");
+    // The three NERIS values left blank.
+    run_.vc.AddKeys("12345CENTRAL CITY FIRE DEPT<ENTER><ENTER><ENTER><ENTER>Y");
   });
   run_.vc.Then([&] {
     EXPECT_TRUE(RowIs(run_.vc, 22, " THE DEPARTMENT RECORD IS SAVED - THE NEXT PRINTOUT SHOWS IT"));
@@ -277,6 +280,219 @@ TEST_F(Utilities, TheDepartmentRecordIsChangedAndShownInTheNextPrintout) {
   });
   run_.vc.Then([&] { EXPECT_TRUE(RowIs(run_.vc, 22, " TABLE XXXXXXX IS NOT ON FILE")); });
   run_.RunOut("13");
+}
+
+// The keys that reach the NERIS ID of the department record screen, the
+// identifier and name kept.
+constexpr std::string_view kToNerisId = "13<ENTER><ENTER>";
+
+TEST_F(Utilities, TheDepartmentRecordScreenShowsTheNerisValuesOfNerisDat) {
+  ASSERT_EQ(reports::WriteNerisSettings(run_.dir.path(), {"FD17000001", "IL", "America/Chicago"}),
+            "");
+  run_.RunOut("13");
+  // clang-format off
+  EXPECT_TRUE(ScreenIs(run_.vc, {
+      " KVS06006                      DEPARTMENT RECORD                      F1 = MENU",
+      "",
+      "",
+      "",
+      "         DEPARTMENT ID (FDID)  00000",
+      "",
+      "         DEPARTMENT NAME       FIRE DEPARTMENT",
+      "",
+      "         NERIS ID              FD17000001",
+      "",
+      "         NERIS TIME ZONE       America/Chicago",
+      "",
+      "         NERIS STATE           IL",
+      "",
+      "",
+      "",
+      "         EVERY PRINTED HEADING SHOWS THE NAME AND THE FDID.",
+      "         THE NERIS FILES OF THE MONTH'S EXPORT NEED ALL THREE NERIS VALUES.",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "                              DATA CORRECT (Y/N) _",
+  }));
+  // clang-format on
+  EXPECT_EQ(run_.At(), (testsupport::Cursor{5, 32}));
+
+  // Without sound settings the fields keep their underscores and the screen
+  // says why.
+  struct Case {
+    std::string name, image;  // image: NERIS.DAT's bytes; "-" no file
+    std::string note;
+  };
+  const std::vector<Case> cases = {
+      {"no file", "-", "         THE NERIS VALUES ARE NOT SET"},
+      {"a value NERIS refuses", std::string("FD123     IL") + std::string(68, ' '),
+       "         NERIS.DAT CANNOT BE USED - TYPE THE THREE NERIS VALUES ANEW"},
+      {"empty", "", "         NERIS.DAT CANNOT BE USED - TYPE THE THREE NERIS VALUES ANEW"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(run_.dir.path() / "NERIS.DAT");
+    if (c.image != "-") run_.dir.Write("NERIS.DAT", c.image);
+    run_.RunOut(kToNerisId);
+    EXPECT_TRUE(RowIs(run_.vc, 9, "         NERIS ID              __________")) << c.name;
+    EXPECT_TRUE(RowIs(run_.vc, 11,
+                      "         NERIS TIME ZONE       ________________________________________"))
+        << c.name;
+    EXPECT_TRUE(RowIs(run_.vc, 13, "         NERIS STATE           __")) << c.name;
+    EXPECT_TRUE(RowIs(run_.vc, 15, c.note)) << c.name;
+    EXPECT_EQ(run_.At(), (testsupport::Cursor{9, 32})) << c.name;
+    EXPECT_EQ(run_.vc.KeyLine(),
+              "FD AND EIGHT DIGITS  F1 LEAVE  F2 CONFIRM  BACKSPACE PREVIOUS FIELD")
+        << c.name;
+  }
+}
+
+// Each value is checked when its field ends: a refused one is said on the
+// message line with the bell and the field is asked again; the next sound
+// value clears the line and moves on.
+TEST_F(Utilities, ANerisValueThatNerisRefusesIsAskedAgain) {
+  struct Case {
+    std::string keys;  // from the NERIS ID on
+    std::string message;
+    testsupport::Cursor again;
+  };
+  const std::string id = "THE NERIS IDENTIFIER MUST BE FD AND EIGHT DIGITS (FD12345678)";
+  const std::string zone =
+      "THE TIME ZONE MUST BE A NAME OF THE TIME-ZONE DATABASE (AMERICA/CHICAGO)";
+  const std::string state =
+      "THE STATE MUST BE THE TWO CAPITAL LETTERS OF A STATE OR TERRITORY (IL)";
+  const std::vector<Case> cases = {
+      {"FD1234567<ENTER>", id, {9, 32}},
+      {"fd12345678", id, {9, 32}},
+      {"FD1234567X", id, {9, 32}},
+      {"FD17000001AMERICA/CHICAG<ENTER>", zone, {11, 32}},
+      {"FD17000001CENTRAL<ENTER>", zone, {11, 32}},
+      {"FD17000001America/Chicago<ENTER>ZZ", state, {13, 32}},
+      {"FD17000001America/Chicago<ENTER>il", state, {13, 32}},
+  };
+  for (const Case& c : cases) {
+    const int bells = run_.vc.Bells();
+    run_.RunOut(std::string(kToNerisId) + c.keys);
+    EXPECT_TRUE(RowIs(run_.vc, 22, " " + c.message)) << c.keys;
+    EXPECT_EQ(run_.vc.Bells(), bells + 1) << c.keys;
+    EXPECT_EQ(run_.At(), c.again) << c.keys;
+    EXPECT_FALSE(run_.dir.Exists("NERIS.DAT")) << c.keys;
+  }
+  // A time zone typed in capitals is taken in the database's spelling, and
+  // a sound value clears the message.
+  run_.RunOut(std::string(kToNerisId) + "FD17000001CENTRAL<ENTER>AMERICA/NEW_YORK<ENTER>");
+  EXPECT_TRUE(RowIs(run_.vc, 22, ""));
+  EXPECT_TRUE(TextAt(run_.vc, 11, 32, "America/New_York   "));
+  EXPECT_EQ(run_.At(), (testsupport::Cursor{13, 32}));
+}
+
+// Some of the three typed and some not: DATA CORRECT "Y" is refused, the
+// message names what is missing and the first missing field is asked.
+TEST_F(Utilities, TheNerisValuesAreSavedAllThreeOrNone) {
+  const std::string department = run_.dir.Read("FDMAST.DAT");
+  struct Case {
+    std::string keys;  // NERIS ID, time zone, state, each ended by Enter
+    std::string missing;
+    testsupport::Cursor asked;
+  };
+  const std::vector<Case> cases = {
+      {"FD17000001<ENTER><ENTER>", "THE TIME ZONE AND THE STATE ARE MISSING", {11, 32}},
+      {"FD17000001America/Chicago<ENTER><ENTER>", "THE STATE IS MISSING", {13, 32}},
+      {"<ENTER><ENTER>IL", "THE NERIS ID AND THE TIME ZONE ARE MISSING", {9, 32}},
+      {"<ENTER>America/Chicago<ENTER>IL", "THE NERIS ID IS MISSING", {9, 32}},
+  };
+  for (const Case& c : cases) {
+    const int bells = run_.vc.Bells();
+    run_.RunOut(std::string(kToNerisId) + c.keys + "Y");
+    EXPECT_TRUE(RowIs(run_.vc, 22, " THE NERIS VALUES GO TOGETHER - " + c.missing)) << c.keys;
+    EXPECT_EQ(run_.vc.Bells(), bells + 1) << c.keys;
+    EXPECT_EQ(run_.At(), c.asked) << c.keys;
+    EXPECT_FALSE(run_.dir.Exists("NERIS.DAT")) << c.keys;
+    EXPECT_EQ(run_.dir.Read("FDMAST.DAT"), department) << c.keys;
+  }
+}
+
+TEST_F(Utilities, TheNerisValuesAreSavedWithTheDepartmentRecordForTheNextExport) {
+  // Bytes 36 to 120 of the department record are kept as they were.
+  std::string department = run_.dir.Read("FDMAST.DAT");
+  department.replace(40, 6, "KEPT36");
+  run_.dir.Write("FDMAST.DAT", department);
+  const reports::DateRange march = reports::MonthRange(2026, 3);
+  EXPECT_FALSE(
+      reports::ExportRange(run_.dir.path(), march, {}, reports::ExportParts::kNerisOnly).ok);
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 22, " THE DEPARTMENT RECORD AND THE NERIS VALUES ARE SAVED"));
+    EXPECT_EQ(run_.dir.Read("NERIS.DAT"), "FD17000001ILAmerica/Chicago" + std::string(53, ' '));
+    std::string expected = department;
+    expected.replace(0, 35, "12345CENTRAL CITY FIRE DEPT        ");
+    EXPECT_EQ(run_.dir.Read("FDMAST.DAT"), expected);
+    // Shown again from the files.
+    EXPECT_TRUE(RowIs(run_.vc, 9, "         NERIS ID              FD17000001"));
+    EXPECT_TRUE(RowIs(run_.vc, 15, ""));
+    const reports::ExportResult r =
+        reports::ExportRange(run_.dir.path(), march, {}, reports::ExportParts::kNerisOnly);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.nerisProblem, "");
+    EXPECT_TRUE(run_.dir.Exists("EXPORT/2026-03-neris.jsonl"));
+    // The state alone changed; blanking all three leaves NERIS.DAT as it is.
+    run_.vc.AddKeys("<ENTER><ENTER><ENTER><ENTER>IAY");
+  });
+  run_.vc.Then([&] {
+    EXPECT_EQ(run_.dir.Read("NERIS.DAT"), "FD17000001IAAmerica/Chicago" + std::string(53, ' '));
+    run_.vc.AddKeys("<ENTER><ENTER> <ENTER> <ENTER> <ENTER>Y");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 22, " THE DEPARTMENT RECORD IS SAVED - THE NEXT PRINTOUT SHOWS IT"));
+    EXPECT_EQ(run_.dir.Read("NERIS.DAT"), "FD17000001IAAmerica/Chicago" + std::string(53, ' '));
+  });
+  run_.RunOut("1312345CENTRAL CITY FIRE DEPT<ENTER>FD17000001AMERICA/CHICAGO<ENTER>ILY");
+}
+
+// A write that fails saves nothing: the department record written before
+// NERIS.DAT is put back, a NERIS.DAT that was not there is not left behind;
+// the values stay as typed, and "Y" once the fault is mended saves them.
+TEST_F(Utilities, ADepartmentSaveThatFailsSavesNeitherFile) {
+  const std::string department = run_.dir.Read("FDMAST.DAT");
+  struct Case {
+    std::string file;
+    platform::WriteStatus how;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"NERIS.DAT", platform::WriteStatus::kDiskFull, "NOT SAVED - THE DISK IS FULL"},
+      {"NERIS.DAT", platform::WriteStatus::kFailed, "NOT SAVED - CANNOT WRITE FILE"},
+      {"FDMAST.DAT", platform::WriteStatus::kDiskFull, "NOT SAVED - THE DISK IS FULL"},
+  };
+  for (const Case& c : cases) {
+    run_.faults.Fail(c.file, c.how);
+    run_.vc.Then([&] {
+      EXPECT_TRUE(TextAt(run_.vc, 24, 1, c.message)) << c.file;
+      EXPECT_EQ(run_.dir.Read("FDMAST.DAT"), department) << c.file;
+      EXPECT_FALSE(run_.dir.Exists("NERIS.DAT")) << c.file;
+      EXPECT_EQ(run_.At(), (testsupport::Cursor{24, 50})) << c.file;
+      run_.faults.MendAll();
+      run_.vc.AddKeys("Y");
+    });
+    run_.vc.Then([&] {
+      EXPECT_TRUE(RowIs(run_.vc, 22, " THE DEPARTMENT RECORD AND THE NERIS VALUES ARE SAVED"))
+          << c.file;
+      EXPECT_EQ(run_.dir.Read("NERIS.DAT").substr(0, 12), "FD17000001IL") << c.file;
+      EXPECT_EQ(run_.dir.Read("FDMAST.DAT").substr(0, 5), "12345") << c.file;
+      run_.dir.Write("FDMAST.DAT", department);
+      fs::remove(run_.dir.path() / "NERIS.DAT");
+    });
+    run_.RunOut("1312345<ENTER>FD17000001America/Chicago<ENTER>ILY");
+  }
+  // A NERIS.DAT that is a link is not written through.
+  const fs::path elsewhere = run_.dir.path() / "ELSEWHERE";
+  run_.dir.Write("ELSEWHERE", "");
+  fs::create_symlink(elsewhere, run_.dir.path() / "NERIS.DAT");
+  run_.RunOut("1312345<ENTER>FD17000001America/Chicago<ENTER>ILY");
+  EXPECT_TRUE(TextAt(run_.vc, 24, 1, "NOT SAVED - A FILE IS A LINK"));
+  EXPECT_EQ(run_.dir.Read("FDMAST.DAT"), department);
+  EXPECT_EQ(run_.dir.Read("ELSEWHERE"), "");
 }
 
 TEST_F(Utilities, ABackupOnAnotherFolderIsRestoredAfterTheDataWasDamaged) {
