@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kernel/text.h"
 #include "maintenance/backup.h"
 #include "maintenance/history.h"
 #include "platform/clock.h"
@@ -54,8 +55,10 @@ std::string Why(const maintenance::HistoryResult& r) {
 }
 
 void PrintHolding(const maintenance::Holding& h) {
-  std::printf("  INCIDENT RECORDS      %9ld (%ld REPORTS, %ld CHANGE, %ld DELETE TRANSACTIONS)\n",
-              h.records[0], h.Reports(), h.changes, h.deletes);
+  std::printf("  INCIDENT RECORDS      %9ld (%s, %s, %s)\n", h.records[0],
+              kernel::Plural(h.Reports(), "REPORT", "REPORTS").c_str(),
+              kernel::Plural(h.changes, "CHANGE TRANSACTION", "CHANGE TRANSACTIONS").c_str(),
+              kernel::Plural(h.deletes, "DELETE TRANSACTION", "DELETE TRANSACTIONS").c_str());
   std::printf("  CIVILIAN CASUALTIES   %9ld\n", h.records[1]);
   std::printf("  COMMENT PAGE-SECTIONS %9ld\n", h.records[2]);
   std::printf("  FIRE SVC CASUALTIES   %9ld\n", h.records[3]);

@@ -156,8 +156,9 @@ void MonthEndOnce(kernel::Kernel& k) {
   At(k, 4, 2, "MONTH " + text + " HOLDS (WITH EVERY DELETE TRANSACTION WITHOUT A DATE)");
   ShowHolding(k, plan.holds);
   At(k, kHoldsRow + 8, 2,
-     plan.problems == 0 ? std::string("THE EDIT LIST FINDS NO PROBLEM")
-                        : "THE EDIT LIST FINDS " + std::to_string(plan.problems) + " PROBLEMS");
+     plan.problems == 0
+         ? std::string("THE EDIT LIST FINDS NO PROBLEM")
+         : "THE EDIT LIST FINDS " + kernel::Plural(plan.problems, "PROBLEM", "PROBLEMS"));
   if (!plan.readOk) {
     Say(k, kQuestionRow, "A FILE CANNOT BE READ - NOTHING WAS CHANGED", true);
     WaitForEnter(k);
@@ -177,7 +178,9 @@ void MonthEndOnce(kernel::Kernel& k) {
   }
   if (!Ask(k, "CLOSE MONTH " + text, "Y CLOSES THE MONTH  N GOES BACK")) return;
   if (plan.problems > 0 &&
-      !Ask(k, "THE MONTH HAS " + std::to_string(plan.problems) + " PROBLEMS - CLOSE IT ANYWAY",
+      !Ask(k,
+           "THE MONTH HAS " + kernel::Plural(plan.problems, "PROBLEM", "PROBLEMS") +
+               " - CLOSE IT ANYWAY",
            "Y CLOSES IT WITH ITS PROBLEMS  N GOES BACK")) {
     return;
   }
@@ -188,8 +191,8 @@ void MonthEndOnce(kernel::Kernel& k) {
   options.faults = k.writeFaults;
   options.confirm = [&](const maintenance::Holding& h) {
     Say(k, kMessageRow,
-        "HISTORY/" + plan.name + " WRITTEN AND READ BACK: " + std::to_string(h.Total()) +
-            " RECORDS");
+        "HISTORY/" + plan.name +
+            " WRITTEN AND READ BACK: " + kernel::Plural(h.Total(), "RECORD", "RECORDS"));
     const bool yes = Ask(k, "REMOVE THE MONTH FROM THE WORKING FILES",
                          "Y REMOVES THE MONTH  N LEAVES EVERYTHING AS IT WAS");
     Say(k, kMessageRow, yes ? "REMOVING THE MONTH - PLEASE WAIT" : "");
@@ -360,7 +363,8 @@ void RestoreOnce(kernel::Kernel& k) {
       maintenance::RestoreHistory(k.dataDir, history, skip, options);
   Say(k, kMessageRow, "");
   ShowResult(k, r,
-             "RESTORED: " + std::to_string(r.moved.Total()) + " RECORDS BACK IN THE WORKING FILES");
+             "RESTORED: " + kernel::Plural(r.moved.Total(), "RECORD", "RECORDS") +
+                 " BACK IN THE WORKING FILES");
 }
 
 // The year typed as YY at row 3, column 17; false on F1.

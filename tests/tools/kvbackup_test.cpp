@@ -60,6 +60,8 @@ TEST_F(KvBackup, ABackupIsListedVerifiedAndRestoredByteForByte) {
   ASSERT_FALSE(archive.empty());
   EXPECT_NE(made.out.find("BACKUP DONE: " + archive), std::string::npos) << made.out;
   EXPECT_NE(made.out.find("KVR04001.DAT"), std::string::npos);
+  // The department record is one record, said in the singular.
+  EXPECT_NE(made.out.find(" 1 RECORD  "), std::string::npos) << made.out;
 
   ASSERT_EQ(Exec("kvbackup", {Dir()}).status, 0);  // and one in BACKUP/
   const Ran listed = Exec("kvbackup", {"--list", Dir()});

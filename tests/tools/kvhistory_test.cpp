@@ -61,7 +61,8 @@ TEST_F(KvHistory, BadArgumentsGetStatus2AndChangeNothing) {
 TEST_F(KvHistory, AMonthIsClosedOnlyWithYesThenListedAndRefusedAgain) {
   const Ran asked = Exec("kvhistory", {Dir(), "--close", "2026-03"});
   EXPECT_EQ(asked.status, 1);
-  EXPECT_NE(asked.out.find("INCIDENT RECORDS             10 (8 REPORTS, 1 CHANGE, 1 DELETE"),
+  EXPECT_NE(asked.out.find("INCIDENT RECORDS             10 (8 REPORTS, 1 CHANGE TRANSACTION, 1 "
+                           "DELETE TRANSACTION)"),
             std::string::npos)
       << asked.out;
   EXPECT_NE(asked.out.find("THE EDIT LIST FINDS"), std::string::npos);
