@@ -1,15 +1,23 @@
-// Backup and restore of a large data directory, as whole processes for
-// bench/run, which times them beside tar czf and tar xzf of the same files:
+// Backup and restore of a large data directory, and the closing of a month,
+// as whole processes for bench/run, which times them beside tar czf, tar
+// xzf and cp of the same files:
 //
-//   bench_backup make-input DIR N   a data directory of N incident records
+//   bench_backup make-input DIR N [MONTHS]
+//                                   a data directory of N incident records
 //                                   (one civilian casualty a tenth of them,
 //                                   one fire-service casualty a twentieth,
-//                                   two comment sections a fifth)
+//                                   two comment sections a fifth); with
+//                                   MONTHS, the records filed month by month
+//                                   from January 2018, N / MONTHS a month
+//   bench_backup close DIR YYYY-MM  the month closed into DIR/HISTORY (as
+//                                   UTLMENU and kvhistory --close --yes)
+//   bench_backup reopen DIR YYYY-MM the closed month restored
 //   bench_backup backup DIR FOLDER  the backup of DIR into FOLDER, read back
 //                                   and checked (as UTLMENU and kvbackup)
 //   bench_backup restore ARCHIVE DIR
 //                                   the restore of ARCHIVE into DIR (checked,
 //                                   DIR kept as a backup of its own first)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +25,7 @@
 #include <string>
 
 #include "maintenance/backup.h"
+#include "maintenance/history.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -60,17 +69,19 @@ void Digits(std::string& rec, std::size_t at, long value, int width) {
   rec.replace(at, static_cast<std::size_t>(width), text, static_cast<std::size_t>(width));
 }
 
-int MakeInput(const fs::path& dir, long n) {
+int MakeInput(const fs::path& dir, long n, long months) {
   fs::create_directories(dir);
   WriteFile(dir, platform::kSecurityName, platform::kSecurityLength, 3, [](long, std::string&) {});
   WriteFile(dir, platform::kControlName, platform::kControlLength, 1, [](long, std::string&) {});
   WriteFile(dir, platform::kDepartmentName, platform::kDepartmentLength, 1,
             [](long, std::string& r) { Put(r, 0, "12345BENCH FIRE DEPT"); });
-  const auto incident = [](long i, std::string& r) {
+  const long perMonth = months > 0 ? std::max(1L, n / months) : 0;
+  const auto incident = [perMonth](long i, std::string& r) {
     Key(i, r);
-    Digits(r, 10, 1 + i % 12, 2);
+    const long m = perMonth > 0 ? (i - 1) / perMonth : 0;
+    Digits(r, 10, perMonth > 0 ? 1 + m % 12 : 1 + i % 12, 2);
     Digits(r, 12, 1 + i % 28, 2);
-    Digits(r, 14, 26, 2);
+    Digits(r, 14, perMonth > 0 ? (18 + m / 12) % 100 : 26, 2);
     Digits(r, 20, (i * 7) % 2400, 4);
     Digits(r, 40, 11 + i % 80, 2);
     Put(r, 60, std::to_string(100 + i % 900) + " MAIN ST");
@@ -118,7 +129,25 @@ int MakeInput(const fs::path& dir, long n) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "make-input" && argc == 4) return MakeInput(argv[2], std::atol(argv[3]));
+  if (mode == "make-input" && (argc == 4 || argc == 5)) {
+    return MakeInput(argv[2], std::atol(argv[3]), argc == 5 ? std::atol(argv[4]) : 0);
+  }
+  if ((mode == "close" || mode == "reopen") && argc == 4) {
+    const auto month = reports::ParseIsoMonth(argv[3]);
+    if (!month) return 2;
+    maintenance::HistoryOptions options;
+    options.when = platform::Now();
+    const maintenance::HistoryResult r =
+        mode == "close" ? maintenance::CloseMonth(argv[2], *month, options)
+                        : maintenance::RestoreHistory(
+                              argv[2], maintenance::HistoryPath(argv[2], argv[3]), false, options);
+    if (!r.ok()) {
+      std::fprintf(stderr, "%s: %s\n", mode.c_str(),
+                   maintenance::HistoryProblemText(r.problem).c_str());
+      return 1;
+    }
+    return 0;
+  }
   if (mode == "backup" && argc == 4) {
     maintenance::BackupOptions options;
     options.folder = argv[3];
@@ -141,7 +170,9 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fprintf(stderr,
-               "usage: bench_backup make-input DIR N | backup DIR FOLDER | restore ARCHIVE DIR\n");
+  std::fprintf(
+      stderr,
+      "usage: bench_backup make-input DIR N [MONTHS] | backup DIR FOLDER | restore ARCHIVE "
+      "DIR | close DIR YYYY-MM | reopen DIR YYYY-MM\n");
   return 2;
 }

@@ -25,13 +25,13 @@
 #include <map>
 #include <string>
 
-#include "programs/rptmenu/listing.h"
 #include "records/casualty.h"
 #include "records/civilian_casualty.h"
 #include "records/incident.h"
 #include "records/reports/code_book.h"
 #include "records/reports/export.h"
 #include "records/reports/incident_scan.h"
+#include "records/reports/listing.h"
 #include "records/reports/neris_settings.h"
 #include "tools/setup.h"
 
@@ -114,7 +114,7 @@ void BM_MonthList(benchmark::State& state) {
   for (auto _ : state) {
     bool ok = true;
     const auto found = reports::IncidentsIn(dir, month, &ok);
-    const rptmenu::Listing list = rptmenu::IncidentList(found, month, reports::CodeBook::Load(dir));
+    const reports::Listing list = reports::IncidentList(found, month, reports::CodeBook::Load(dir));
     if (!ok || found.size() != static_cast<std::size_t>(state.range(0) / kMonths)) {
       state.SkipWithError("the month's incidents were not all found");
       return;

@@ -14,6 +14,7 @@
 #include "kernel/control.h"
 #include "kernel/index.h"
 #include "kernel/text.h"
+#include "maintenance/history.h"
 #include "platform/data_dir.h"
 #include "platform/files.h"
 #include "platform/mbf.h"
@@ -343,6 +344,37 @@ std::vector<FileLine> RefusedNames(const fs::path& dir) {
 
 }  // namespace
 
+namespace {
+
+// The closed months and the deleted reports: each history directory checked
+// like the working files, and a report key that stands both in it and in the
+// working files.
+void CheckHistories(const fs::path& dir, Result& result) {
+  for (const maintenance::HistoryEntry& h : maintenance::ListHistory(dir)) {
+    FileLine line{h.name, true, "", {}};
+    if (const std::string wrong = maintenance::CheckHistory(h.path); !wrong.empty()) {
+      line.ok = false;
+      line.text = wrong;
+      result.lines.push_back(std::move(line));
+      continue;
+    }
+    line.text = std::to_string(h.holds.records[0]) + " incident, " +
+                std::to_string(h.holds.records[1] + h.holds.records[3]) + " casualty, " +
+                std::to_string(h.holds.records[2]) +
+                " comment records, each index in key order, the counts right";
+    const std::vector<std::string> keys = maintenance::KeysOnFile(dir, h.path);
+    if (!keys.empty()) {
+      line.ok = false;
+      line.text = std::to_string(keys.size()) +
+                  " reports also in the working files (a restore leaves them out)";
+      for (const std::string& key : keys) line.details.push_back("report " + key);
+    }
+    result.lines.push_back(std::move(line));
+  }
+}
+
+}  // namespace
+
 Result Check(const fs::path& dir) {
   Result result;
   for (const CheckedFile& checked : kSingles) CheckSingle(dir, checked, result);
@@ -356,6 +388,7 @@ Result Check(const fs::path& dir) {
                               {}});
     }
   }
+  CheckHistories(dir, result);
   for (const FileLine& line : result.lines) result.ok = result.ok && line.ok;
   return result;
 }

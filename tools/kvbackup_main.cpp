@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kernel/text.h"
 #include "maintenance/backup.h"
 #include "platform/clock.h"
 #include "platform/data_dir.h"
@@ -53,7 +54,9 @@ std::string Why(maintenance::Problem p, const std::string& detail) {
 void PrintFiles(const maintenance::Manifest& m) {
   for (const maintenance::ManifestFile& f : m.files) {
     if (f.records >= 0) {
-      std::printf("  %-44s %9lld RECORDS %12lld BYTES\n", f.name.c_str(), f.records, f.bytes);
+      std::printf("  %-44s %17s %12lld BYTES\n", f.name.c_str(),
+                  kernel::Plural(static_cast<long>(f.records), "RECORD ", "RECORDS").c_str(),
+                  f.bytes);
     } else {
       std::printf("  %-44s %17s %12lld BYTES\n", f.name.c_str(), "", f.bytes);
     }

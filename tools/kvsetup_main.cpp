@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "maintenance/backup.h"
+#include "maintenance/history.h"
 #include "maintenance/master_info.h"
 #include "platform/data_dir.h"
 #include "platform/files.h"
@@ -111,6 +112,25 @@ int CheckOrRepair(const char* dirArg, bool repair) {
                     std::string(maintenance::kJournalName).c_str());
         break;
       case maintenance::Interrupted::kNone: break;
+    }
+    switch (maintenance::FinishInterruptedHistory(dir)) {
+      case maintenance::HistoryInterrupted::kFinished:
+        std::printf(
+            "an interrupted change of the history was finished: its records are in "
+            "the history or the working files, once\n");
+        break;
+      case maintenance::HistoryInterrupted::kUndone:
+        std::printf(
+            "an interrupted change of the history was undone: the working files are "
+            "as before it\n");
+        break;
+      case maintenance::HistoryInterrupted::kFailed:
+        std::printf(
+            "an interrupted change of the history cannot be finished: %s stays for the "
+            "next repair\n",
+            std::string(maintenance::kHistoryJournalName).c_str());
+        break;
+      case maintenance::HistoryInterrupted::kNone: break;
     }
   }
   const integrity::Result result = repair ? integrity::Repair(dir) : integrity::Check(dir);

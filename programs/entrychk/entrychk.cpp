@@ -12,6 +12,7 @@
 #include "kernel/screen.h"
 #include "kernel/text.h"
 #include "maintenance/backup.h"
+#include "maintenance/history.h"
 #include "platform/codec.h"
 #include "platform/data_dir.h"
 #include "platform/files.h"
@@ -367,6 +368,13 @@ std::string Run(platform::Session& session) {
   if (maintenance::FinishInterruptedRestore(k.dataDir, k.writeFaults) ==
       maintenance::Interrupted::kFailed) {
     return CannotWrite(k, maintenance::kJournalName);
+  }
+  // So is a month-end, a deletion or a restore of the history: finished
+  // when its journal is there (the history is then whole and read back),
+  // undone when it stopped before (the working files were not touched yet).
+  if (maintenance::FinishInterruptedHistory(k.dataDir, k.writeFaults) ==
+      maintenance::HistoryInterrupted::kFailed) {
+    return CannotWrite(k, maintenance::kHistoryJournalName);
   }
   // A control record that cannot be opened reads as missing; one that is a
   // link is neither read nor written.

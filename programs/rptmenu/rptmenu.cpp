@@ -18,14 +18,17 @@
 #include "platform/output_file.h"
 #include "platform/programs.h"
 #include "platform/progress.h"
-#include "programs/rptmenu/checks.h"
 #include "programs/rptmenu/fields.h"
-#include "programs/rptmenu/listing.h"
 #include "records/reports/code_book.h"
+#include "records/reports/edit_checks.h"
 #include "records/reports/export.h"
+#include "records/reports/listing.h"
 #include "records/reports/report_date.h"
 
 namespace rptmenu {
+
+// The listings, the edit list and the summary figures of the reports.
+using namespace reports;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
@@ -315,7 +318,8 @@ void SummaryFunction(kernel::Kernel& k, Typed& t) {
   kernel::LoadScreen(k, kSummaryScreen);
   const auto month = TakeMonth(k, t);
   if (!month) return;
-  const FileFacts facts = ReadFacts(k.dataDir, *month);
+  // A closed month is read from its history directory.
+  const FileFacts facts = reports::ReadMonthFacts(k.dataDir, *month);
   const std::string unread =
       facts.readOk
           ? ""
@@ -394,7 +398,7 @@ void YearFunction(kernel::Kernel& k, Typed& t) {
   const auto year = TakeYear(k, t);
   if (!year) return;
   const reports::DateRange whole{{*year, 1, 1}, {*year, 12, 31}};
-  const FileFacts facts = ReadFacts(k.dataDir, whole);
+  const FileFacts facts = reports::ReadMonthFacts(k.dataDir, whole);
   std::vector<MonthSummary> months;
   for (int m = 1; m <= 12; ++m) months.push_back(Summarize(facts, reports::MonthRange(*year, m)));
   // Figures of files that could not be read whole are not stored.

@@ -134,7 +134,8 @@ void ShowReplaced(kernel::Kernel& k, const maintenance::Manifest& m) {
     At(k, row++, 2, line);
   }
   if (outputs > 0) {
-    At(k, row, 2, std::to_string(outputs) + " FILES OF PRINTOUT/ AND EXPORT/ ARE PUT BACK TOO");
+    At(k, row, 2,
+       kernel::Plural(outputs, "FILE", "FILES") + " OF PRINTOUT/ AND EXPORT/ ARE PUT BACK TOO");
   }
   Say(k, kMessageRow, "THE DATA AS IT IS NOW IS FIRST KEPT AS A BACKUP OF ITS OWN IN BACKUP/");
 }

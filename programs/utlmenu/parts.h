@@ -20,6 +20,12 @@ enum ScreenNo {
   kBackupScreen,
   kRestoreScreen,
   kRestoreCheckScreen,
+  kMonthEndScreen,
+  kDeleteScreen,
+  kRestoreHistoryScreen,
+  kRestoreHistoryCheckScreen,
+  kHistoryReportsScreen,
+  kHistoryPrintScreen,
 };
 
 // The message row of every screen but the menus' (row 24 holds DATA
@@ -44,5 +50,9 @@ bool AskYesNo(kernel::Kernel& k, int row, int col, std::string_view keys);
 // The functions of the application.
 void MasterInformation(kernel::Kernel& k);
 void BackupAndRestore(kernel::Kernel& k);
+void MonthEnd(kernel::Kernel& k);
+void DeleteIncident(kernel::Kernel& k);
+void RestoreHistoryFunction(kernel::Kernel& k);
+void PrintHistoryReports(kernel::Kernel& k);
 
 }  // namespace utlmenu

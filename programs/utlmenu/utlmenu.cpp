@@ -8,6 +8,7 @@
 #include "kernel/screen.h"
 #include "kernel/text.h"
 #include "maintenance/backup.h"
+#include "maintenance/history.h"
 #include "platform/codec.h"
 #include "platform/programs.h"
 #include "programs/utlmenu/parts.h"
@@ -16,7 +17,6 @@ namespace utlmenu {
 
 namespace {
 
-constexpr std::string_view kNotYet = "NOT YET AVAILABLE";
 constexpr std::string_view kFolderLine =
     "____________________________________________________________";
 constexpr std::string_view kFolderHint = "(NOTHING TYPED: BACKUP/ OF THE DATA DIRECTORY)";
@@ -33,13 +33,9 @@ const kernel::ScreenTable& Screens() {
            {5, 25, "1 - MASTER INFORMATION"},
            {7, 25, "2 - BACKUP/RESTORE MASTER FILES"},
            {9, 25, "3 - MONTH-END PROCESSING"},
-           {9, 58, kNotYet},
            {11, 25, "4 - DELETE INCIDENT RECORD"},
-           {11, 58, kNotYet},
            {13, 25, "5 - RESTORE HISTORY DISKETTE"},
-           {13, 58, kNotYet},
            {15, 25, "6 - PRINT HISTORY REPORTS"},
-           {15, 58, kNotYet},
            {17, 25, "_ - SELECT FUNCTION"},
        }},
       {1,
@@ -137,6 +133,58 @@ const kernel::ScreenTable& Screens() {
            {6, 1, kernel::kScreenRule},
            {24, 31, "RESTORE (Y/N) _"},
        }},
+      {1,
+       {
+           {1, 2, "KVS06011"},
+           {1, 31, "MONTH-END PROCESSING"},
+           {1, 71, "F1 = MENU"},
+           {3, 2, "MONTH (MM-YY)"},
+           {3, 17, "__-__"},
+       }},
+      {1,
+       {
+           {1, 2, "KVS06012"},
+           {1, 30, "DELETE INCIDENT RECORD"},
+           {1, 71, "F1 = MENU"},
+           {3, 2, "REPORT NO"},
+           {3, 13, "______"},
+           {3, 21, "EXPOSURE"},
+           {3, 30, "__"},
+       }},
+      {2,
+       {
+           {1, 2, "KVS06013"},
+           {1, 29, "RESTORE HISTORY DISKETTE"},
+           {1, 71, "F1 = MENU"},
+           {3, 2, "FOLDER"},
+           {3, 9, kFolderLine},
+           {4, 9, "(NOTHING TYPED: HISTORY/ AND DELETED/ OF THE DATA DIRECTORY)"},
+           {5, 2, "NO HISTORY                           REPORTS CIV CAS COMMENT FSV CAS"},
+           {6, 1, kernel::kScreenRule},
+           {21, 2, "HISTORY NO __"},
+       }},
+      {1,
+       {
+           {1, 2, "KVS06014"},
+           {1, 29, "RESTORE HISTORY DISKETTE"},
+           {1, 71, "F1 = MENU"},
+       }},
+      {1,
+       {
+           {1, 2, "KVS06015"},
+           {1, 30, "PRINT HISTORY REPORTS"},
+           {1, 71, "F1 = MENU"},
+           {5, 25, "1 - INCIDENT LIST OF A CLOSED MONTH"},
+           {7, 25, "2 - MONTHLY SUMMARY OF A CLOSED MONTH"},
+           {9, 25, "3 - REPORT SUMMARIES OF A YEAR"},
+           {11, 25, "_ - SELECT FUNCTION"},
+       }},
+      {1,
+       {
+           {1, 2, "KVS06016"},
+           {1, 30, "PRINT HISTORY REPORTS"},
+           {1, 71, "F1 = MENU"},
+       }},
   };
   return table;
 }
@@ -184,29 +232,22 @@ std::string Run(platform::Session& session) {
   // A restore that was stopped is finished (or undone) before anything of
   // the data is shown.
   static_cast<void>(maintenance::FinishInterruptedRestore(k.dataDir, k.writeFaults));
+  static_cast<void>(maintenance::FinishInterruptedHistory(k.dataDir, k.writeFaults));
   int function = 0;
   for (;;) {
     kernel::LoadScreen(k, kMenuScreen);
-    for (;;) {
-      if (ChooseFunction(k, 17, 25, 6, function, "1 TO 6 CHOOSES THE FUNCTION  F1 MAIN MENU") ==
-          0) {
-        k.con.Clear();
-        k.CloseAll();
-        return std::string(platform::kAppMenu);
-      }
-      if (function <= 2) break;
-      static constexpr std::array<std::string_view, 4> kLater = {
-          "MONTH-END PROCESSING", "DELETE INCIDENT RECORD", "RESTORE HISTORY DISKETTE",
-          "PRINT HISTORY REPORTS"};
-      Say(k, 20,
-          std::string(kLater[static_cast<std::size_t>(function - 3)]) + " IS " +
-              std::string(kNotYet),
-          true);
+    if (ChooseFunction(k, 17, 25, 6, function, "1 TO 6 CHOOSES THE FUNCTION  F1 MAIN MENU") == 0) {
+      k.con.Clear();
+      k.CloseAll();
+      return std::string(platform::kAppMenu);
     }
-    if (function == 1) {
-      MasterInformation(k);
-    } else {
-      BackupAndRestore(k);
+    switch (function) {
+      case 1: MasterInformation(k); break;
+      case 2: BackupAndRestore(k); break;
+      case 3: MonthEnd(k); break;
+      case 4: DeleteIncident(k); break;
+      case 5: RestoreHistoryFunction(k); break;
+      default: PrintHistoryReports(k); break;
     }
   }
 }

@@ -1,8 +1,8 @@
 // UTLMENU: the utilities application, application 3 of the main menu. The
 // master information (the code tables of KVR06001.DAT and the department
-// record) and the backup and restore of the data directory; the functions
-// of the month's end and of the history are named on its menu and not yet
-// available. F1 returns to APPMENU.
+// record), the backup and restore of the data directory, the month-end
+// processing, the deletion of one report, the restore of the history and
+// the printing of the history reports. F1 returns to APPMENU.
 #pragma once
 
 #include <string>

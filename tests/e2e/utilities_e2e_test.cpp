@@ -9,6 +9,7 @@
 
 #include "tests/e2e/entry_keys.h"
 #include "tests/e2e/pty_screen.h"
+#include "tests/support/report_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -76,6 +77,57 @@ TEST_F(UtilitiesEndToEnd, FromTheMainMenuThroughTheUtilitiesAndIntoEntry) {
   ASSERT_TRUE(pty.WaitForCursor(4, 11));
   pty.Send(kF3);
   EXPECT_TRUE(pty.WaitFor(16, 1, "  3 RESCUE OR EMS CALL"));
+}
+
+// A report entered by mistake is deleted and brought back, March is closed
+// and its summary printed from the history, and the next entry start finds
+// everything in order.
+TEST_F(UtilitiesEndToEnd, AReportDeletedAndRestoredThenAMonthClosedFromTheMainMenu) {
+  testsupport::WriteIncidents(data_, testsupport::TwoMonthIncidents());
+  testsupport::WriteCasualties(data_);
+  const std::string incidents = data_.Read("KVR04001.DAT");
+  PtyScreen pty(e2e::BinDir() / "INCIDENT", data_.path());
+  ASSERT_TRUE(pty.Started());
+  ASSERT_TRUE(pty.WaitFor(3, 30, "ENTER APPLICATION NO _"));
+  ASSERT_TRUE(pty.WaitForCursor(3, 51));
+  pty.Send("3");
+  ASSERT_TRUE(pty.WaitFor(1, 2, "KVS06001"));
+  ASSERT_TRUE(pty.WaitForCursor(17, 25));
+
+  pty.Send("4112" + std::string(kEnter) + "00");
+  ASSERT_TRUE(pty.WaitFor(15, 2, "RECORD 14: REPORT OF 04-11-26"));
+  ASSERT_TRUE(pty.WaitFor(20, 2, "DELETE ALL OF THEM (Y/N) _"));
+  pty.Send("Y");
+  ASSERT_TRUE(pty.WaitFor(20, 2, "REPORT 112-00 DELETED, KEPT IN DELETED/"));
+  EXPECT_EQ(data_.Read("KVR04001.DAT").size(), incidents.size() - 450);
+
+  pty.Send(std::string(kEnter) + "5" + kEnter);
+  ASSERT_TRUE(pty.WaitFor(7, 1, "  1 DELETED/"));
+  pty.Send(std::string("1") + kEnter);
+  ASSERT_TRUE(pty.WaitFor(20, 2, "RESTORE INTO THE WORKING FILES (Y/N) _"));
+  pty.Send("Y");
+  ASSERT_TRUE(pty.WaitFor(20, 2, "RESTORED: 2 RECORDS BACK IN THE WORKING FILES"));
+  EXPECT_EQ(data_.Read("KVR04001.DAT").size(), incidents.size());
+
+  pty.Send(std::string(kEnter) + "30326");
+  ASSERT_TRUE(pty.WaitFor(20, 2, "CLOSE MONTH 03-26 (Y/N) _"));
+  pty.Send("Y");
+  ASSERT_TRUE(pty.WaitFor(20, 2, "THE MONTH HAS "));
+  pty.Send("Y");
+  ASSERT_TRUE(pty.WaitFor(20, 2, "REMOVE THE MONTH FROM THE WORKING FILES (Y/N) _"));
+  pty.Send("Y");
+  ASSERT_TRUE(pty.WaitFor(20, 2, "MONTH 03-26 CLOSED INTO HISTORY/2026-03"));
+  EXPECT_TRUE(fs::is_directory(data_.path() / "HISTORY" / "2026-03"));
+  EXPECT_EQ(data_.Read("KVR04001.DAT").size(), 5U * 450);
+
+  // Its summary still prints, from the history.
+  pty.Send(std::string(kEnter) + "620326");
+  ASSERT_TRUE(pty.WaitFor(20, 2, "PRINTED - IN PRINTOUT FOLDER"));
+  pty.Send(std::string(kEnter) + kF1);
+  ASSERT_TRUE(pty.WaitFor(1, 2, "KVS06001"));
+
+  pty.Send(std::string(kF1));
+  ASSERT_TRUE(e2e::EnterIncidentEntry(pty));
 }
 
 }  // namespace

@@ -10,31 +10,13 @@
 #include "platform/data_dir.h"
 #include "tests/e2e/pty_screen.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/exec.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs a program of the build and returns its exit status and standard
-// output.
-struct Ran {
-  int status = -1;
-  std::string out;
-};
-
-Ran Exec(std::string_view program, const std::vector<std::string>& args) {
-  std::string command = (e2e::BinDir() / std::string(program)).string();
-  for (const std::string& a : args) command += " '" + a + "'";
-  command += " 2>/dev/null";
-  Ran r;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (p == nullptr) return r;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) r.out.append(buffer, n);
-  const int status = ::pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using testtools::Exec;
+using testtools::Ran;
 
 std::string Archive(const fs::path& folder) {
   for (const auto& e : fs::directory_iterator(folder)) {
@@ -78,6 +60,8 @@ TEST_F(KvBackup, ABackupIsListedVerifiedAndRestoredByteForByte) {
   ASSERT_FALSE(archive.empty());
   EXPECT_NE(made.out.find("BACKUP DONE: " + archive), std::string::npos) << made.out;
   EXPECT_NE(made.out.find("KVR04001.DAT"), std::string::npos);
+  // The department record is one record, said in the singular.
+  EXPECT_NE(made.out.find(" 1 RECORD  "), std::string::npos) << made.out;
 
   ASSERT_EQ(Exec("kvbackup", {Dir()}).status, 0);  // and one in BACKUP/
   const Ran listed = Exec("kvbackup", {"--list", Dir()});

@@ -138,6 +138,29 @@ TEST(EntryChk, AStoppedRestoreIsFinishedFirstOrKeepsEntryClosed) {
   EXPECT_EQ(Count(r.dir, 0), 3);
 }
 
+// So is a month-end stopped after its journal; one that cannot be finished
+// yet keeps entry closed.
+TEST(EntryChk, AStoppedMonthEndIsFinishedFirstOrKeepsEntryClosed) {
+  Start r;
+  Build(r.dir, {{3, 1, 0, 2}, {3, 1, 0, 2}, {3, 1, 0, 2}});
+  const std::string before = r.dir.Read("KVR04001.DAT");
+  r.dir.Write("HST-KVR04001.DAT", before.substr(450));  // the month's first record gone
+  std::filesystem::create_directories(r.dir.path() / "HISTORY" / "HST-2026-03");
+  r.dir.Write("HISTORY.JNL",
+              "EMBERLINK II HISTORY JOURNAL\nPUT HISTORY HST-2026-03 2026-03\n"
+              "FILE KVR04001.DAT\nEND\n");
+  r.faults.Fail("KVR04001.DAT", platform::WriteStatus::kFailed);
+  r.RunOut("");
+  EXPECT_TRUE(TextAt(r.vc, 24, 1, "CANNOT WRITE HISTORY.JNL - CHECK THE DISK."));
+  EXPECT_EQ(r.dir.Read("KVR04001.DAT"), before);
+  r.faults.MendAll();
+  EXPECT_EQ(entrychk::Run(r.session), "KVSORT");  // the index of 2 records is rebuilt
+  EXPECT_EQ(r.dir.Read("KVR04001.DAT"), before.substr(450));
+  EXPECT_TRUE(std::filesystem::is_directory(r.dir.path() / "HISTORY" / "2026-03"));
+  EXPECT_FALSE(r.dir.Exists("HST-KVR04001.DAT"));
+  EXPECT_FALSE(r.dir.Exists("HISTORY.JNL"));
+}
+
 TEST(EntryChk, ShowsTheProgressLine) {
   Start r;
   Build(r.dir, {});

@@ -1,7 +1,7 @@
 // The reading side of the reports: the date window, the incidents of a date
 // range in list order, the monthly edit list and the summary figures, on the
 // two-month fixture.
-#include "programs/rptmenu/checks.h"
+#include "records/reports/edit_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +16,13 @@
 #include "records/reports/code_book.h"
 #include "records/reports/incident_scan.h"
 #include "records/reports/report_date.h"
-#include "tests/programs/rptmenu/report_fixture.h"
+#include "tests/support/report_fixture.h"
 
 namespace {
 
 using reports::Date;
 using reports::DateRange;
-using rptmenu::EditFinding;
+using reports::EditFinding;
 
 std::string Key(long reportNo) { return records::ReportKey(reportNo, 0); }
 
@@ -100,8 +100,8 @@ TEST(ResponseTimes, MedianAndNinetiethPercentile) {
            Case{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 100}, 6.0, 10},
            Case{{3, 3, 3}, 3.0, 3},
        }) {
-    EXPECT_EQ(rptmenu::Median(c.values), c.median) << c.values.size();
-    EXPECT_EQ(rptmenu::Percentile90(c.values), c.p90) << c.values.size();
+    EXPECT_EQ(reports::Median(c.values), c.median) << c.values.size();
+    EXPECT_EQ(reports::Percentile90(c.values), c.p90) << c.values.size();
   }
 }
 
@@ -114,8 +114,8 @@ class TwoMonths : public ::testing::Test {
     testsupport::WriteComments(dir_);
   }
 
-  rptmenu::FileFacts Facts(const DateRange& range) {
-    rptmenu::FileFacts f = rptmenu::ReadFacts(dir_.path(), range);
+  reports::FileFacts Facts(const DateRange& range) {
+    reports::FileFacts f = reports::ReadFacts(dir_.path(), range);
     EXPECT_TRUE(f.readOk);
     return f;
   }
@@ -215,7 +215,7 @@ TEST_F(TwoMonths, TheMarchEditListNamesEveryPlantedProblem) {
       {"   900-00 CAS 001", "", "CIVILIAN CASUALTY WITHOUT ITS INCIDENT"},
       {"   901-00 PAGE 01-1", "", "COMMENTS WITHOUT THEIR INCIDENT"},
   };
-  EXPECT_EQ(rptmenu::EditList(Facts(reports::MonthRange(2026, 3))), expected);
+  EXPECT_EQ(reports::EditList(Facts(reports::MonthRange(2026, 3))), expected);
 }
 
 TEST_F(TwoMonths, TheAprilEditList) {
@@ -226,7 +226,7 @@ TEST_F(TwoMonths, TheAprilEditList) {
       {"   900-00 CAS 001", "", "CIVILIAN CASUALTY WITHOUT ITS INCIDENT"},
       {"   901-00 PAGE 01-1", "", "COMMENTS WITHOUT THEIR INCIDENT"},
   };
-  EXPECT_EQ(rptmenu::EditList(Facts(reports::MonthRange(2026, 4))), expected);
+  EXPECT_EQ(reports::EditList(Facts(reports::MonthRange(2026, 4))), expected);
 }
 
 TEST_F(TwoMonths, ARecordWithoutAValidIncidentDateIsOnEveryMonthsList) {
@@ -243,7 +243,7 @@ TEST_F(TwoMonths, ARecordWithoutAValidIncidentDateIsOnEveryMonthsList) {
                {.reportNo = 200, .date = c.date, .alarm = 900, .arrival = 910, .situation = 32}});
     for (int month : {3, 11}) {
       const std::vector<EditFinding> found =
-          rptmenu::EditList(Facts(reports::MonthRange(2026, month)));
+          reports::EditList(Facts(reports::MonthRange(2026, month)));
       std::vector<EditFinding> of200;
       for (const EditFinding& e : found) {
         if (e.label.starts_with("   200-00")) of200.push_back(e);
@@ -257,11 +257,11 @@ TEST_F(TwoMonths, ARecordWithoutAValidIncidentDateIsOnEveryMonthsList) {
 TEST_F(TwoMonths, CasualtyCountsAreComparedWithTheReportsOnFile) {
   // Every count of the fire/casualty section against the casualty reports:
   // one civilian death and one fire-service death on file for report 100.
-  rptmenu::FileFacts f = Facts(reports::MonthRange(2026, 3));
+  reports::FileFacts f = Facts(reports::MonthRange(2026, 3));
   f.casualties.push_back({Key(100), 2, false, true});
   f.casualties.push_back({Key(100), 3, true, true});
   std::vector<std::string> reasons;
-  for (const EditFinding& e : rptmenu::EditList(f)) {
+  for (const EditFinding& e : reports::EditList(f)) {
     if (e.label == "   100-00") reasons.push_back(e.reason);
   }
   EXPECT_EQ(reasons, (std::vector<std::string>{
@@ -276,13 +276,13 @@ TEST_F(TwoMonths, CasualtyCountsAreComparedWithTheReportsOnFile) {
 // (a file lost or put back from an older backup) are listed; those on file
 // that the count does not reach yet are not.
 TEST_F(TwoMonths, CommentCountsBeyondThePageSectionsOnFileAreListed) {
-  rptmenu::FileFacts f = Facts(reports::MonthRange(2026, 3));
+  reports::FileFacts f = Facts(reports::MonthRange(2026, 3));
   for (reports::FiledIncident& i : f.incidents) {
     if (i.rec.reportKey == Key(100)) i.rec.commentSections = 1;  // its one on file
     if (i.rec.reportKey == Key(102)) i.rec.commentSections = 2;  // none on file
   }
   std::vector<EditFinding> comments;
-  for (const EditFinding& e : rptmenu::EditList(f)) {
+  for (const EditFinding& e : reports::EditList(f)) {
     if (e.reason.starts_with("COMMENT PAGE-SECTIONS")) comments.push_back(e);
   }
   EXPECT_EQ(
@@ -292,7 +292,7 @@ TEST_F(TwoMonths, CommentCountsBeyondThePageSectionsOnFileAreListed) {
 }
 
 TEST_F(TwoMonths, TheMonthlySummaryFigures) {
-  rptmenu::MonthSummary march;
+  reports::MonthSummary march;
   march.range = reports::MonthRange(2026, 3);
   march.incidents = 8;
   march.changeTransactions = 1;
@@ -308,10 +308,10 @@ TEST_F(TwoMonths, TheMonthlySummaryFigures) {
   march.timedResponses = 7;  // 4 5 6 8 9 10 22: report 108 has no alarm time
   march.medianResponse = 8.0;
   march.percentile90Response = 22;
-  EXPECT_EQ(rptmenu::Summarize(Facts(march.range), march.range), march);
+  EXPECT_EQ(reports::Summarize(Facts(march.range), march.range), march);
 
   const DateRange april = reports::MonthRange(2026, 4);
-  const rptmenu::MonthSummary s = rptmenu::Summarize(Facts(april), april);
+  const reports::MonthSummary s = reports::Summarize(Facts(april), april);
   EXPECT_EQ(s.incidents, 3);
   EXPECT_EQ(s.mutualAidReceived, 1);
   EXPECT_EQ(s.dollarLoss, 800);
@@ -323,12 +323,12 @@ TEST_F(TwoMonths, TheMonthlySummaryFigures) {
 
 TEST_F(TwoMonths, CodesAreDescribedFromTheirOwnTables) {
   const reports::CodeBook book = reports::CodeBook::Load(dir_.path());
-  EXPECT_EQ(book.Describe(rptmenu::kSituationTable, 2, 1, 3), "VEHICLE FIRE");
-  EXPECT_EQ(book.Describe(rptmenu::kSituationTable, 1, 1), "FIRE, EXPLOSION");
-  EXPECT_EQ(book.Describe(rptmenu::kPropertyTable, 3, 4, 1, 9), "ONE-, TWO-FAMILY DWELLING, OTHER");
-  EXPECT_EQ(book.Describe(rptmenu::kPropertyTable, 3, 5, 9, 9), "BUSINESS OFFICE");
-  EXPECT_EQ(book.Describe(rptmenu::kSituationTable, 2, 2, 1), "");  // table 1052120 missing
-  EXPECT_EQ(book.Describe(rptmenu::kSituationTable, 2, 1, 9), "");  // code not in the table
+  EXPECT_EQ(book.Describe(reports::kSituationTable, 2, 1, 3), "VEHICLE FIRE");
+  EXPECT_EQ(book.Describe(reports::kSituationTable, 1, 1), "FIRE, EXPLOSION");
+  EXPECT_EQ(book.Describe(reports::kPropertyTable, 3, 4, 1, 9), "ONE-, TWO-FAMILY DWELLING, OTHER");
+  EXPECT_EQ(book.Describe(reports::kPropertyTable, 3, 5, 9, 9), "BUSINESS OFFICE");
+  EXPECT_EQ(book.Describe(reports::kSituationTable, 2, 2, 1), "");  // table 1052120 missing
+  EXPECT_EQ(book.Describe(reports::kSituationTable, 2, 1, 9), "");  // code not in the table
   EXPECT_EQ(reports::CodeBook::Load(testsupport::TempDir().path()).Size(), 0u);
 }
 

@@ -21,7 +21,7 @@
 
 #include "platform/write_faults.h"
 #include "tests/programs/rptmenu/csv_reader.h"
-#include "tests/programs/rptmenu/report_fixture.h"
+#include "tests/support/report_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/e2e/pty_screen.h"
-#include "tests/programs/rptmenu/report_fixture.h"
+#include "tests/support/report_fixture.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // What RPTMENU shows and prints: the lines of the incident list and the edit
 // list as 80-column rows, and the printed monthly summary with its bar chart
 // as a golden printout.
-#include "programs/rptmenu/listing.h"
+#include "records/reports/listing.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/virtual_console.h"
-#include "tests/programs/rptmenu/report_fixture.h"
+#include "tests/support/report_fixture.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class Listings : public ::testing::Test {
 // their descriptions, and the bar chart of the situation found groups.
 TEST_F(Listings, TheMonthlySummaryPrintsAsItsGoldenPrintout) {
   const auto march = reports::MonthRange(2026, 3);
-  const auto facts = rptmenu::ReadFacts(dir_.path(), march);
+  const auto facts = reports::ReadFacts(dir_.path(), march);
   const std::vector<std::string> golden = {
       "",
       " MONTHLY INCIDENT SUMMARY:    METRO FIRE DEPARTMENT          FDID: 12345",
@@ -77,16 +77,16 @@ TEST_F(Listings, TheMonthlySummaryPrintsAsItsGoldenPrintout) {
   std::string expected;
   for (const std::string& line : golden) expected += line + "\n";
   expected += "\f";
-  EXPECT_EQ(rptmenu::PrintedListing(
-                rptmenu::SummaryListing(rptmenu::Summarize(facts, march), book_), dept_),
+  EXPECT_EQ(reports::PrintedListing(
+                reports::SummaryListing(reports::Summarize(facts, march), book_), dept_),
             expected);
 }
 
 TEST_F(Listings, TheIncidentListHasOneEightyColumnRowPerIncident) {
   const reports::DateRange range{{2026, 3, 1}, {2026, 3, 25}};
-  const auto facts = rptmenu::ReadFacts(dir_.path(), range);
-  const rptmenu::Listing l = rptmenu::IncidentList(facts.incidents, range, book_);
-  EXPECT_EQ(rptmenu::kListHeading,
+  const auto facts = reports::ReadFacts(dir_.path(), range);
+  const reports::Listing l = reports::IncidentList(facts.incidents, range, book_);
+  EXPECT_EQ(reports::kListHeading,
             " REPORT NO DATE     ALARM SIT SITUATION FOUND ADDRESS                   EST LOSS");
   const std::vector<std::string> rows = {
       "    101-00 03-02-26 07:15 32  EMERGENCY MEDIC 100 MAIN ST",
@@ -106,12 +106,12 @@ TEST_F(Listings, TheIncidentListHasOneEightyColumnRowPerIncident) {
     EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1), rows[i]) << i;
     EXPECT_LE(line.size(), 80u);
   }
-  EXPECT_EQ(rptmenu::IncidentList({}, range, book_).lines,
+  EXPECT_EQ(reports::IncidentList({}, range, book_).lines,
             std::vector<std::string>{" NO INCIDENTS IN THESE DATES"});
   // One of anything is said in the singular.
-  EXPECT_EQ(rptmenu::IncidentList({facts.incidents[0]}, range, book_).lines.back(),
+  EXPECT_EQ(reports::IncidentList({facts.incidents[0]}, range, book_).lines.back(),
             " 1 INCIDENT RECORD");
-  EXPECT_EQ(rptmenu::EditListing({{"   100-00", "", "ADDRESS NOT ENTERED"}}, range).lines.back(),
+  EXPECT_EQ(reports::EditListing({{"   100-00", "", "ADDRESS NOT ENTERED"}}, range).lines.back(),
             " 1 PROBLEM FOUND");
 }
 
@@ -124,21 +124,21 @@ TEST_F(Listings, DeleteTransactionsWithoutADateGoWithTheMonthListedApart) {
   incidents.push_back(testsupport::DeleteTransaction(500, 1));  // record 16
   testsupport::WriteIncidents(dir_, incidents);
   const auto april = reports::MonthRange(2026, 4);
-  const auto facts = rptmenu::ReadFacts(dir_.path(), april);
+  const auto facts = reports::ReadFacts(dir_.path(), april);
 
   const std::vector<std::string> list =
-      rptmenu::IncidentList(facts.incidents, april, book_, facts.pendingDeletes).lines;
+      reports::IncidentList(facts.incidents, april, book_, facts.pendingDeletes).lines;
   ASSERT_EQ(list.size(), 6u);
   EXPECT_EQ(list[3], "");
   EXPECT_EQ(list[4], "D   500-01 DELETE TRANSACTION, NO DATE");
   EXPECT_EQ(list[5], " 3 INCIDENT RECORDS, 1 DELETE TRANSACTION WITHOUT DATE");
-  EXPECT_EQ(rptmenu::IncidentList({}, april, book_, facts.pendingDeletes).lines.back(),
+  EXPECT_EQ(reports::IncidentList({}, april, book_, facts.pendingDeletes).lines.back(),
             " 0 INCIDENT RECORDS, 1 DELETE TRANSACTION WITHOUT DATE");
 
-  const std::vector<rptmenu::EditFinding> problems = rptmenu::EditList(facts);
-  for (const rptmenu::EditFinding& e : problems) EXPECT_NE(e.label, "   500-01") << e;
+  const std::vector<reports::EditFinding> problems = reports::EditList(facts);
+  for (const reports::EditFinding& e : problems) EXPECT_NE(e.label, "   500-01") << e;
   const std::vector<std::string> edit =
-      rptmenu::EditListing(problems, april, rptmenu::WaitingToBeSent(facts)).lines;
+      reports::EditListing(problems, april, reports::WaitingToBeSent(facts)).lines;
   ASSERT_EQ(edit.size(), 9u);
   EXPECT_EQ(edit[5], " 5 PROBLEMS FOUND");
   EXPECT_EQ(edit[6], "");
@@ -148,10 +148,10 @@ TEST_F(Listings, DeleteTransactionsWithoutADateGoWithTheMonthListedApart) {
   // The summary of April counts it; that of March too, beside its dated one.
   for (const auto& [month, deletes] : {std::pair{4, 1}, std::pair{3, 2}}) {
     const auto range = reports::MonthRange(2026, month);
-    const rptmenu::MonthSummary s =
-        rptmenu::Summarize(rptmenu::ReadFacts(dir_.path(), range), range);
+    const reports::MonthSummary s =
+        reports::Summarize(reports::ReadFacts(dir_.path(), range), range);
     EXPECT_EQ(s.pendingDeletes, 1) << month;
-    const std::vector<std::string> lines = rptmenu::SummaryListing(s, book_).lines;
+    const std::vector<std::string> lines = reports::SummaryListing(s, book_).lines;
     EXPECT_NE(
         std::find(lines.begin(), lines.end(),
                   " DELETE TRANSACTIONS                           " + std::to_string(deletes)),
@@ -165,16 +165,16 @@ TEST_F(Listings, DeleteTransactionsWithoutADateGoWithTheMonthListedApart) {
 }
 
 TEST_F(Listings, ALongListPrintsOnPagesWithTheHeadingOnEach) {
-  rptmenu::Listing l{
-      "INCLIST", "INCIDENT LIST BY DATES", "03-01-26 TO 03-31-26", rptmenu::kListHeading, {}, {}};
-  for (int i = 1; i <= rptmenu::kPrintedLines + 1; ++i)
+  reports::Listing l{
+      "INCLIST", "INCIDENT LIST BY DATES", "03-01-26 TO 03-31-26", reports::kListHeading, {}, {}};
+  for (int i = 1; i <= reports::kPrintedLines + 1; ++i)
     l.lines.push_back(" LINE " + std::to_string(i));
-  const std::string printed = rptmenu::PrintedListing(l, dept_);
+  const std::string printed = reports::PrintedListing(l, dept_);
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 2);
   const std::size_t second = printed.find('\f');
   EXPECT_NE(printed.find(" LINE 54\n\f"), std::string::npos);
   EXPECT_NE(printed.find("PAGE 2", second), std::string::npos);
-  EXPECT_NE(printed.find(rptmenu::kListHeading, second), std::string::npos);
+  EXPECT_NE(printed.find(reports::kListHeading, second), std::string::npos);
   EXPECT_NE(printed.find(" LINE 55\n\f", second), std::string::npos);
 
   // Through the printer layer: a text file and a PDF in PRINTOUT/.
@@ -183,7 +183,7 @@ TEST_F(Listings, ALongListPrintsOnPagesWithTheHeadingOnEach) {
   platform::Session session{vc, dir_.path()};
   const kernel::ScreenTable noScreens;
   const kernel::Kernel k(session, noScreens, kernel::Variant::A);
-  const platform::JobResult r = rptmenu::PrintListing(k, l);
+  const platform::JobResult r = reports::PrintListing(k, l);
   ASSERT_TRUE(r.Written());
   EXPECT_EQ(dir_.Read("PRINTOUT/" + r.name + ".txt"), printed);
   EXPECT_TRUE(dir_.Exists("PRINTOUT/" + r.name + ".pdf"));
@@ -193,8 +193,8 @@ TEST_F(Listings, ALongListPrintsOnPagesWithTheHeadingOnEach) {
 
 TEST_F(Listings, TheEditListAndTheYearAreRowsOfEightyColumns) {
   const auto april = reports::MonthRange(2026, 4);
-  const auto facts = rptmenu::ReadFacts(dir_.path(), april);
-  const rptmenu::Listing e = rptmenu::EditListing(rptmenu::EditList(facts), april);
+  const auto facts = reports::ReadFacts(dir_.path(), april);
+  const reports::Listing e = reports::EditListing(reports::EditList(facts), april);
   EXPECT_EQ(e.subject, "MONTH 04-26");
   EXPECT_EQ(e.lines, (std::vector<std::string>{
                          "    107-00 04-02-26  REPORT KEY ALSO ON RECORD 8",
@@ -204,11 +204,11 @@ TEST_F(Listings, TheEditListAndTheYearAreRowsOfEightyColumns) {
                          "    901-00 PAGE 01-1 COMMENTS WITHOUT THEIR INCIDENT",
                          " 5 PROBLEMS FOUND",
                      }));
-  std::vector<rptmenu::MonthSummary> months;
+  std::vector<reports::MonthSummary> months;
   for (int m = 1; m <= 12; ++m)
-    months.push_back(rptmenu::Summarize(facts, reports::MonthRange(2026, m)));
-  const rptmenu::Listing y = rptmenu::YearListing(2026, months);
-  EXPECT_EQ(rptmenu::kYearHeading,
+    months.push_back(reports::Summarize(facts, reports::MonthRange(2026, m)));
+  const reports::Listing y = reports::YearListing(2026, months);
+  EXPECT_EQ(reports::kYearHeading,
             " MONTH  REPORTS FIRES DOLLAR LOSS  CIV-INJ CIV-DTH FS-INJ FS-DTH MEDIAN 90TH");
   ASSERT_EQ(y.lines.size(), 13u);
   EXPECT_EQ(y.lines[3],

@@ -19,8 +19,8 @@
 #include "records/department.h"
 #include "records/reports/neris_settings.h"
 #include "tests/programs/rptmenu/csv_reader.h"
-#include "tests/programs/rptmenu/report_fixture.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/report_fixture.h"
 #include "tests/support/screen_match.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,10 +13,17 @@
 #include <vector>
 
 #include "maintenance/backup.h"
+#include "maintenance/history.h"
 #include "maintenance/master_info.h"
+#include "records/incident.h"
+#include "records/reports/code_book.h"
+#include "records/reports/edit_checks.h"
 #include "records/reports/export.h"
+#include "records/reports/listing.h"
 #include "records/reports/neris_settings.h"
+#include "records/reports/report_date.h"
 #include "tests/support/program_run.h"
+#include "tests/support/report_fixture.h"
 #include "tests/support/screen_match.h"
 #include "tools/setup.h"
 
@@ -46,7 +54,7 @@ class Utilities : public ::testing::Test {
   testsupport::ProgramRun run_{utlmenu::Run};
 };
 
-TEST_F(Utilities, TheMenuNamesTheSixFunctionsAndTheLaterOnesSaySoWhenChosen) {
+TEST_F(Utilities, TheMenuNamesTheSixFunctions) {
   run_.RunOut("");
   // clang-format off
   EXPECT_TRUE(ScreenIs(run_.vc, {
@@ -58,32 +66,19 @@ TEST_F(Utilities, TheMenuNamesTheSixFunctionsAndTheLaterOnesSaySoWhenChosen) {
       "",
       "                        2 - BACKUP/RESTORE MASTER FILES",
       "",
-      "                        3 - MONTH-END PROCESSING         NOT YET AVAILABLE",
+      "                        3 - MONTH-END PROCESSING",
       "",
-      "                        4 - DELETE INCIDENT RECORD       NOT YET AVAILABLE",
+      "                        4 - DELETE INCIDENT RECORD",
       "",
-      "                        5 - RESTORE HISTORY DISKETTE     NOT YET AVAILABLE",
+      "                        5 - RESTORE HISTORY DISKETTE",
       "",
-      "                        6 - PRINT HISTORY REPORTS        NOT YET AVAILABLE",
+      "                        6 - PRINT HISTORY REPORTS",
       "",
       "                        _ - SELECT FUNCTION",
   }));
   // clang-format on
   EXPECT_EQ(run_.vc.KeyLine(), "1 TO 6 CHOOSES THE FUNCTION  F1 MAIN MENU");
   EXPECT_EQ(run_.At(), (testsupport::Cursor{17, 25}));
-  struct Case {
-    std::string key, message;
-  };
-  for (const Case& c : {Case{"3", " MONTH-END PROCESSING IS NOT YET AVAILABLE"},
-                        Case{"4", " DELETE INCIDENT RECORD IS NOT YET AVAILABLE"},
-                        Case{"5", " RESTORE HISTORY DISKETTE IS NOT YET AVAILABLE"},
-                        Case{"6", " PRINT HISTORY REPORTS IS NOT YET AVAILABLE"}}) {
-    const int bells = run_.vc.Bells();
-    run_.RunOut(c.key);
-    EXPECT_TRUE(RowIs(run_.vc, 20, c.message)) << c.key;
-    EXPECT_EQ(run_.vc.Bells(), bells + 1) << c.key;
-    EXPECT_EQ(run_.At(), (testsupport::Cursor{17, 25})) << c.key;  // asked again
-  }
   EXPECT_EQ(run_.Run("<F1>"), "APPMENU");
 }
 
@@ -128,6 +123,27 @@ TEST_F(Utilities, EachScreenShowsItsFunctions) {
         {3, " FOLDER ____________________________________________________________"},
         {20, " BACKUP NO __"}},
        {3, 9}},
+      {"3",
+       {{1, " KVS06011                     MONTH-END PROCESSING                    F1 = MENU"},
+        {3, " MONTH (MM-YY)  __-__"}},
+       {3, 17}},
+      {"4",
+       {{1, " KVS06012                    DELETE INCIDENT RECORD                   F1 = MENU"},
+        {3, " REPORT NO  ______  EXPOSURE __"}},
+       {3, 13}},
+      {"5",
+       {{1, " KVS06013                   RESTORE HISTORY DISKETTE                  F1 = MENU"},
+        {3, " FOLDER ____________________________________________________________"},
+        {4, "        (NOTHING TYPED: HISTORY/ AND DELETED/ OF THE DATA DIRECTORY)"},
+        {21, " HISTORY NO __"}},
+       {3, 9}},
+      {"6",
+       {{1, " KVS06015                    PRINT HISTORY REPORTS                    F1 = MENU"},
+        {5, "                        1 - INCIDENT LIST OF A CLOSED MONTH"},
+        {7, "                        2 - MONTHLY SUMMARY OF A CLOSED MONTH"},
+        {9, "                        3 - REPORT SUMMARIES OF A YEAR"},
+        {11, "                        _ - SELECT FUNCTION"}},
+       {11, 25}},
   };
   for (const Case& c : cases) {
     run_.RunOut(c.keys);
@@ -547,3 +563,159 @@ TEST_F(Utilities, ABackupIntoAFolderThatIsNotThereSaysSoAndLeavesNothing) {
 }
 
 }  // namespace
+
+// The month-end, the deletion and the restore of the history from their
+// screens, over the reports of March and April 2026.
+class HistoryFunctions : public Utilities {
+ protected:
+  void SetUp() override {
+    Utilities::SetUp();
+    std::vector<testsupport::FixtureIncident> incidents = testsupport::TwoMonthIncidents();
+    incidents.push_back(testsupport::DeleteTransaction(300));  // record 16
+    testsupport::WriteIncidents(run_.dir, incidents);
+    testsupport::WriteCasualties(run_.dir);
+    testsupport::WriteComments(run_.dir);
+    incidents_ = run_.dir.Read("KVR04001.DAT");
+  }
+  fs::path Month() const { return run_.dir.path() / "HISTORY" / "2026-03"; }
+  std::string incidents_;
+};
+
+TEST_F(HistoryFunctions, AMonthIsClosedAfterItsProblemsAreConfirmedAndStandsInTheHistoryOnly) {
+  run_.vc.Then([&] {
+    // clang-format off
+    EXPECT_TRUE(ScreenIs(run_.vc, {
+        " KVS06011                     MONTH-END PROCESSING                    F1 = MENU",
+        "",
+        " MONTH (MM-YY)  03-26",
+        " MONTH 03-26 HOLDS (WITH EVERY DELETE TRANSACTION WITHOUT A DATE)",
+        "",
+        " INCIDENT RECORDS                 11",
+        "   REPORTS                         8",
+        "   CHANGE TRANSACTIONS             1",
+        "   DELETE TRANSACTIONS             2",
+        " CIVILIAN CASUALTIES               1",
+        " FIRE SERVICE CASUALTIES           1",
+        " COMMENT PAGE-SECTIONS             1",
+        "",
+        " THE EDIT LIST FINDS 13 PROBLEMS",
+        "",
+        "",
+        "",
+        "",
+        "",
+        " CLOSE MONTH 03-26 (Y/N) _",
+    }));
+    // clang-format on
+    run_.vc.AddKeys("Y");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 20, " THE MONTH HAS 13 PROBLEMS - CLOSE IT ANYWAY (Y/N) _"));
+    run_.vc.AddKeys("Y");
+  });
+  run_.vc.Then([&] {
+    // The history is written and read back; nothing removed yet.
+    EXPECT_TRUE(RowIs(run_.vc, 22, " HISTORY/2026-03 WRITTEN AND READ BACK: 14 RECORDS"));
+    EXPECT_TRUE(RowIs(run_.vc, 20, " REMOVE THE MONTH FROM THE WORKING FILES (Y/N) _"));
+    EXPECT_EQ(run_.dir.Read("KVR04001.DAT"), incidents_);
+    run_.vc.AddKeys("Y");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 20, " MONTH 03-26 CLOSED INTO HISTORY/2026-03"));
+    EXPECT_EQ(maintenance::CheckHistory(Month()), "");
+    EXPECT_EQ(maintenance::CheckHistory(run_.dir.path()), "");
+    EXPECT_EQ(maintenance::HoldingOf(run_.dir.path()).records, (std::array<long, 4>{5, 2, 1, 0}));
+    run_.vc.AddKeys("<ENTER>30326");
+  });
+  run_.vc.Then(
+      [&] { EXPECT_TRUE(RowIs(run_.vc, 20, " MONTH 03-26 IS ALREADY CLOSED: HISTORY/2026-03")); });
+  run_.RunOut("30326");
+}
+
+TEST_F(HistoryFunctions, RemovingTheMonthAnsweredNoLeavesEverythingAsItWas) {
+  run_.vc.Then([&] { run_.vc.AddKeys("YY"); });
+  run_.vc.Then([&] { run_.vc.AddKeys("N"); });
+  run_.RunOut("30326");
+  EXPECT_TRUE(
+      RowIs(run_.vc, 1,
+            " KVS06001                          UTILITIES                          F1 = MENU"));
+  EXPECT_EQ(run_.dir.Read("KVR04001.DAT"), incidents_);
+  EXPECT_TRUE(fs::is_empty(run_.dir.path() / "HISTORY"));
+}
+
+TEST_F(HistoryFunctions, AReportDeletedByMistakeIsBroughtBack) {
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 4, " REPORT 100-00 HOLDS"));
+    EXPECT_TRUE(RowIs(run_.vc, 6, " INCIDENT RECORDS                  1"));
+    EXPECT_TRUE(RowIs(run_.vc, 10, " CIVILIAN CASUALTIES               1"));
+    EXPECT_TRUE(RowIs(run_.vc, 12, " COMMENT PAGE-SECTIONS             1"));
+    EXPECT_TRUE(RowIs(run_.vc, 15, " RECORD 1: REPORT OF 03-02-26"));
+    EXPECT_TRUE(RowIs(run_.vc, 20, " DELETE ALL OF THEM (Y/N) _"));
+    run_.vc.AddKeys("Y");
+  });
+  run_.vc.Then([&] {
+    // DELETED/ and the date and time of the deletion, then the report.
+    const std::string done = run_.vc.Row(20);
+    EXPECT_TRUE(done.starts_with(" REPORT 100-00 DELETED, KEPT IN DELETED/")) << done;
+    EXPECT_EQ(done.substr(40 + 15, 10), "-000100-00") << done;
+    EXPECT_TRUE(
+        maintenance::PlanDelete(run_.dir.path(), records::ReportKey(100, 0)).incidents.empty());
+    run_.vc.AddKeys("<ENTER>5<ENTER>");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(
+        RowIs(run_.vc, 5, " NO HISTORY                           REPORTS CIV CAS COMMENT FSV CAS"));
+    EXPECT_EQ(run_.vc.Row(7).substr(0, 12), "  1 DELETED/");
+    EXPECT_EQ(run_.vc.Row(7).substr(37, 32), "       1       1       1       0");
+    run_.vc.AddKeys("1<ENTER>");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(
+        RowIs(run_.vc, 4, " CHECKED: EACH FILE WHOLE, EACH INDEX IN KEY ORDER, THE COUNTS RIGHT"));
+    EXPECT_TRUE(RowIs(run_.vc, 20, " RESTORE INTO THE WORKING FILES (Y/N) _"));
+    run_.vc.AddKeys("Y");
+  });
+  run_.vc.Then([&] {
+    EXPECT_TRUE(RowIs(run_.vc, 20, " RESTORED: 3 RECORDS BACK IN THE WORKING FILES"));
+    EXPECT_EQ(maintenance::PlanDelete(run_.dir.path(), records::ReportKey(100, 0)).holds.Total(),
+              3);
+    EXPECT_TRUE(fs::is_empty(run_.dir.path() / "DELETED"));
+  });
+  run_.RunOut("4100<ENTER>00");
+}
+
+TEST_F(HistoryFunctions, AClosedMonthPrintsFromTheHistoryAndAnOpenOneIsRefused) {
+  const reports::DateRange march = reports::MonthRange(2026, 3);
+  const reports::Listing before =
+      reports::SummaryListing(reports::Summarize(reports::ReadFacts(run_.dir.path(), march), march),
+                              reports::CodeBook::Load(run_.dir.path()));
+  ASSERT_TRUE(maintenance::CloseMonth(run_.dir.path(), march, {}).ok());
+  run_.RunOut("620426");
+  EXPECT_TRUE(RowIs(run_.vc, 20, " MONTH 04-26 IS NOT CLOSED - THE REPORTS PRINT IT"));
+  EXPECT_FALSE(fs::exists(run_.dir.path() / "PRINTOUT"));
+  for (const char* keys : {"610326", "620326"}) {
+    run_.RunOut(keys);
+    EXPECT_TRUE(RowIs(run_.vc, 20, " PRINTED - IN PRINTOUT FOLDER")) << keys;
+  }
+  // The incident list of March and its summary, read from HISTORY/2026-03.
+  std::string list, summary;
+  for (const auto& e : fs::directory_iterator(run_.dir.path() / "PRINTOUT")) {
+    const std::string name = e.path().filename().string();
+    if (name.ends_with("-INCLIST.txt")) list = run_.dir.Read("PRINTOUT/" + name);
+    if (name.ends_with("-SUMMARY.txt")) summary = run_.dir.Read("PRINTOUT/" + name);
+  }
+  EXPECT_NE(list.find("   100-00"), std::string::npos) << list;
+  EXPECT_NE(list.find("   109-00"), std::string::npos);
+  EXPECT_EQ(list.find("   110-00"), std::string::npos);  // April's
+  // Every line of the summary as the working files gave it before.
+  for (const std::string& line : before.lines) {
+    EXPECT_NE(summary.find(line), std::string::npos) << line;
+  }
+}
+
+TEST_F(HistoryFunctions, AReportMarkedForDeletionSaysByWhichTransaction) {
+  run_.RunOut("4300<ENTER>00");
+  EXPECT_TRUE(RowIs(run_.vc, 15, " MARKED FOR DELETION BY THE DELETE TRANSACTION OF RECORD 16"));
+  run_.RunOut("N4999<ENTER>00");
+  EXPECT_TRUE(RowIs(run_.vc, 20, " REPORT 999-00 IS NOT ON FILE"));
+}

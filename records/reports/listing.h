@@ -1,6 +1,7 @@
-// What RPTMENU shows and prints: each function makes a Listing, lines of at
-// most 80 columns under a title, which the screen shows a page at a time and
-// the printer prints with a heading on every page.
+// What the reports show and print (RPTMENU, and the history reports of
+// UTLMENU): each function makes a Listing, lines of at most 80 columns under
+// a title, which the screen shows a page at a time and the printer prints
+// with a heading on every page.
 #pragma once
 
 #include <filesystem>
@@ -11,11 +12,11 @@
 #include "kernel/kernel.h"
 #include "platform/pdf_document.h"
 #include "platform/print_job.h"
-#include "programs/rptmenu/checks.h"
 #include "records/department.h"
 #include "records/reports/code_book.h"
+#include "records/reports/edit_checks.h"
 
-namespace rptmenu {
+namespace reports {
 
 struct Listing {
   std::string kind;     // the print job's kind: "INCLIST", "EDITLIST", "SUMMARY", "YEARSUM"
@@ -78,4 +79,4 @@ std::string PrintedListing(const Listing& listing, const records::DepartmentReco
 // as bars on a last page with the heading and its page number.
 platform::JobResult PrintListing(const kernel::Kernel& k, const Listing& listing);
 
-}  // namespace rptmenu
+}  // namespace reports

@@ -1,17 +1,21 @@
-#include "programs/rptmenu/checks.h"
+#include "records/reports/edit_checks.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <set>
+#include <system_error>
 #include <utility>
 
 #include "kernel/text.h"
+#include "platform/data_dir.h"
 #include "records/civilian_casualty.h"
 #include "records/comment.h"
 #include "records/fire_service_casualty.h"
 #include "records/incident.h"
 
-namespace rptmenu {
+namespace reports {
 
 namespace {
 
@@ -95,7 +99,15 @@ std::vector<EditFinding> EditList(const FileFacts& facts) {
     }
     if (type == 'C' || type == 'D') {
       if (records.find(std::pair<std::string, char>{rec.reportKey, ' '}) == records.end()) {
-        add(std::string(TransactionName(type)) + " - ORIGINAL REPORT NOT ON FILE");
+        const auto closed = facts.originalsInHistory.find(rec.reportKey);
+        if (closed == facts.originalsInHistory.end()) {
+          add(std::string(TransactionName(type)) + " - ORIGINAL REPORT NOT ON FILE");
+        } else {
+          out.push_back(
+              {label, date,
+               std::string(TransactionName(type)) + " - ORIGINAL REPORT IN " + closed->second,
+               false});
+        }
       }
     }
     if (type != 'D') {
@@ -250,6 +262,51 @@ MonthSummary Summarize(const FileFacts& facts, const reports::DateRange& range) 
   return s;
 }
 
+namespace {
+
+// The originals of the range's change and delete transactions that are not
+// in the working files, looked for in the closed months of HISTORY/ (only
+// when there are such transactions, so an edit list reads the history
+// seldom).
+void FindOriginalsInHistory(const std::filesystem::path& dir, FileFacts& facts) {
+  std::set<std::string, std::less<>> reportsOnFile, wanted;
+  for (const KeyOnFile& k : facts.keys) {
+    if (k.transactionType == ' ') reportsOnFile.insert(k.reportKey);
+  }
+  for (const reports::FiledIncident& f : facts.incidents) {
+    const char type = TypeOf(f.rec);
+    if ((type == 'C' || type == 'D') && reportsOnFile.count(f.rec.reportKey) == 0) {
+      wanted.insert(f.rec.reportKey);
+    }
+  }
+  const std::string folder(platform::kHistoryFolderName);
+  if (wanted.empty() || platform::KindOf(dir, folder) != platform::NameKind::kFolder) return;
+  std::vector<std::string> months;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir / folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (!name.starts_with("HST-") &&
+        platform::KindOf(dir / folder, name) == platform::NameKind::kFolder) {
+      months.push_back(name);
+    }
+  }
+  std::sort(months.begin(), months.end());
+  for (const std::string& month : months) {
+    static_cast<void>(
+        reports::ForEachIncidentImage(dir / folder / month, [&](long, std::string_view image) {
+          if (image.size() <= 438 || image[438] != ' ') return;
+          const std::string_view key = image.substr(0, records::kReportKeyLength);
+          if (wanted.count(key) == 0) return;
+          std::string where = folder;
+          where += "/";
+          where += month;
+          facts.originalsInHistory[std::string(key)] = std::move(where);
+        }));
+  }
+}
+
+}  // namespace
+
 FileFacts ReadFacts(const std::filesystem::path& dir, const reports::DateRange& range) {
   FileFacts facts;
   facts.readOk = reports::ForEachIncidentImage(dir, [&](long recordNo, std::string_view image) {
@@ -264,6 +321,7 @@ FileFacts ReadFacts(const std::filesystem::path& dir, const reports::DateRange& 
     }
   });
   std::sort(facts.incidents.begin(), facts.incidents.end(), reports::ListOrder);
+  FindOriginalsInHistory(dir, facts);
   // A civilian casualty is a death by its severity 2; a fire-service
   // casualty by its case severity 5 (death at the scene) or 6 (after leaving
   // it).
@@ -294,4 +352,28 @@ FileFacts ReadFacts(const std::filesystem::path& dir, const reports::DateRange& 
   return facts;
 }
 
-}  // namespace rptmenu
+FileFacts ReadMonthFacts(const std::filesystem::path& dir, const reports::DateRange& range) {
+  FileFacts facts = ReadFacts(dir, range);
+  const std::string folder(platform::kHistoryFolderName);
+  if (platform::KindOf(dir, folder) != platform::NameKind::kFolder) return facts;
+  const bool oneMonth = range.from.year == range.to.year && range.from.month == range.to.month;
+  for (int y = range.from.year, m = range.from.month;
+       y < range.to.year || (y == range.to.year && m <= range.to.month);
+       y += m == 12 ? 1 : 0, m = m % 12 + 1) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04d-%02d", y % 10000, m % 100);
+    if (platform::KindOf(dir / folder, name) != platform::NameKind::kFolder) continue;
+    FileFacts closed = ReadFacts(dir / folder / name, range);
+    facts.readOk = facts.readOk && closed.readOk;
+    facts.keys.insert(facts.keys.end(), closed.keys.begin(), closed.keys.end());
+    facts.incidents.insert(facts.incidents.end(), closed.incidents.begin(), closed.incidents.end());
+    facts.casualties.insert(facts.casualties.end(), closed.casualties.begin(),
+                            closed.casualties.end());
+    facts.comments.insert(facts.comments.end(), closed.comments.begin(), closed.comments.end());
+    if (oneMonth) facts.pendingDeletes = std::move(closed.pendingDeletes);
+  }
+  std::sort(facts.incidents.begin(), facts.incidents.end(), reports::ListOrder);
+  return facts;
+}
+
+}  // namespace reports

@@ -1,4 +1,4 @@
-#include "programs/rptmenu/listing.h"
+#include "records/reports/listing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "platform/random_file.h"
 #include "records/incident.h"
 
-namespace rptmenu {
+namespace reports {
 
 namespace {
 
@@ -167,10 +167,15 @@ Listing EditListing(const std::vector<EditFinding>& findings, const reports::Dat
     Put(line, 22, e.reason);
     l.lines.push_back(line);
   };
-  for (const EditFinding& e : findings) add(e);
-  l.lines.push_back(findings.empty() ? " NO PROBLEMS FOUND"
-                                     : " " + kernel::Plural(static_cast<long>(findings.size()),
-                                                            "PROBLEM FOUND", "PROBLEMS FOUND"));
+  // A line that only says where an original report is counts no problem.
+  long problems = 0;
+  for (const EditFinding& e : findings) {
+    add(e);
+    problems += e.problem ? 1 : 0;
+  }
+  l.lines.push_back(problems == 0
+                        ? " NO PROBLEMS FOUND"
+                        : " " + kernel::Plural(problems, "PROBLEM FOUND", "PROBLEMS FOUND"));
   if (!waiting.empty()) {
     l.lines.push_back("");
     for (const EditFinding& e : waiting) add(e);
@@ -394,4 +399,4 @@ platform::JobResult PrintListing(const kernel::Kernel& k, const Listing& listing
   return job.Finish(platform::CommandWords(k.printerCommand));
 }
 
-}  // namespace rptmenu
+}  // namespace reports

@@ -1,9 +1,11 @@
-// What RPTMENU works out from the files: the monthly incident edit list and
-// the monthly summary figures. Pure functions of the records read, so that
-// the screens, the printouts and the tests share them.
+// What the reports work out from the files: the monthly incident edit list
+// and the monthly summary figures, read from the working files or from a
+// history directory alike. Pure functions of the records read, so that the
+// screens of RPTMENU and UTLMENU, the printouts and the tests share them.
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,7 +16,7 @@
 #include "records/reports/incident_scan.h"
 #include "records/reports/report_date.h"
 
-namespace rptmenu {
+namespace reports {
 
 // What the checks need of a casualty report.
 struct CasualtyFacts {
@@ -51,6 +53,10 @@ struct FileFacts {
   std::vector<reports::FiledIncident> pendingDeletes;
   std::vector<CasualtyFacts> casualties;
   std::vector<CommentFacts> comments;
+  // The month in the history (HISTORY/YYYY-MM of the data directory) of the
+  // original report of a change or delete transaction of the range whose
+  // original is not in the working files, by report key.
+  std::map<std::string, std::string, std::less<>> originalsInHistory;
   bool readOk = true;  // every file could be read to its end
 };
 
@@ -58,11 +64,24 @@ struct FileFacts {
 // incident records dated in range.
 FileFacts ReadFacts(const std::filesystem::path& dir, const reports::DateRange& range);
 
+// ReadFacts, with the closed months of the range counted too: the facts of
+// each month of HISTORY/YYYY-MM of dir that the range covers are added to
+// those of the working files (a record of a closed month entered after its
+// closing is in the working files and counts as well). A range of one closed
+// month takes the delete transactions without a date that left with it,
+// instead of those of the working files, which wait for a month not yet
+// closed; a longer range keeps those of the working files only. For the
+// summaries: the edit list reads the working files alone.
+FileFacts ReadMonthFacts(const std::filesystem::path& dir, const reports::DateRange& range);
+
 // One line of the edit list: a record that needs attention and why.
 struct EditFinding {
   std::string label;   // "123456-07", or "123456-07 CAS 002" for a casualty
   std::string date;    // MM-DD-YY of the incident, blank when it has none
   std::string reason;  // plain words, at most 60 characters
+  // False for a line that only says where something is (the original of a
+  // transaction in the history): the month-end counts the problems.
+  bool problem = true;
   friend bool operator==(const EditFinding&, const EditFinding&) = default;
   // For test failures: the line as the list shows it.
   friend std::ostream& operator<<(std::ostream& os, const EditFinding& e) {
@@ -125,4 +144,4 @@ inline constexpr std::string_view kSituationTable = records::code_keys::kSituati
 inline constexpr std::string_view kActionTable = records::code_keys::kActionTaken;
 inline constexpr std::string_view kPropertyTable = records::code_keys::kFixedPropertyUse;
 
-}  // namespace rptmenu
+}  // namespace reports

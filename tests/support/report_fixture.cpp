@@ -1,4 +1,4 @@
-#include "tests/programs/rptmenu/report_fixture.h"
+#include "tests/support/report_fixture.h"
 
 #include "records/casualty.h"
 #include "records/civilian_casualty.h"
