@@ -1,9 +1,7 @@
 // The PDF of a print job: the job's bytes as pages of 80 columns of Courier
 // on US Letter, one page per form feed and a new page after the 66 lines a
-// page holds, and bar charts on pages of their own after the text. Written
-// by hand: a PDF of text in one of the standard fonts is a small fixed set of
-// objects, and the pages are compressed (libdeflate) on threads of their own
-// while the job is still being composed.
+// page holds, and bar charts on pages of their own after the text. Made with
+// libharu.
 #pragma once
 
 #include <functional>
@@ -36,8 +34,7 @@ struct BarChart {
 
 // The PDF of a job's bytes: its pages (Pages above), each line at its place
 // in 80 columns of Courier on a US Letter page. Built a page at a time as
-// the bytes come: each page is compressed as soon as it is complete, and the
-// compressed pages are kept in memory until Save.
+// the bytes come; the PDF library keeps the document in memory until Save.
 // Told the pages of a PDF written so far, out of all its pages.
 using PageProgress = std::function<void(long written, long pages)>;
 
@@ -48,15 +45,16 @@ class PdfDocument {
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
 
-  // False when the document is over (after Save).
+  // False when the PDF library cannot be started or has failed.
   bool Ready() const;
   void Feed(std::string_view bytes);
   // Adds a chart, drawn on a page of its own after the pages of the bytes.
   void AddChart(const BarChart& chart);
   // Ends the last page (a job without pages gets one blank page), draws the
   // charts and hands the document to write, a chunk at a time; progress,
-  // when given, is told each page as it has been written. False when a page
-  // could not be compressed or write returns false. The document is over.
+  // when given, is told each page as the PDF library has compressed and
+  // written it. False when it cannot be made or write returns false. The
+  // document is over.
   bool Save(const std::function<bool(std::string_view)>& write, const PageProgress& progress = {});
 
  private:

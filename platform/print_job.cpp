@@ -32,7 +32,7 @@ class PrintJobFiles {
   void AddChart(const BarChart& chart) { pdf_.AddChart(chart); }
 
   // Writes the whole PDF into pdf; false when it cannot be made or written
-  // (errno says why: ENOMEM when a page could not be compressed).
+  // (errno says why: ENOMEM when the PDF library failed).
   bool WritePdf(const PageProgress& progress) {
     bool writeFailed = false;
     const bool saved = pdf_.Save(

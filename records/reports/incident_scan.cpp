@@ -1,15 +1,9 @@
 #include "records/reports/incident_scan.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <iterator>
-#include <memory>
-#include <system_error>
-#include <thread>
 #include <tuple>
 #include <utility>
-#include <vector>
 
 #include "platform/data_dir.h"
 #include "platform/random_file.h"
@@ -87,88 +81,22 @@ bool PendingDeleteImage(std::string_view image) {
          !IncidentDateOfImage(image);
 }
 
-namespace {
-
-// The records first to last of the incident file, read a block at a time
-// into part; done counts the records read. False when they cannot be read.
-bool ScanPart(const platform::RandomFile& file, long first, long last, const DateRange& range,
-              IncidentScan& part, std::atomic<long>& done,
-              const std::function<void()>& afterBlock) {
-  constexpr long kLength = platform::kIncidentPair.dataLength;
-  const auto block = std::make_unique<char[]>(static_cast<std::size_t>(kBlockRecords * kLength));
-  for (long at = first; at <= last; at += kBlockRecords) {
-    const long want = std::min(kBlockRecords, last - at + 1);
-    if (file.ReadRecords(at, want, block.get()) != want) return false;
-    for (long i = 0; i < want; ++i) {
-      const std::string_view image(block.get() + i * kLength, static_cast<std::size_t>(kLength));
-      // The date is looked at in the image, so that only the records in
-      // range are unpacked.
-      const auto date = IncidentDateOfImage(image);
-      if (date && range.Contains(*date)) {
-        part.dated.push_back({at + i, *date, records::UnpackIncident(image)});
-      } else if (PendingDeleteImage(image)) {
-        part.pendingDeletes.push_back({at + i, Date{}, records::UnpackIncident(image)});
-      }
-    }
-    done += want;
-    if (afterBlock) afterBlock();
-  }
-  return true;
-}
-
-// A file of more blocks than this is read in parts at once, each on a thread
-// of its own (the first on the caller's), at most kScanParts of them: the
-// copying of the records out of the page cache is the most of a scan.
-constexpr long kPartsFrom = 8 * kBlockRecords;
-constexpr unsigned kScanParts = 4;
-
-}  // namespace
-
 IncidentScan ScanIncidents(const std::filesystem::path& dir, const DateRange& range,
                            const ReadProgress& progress) {
   IncidentScan scan;
-  if (!platform::FileExists(dir, platform::kIncidentPair.data)) return scan;
-  platform::RandomFile file;
-  if (!file.OpenForReading(dir, platform::kIncidentPair.data, platform::kIncidentPair.dataLength)) {
-    scan.ok = false;
-    return scan;
-  }
-  const long count = file.Count();
-  const unsigned hardware = std::max(1U, std::thread::hardware_concurrency());
-  const long parts = count < kPartsFrom ? 1 : static_cast<long>(std::min(kScanParts, hardware));
-  // Part i holds the records from first[i] on, whole blocks but the last.
-  std::vector<long> first(static_cast<std::size_t>(parts) + 1);
-  const long blocks = (count + kBlockRecords - 1) / kBlockRecords;
-  for (long i = 0; i <= parts; ++i) {
-    first[static_cast<std::size_t>(i)] = std::min(count, blocks * i / parts * kBlockRecords) + 1;
-  }
-  std::vector<IncidentScan> found(static_cast<std::size_t>(parts));
-  std::vector<char> read(static_cast<std::size_t>(parts), 0);
-  std::atomic<long> done{0};
-  std::vector<std::thread> threads;
-  const auto scanPart = [&](long i, const std::function<void()>& afterBlock) {
-    const auto n = static_cast<std::size_t>(i);
-    read[n] = ScanPart(file, first[n], first[n + 1] - 1, range, found[n], done, afterBlock) ? 1 : 0;
-  };
-  try {
-    for (long i = 1; i < parts; ++i) threads.emplace_back(scanPart, i, std::function<void()>{});
-  } catch (const std::system_error&) {
-    // no thread to be had: the parts left are read here
-  }
-  // The caller's part tells the progress of all parts together.
-  const std::function<void()> told = [&] {
-    if (progress) progress(done.load());
-  };
-  scanPart(0, told);
-  for (auto i = static_cast<long>(threads.size()) + 1; i < parts; ++i) scanPart(i, told);
-  for (std::thread& t : threads) t.join();
-  if (progress && parts > 1) progress(done.load());
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    scan.ok = scan.ok && read[i] != 0;
-    std::move(found[i].dated.begin(), found[i].dated.end(), std::back_inserter(scan.dated));
-    std::move(found[i].pendingDeletes.begin(), found[i].pendingDeletes.end(),
-              std::back_inserter(scan.pendingDeletes));
-  }
+  scan.ok = ForEachIncidentImage(
+      dir,
+      [&](long recordNo, std::string_view image) {
+        // The date is looked at in the image, so that only the records in
+        // range are unpacked.
+        const auto date = IncidentDateOfImage(image);
+        if (date && range.Contains(*date)) {
+          scan.dated.push_back({recordNo, *date, records::UnpackIncident(image)});
+        } else if (PendingDeleteImage(image)) {
+          scan.pendingDeletes.push_back({recordNo, Date{}, records::UnpackIncident(image)});
+        }
+      },
+      progress);
   std::sort(scan.dated.begin(), scan.dated.end(), ListOrder);
   return scan;
 }
