@@ -18,7 +18,7 @@
 #include "platform/write_faults.h"
 #include "records/department.h"
 #include "records/reports/neris_settings.h"
-#include "tests/programs/rptmenu/csv_reader.h"
+#include "tests/support/csv_reader.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/report_fixture.h"
 #include "tests/support/screen_match.h"

@@ -20,7 +20,7 @@
 #include <sstream>
 
 #include "platform/write_faults.h"
-#include "tests/programs/rptmenu/csv_reader.h"
+#include "tests/support/csv_reader.h"
 #include "tests/support/report_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/programs/rptmenu/csv_reader.h"
+#include "tests/support/csv_reader.h"
 
 #include <csv.h>
 
