@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "maintenance/history.h"
 #include "maintenance/master_info.h"
 #include "maintenance/sha256.h"
 #include "platform/clock.h"
@@ -48,6 +49,17 @@ bool IsOutputFolder(std::string_view folder) {
   return folder == platform::kPrintoutFolder || folder == kExportFolder;
 }
 
+bool IsHistoryFolder(std::string_view folder) {
+  return folder == platform::kHistoryFolderName || folder == platform::kDeletedFolderName;
+}
+
+// A directory of HISTORY/ or DELETED/ that a backup holds: a plain name, not
+// one a month-end or a restore is still staging.
+bool IsHistoryName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.front() != '.' &&
+         !name.starts_with(kHistoryStagePrefix) && !name.starts_with(kStagePrefix);
+}
+
 const DataFileName* DataFile(std::string_view name) {
   for (const DataFileName& d : DataFileNames()) {
     if (d.name == name) return &d;
@@ -65,6 +77,20 @@ Problem PlaceOf(std::string_view name, MemberPath& path) {
   if (slash != std::string_view::npos) {
     folder = name.substr(0, slash);
     file = name.substr(slash + 1);
+  }
+  // A closed month or a removed report: HISTORY/2026-03/KVR04001.DAT, data
+  // files of a directory one level below HISTORY/ or DELETED/.
+  if (const std::size_t second = file.find('/');
+      IsHistoryFolder(folder) && second != std::string_view::npos) {
+    const std::string_view month = file.substr(0, second);
+    const std::string_view data = file.substr(second + 1);
+    if (!IsHistoryName(month) || data.empty() || data.find('/') != std::string_view::npos ||
+        data == "." || data == "..") {
+      return Problem::kUnsafeName;
+    }
+    if (DataFile(data) == nullptr) return Problem::kNotOurs;
+    path = {std::string(folder) + "/" + std::string(month), std::string(data)};
+    return Problem::kNone;
   }
   for (std::string_view part : {folder, file}) {
     if (part == "." || part == ".." || part.find('/') != std::string_view::npos) {
@@ -481,15 +507,43 @@ std::string ProblemText(Problem p, const std::string& detail) {
   return p == Problem::kRefused && !detail.empty() ? detail : ProblemText(p);
 }
 
-Manifest Survey(const fs::path& dir, bool printout, bool exports) {
-  Manifest m;
+namespace {
+
+// The data files of folder (of dir) in the manifest, named as seen from dir.
+void SurveyDataFiles(const fs::path& dir, const std::string& folder, Manifest& m) {
+  const fs::path where = folder.empty() ? dir : dir / folder;
   for (const DataFileName& d : DataFileNames()) {
     std::error_code ec;
-    const fs::path path = dir / std::string(d.name);
+    const fs::path path = where / std::string(d.name);
     if (fs::is_symlink(path, ec) || !fs::is_regular_file(path, ec)) continue;
-    const long long bytes = platform::FileBytes(dir, d.name);
+    const long long bytes = platform::FileBytes(where, d.name);
     if (bytes < 0) continue;
-    m.files.push_back({std::string(d.name), bytes, bytes / d.recordLength, {}});
+    m.files.push_back({folder.empty() ? std::string(d.name) : folder + "/" + std::string(d.name),
+                       bytes,
+                       bytes / d.recordLength,
+                       {}});
+  }
+}
+
+}  // namespace
+
+Manifest Survey(const fs::path& dir, bool printout, bool exports, bool history) {
+  Manifest m;
+  SurveyDataFiles(dir, "", m);
+  for (std::string_view top : {platform::kHistoryFolderName, platform::kDeletedFolderName}) {
+    if (!history) break;
+    const fs::path where = dir / std::string(top);
+    std::error_code ec;
+    if (IsLinked(where) || !fs::is_directory(where, ec)) continue;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(where, ec)) {
+      const std::string name = e.path().filename().string();
+      std::error_code typeEc;
+      if (e.is_symlink(typeEc) || !e.is_directory(typeEc) || !IsHistoryName(name)) continue;
+      names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) SurveyDataFiles(dir, std::string(top) + "/" + name, m);
   }
   for (const auto& [wanted, folder] :
        {std::pair{printout, platform::kPrintoutFolder}, std::pair{exports, kExportFolder}}) {
@@ -542,7 +596,7 @@ BackupResult MakeBackup(const fs::path& dir, const BackupOptions& options) {
 
   // The manifest: every file's size, record count and digest, read before
   // the archive is written.
-  r.manifest = Survey(dir, options.printout, options.exports);
+  r.manifest = Survey(dir, options.printout, options.exports, true);
   r.manifest.created = platform::TimeText(options.when);
   for (ManifestFile& f : r.manifest.files) {
     MemberPath place;
@@ -680,11 +734,17 @@ RestoreResult RestoreBackup(const fs::path& archive, const fs::path& dir,
     r.detail = checked.detail;
     return r;
   }
+  // The history in the backup is checked with the rest but not put back: a
+  // restore leaves HISTORY/ and DELETED/ as they are.
+  const auto inHistory = [](const MemberPath& place) {
+    return IsHistoryFolder(place.folder.substr(0, place.folder.find('/')));
+  };
   for (const ManifestFile& f : r.manifest.files) {
     MemberPath place;
     PlaceOf(f.name, place);
-    if (std::string refused =
-            place.folder.empty() ? std::string() : FolderRefusal(dir, place.folder);
+    if (std::string refused = place.folder.empty() || inHistory(place)
+                                  ? std::string()
+                                  : FolderRefusal(dir, place.folder);
         !refused.empty()) {
       r.problem = Problem::kRefused;
       r.detail = std::move(refused);
@@ -710,7 +770,10 @@ RestoreResult RestoreBackup(const fs::path& archive, const fs::path& dir,
   fs::path stagedFolder;
   long long at = 0;
   Walk walk;
+  bool skipping = false;
   walk.begin = [&](const ManifestFile&, const MemberPath& place) {
+    skipping = inHistory(place);
+    if (skipping) return Problem::kNone;
     stagedFolder = FolderOf(dir, place);
     platform::WriteResult w = place.folder.empty() ? platform::WriteResult::Written()
                                                    : platform::MakeDataFolder(dir, place.folder);
@@ -721,11 +784,13 @@ RestoreResult RestoreBackup(const fs::path& archive, const fs::path& dir,
     return w ? Problem::kNone : WriteProblem(w);
   };
   walk.data = [&](std::string_view chunk) {
+    if (skipping) return Problem::kNone;
     const platform::WriteResult w = staged.WriteRecords(static_cast<long>(at + 1), chunk);
     at += static_cast<long long>(chunk.size());
     return w ? Problem::kNone : WriteProblem(w);
   };
   walk.end = [&](const ManifestFile&) {
+    if (skipping) return Problem::kNone;
     const platform::WriteResult w = staged.Sync();
     staged.Close();
     return w ? Problem::kNone : WriteProblem(w);
@@ -742,7 +807,11 @@ RestoreResult RestoreBackup(const fs::path& archive, const fs::path& dir,
   // The journal: from the moment it is in place the restore is finished,
   // whatever stops it.
   Journal j;
-  for (const ManifestFile& f : r.manifest.files) j.put.push_back(f.name);
+  for (const ManifestFile& f : r.manifest.files) {
+    MemberPath place;
+    PlaceOf(f.name, place);
+    if (!inHistory(place)) j.put.push_back(f.name);
+  }
   for (const ManifestFile& f : Survey(dir).files) {
     if (r.manifest.Find(f.name) == nullptr) j.drop.push_back(f.name);
   }

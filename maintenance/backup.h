@@ -98,8 +98,11 @@ std::string ProblemText(Problem p);
 std::string ProblemText(Problem p, const std::string& detail);
 
 // The files a backup of dir would hold, with size and record count (no
-// digest): the manifest of the directory as it is.
-Manifest Survey(const std::filesystem::path& dir, bool printout = false, bool exports = false);
+// digest): the manifest of the directory as it is. history: the data files
+// of the directories of HISTORY/ and DELETED/ too (every backup holds them;
+// a restore leaves them as they are).
+Manifest Survey(const std::filesystem::path& dir, bool printout = false, bool exports = false,
+                bool history = false);
 
 struct BackupOptions {
   // Where the archive goes: BACKUP/ of the data directory when empty (made

@@ -172,6 +172,48 @@ TEST_F(Backup, ARoundTripBringsBackEveryFileByteForByteAndTheUndoBackupTheLaterS
   EXPECT_EQ(DataFiles(data_), later);
 }
 
+// The closed months and removed reports go into every backup and are
+// checked with the rest; a restore leaves HISTORY/ and DELETED/ as they are
+// (a month closed after the backup is not lost by restoring it). A folder a
+// month-end is still staging, and a name that leaves its folder, are no part
+// of a backup.
+TEST_F(Backup, TheHistoryIsInEveryBackupAndARestoreLeavesItAsItIs) {
+  fs::create_directories(data_.path() / "HISTORY/2026-03");
+  fs::create_directories(data_.path() / "HISTORY/HST-2026-04");
+  fs::create_directories(data_.path() / "DELETED/20270102-101500-000123-00");
+  const std::string march(450 * 2, 'M');
+  data_.Write("HISTORY/2026-03/KVR04001.DAT", march);
+  data_.Write("HISTORY/HST-2026-04/KVR04001.DAT", std::string(450, 'S'));
+  data_.Write("DELETED/20270102-101500-000123-00/KVR04001.DAT", std::string(450, 'D'));
+  const maintenance::BackupResult made = MakeBackup();
+  ASSERT_TRUE(made.ok()) << maintenance::ProblemText(made.problem);
+  const maintenance::ManifestFile* f = made.manifest.Find("HISTORY/2026-03/KVR04001.DAT");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->records, 2);
+  EXPECT_EQ(f->sha256, maintenance::Sha256Hex(march));
+  EXPECT_NE(made.manifest.Find("DELETED/20270102-101500-000123-00/KVR04001.DAT"), nullptr);
+  EXPECT_EQ(made.manifest.Find("HISTORY/HST-2026-04/KVR04001.DAT"), nullptr);
+  EXPECT_TRUE(maintenance::VerifyBackup(made.archive).ok());
+
+  // After the backup April is closed and March changed: the restore puts
+  // the working files back and leaves both months as they stand.
+  fs::create_directories(data_.path() / "HISTORY/2026-04");
+  data_.Write("HISTORY/2026-04/KVR04001.DAT", std::string(450, 'A'));
+  data_.Write("HISTORY/2026-03/KVR04001.DAT", march + std::string(450, 'N'));
+  ASSERT_TRUE(Restore(made.archive).ok());
+  EXPECT_EQ(data_.Read("HISTORY/2026-04/KVR04001.DAT"), std::string(450, 'A'));
+  EXPECT_EQ(data_.Read("HISTORY/2026-03/KVR04001.DAT"), march + std::string(450, 'N'));
+  EXPECT_FALSE(fs::exists(data_.path() / "HISTORY/2026-03/RST-KVR04001.DAT"));
+
+  // A member of the history whose name leaves its folder is refused.
+  const std::vector<Member> bad = {{"HISTORY/../KVR04001.DAT", std::string(450, 'X')}};
+  const fs::path archive = data_.path() / "bad.tar.gz";
+  std::vector<Member> members = {{"MANIFEST.TXT", ManifestOf(bad)}};
+  members.insert(members.end(), bad.begin(), bad.end());
+  WriteArchive(archive, members);
+  EXPECT_EQ(maintenance::VerifyBackup(archive).problem, Problem::kUnsafeName);
+}
+
 TEST_F(Backup, PrintoutAndExportFilesGoInOnlyWhenAsked) {
   fs::create_directory(data_.path() / "PRINTOUT");
   data_.Write("PRINTOUT/20270102-101500-001-MASTER.txt", "TABLES\n");
