@@ -14,6 +14,7 @@
 #include "maintenance/master_info.h"
 #include "maintenance/sha256.h"
 #include "platform/clock.h"
+#include "platform/codec.h"
 #include "platform/data_dir.h"
 #include "platform/files.h"
 #include "platform/print_job.h"
@@ -40,10 +41,7 @@ struct MemberPath {
   std::string file;
 };
 
-bool AllDigitsText(std::string_view s) {
-  return !s.empty() && s.size() < 16 &&
-         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+bool AllDigitsText(std::string_view s) { return s.size() < 16 && platform::codec::AllDigits(s); }
 
 bool IsOutputFolder(std::string_view folder) {
   return folder == platform::kPrintoutFolder || folder == kExportFolder;

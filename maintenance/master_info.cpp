@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "platform/files.h"
 #include "records/master_file.h"
 #include "records/relied_codes.h"
@@ -23,10 +24,6 @@ std::string Trimmed(std::string_view s) {
 }
 
 bool Blank(std::string_view s) { return Trimmed(s).empty(); }
-
-bool AllDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 std::string Padded(std::string_view s, std::size_t width) {
   std::string out(s.substr(0, width));
@@ -134,7 +131,7 @@ std::string CheckAddition(const records::CodeTable& t, std::string_view code,
   if (std::string room = CheckRoomForCode(t); !room.empty()) return room;
   const int count = CodeCount(t);
   const std::string c = Trimmed(code);
-  if (!AllDigits(c) || c.size() > static_cast<std::size_t>(records::kCodeWidth)) {
+  if (!platform::codec::AllDigits(c) || c.size() > static_cast<std::size_t>(records::kCodeWidth)) {
     return "A CODE IS ONE TO THREE DIGITS";
   }
   if (count > 0) {

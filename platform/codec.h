@@ -59,6 +59,15 @@ inline std::string WithoutTrailingBlanks(std::string_view text) {
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// True when text holds at least one character and every one is a digit.
+inline bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!IsDigit(c)) return false;
+  }
+  return true;
+}
+
 // The value of a digit string: leading blanks stand for leading zeros, then
 // the digits up to the first character that is not one.
 // REQUIRES: field is at most 18 characters (the value fits a long).

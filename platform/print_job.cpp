@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/codec.h"
 #include "platform/output_file.h"
 
 namespace platform {
@@ -114,7 +115,7 @@ bool PrintJob::StartAt(const std::filesystem::path& dataDir, std::string_view ki
     const std::string taken = entry.path().filename().string();
     if (taken.size() < prefix.size() + 4 || taken.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string digits = taken.substr(prefix.size(), 3);
-    if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (codec::AllDigits(digits)) {
       n = std::max(n, std::stoi(digits) + 1);
     }
   }

@@ -252,11 +252,8 @@ std::vector<UncountedCasualties> FindUncountedCasualties(const std::filesystem::
   const auto collect = [&](const platform::FilePair& pair, std::vector<int> OnFile::*numbers) {
     EachRecord(dir, pair.data, pair.dataLength, [&](std::string_view image) {
       const std::string_view digits = image.substr(reportKeyLength, 3);
-      if (digits.size() != 3 ||
-          !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return;
-      }
-      const int number = (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
+      if (digits.size() != 3 || !codec::AllDigits(digits)) return;
+      const int number = static_cast<int>(codec::DigitsValue(digits));
       (onFile[std::string(image.substr(0, reportKeyLength))].*numbers).push_back(number);
     });
   };

@@ -25,6 +25,7 @@
 
 #include "kernel/text.h"
 
+#include "platform/codec.h"
 #include "platform/files.h"
 #include "platform/random_file.h"
 #include "records/reports/export.h"
@@ -39,18 +40,13 @@ int Usage() {
   return 2;
 }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // What is wrong with the month or the date of an option, "" when nothing:
 // its shape first, then its month, then its day.
 constexpr std::string_view kNotAMonth = "NOT A MONTH YYYY-MM";
 
 std::string MonthProblem(std::string_view text) {
-  if (text.size() != 7 || text[4] != '-' || !AllDigits(text.substr(0, 4)) ||
-      !AllDigits(text.substr(5, 2))) {
+  if (text.size() != 7 || text[4] != '-' || !platform::codec::AllDigits(text.substr(0, 4)) ||
+      !platform::codec::AllDigits(text.substr(5, 2))) {
     return std::string(kNotAMonth);
   }
   const int m = std::stoi(std::string(text.substr(5, 2)));
@@ -59,7 +55,7 @@ std::string MonthProblem(std::string_view text) {
 }
 
 std::string DateProblem(std::string_view text) {
-  if (text.size() != 10 || text[7] != '-' || !AllDigits(text.substr(8, 2))) {
+  if (text.size() != 10 || text[7] != '-' || !platform::codec::AllDigits(text.substr(8, 2))) {
     return "NOT A DATE YYYY-MM-DD";
   }
   std::string month = MonthProblem(text.substr(0, 7));

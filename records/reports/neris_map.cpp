@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/codec.h"
+
 namespace reports {
 
 namespace {
@@ -57,14 +59,10 @@ bool Holds(const NerisCondition& c, const NerisFacts& facts) {
 // Fields whose codes are letters or words, matched whole.
 bool WordField(std::string_view field) { return field == "word" || field == "aid"; }
 
-bool AllDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
-const std::vector<NerisMapSpec>& NerisMapSpecs() {
-  static const std::vector<NerisMapSpec> specs = {
+const std::vector<NerisMapKind>& NerisMapKinds() {
+  static const std::vector<NerisMapKind> kinds = {
       {"INCIDENT_TYPE", "situation"},
       {"LOCATION_USE", "property"},
       {"ACTIONS", "action"},
@@ -88,7 +86,7 @@ const std::vector<NerisMapSpec>& NerisMapSpecs() {
       {"COOKING_SUPPRESSION", "extinguishment"},
       {"STREET_SUFFIX", "word"},
   };
-  return specs;
+  return kinds;
 }
 
 NerisMap NerisMap::Parse(std::string_view text, std::string_view fileName,
@@ -117,13 +115,13 @@ NerisMap NerisMap::Parse(std::string_view text, std::string_view fileName,
         error(lineNo, "a MAP line is MAP name field enumerations");
         continue;
       }
-      const auto& specs = NerisMapSpecs();
-      const auto spec = std::find_if(specs.begin(), specs.end(),
-                                     [&](const NerisMapSpec& s) { return s.name == words[1]; });
-      if (spec == specs.end()) {
+      const auto& kinds = NerisMapKinds();
+      const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                     [&](const NerisMapKind& s) { return s.name == words[1]; });
+      if (kind == kinds.end()) {
         error(lineNo, "no map is called " + words[1]);
-      } else if (spec->field != words[2]) {
-        error(lineNo, "map " + words[1] + " looks up the field " + std::string(spec->field));
+      } else if (kind->field != words[2]) {
+        error(lineNo, "map " + words[1] + " looks up the field " + std::string(kind->field));
       }
       if (!names.insert(words[1]).second) error(lineNo, "map " + words[1] + " is given twice");
       map.tables_.push_back({words[1], words[2], Split(words[3], '+'), {}});
@@ -168,7 +166,7 @@ NerisMap NerisMap::Parse(std::string_view text, std::string_view fileName,
       line.conditions.push_back(std::move(c));
     }
     const bool words_ = WordField(table.field);
-    if (line.code != "*" && !words_ && !AllDigits(line.code)) {
+    if (line.code != "*" && !words_ && !platform::codec::AllDigits(line.code)) {
       error(lineNo, "the code " + line.code + " is not digits");
       sound = false;
     }

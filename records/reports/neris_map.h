@@ -74,10 +74,10 @@ class NerisMap {
 };
 
 // The maps the export needs, with the field each looks up.
-struct NerisMapSpec {
+struct NerisMapKind {
   std::string_view name;
   std::string_view field;
 };
-const std::vector<NerisMapSpec>& NerisMapSpecs();
+const std::vector<NerisMapKind>& NerisMapKinds();
 
 }  // namespace reports

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "kernel/text.h"
+#include "platform/codec.h"
 #include "platform/random_file.h"
 
 namespace reports {
@@ -44,8 +45,7 @@ const char kHowToSet[] =
 
 std::string CheckNerisId(std::string_view id) {
   const bool ok =
-      id.size() == 10 && id.substr(0, 2) == "FD" &&
-      std::all_of(id.begin() + 2, id.end(), [](char c) { return c >= '0' && c <= '9'; });
+      id.size() == 10 && id.substr(0, 2) == "FD" && platform::codec::AllDigits(id.substr(2));
   return ok ? ""
             : "the NERIS identifier must be FD and eight digits (FD12345678), not \"" +
                   std::string(id) + "\"";

@@ -130,16 +130,16 @@ TEST(NerisMapping, EveryCodeASavedReportCanHoldIsMapped) {
   EXPECT_TRUE(FieldCodes("property").count("419"));
   EXPECT_TRUE(FieldCodes("property").count("000"));
   EXPECT_GT(FieldCodes("property").size(), 250u);
-  for (const reports::NerisMapSpec& spec : reports::NerisMapSpecs()) {
-    if (spec.field == "word") continue;
-    ASSERT_NE(Shipped().Table(spec.name), nullptr) << "map " << spec.name << " is missing";
-    const std::set<std::string> codes = FieldCodes(std::string(spec.field));
-    ASSERT_FALSE(codes.empty()) << spec.field;
+  for (const reports::NerisMapKind& kind : reports::NerisMapKinds()) {
+    if (kind.field == "word") continue;
+    ASSERT_NE(Shipped().Table(kind.name), nullptr) << "map " << kind.name << " is missing";
+    const std::set<std::string> codes = FieldCodes(std::string(kind.field));
+    ASSERT_FALSE(codes.empty()) << kind.field;
     for (const std::string& code : codes) {
       // Only the facts of the field itself: a line with conditions cannot
       // hold, so a plain line must take the code.
-      const NerisValue v = Shipped().Lookup(spec.name, {{std::string(spec.field), code}});
-      EXPECT_NE(v.kind, NerisValue::Kind::kUnmapped) << spec.name << " leaves " << code << " out";
+      const NerisValue v = Shipped().Lookup(kind.name, {{std::string(kind.field), code}});
+      EXPECT_NE(v.kind, NerisValue::Kind::kUnmapped) << kind.name << " leaves " << code << " out";
     }
   }
 }
