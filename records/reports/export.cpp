@@ -21,6 +21,7 @@
 #include "records/comment.h"
 #include "records/fire_service_casualty.h"
 #include "records/incident.h"
+#include "records/reports/in_parts.h"
 #include "records/reports/incident_scan.h"
 #include "records/reports/neris_export.h"
 
@@ -29,6 +30,9 @@ namespace reports {
 namespace {
 
 namespace keys = records::code_keys;
+
+// The records of the export whose rows one part makes, at the least.
+constexpr std::size_t kRowsPerPart = 256;
 
 // Objects keep their members in the order of the CSV columns.
 using json = nlohmann::ordered_json;
@@ -552,6 +556,15 @@ std::vector<ExportColumn> Describe(const Columns<R>& cols) {
 
 // --- writing ---------------------------------------------------------------------
 
+// One field of a CSV row appended to line: quoted by libcsv, every quote
+// doubled.
+void AppendCsvField(std::string& line, std::string_view field) {
+  const std::size_t at = line.size();
+  line.resize(at + field.size() * 2 + 2);
+  line.resize(at + csv_write2(line.data() + at, field.size() * 2 + 2, field.data(), field.size(),
+                              '"'));
+}
+
 // One CSV file: every field quoted by libcsv, CRLF after each row.
 class CsvFile {
  public:
@@ -559,18 +572,12 @@ class CsvFile {
              const platform::WriteFaults* faults) {
     return file_.Start(dir, kExportFolder, name, faults);
   }
-  void Row(const std::vector<std::string>& fields) { ok_ = file_.Write(CsvRow(fields)) && ok_; }
+  void Write(std::string_view rows) { ok_ = file_.Write(rows) && ok_; }
   template <class R>
   void Header(const Columns<R>& cols) {
     std::vector<std::string> names;
     for (const auto& c : cols) names.push_back(c.name);
-    Row(names);
-  }
-  void Record(const std::vector<Value>& values) {
-    std::vector<std::string> cells;
-    cells.reserve(values.size());
-    for (const Value& v : values) cells.push_back(v.text);
-    Row(cells);
+    Write(CsvRow(names));
   }
   bool Ok() const { return ok_; }
   platform::OutputFile& File() { return file_; }
@@ -591,28 +598,77 @@ std::vector<Value> Cells(const Columns<R>& cols, const R& rec, const CodeBook& b
   return values;
 }
 
-template <class R>
-json Object(const Columns<R>& cols, const std::vector<Value>& values) {
-  json o = json::object();
-  for (std::size_t i = 0; i < cols.size(); ++i) {
-    const Value& v = values[i];
-    if (v.null) {
-      o[cols[i].name] = nullptr;
-    } else if (v.number) {
-      o[cols[i].name] = v.text.empty() ? json(nullptr) : json(std::stol(v.text));
-    } else {
-      o[cols[i].name] = v.text;
-    }
+// The CSV row of the cells, appended to rows.
+void AppendCsvRow(std::string& rows, const std::vector<Value>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) rows += ',';
+    AppendCsvField(rows, values[i].text);
   }
-  return o;
+  rows += "\r\n";
 }
 
-// The record's CSV row in file, and its JSON object.
+// A JSON string as nlohmann-json writes it with dump() (the JSON Lines
+// files were written with it, byte for byte): the quote, the backslash and
+// the control characters escaped, the rest as it stands. Text that is not
+// ASCII is left to nlohmann-json itself (it replaces bytes that are no
+// UTF-8).
+void AppendJsonString(std::string& out, std::string_view text) {
+  if (std::any_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    out += json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+          out += escaped;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+// The members of the record's JSON object, in the order of the columns
+// (each column has a name of its own), appended to out without the braces.
 template <class R>
-json Export(CsvFile& file, const Columns<R>& cols, const R& rec, const CodeBook& book) {
+void AppendMembers(std::string& out, const Columns<R>& cols, const std::vector<Value>& values) {
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    if (i) out += ',';
+    AppendJsonString(out, cols[i].name);
+    out += ':';
+    const Value& v = values[i];
+    if (v.null || (v.number && v.text.empty())) {
+      out += "null";
+    } else if (v.number) {
+      out += std::to_string(std::stol(v.text));
+    } else {
+      AppendJsonString(out, v.text);
+    }
+  }
+}
+
+// The record's CSV row appended to csv, its JSON object to jsonl.
+template <class R>
+void Export(std::string& csv, std::string& jsonl, const Columns<R>& cols, const R& rec,
+            const CodeBook& book) {
   const std::vector<Value> values = Cells(cols, rec, book);
-  file.Record(values);
-  return Object(cols, values);
+  AppendCsvRow(csv, values);
+  jsonl += '{';
+  AppendMembers(jsonl, cols, values);
+  jsonl += '}';
 }
 
 }  // namespace
@@ -626,11 +682,7 @@ std::string CsvRow(const std::vector<std::string>& fields) {
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i) line += ',';
-    const std::string& f = fields[i];
-    // Every quote doubled plus the two around it.
-    std::string quoted(f.size() * 2 + 2, '\0');
-    quoted.resize(csv_write2(quoted.data(), quoted.size(), f.data(), f.size(), '"'));
-    line += quoted;
+    AppendCsvField(line, fields[i]);
   }
   line += "\r\n";
   return line;
@@ -845,45 +897,89 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   commentCsv.Header(CommentTable());
   static const std::vector<CommentRecord> kNoComments;
 
-  bool jsonOk = true;
-  std::set<std::string, std::less<>> given;
+  // Which records take the casualties and comments of their key: a key
+  // filed twice has them exported with its first record.
+  std::vector<char> takes(incidents.size(), 0);
+  {
+    std::set<std::string, std::less<>> given;
+    for (std::size_t i = 0; i < datedCount; ++i) {
+      takes[i] = given.insert(incidents[i].rec.reportKey).second ? 1 : 0;
+    }
+  }
   static const std::vector<CivilianCasualty> kNoCivilians;
   static const std::vector<FireServiceCasualty> kNoFireService;
+  // The rows of the records are made in parts at once, each part's in its
+  // own texts, and written below in the records' order.
+  struct Rows {
+    std::string incidents, civilians, fireService, comments, jsonl;
+  };
+  const std::size_t rowParts = PartsFor(incidents.size(), kRowsPerPart);
+  std::vector<Rows> made(rowParts);
+  RunInParts(rowParts, [&](std::size_t part) {
+    Rows& rows = made[part];
+    const PartRange own = PartOf(incidents.size(), rowParts, part);
+    for (std::size_t i = own.from; i < own.to; ++i) {
+      const FiledIncident& f = incidents[i];
+      const std::vector<Value> values = Cells(IncidentTable(), f.rec, book);
+      AppendCsvRow(rows.incidents, values);
+      std::string& line = rows.jsonl;
+      line += '{';
+      AppendMembers(line, IncidentTable(), values);
+      line += ",\"record_number\":" + std::to_string(f.recordNo);
+      const bool first = takes[i] != 0;
+      line += ",\"civilian_casualties\":[";
+      const auto ci = civilians.find(f.rec.reportKey);
+      bool more = false;
+      for (const CivilianCasualty& c : first && ci != civilians.end() ? ci->second : kNoCivilians) {
+        if (std::exchange(more, true)) line += ',';
+        Export(rows.civilians, line, CivilianTable(), Casualty<CivilianCasualty>{c, f.date.year},
+               book);
+      }
+      line += "],\"fire_service_casualties\":[";
+      const auto fi = fireService.find(f.rec.reportKey);
+      more = false;
+      for (const FireServiceCasualty& c :
+           first && fi != fireService.end() ? fi->second : kNoFireService) {
+        if (std::exchange(more, true)) line += ',';
+        Export(rows.fireService, line, FireServiceTable(),
+               Casualty<FireServiceCasualty>{c, f.date.year}, book);
+      }
+      line += "],\"comments\":[";
+      const auto ni = comments.find(f.rec.reportKey);
+      more = false;
+      for (const CommentRecord& c : first && ni != comments.end() ? ni->second : kNoComments) {
+        if (std::exchange(more, true)) line += ',';
+        Export(rows.comments, line, CommentTable(), c, book);
+      }
+      line += "]}\n";
+    }
+  });
+
+  bool jsonOk = true;
   const auto exported = static_cast<long>(incidents.size());
   if (progress) progress(ExportStep::kWriting, 0, exported);
-  for (std::size_t i = 0; i < incidents.size(); ++i) {
-    const FiledIncident& f = incidents[i];
-    json line = Export(incidentCsv, IncidentTable(), f.rec, book);
-    line["record_number"] = f.recordNo;
-    json civ = json::array(), fs = json::array();
-    // A key filed twice has its casualties exported with its first record.
-    const bool first = i < datedCount && given.insert(f.rec.reportKey).second;
-    const auto ci = civilians.find(f.rec.reportKey);
-    for (const CivilianCasualty& c : first&& ci != civilians.end() ? ci->second : kNoCivilians) {
-      const Casualty<CivilianCasualty> x{c, f.date.year};
-      civ.push_back(Export(civilianCsv, CivilianTable(), x, book));
-      ++result.civilianCasualties;
+  for (std::size_t part = 0; part < rowParts; ++part) {
+    const Rows& rows = made[part];
+    incidentCsv.Write(rows.incidents);
+    civilianCsv.Write(rows.civilians);
+    fireServiceCsv.Write(rows.fireService);
+    commentCsv.Write(rows.comments);
+    jsonOk = jsonl.Write(rows.jsonl) && jsonOk;
+    const PartRange own = PartOf(incidents.size(), rowParts, part);
+    for (std::size_t i = own.from; i < own.to; ++i) {
+      const FiledIncident& f = incidents[i];
+      if (takes[i] != 0) {
+        const auto count = [&](const auto& byKey) {
+          const auto it = byKey.find(f.rec.reportKey);
+          return it == byKey.end() ? 0L : static_cast<long>(it->second.size());
+        };
+        result.civilianCasualties += count(civilians);
+        result.fireServiceCasualties += count(fireService);
+        result.commentSections += count(comments);
+      }
+      ++result.incidents;
+      if (progress) progress(ExportStep::kWriting, result.incidents, exported);
     }
-    const auto fi = fireService.find(f.rec.reportKey);
-    for (const FireServiceCasualty& c :
-         first&& fi != fireService.end() ? fi->second : kNoFireService) {
-      const Casualty<FireServiceCasualty> x{c, f.date.year};
-      fs.push_back(Export(fireServiceCsv, FireServiceTable(), x, book));
-      ++result.fireServiceCasualties;
-    }
-    json notes = json::array();
-    const auto ni = comments.find(f.rec.reportKey);
-    for (const CommentRecord& c : first&& ni != comments.end() ? ni->second : kNoComments) {
-      notes.push_back(Export(commentCsv, CommentTable(), c, book));
-      ++result.commentSections;
-    }
-    line["civilian_casualties"] = std::move(civ);
-    line["fire_service_casualties"] = std::move(fs);
-    line["comments"] = std::move(notes);
-    jsonOk =
-        jsonl.Write(line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n") && jsonOk;
-    ++result.incidents;
-    if (progress) progress(ExportStep::kWriting, result.incidents, exported);
   }
 
   if (!incidentCsv.Ok() || !civilianCsv.Ok() || !fireServiceCsv.Ok() || !commentCsv.Ok() ||

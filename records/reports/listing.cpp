@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/random_file.h"
 #include "records/incident.h"
+#include "records/reports/in_parts.h"
 
 namespace reports {
 
@@ -109,6 +110,9 @@ std::string MonthText(const reports::DateRange& month) {
   return text;
 }
 
+// The lines of the incident list made by one part, at the least.
+constexpr std::size_t kLinesPerPart = 1024;
+
 std::string ListLine(const reports::FiledIncident& f, const reports::CodeBook& book) {
   const records::IncidentRecord& r = f.rec;
   std::string line;
@@ -132,7 +136,13 @@ Listing IncidentList(const std::vector<reports::FiledIncident>& incidents,
                      const reports::DateRange& range, const reports::CodeBook& book,
                      const std::vector<reports::FiledIncident>& pendingDeletes) {
   Listing l{"INCLIST", "INCIDENT LIST BY DATES", RangeText(range), kListHeading, {}, {}};
-  for (const auto& f : incidents) l.lines.push_back(ListLine(f, book));
+  // The lines of a long list are made in parts at once, each in its place.
+  l.lines.resize(incidents.size());
+  const std::size_t parts = reports::PartsFor(incidents.size(), kLinesPerPart);
+  reports::RunInParts(parts, [&](std::size_t part) {
+    const reports::PartRange lines = reports::PartOf(incidents.size(), parts, part);
+    for (std::size_t i = lines.from; i < lines.to; ++i) l.lines[i] = ListLine(incidents[i], book);
+  });
   if (!pendingDeletes.empty()) l.lines.push_back("");
   for (const auto& f : pendingDeletes) {
     std::string line;

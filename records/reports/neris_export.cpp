@@ -1,6 +1,8 @@
 #include "records/reports/neris_export.h"
 
 #include <valijson/adapters/nlohmann_json_adapter.hpp>
+#include <valijson/constraint_builder.hpp>
+#include <valijson/constraints/concrete_constraints.hpp>
 #include <valijson/schema.hpp>
 #include <valijson/schema_parser.hpp>
 #include <valijson/validation_results.hpp>
@@ -14,9 +16,12 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <unordered_set>
+#include <utility>
 
 #include "kernel/text.h"
 #include "records/reports/export.h"
+#include "records/reports/in_parts.h"
 #include "records/reports/neris_time.h"
 
 namespace reports {
@@ -483,10 +488,75 @@ NerisSubmission BuildNerisSubmission(const FiledIncident& f,
 
 // --- the schema ------------------------------------------------------------
 
+namespace {
+
+// An "enum" of strings checked by one look-up. valijson compares a value with
+// the members of an enumeration one after the other, through copies of both
+// strings: most of the check of a submission, the NERIS enumerations holding
+// up to hundreds of members. Under strict types (the validator's own) a
+// member equals exactly the strings of the same bytes and nothing else.
+class StringEnum final : public valijson::constraints::PolyConstraint {
+ public:
+  explicit StringEnum(std::unordered_set<std::string> members) : members_(std::move(members)) {}
+
+  bool validate(const valijson::adapters::Adapter& target, const std::vector<std::string>& context,
+                valijson::ValidationResults* results) const override {
+    if (target.isString() && members_.count(target.getString()) != 0) return true;
+    if (results != nullptr) results->pushError(context, "Failed to match against any enum values.");
+    return false;
+  }
+
+ private:
+  Constraint* cloneInto(void* where) const override { return new (where) StringEnum(*this); }
+  std::size_t sizeOf() const override { return sizeof(StringEnum); }
+
+  std::unordered_set<std::string> members_;
+};
+
+// The keyword that stands for "enum" of strings in the schema checked first.
+constexpr std::string_view kStringEnum = "x-string-enum";
+
+class StringEnumBuilder final : public valijson::ConstraintBuilder {
+ public:
+  valijson::constraints::Constraint* make(
+      const valijson::adapters::Adapter& members) const override {
+    std::unordered_set<std::string> strings;
+    members.applyToArray([&strings](const valijson::adapters::Adapter& member) {
+      strings.insert(member.getString());
+      return true;
+    });
+    return new StringEnum(std::move(strings));
+  }
+};
+
+// Every "enum" of a schema whose members are all strings as kStringEnum. The
+// values of the keywords that hold data rather than schemas are left alone.
+void MarkStringEnums(nlohmann::json& node) {
+  if (node.is_object()) {
+    const auto members = node.find("enum");
+    if (members != node.end() && members->is_array() && !members->empty() &&
+        std::all_of(members->begin(), members->end(),
+                    [](const nlohmann::json& m) { return m.is_string(); })) {
+      node[std::string(kStringEnum)] = std::move(*members);
+      node.erase("enum");
+    }
+    for (auto& [key, value] : node.items()) {
+      if (key == "const" || key == "default" || key == "examples" || key == kStringEnum) continue;
+      MarkStringEnums(value);
+    }
+  } else if (node.is_array()) {
+    for (auto& value : node) MarkStringEnums(value);
+  }
+}
+
+}  // namespace
+
 struct NerisSchema::Impl {
+  // The schema as written, which words the failures.
   valijson::Schema schema;
-  // Keeps the compiled patterns of the schema from one check to the next.
-  valijson::Validator validator;
+  // The same schema with its enumerations of strings checked by look-up,
+  // which tells whether a submission passes.
+  valijson::Schema quick;
 };
 
 namespace {
@@ -526,10 +596,19 @@ bool NerisSchema::Load(const std::string& path, std::string& error) {
     nlohmann::json doc = nlohmann::json::parse(in);
     ReplaceDateTimeFormat(doc);
     auto impl = std::make_unique<Impl>();
+    {
+      valijson::SchemaParser parser;
+      valijson::adapters::NlohmannJsonAdapter adapter(doc);
+      parser.populateSchema(adapter, impl->schema);
+    }
+    MarkStringEnums(doc);
     valijson::SchemaParser parser;
+    // The parser owns its builders and deletes them.
+    parser.addConstraintBuilder(std::string(kStringEnum), new StringEnumBuilder());
     valijson::adapters::NlohmannJsonAdapter adapter(doc);
-    parser.populateSchema(adapter, impl->schema);
+    parser.populateSchema(adapter, impl->quick);
     impl_ = std::move(impl);
+    checker_ = std::make_unique<Checker>(*this);
   } catch (const std::exception& e) {
     error = "the NERIS schema " + path + " is not a schema: " + e.what();
     return false;
@@ -538,7 +617,22 @@ bool NerisSchema::Load(const std::string& path, std::string& error) {
 }
 
 std::string NerisSchema::Check(std::string_view submission) const {
-  if (!impl_) return "no schema";
+  if (!checker_) return "no schema";
+  return checker_->Check(submission);
+}
+
+struct NerisSchema::Checker::Validators {
+  // Each keeps the compiled patterns of its schema from one check to the next.
+  valijson::Validator quick;
+  valijson::Validator asWritten;
+};
+
+NerisSchema::Checker::Checker(const NerisSchema& schema)
+    : schema_(schema), validators_(std::make_unique<Validators>()) {}
+NerisSchema::Checker::~Checker() = default;
+
+std::string NerisSchema::Checker::Check(std::string_view submission) {
+  if (!schema_.impl_) return "no schema";
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(submission);
@@ -548,9 +642,9 @@ std::string NerisSchema::Check(std::string_view submission) const {
   valijson::adapters::NlohmannJsonAdapter adapter(doc);
   // Without a list of failures first: a submission that passes (nearly
   // every one) costs no failed branch of the schema's alternatives.
-  if (impl_->validator.validate(impl_->schema, adapter, nullptr)) return "";
+  if (validators_->quick.validate(schema_.impl_->quick, adapter, nullptr)) return "";
   valijson::ValidationResults results;
-  (void)impl_->validator.validate(impl_->schema, adapter, &results);
+  if (validators_->asWritten.validate(schema_.impl_->schema, adapter, &results)) return "";
   // The deepest failure says most: the last one of the list.
   valijson::ValidationResults::Error e;
   std::string where, what;
@@ -563,6 +657,13 @@ std::string NerisSchema::Check(std::string_view submission) const {
 }
 
 // --- the files -------------------------------------------------------------
+
+namespace {
+
+// The submissions made and checked by one part, at the least.
+constexpr std::size_t kSubmissionsPerPart = 64;
+
+}  // namespace
 
 NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view stem,
                             const NerisMonth& month, const NerisData& data,
@@ -608,9 +709,21 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
   std::vector<std::string> deleted, deletedBefore;
   std::map<std::string, std::vector<std::string>> approximated;  // text -> reports
   std::vector<std::string> approximationOrder;
-  bool ok = true;
-  for (const std::string& key : order) {
-    const auto& records = byKey[key];
+  // Each report of the month: withdrawn by a delete transaction, or made
+  // into a submission of the record whose values count.
+  struct Report {
+    const std::string* key = nullptr;
+    bool deleted = false;
+    bool ofTheMonth = false;  // deleted: the report is of the month
+    const FiledIncident* use = nullptr;
+    bool filedTwice = false;
+    NerisSubmission made;
+  };
+  std::vector<Report> monthReports(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    Report& report = monthReports[i];
+    report.key = &order[i];
+    const auto& records = byKey[order[i]];
     const auto del = std::find_if(records.begin(), records.end(), [](const FiledIncident* f) {
       return f->rec.transactionType == "D";
     });
@@ -618,35 +731,59 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
       // A delete transaction of a report of the month withdraws it before it
       // is sent; one whose report is not of the month (it waits to be sent
       // with the next month) withdraws a report sent before.
-      ++out.counts.deleted;
-      const bool ofTheMonth =
+      report.deleted = true;
+      report.ofTheMonth =
           std::any_of(records.begin(), records.end(),
                       [](const FiledIncident* f) { return f->rec.transactionType != "D"; });
-      (ofTheMonth ? deleted : deletedBefore).push_back(Label(key));
       continue;
     }
     // The latest change transaction (the last one filed), else the report.
-    const FiledIncident* use = nullptr;
     for (const FiledIncident* f : records) {
-      if (f->rec.transactionType == "C" && (use == nullptr || f->recordNo > use->recordNo)) use = f;
+      if (f->rec.transactionType == "C" && (report.use == nullptr || f->recordNo > report.use->recordNo))
+        report.use = f;
     }
-    if (use == nullptr) use = records.front();
-    const auto ci = month.civilians.find(key);
-    const auto fi = month.fireService.find(key);
-    const auto ni = month.comments.find(key);
-    NerisSubmission s = BuildNerisSubmission(
-        *use, ci != month.civilians.end() ? ci->second : kNoCivilians,
-        fi != month.fireService.end() ? fi->second : kNoFireService,
-        ni != month.comments.end() ? ni->second : kNoComments, *settings.settings, map);
-    if (records.size() > 1 && use->rec.transactionType != "C") {
-      s.approximations.push_back(
-          "a report filed twice under one number is taken from its first record");
-    }
-    if (s.reasons.empty()) {
-      if (std::string failure = schema.Check(s.json); !failure.empty()) {
-        s.reasons.push_back("the submission does not pass the NERIS schema: " + failure);
+    if (report.use == nullptr) report.use = records.front();
+    report.filedTwice = records.size() > 1 && report.use->rec.transactionType != "C";
+  }
+
+  // The submissions are made and checked in parts at once, each part with a
+  // checker of its own, and written below in the order of the month.
+  const std::size_t parts = PartsFor(monthReports.size(), kSubmissionsPerPart);
+  RunInParts(parts, [&](std::size_t part) {
+    NerisSchema::Checker checker(schema);
+    const PartRange range = PartOf(monthReports.size(), parts, part);
+    for (std::size_t i = range.from; i < range.to; ++i) {
+      Report& report = monthReports[i];
+      if (report.deleted) continue;
+      const std::string& key = *report.key;
+      const auto ci = month.civilians.find(key);
+      const auto fi = month.fireService.find(key);
+      const auto ni = month.comments.find(key);
+      NerisSubmission& s = report.made;
+      s = BuildNerisSubmission(*report.use, ci != month.civilians.end() ? ci->second : kNoCivilians,
+                               fi != month.fireService.end() ? fi->second : kNoFireService,
+                               ni != month.comments.end() ? ni->second : kNoComments,
+                               *settings.settings, map);
+      if (report.filedTwice) {
+        s.approximations.push_back(
+            "a report filed twice under one number is taken from its first record");
+      }
+      if (s.reasons.empty()) {
+        if (std::string failure = checker.Check(s.json); !failure.empty()) {
+          s.reasons.push_back("the submission does not pass the NERIS schema: " + failure);
+        }
       }
     }
+  });
+
+  bool ok = true;
+  for (Report& report : monthReports) {
+    if (report.deleted) {
+      ++out.counts.deleted;
+      (report.ofTheMonth ? deleted : deletedBefore).push_back(Label(*report.key));
+      continue;
+    }
+    NerisSubmission& s = report.made;
     if (!s.reasons.empty()) {
       ++out.counts.leftOut;
       leftOut.emplace_back(s.label, s.reasons);
@@ -655,9 +792,9 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
     ok = out.jsonl.Write(s.json + "\n") && ok;
     ++out.counts.written;
     for (const std::string& a : s.approximations) {
-      auto& reports = approximated[a];
-      if (reports.empty()) approximationOrder.push_back(a);
-      reports.push_back(s.label);
+      auto& labels = approximated[a];
+      if (labels.empty()) approximationOrder.push_back(a);
+      labels.push_back(s.label);
     }
   }
 

@@ -68,12 +68,30 @@ class NerisSchema {
   // be read or is no schema.
   bool Load(const std::string& path, std::string& error);
   // "" when the submission (JSON text) passes, otherwise the first failure:
-  // where in the submission and what the schema says of it.
+  // where in the submission and what the schema says of it. One thread at a
+  // time; a thread of its own checks through a Checker.
   std::string Check(std::string_view submission) const;
+
+  // Checks submissions as Check does, on one thread; checkers of the same
+  // schema may check on several threads at once (the schema is only read).
+  class Checker {
+   public:
+    explicit Checker(const NerisSchema& schema);
+    ~Checker();
+    Checker(const Checker&) = delete;
+    Checker& operator=(const Checker&) = delete;
+    std::string Check(std::string_view submission);
+
+   private:
+    struct Validators;
+    const NerisSchema& schema_;
+    std::unique_ptr<Validators> validators_;
+  };
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Checker> checker_;
 };
 
 // One report made into a submission, or why it could not be.
