@@ -24,6 +24,7 @@
 #include "records/incident.h"
 #include "records/reports/export.h"
 #include "tests/e2e/pty_screen.h"
+#include "tests/support/csv_reader.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -517,6 +518,13 @@ TEST_F(NerisMonthExport, TheChecksRefuseASubmissionNerisRefuses) {
       {"unknown member", [](json& j) { j["base"]["fdid"] = "12345"; }},
       {"no dispatch", [](json& j) { j.erase("dispatch"); }},
       {"incident type", [](json& j) { j["incident_types"][0]["type"] = "FIRE||KITCHEN"; }},
+      // The members of an enumeration are exact strings: not in small
+      // letters, not a number, not null.
+      {"incident type in small letters",
+       [](json& j) { j["incident_types"][0]["type"] = "medical||illness||unknown_problem"; }},
+      {"incident type a number", [](json& j) { j["incident_types"][0]["type"] = 32; }},
+      {"incident type null", [](json& j) { j["incident_types"][0]["type"] = nullptr; }},
+      {"state", [](json& j) { j["base"]["location"]["state"] = "ZZ"; }},
       {"house number", [](json& j) { j["base"]["location"]["number"] = "233"; }},
       {"street suffix", [](json& j) { j["base"]["location"]["street_postfix"] = "DR"; }},
       {"time without offset",
@@ -539,6 +547,112 @@ TEST_F(NerisMonthExport, TheChecksRefuseASubmissionNerisRefuses) {
   for (int line = 1; line <= static_cast<int>(cases.size()); ++line) {
     EXPECT_NE(out.find("line " + std::to_string(line) + ":"), std::string::npos) << out;
   }
+}
+
+// A month of many reports, made in parts at once, is written in the order of
+// the month: the fixture's reports (but the structure fire 101, whose
+// casualties and comments belong to it alone) filed again under 39 other
+// numbers each, copy after copy, give each copy's lines beside the original
+// ones, in the place its date puts them, and the report file counts and
+// lists them the same way.
+TEST_F(NerisMonthExport, AMonthOfManyReportsIsWrittenInTheOrderOfTheMonth) {
+  ASSERT_TRUE(reports::ExportRange(dir_.path(), reports::MonthRange(2026, 3)).ok);
+  std::vector<std::string> once;  // the NERIS lines of the fixture, in order
+  {
+    std::istringstream in(dir_.Read("EXPORT/2026-03-neris.jsonl"));
+    for (std::string line; std::getline(in, line);) once.push_back(line);
+  }
+  const auto csvOnce = testsupport::ParseCsv(dir_.Read("EXPORT/2026-03-incidents.csv"));
+  ASSERT_TRUE(csvOnce.has_value());
+  constexpr long kCopies = 40;
+  const auto renumbered = [](std::string text, long from, long to) {
+    const std::string a = "\"2026-" + std::to_string(from) + "-00\"";
+    const std::string b = "\"2026-" + std::to_string(to) + "-00\"";
+    for (std::size_t at = text.find(a); at != std::string::npos; at = text.find(a, at + b.size())) {
+      text.replace(at, a.size(), b);
+    }
+    return text;
+  };
+  std::string incidents;
+  for (long copy = 0; copy < kCopies; ++copy) {
+    for (Report r : Month()) {
+      if (copy > 0 && r.number == 101) continue;
+      r.number += 1000 * copy;
+      incidents += records::PackIncident(Make(r));
+    }
+  }
+  dir_.Write("KVR04001.DAT", incidents);
+  const reports::ExportResult r = reports::ExportRange(dir_.path(), reports::MonthRange(2026, 3));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.nerisWritten, 1 + 8 * kCopies);
+  EXPECT_EQ(r.nerisLeftOut, 2 * kCopies);
+  EXPECT_EQ(r.nerisDeleted, 2 * kCopies);
+
+  // Each date holds one report of the fixture: its copies follow it.
+  std::vector<std::string> expected;
+  for (const std::string& line : once) {
+    const long number = std::stol(line.substr(line.find("\"2026-") + 6));
+    for (long copy = 0; copy < (number == 101 ? 1 : kCopies); ++copy) {
+      expected.push_back(renumbered(line, number, number + 1000 * copy));
+    }
+  }
+  std::vector<std::string> lines;
+  {
+    std::istringstream in(dir_.Read("EXPORT/2026-03-neris.jsonl"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+  }
+  EXPECT_EQ(lines, expected);
+
+  // The reports left out, in the same order: 108 and its copies, then 110.
+  const std::string report = dir_.Read("EXPORT/2026-03-neris-report.txt");
+  std::vector<std::string> leftOut;
+  std::istringstream in(report.substr(report.find("LEFT OUT (not written")));
+  std::string title;
+  std::getline(in, title);
+  for (std::string line; std::getline(in, line) && !line.empty();) {
+    const std::string label = line.substr(2, line.find(':') - 2);
+    if (leftOut.empty() || leftOut.back() != label) leftOut.push_back(label);
+  }
+  std::vector<std::string> expectedLeftOut;
+  for (long number : {108, 110}) {
+    for (long copy = 0; copy < kCopies; ++copy) {
+      expectedLeftOut.push_back(std::to_string(number + 1000 * copy) + "-00");
+    }
+  }
+  EXPECT_EQ(leftOut, expectedLeftOut);
+  EXPECT_NE(report.find("WRITTEN   " + std::to_string(1 + 8 * kCopies) + "\n"), std::string::npos);
+
+  // The CSV rows and JSON Lines objects the same way: each copy's rows are
+  // the original's under its own number. The records of one date and alarm
+  // time (a report and its change transaction; the delete transactions
+  // without a date) are in the order they were filed: copy after copy.
+  const auto csv = testsupport::ParseCsv(dir_.Read("EXPORT/2026-03-incidents.csv"));
+  ASSERT_TRUE(csv.has_value());
+  std::vector<std::vector<std::string>> expectedRows = {csvOnce->front()};
+  for (std::size_t first = 1, end = 1; first < csvOnce->size(); first = end) {
+    const auto when = [&](std::size_t row) {
+      return (*csvOnce)[row][3] + " " + (*csvOnce)[row][5];  // incident_date, alarm_time
+    };
+    while (end < csvOnce->size() && when(end) == when(first)) ++end;
+    const bool once101 = (*csvOnce)[first][0] == "101";
+    for (long copy = 0; copy < (once101 ? 1 : kCopies); ++copy) {
+      for (std::size_t row = first; row < end; ++row) {
+        expectedRows.push_back((*csvOnce)[row]);
+        expectedRows.back()[0] = std::to_string(std::stol((*csvOnce)[row][0]) + 1000 * copy);
+      }
+    }
+  }
+  EXPECT_EQ(*csv, expectedRows);
+  std::istringstream objects(dir_.Read("EXPORT/2026-03.jsonl"));
+  std::size_t row = 1;
+  for (std::string line; std::getline(objects, line); ++row) {
+    const auto o = nlohmann::ordered_json::parse(line);
+    // Written as nlohmann-json writes the same object.
+    EXPECT_EQ(o.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), line);
+    ASSERT_LT(row, expectedRows.size());
+    EXPECT_EQ(std::to_string(o.at("report_number").get<long>()), expectedRows[row][0]);
+  }
+  EXPECT_EQ(row, expectedRows.size());
 }
 
 TEST_F(NerisMonthExport, WithoutTheSettingsTheOtherFilesAreStillWritten) {
