@@ -702,6 +702,13 @@ std::string ExportStem(const DateRange& range) {
 
 namespace {
 
+// The report key of a casualty or comment record image (bytes 12 to 19, as
+// the record's reportKey holds them), looked at before the record is
+// unpacked.
+std::string_view ReportKeyOfImage(std::string_view image) {
+  return image.substr(11, static_cast<std::size_t>(records::kReportKeyLength));
+}
+
 // The temporary name of an export file (platform::OutputFile).
 std::string TemporaryName(std::string_view name) { return "." + std::string(name) + ".part"; }
 
@@ -805,8 +812,9 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   read = ForEachImage(
              dir, platform::kCivilianPair,
              [&](long, std::string_view image) {
+               if (!years.count(ReportKeyOfImage(image))) return;
                CivilianCasualty c = records::UnpackCivilianCasualty(image);
-               if (years.count(c.reportKey)) civilians[c.reportKey].push_back(std::move(c));
+               civilians[c.reportKey].push_back(std::move(c));
              },
              reading) &&
          read;
@@ -814,8 +822,9 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   read = ForEachImage(
              dir, platform::kFireServicePair,
              [&](long, std::string_view image) {
+               if (!years.count(ReportKeyOfImage(image))) return;
                FireServiceCasualty c = records::UnpackFireServiceCasualty(image);
-               if (years.count(c.reportKey)) fireService[c.reportKey].push_back(std::move(c));
+               fireService[c.reportKey].push_back(std::move(c));
              },
              reading) &&
          read;
@@ -824,8 +833,9 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   read = ForEachImage(
              dir, platform::kCommentPair,
              [&](long, std::string_view image) {
+               if (!years.count(ReportKeyOfImage(image))) return;
                CommentRecord c = records::UnpackComment(image);
-               if (years.count(c.reportKey)) comments[c.reportKey].push_back(std::move(c));
+               comments[c.reportKey].push_back(std::move(c));
              },
              reading) &&
          read;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -529,9 +530,100 @@ class StringEnumBuilder final : public valijson::ConstraintBuilder {
   }
 };
 
-// Every "enum" of a schema whose members are all strings as kStringEnum. The
-// values of the keywords that hold data rather than schemas are left alone.
-void MarkStringEnums(nlohmann::json& node) {
+// The pattern that stands for the format "date-time" (ReplaceDateTimeFormat).
+constexpr std::string_view kDateTimePattern =
+    "^([0-9]+)-(0[1-9]|1[012])-(0[1-9]|[12][0-9]|3[01])[Tt]([01][0-9]|2[0-3]):([0-5][0-9]):"
+    "([0-5][0-9]|60)(\\.[0-9]+)?(([Zz])|([\\+|\\-]([01][0-9]|2[0-3]):[0-5][0-9]))$";
+
+// Whether text matches kDateTimePattern, without a regular expression:
+// std::regex takes longer over the half-dozen times of a submission than the
+// rest of its check. Each part of the pattern takes its characters in turn;
+// none can take a character the next one needs, so no choice is ever undone.
+bool MatchesDateTimePattern(std::string_view text) {
+  std::size_t at = 0;
+  const auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  const auto is = [&](std::size_t i, std::string_view set) {
+    return i < text.size() && set.find(text[i]) != std::string_view::npos;
+  };
+  // Two characters: the first in `first`, the second in the range that
+  // goes with it.
+  const auto two = [&](std::initializer_list<std::pair<char, std::string_view>> ways) {
+    if (at + 1 >= text.size()) return false;
+    for (const auto& [first, second] : ways) {
+      if (text[at] == first && second.find(text[at + 1]) != std::string_view::npos) {
+        at += 2;
+        return true;
+      }
+    }
+    return false;
+  };
+  constexpr std::string_view kAny = "0123456789", kSix = "012345";
+  if (!digit(at)) return false;
+  while (digit(at)) ++at;
+  if (!is(at, "-")) return false;
+  ++at;
+  if (!two({{'0', "123456789"}, {'1', "012"}})) return false;  // month
+  if (!is(at, "-")) return false;
+  ++at;
+  if (!two({{'0', "123456789"}, {'1', kAny}, {'2', kAny}, {'3', "01"}})) return false;  // day
+  if (!is(at, "Tt")) return false;
+  ++at;
+  if (!two({{'0', kAny}, {'1', kAny}, {'2', "0123"}})) return false;  // hour
+  if (!is(at, ":")) return false;
+  ++at;
+  if (!is(at, kSix) || !digit(at + 1)) return false;  // minute
+  at += 2;
+  if (!is(at, ":")) return false;
+  ++at;
+  if (!two({{'0', kAny}, {'1', kAny}, {'2', kAny}, {'3', kAny}, {'4', kAny}, {'5', kAny},
+            {'6', "0"}})) {
+    return false;  // second
+  }
+  if (is(at, ".") && digit(at + 1)) {
+    ++at;
+    while (digit(at)) ++at;
+  }
+  if (is(at, "Zz")) return at + 1 == text.size();
+  if (!is(at, "+|-")) return false;
+  ++at;
+  if (!two({{'0', kAny}, {'1', kAny}, {'2', "0123"}})) return false;  // offset hours
+  if (!is(at, ":")) return false;
+  ++at;
+  return is(at, kSix) && digit(at + 1) && at + 2 == text.size();
+}
+
+// The pattern kDateTimePattern checked by MatchesDateTimePattern: a value
+// that is no string passes, as valijson's patterns let it (strict types).
+class DateTimePattern final : public valijson::constraints::PolyConstraint {
+ public:
+  bool validate(const valijson::adapters::Adapter& target, const std::vector<std::string>& context,
+                valijson::ValidationResults* results) const override {
+    if (!target.isString() || MatchesDateTimePattern(target.getString())) return true;
+    if (results != nullptr) {
+      results->pushError(context, "Failed to match regex specified by 'pattern' constraint.");
+    }
+    return false;
+  }
+
+ private:
+  Constraint* cloneInto(void* where) const override { return new (where) DateTimePattern(*this); }
+  std::size_t sizeOf() const override { return sizeof(DateTimePattern); }
+};
+
+// The keyword that stands for kDateTimePattern in the schema checked first.
+constexpr std::string_view kDateTime = "x-date-time";
+
+class DateTimeBuilder final : public valijson::ConstraintBuilder {
+ public:
+  valijson::constraints::Constraint* make(const valijson::adapters::Adapter&) const override {
+    return new DateTimePattern();
+  }
+};
+
+// Every "enum" of a schema whose members are all strings as kStringEnum, and
+// every pattern kDateTimePattern as kDateTime. The values of the keywords
+// that hold data rather than schemas are left alone.
+void MarkQuickChecks(nlohmann::json& node) {
   if (node.is_object()) {
     const auto members = node.find("enum");
     if (members != node.end() && members->is_array() && !members->empty() &&
@@ -540,12 +632,21 @@ void MarkStringEnums(nlohmann::json& node) {
       node[std::string(kStringEnum)] = std::move(*members);
       node.erase("enum");
     }
+    const auto pattern = node.find("pattern");
+    if (pattern != node.end() && pattern->is_string() &&
+        pattern->get_ref<const std::string&>() == kDateTimePattern) {
+      node.erase(pattern);
+      node[std::string(kDateTime)] = true;
+    }
     for (auto& [key, value] : node.items()) {
-      if (key == "const" || key == "default" || key == "examples" || key == kStringEnum) continue;
-      MarkStringEnums(value);
+      if (key == "const" || key == "default" || key == "examples" || key == kStringEnum ||
+          key == kDateTime) {
+        continue;
+      }
+      MarkQuickChecks(value);
     }
   } else if (node.is_array()) {
-    for (auto& value : node) MarkStringEnums(value);
+    for (auto& value : node) MarkQuickChecks(value);
   }
 }
 
@@ -571,9 +672,7 @@ void ReplaceDateTimeFormat(nlohmann::json& node) {
     const auto format = node.find("format");
     if (format != node.end() && *format == "date-time" && !node.contains("pattern")) {
       node.erase(format);
-      node["pattern"] =
-          "^([0-9]+)-(0[1-9]|1[012])-(0[1-9]|[12][0-9]|3[01])[Tt]([01][0-9]|2[0-3]):([0-5][0-9]):"
-          "([0-5][0-9]|60)(\\.[0-9]+)?(([Zz])|([\\+|\\-]([01][0-9]|2[0-3]):[0-5][0-9]))$";
+      node["pattern"] = std::string(kDateTimePattern);
     }
     for (auto& [key, value] : node.items()) ReplaceDateTimeFormat(value);
   } else if (node.is_array()) {
@@ -601,10 +700,11 @@ bool NerisSchema::Load(const std::string& path, std::string& error) {
       valijson::adapters::NlohmannJsonAdapter adapter(doc);
       parser.populateSchema(adapter, impl->schema);
     }
-    MarkStringEnums(doc);
+    MarkQuickChecks(doc);
     valijson::SchemaParser parser;
     // The parser owns its builders and deletes them.
     parser.addConstraintBuilder(std::string(kStringEnum), new StringEnumBuilder());
+    parser.addConstraintBuilder(std::string(kDateTime), new DateTimeBuilder());
     valijson::adapters::NlohmannJsonAdapter adapter(doc);
     parser.populateSchema(adapter, impl->quick);
     impl_ = std::move(impl);

@@ -555,6 +555,51 @@ TEST_F(NerisMonthExport, TheChecksRefuseASubmissionNerisRefuses) {
 // numbers each, copy after copy, give each copy's lines beside the original
 // ones, in the place its date puts them, and the report file counts and
 // lists them the same way.
+// The times of a submission are checked as the schema's date-time: each
+// part of a date and a time of day in its range, a fraction of a second
+// only with digits, an offset or Z at the end and nothing after it.
+TEST_F(NerisMonthExport, TheCheckTakesTheTimesTheSchemaTakes) {
+  ASSERT_TRUE(reports::ExportRange(dir_.path(), reports::MonthRange(2026, 3), {},
+                                   reports::ExportParts::kNerisOnly)
+                  .ok);
+  const std::string good = Line("105-00");
+  ASSERT_FALSE(good.empty());
+  reports::NerisSchema schema;
+  std::string error;
+  ASSERT_TRUE(schema.Load(EMBERLINK_DATA "/neris/incident_payload.schema.json", error)) << error;
+  struct Case {
+    const char* time;
+    bool passes;
+  };
+  for (const Case& c : {
+           Case{"2026-03-20T11:00:00-05:00", true},
+           Case{"2026-03-20t23:59:60+14:30", true},
+           Case{"2026-03-20T11:00:00.25Z", true},
+           Case{"12026-12-31T00:00:00z", true},
+           Case{"2026-03-20T11:00:00|05:00", true},  // the schema's offset sign takes "|"
+           Case{"2026-03-20T11:00:00", false},
+           Case{"2026-03-20 11:00:00-05:00", false},
+           Case{"2026-13-20T11:00:00-05:00", false},
+           Case{"2026-00-20T11:00:00-05:00", false},
+           Case{"2026-03-32T11:00:00-05:00", false},
+           Case{"2026-03-00T11:00:00-05:00", false},
+           Case{"2026-03-20T24:00:00-05:00", false},
+           Case{"2026-03-20T11:60:00-05:00", false},
+           Case{"2026-03-20T11:00:61-05:00", false},
+           Case{"2026-03-20T11:00:00.-05:00", false},
+           Case{"2026-03-20T11:00:00-24:00", false},
+           Case{"2026-03-20T11:00:00-05:60", false},
+           Case{"2026-03-20T11:00:00-05:00 ", false},
+           Case{"2026-03-20T11:00:00ZZ", false},
+           Case{"-03-20T11:00:00-05:00", false},
+           Case{"2026-3-20T11:00:00-05:00", false},
+       }) {
+    json j = json::parse(good);
+    j["dispatch"]["call_create"] = c.time;
+    EXPECT_EQ(schema.Check(j.dump()).empty(), c.passes) << c.time;
+  }
+}
+
 TEST_F(NerisMonthExport, AMonthOfManyReportsIsWrittenInTheOrderOfTheMonth) {
   ASSERT_TRUE(reports::ExportRange(dir_.path(), reports::MonthRange(2026, 3)).ok);
   std::vector<std::string> once;  // the NERIS lines of the fixture, in order
