@@ -3,6 +3,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <exception>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "kernel/text.h"
@@ -619,7 +622,13 @@ void AppendJsonString(std::string& out, std::string_view text) {
     return;
   }
   out += '"';
-  for (const char c : text) {
+  // The characters that need no escape go in as runs.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
+    out.append(text.substr(run, i - run));
+    run = i + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -628,16 +637,14 @@ void AppendJsonString(std::string& out, std::string_view text) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out += escaped;
-        } else {
-          out += c;
-        }
+      default: {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+        out += escaped;
+      }
     }
   }
+  out.append(text.substr(run));
   out += '"';
 }
 
@@ -861,31 +868,38 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   const std::string stem = ExportStem(range);
   // The NERIS submissions of the same records, committed with the others.
   NerisOutput neris;
-  if (parts != ExportParts::kWithoutNeris) {
-    neris = WriteNerisFiles(dir, stem, {incidents, civilians, fireService, comments},
-                            InstalledNerisData(), faults);
+  const NerisMonth nerisMonth{incidents, civilians, fireService, comments};
+  const auto tellNeris = [&] {
     result.nerisWritten = neris.counts.written;
     result.nerisLeftOut = neris.counts.leftOut;
     result.nerisDeleted = neris.counts.deleted;
     result.nerisProblem = neris.problem;
-    if (parts == ExportParts::kNerisOnly) {
-      if (!neris.written) {
-        result.error = neris.problem;
-        result.refused = !neris.jsonl.Refusal().empty();
-        return result;
-      }
-      // The two files are one set, as the whole export is.
-      if (!neris.jsonl.Complete() || !neris.report.Complete()) {
-        result.error = "EXPORT FILES CANNOT BE WRITTEN";
-        return result;
-      }
-      if (!CommitSet(dir, stem, {&neris.jsonl, &neris.report}, faults, result.files)) {
-        result.error = "EXPORT FILES CANNOT BE WRITTEN";
-        return result;
-      }
-      result.ok = true;
+  };
+  if (parts == ExportParts::kAll) {
+    // Its files are started first; its submissions are made while the
+    // other files are written and forced to the disk.
+    neris = StartNerisFiles(dir, stem, InstalledNerisData(), faults);
+    tellNeris();
+  }
+  if (parts == ExportParts::kNerisOnly) {
+    neris = WriteNerisFiles(dir, stem, nerisMonth, InstalledNerisData(), faults);
+    tellNeris();
+    if (!neris.written) {
+      result.error = neris.problem;
+      result.refused = !neris.jsonl.Refusal().empty();
       return result;
     }
+    // The two files are one set, as the whole export is.
+    if (!neris.jsonl.Complete() || !neris.report.Complete()) {
+      result.error = "EXPORT FILES CANNOT BE WRITTEN";
+      return result;
+    }
+    if (!CommitSet(dir, stem, {&neris.jsonl, &neris.report}, faults, result.files)) {
+      result.error = "EXPORT FILES CANNOT BE WRITTEN";
+      return result;
+    }
+    result.ok = true;
+    return result;
   }
   CsvFile incidentCsv, civilianCsv, fireServiceCsv, commentCsv;
   platform::OutputFile jsonl;
@@ -929,6 +943,13 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     Rows& rows = made[part];
     const PartRange own = PartOf(incidents.size(), rowParts, part);
     for (std::size_t i = own.from; i < own.to; ++i) {
+      if (i == own.from + 1) {
+        // Room for the rest of the part, taken as the first record's size
+        // and a little more.
+        const std::size_t rest = (own.to - own.from) * 9 / 8;
+        rows.incidents.reserve(rows.incidents.size() * rest);
+        rows.jsonl.reserve(rows.jsonl.size() * rest);
+      }
       const FiledIncident& f = incidents[i];
       const std::vector<Value> values = Cells(IncidentTable(), f.rec, book);
       AppendCsvRow(rows.incidents, values);
@@ -965,6 +986,25 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     }
   });
 
+  // The NERIS submissions are made on threads of their own (one fewer than
+  // the most, beside this one, which waits on the disk) while the rows are
+  // written and forced; a failure there is thrown again here.
+  std::exception_ptr nerisFailed;
+  std::jthread making;
+  if (neris.work) {
+    try {
+      making = std::jthread([&] {
+        try {
+          MakeNerisSubmissions(neris, nerisMonth, kMostParts - 1);
+        } catch (...) {
+          nerisFailed = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      // no thread to be had: they are made below
+    }
+  }
+
   bool jsonOk = true;
   const auto exported = static_cast<long>(incidents.size());
   if (progress) progress(ExportStep::kWriting, 0, exported);
@@ -997,14 +1037,26 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     result.error = "EXPORT FILES CANNOT BE WRITTEN";
     return result;
   }
+  std::vector<platform::OutputFile*> outputs = {&incidentCsv.File(), &civilianCsv.File(),
+                                                &fireServiceCsv.File(), &commentCsv.File(), &jsonl};
+  for (platform::OutputFile* output : outputs) {
+    if (!output->Complete()) {
+      result.error = "EXPORT FILES CANNOT BE WRITTEN";
+      return result;
+    }
+  }
+  if (making.joinable()) making.join();
+  if (nerisFailed) std::rethrow_exception(nerisFailed);
+  if (neris.work) {
+    FinishNerisFiles(neris, nerisMonth);
+    tellNeris();
+  }
   // The export is one set: every file is written whole under its temporary
   // name first, and the set takes the place of an earlier export of the
   // same dates only when all of them are complete, by the rename of its list
   // (CommitSet). A failure on the way (a full disk) leaves the earlier set as
   // it was; a stop between the renames leaves the new set, finished by the
   // next export.
-  std::vector<platform::OutputFile*> outputs = {&incidentCsv.File(), &civilianCsv.File(),
-                                                &fireServiceCsv.File(), &commentCsv.File(), &jsonl};
   if (neris.written) {
     outputs.push_back(&neris.jsonl);
     outputs.push_back(&neris.report);

@@ -8,10 +8,10 @@
 
 namespace reports {
 
-std::size_t PartsFor(std::size_t items, std::size_t leastPerPart) {
+std::size_t PartsFor(std::size_t items, std::size_t leastPerPart, std::size_t most) {
   const std::size_t hardware = std::max(1U, std::thread::hardware_concurrency());
   const std::size_t wanted = leastPerPart == 0 ? items : items / leastPerPart;
-  return std::max<std::size_t>(1, std::min({wanted, kMostParts, hardware}));
+  return std::max<std::size_t>(1, std::min({wanted, most, kMostParts, hardware}));
 }
 
 PartRange PartOf(std::size_t items, std::size_t parts, std::size_t part) {

@@ -13,8 +13,9 @@ namespace reports {
 inline constexpr std::size_t kMostParts = 8;
 
 // How many parts `items` are split into: one for every `leastPerPart` items
-// (at least one), at most kMostParts and the processors of the machine.
-std::size_t PartsFor(std::size_t items, std::size_t leastPerPart);
+// (at least one), at most `most` (no more than kMostParts) and the
+// processors of the machine.
+std::size_t PartsFor(std::size_t items, std::size_t leastPerPart, std::size_t most = kMostParts);
 
 // The first and one past the last of `items` in part `part` of `parts`: the
 // parts follow each other in order and differ in size by at most one.

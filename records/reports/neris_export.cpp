@@ -765,26 +765,59 @@ constexpr std::size_t kSubmissionsPerPart = 64;
 
 }  // namespace
 
-NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view stem,
-                            const NerisMonth& month, const NerisData& data,
-                            const platform::WriteFaults* faults) {
+struct NerisOutput::Work {
+  std::string stem;
+  NerisSettings settings;
+  NerisMap map;
+  std::unique_ptr<NerisSchema> schema = std::make_unique<NerisSchema>();
+  bool made = false;
+  std::string lines;   // the submissions written, one a line
+  std::string report;  // the text of the report file
+};
+
+NerisOutput::NerisOutput() = default;
+NerisOutput::~NerisOutput() = default;
+NerisOutput::NerisOutput(NerisOutput&&) noexcept = default;
+NerisOutput& NerisOutput::operator=(NerisOutput&&) noexcept = default;
+
+NerisOutput StartNerisFiles(const std::filesystem::path& dir, std::string_view stem,
+                            const NerisData& data, const platform::WriteFaults* faults) {
   NerisOutput out;
   const NerisSettingsRead settings = ReadNerisSettings(dir);
   if (!settings.settings) {
     out.problem = settings.problem;
     return out;
   }
+  auto work = std::make_unique<NerisOutput::Work>();
+  work->stem = stem;
+  work->settings = *settings.settings;
   std::vector<std::string> errors;
-  const NerisMap map = NerisMap::Load(data.mapPath, errors);
+  work->map = NerisMap::Load(data.mapPath, errors);
   if (!errors.empty()) {
     out.problem = "the NERIS mapping has errors: " + errors.front();
     return out;
   }
-  NerisSchema schema;
-  if (std::string error; !schema.Load(data.schemaPath, error)) {
+  if (std::string error; !work->schema->Load(data.schemaPath, error)) {
     out.problem = error;
     return out;
   }
+  if (!out.jsonl.Start(dir, kExportFolder, std::string(stem) + "-neris.jsonl", faults) ||
+      !out.report.Start(dir, kExportFolder, std::string(stem) + "-neris-report.txt", faults)) {
+    // EXPORT a link or no folder: named as the first file found it.
+    out.problem =
+        out.jsonl.Refusal().empty() ? "EXPORT FOLDER CANNOT BE WRITTEN" : out.jsonl.Refusal();
+    return out;
+  }
+  out.work = std::move(work);
+  return out;
+}
+
+void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month, std::size_t mostParts) {
+  if (!out.work || out.work->made) return;
+  NerisOutput::Work& work = *out.work;
+  const std::string_view stem = work.stem;
+  const NerisMap& map = work.map;
+  const NerisSchema& schema = *work.schema;
   static const std::vector<records::CivilianCasualty> kNoCivilians;
   static const std::vector<records::FireServiceCasualty> kNoFireService;
   static const std::vector<records::CommentRecord> kNoComments;
@@ -798,13 +831,6 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
     list.push_back(&f);
   }
 
-  if (!out.jsonl.Start(dir, kExportFolder, std::string(stem) + "-neris.jsonl", faults) ||
-      !out.report.Start(dir, kExportFolder, std::string(stem) + "-neris-report.txt", faults)) {
-    // EXPORT a link or no folder: named as the first file found it.
-    out.problem =
-        out.jsonl.Refusal().empty() ? "EXPORT FOLDER CANNOT BE WRITTEN" : out.jsonl.Refusal();
-    return out;
-  }
   std::vector<std::pair<std::string, std::vector<std::string>>> leftOut;
   std::vector<std::string> deleted, deletedBefore;
   std::map<std::string, std::vector<std::string>> approximated;  // text -> reports
@@ -848,7 +874,7 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
 
   // The submissions are made and checked in parts at once, each part with a
   // checker of its own, and written below in the order of the month.
-  const std::size_t parts = PartsFor(monthReports.size(), kSubmissionsPerPart);
+  const std::size_t parts = PartsFor(monthReports.size(), kSubmissionsPerPart, mostParts);
   RunInParts(parts, [&](std::size_t part) {
     NerisSchema::Checker checker(schema);
     const PartRange range = PartOf(monthReports.size(), parts, part);
@@ -863,7 +889,7 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
       s = BuildNerisSubmission(*report.use, ci != month.civilians.end() ? ci->second : kNoCivilians,
                                fi != month.fireService.end() ? fi->second : kNoFireService,
                                ni != month.comments.end() ? ni->second : kNoComments,
-                               *settings.settings, map);
+                               work.settings, map);
       if (report.filedTwice) {
         s.approximations.push_back(
             "a report filed twice under one number is taken from its first record");
@@ -876,7 +902,6 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
     }
   });
 
-  bool ok = true;
   for (Report& report : monthReports) {
     if (report.deleted) {
       ++out.counts.deleted;
@@ -889,7 +914,8 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
       leftOut.emplace_back(s.label, s.reasons);
       continue;
     }
-    ok = out.jsonl.Write(s.json + "\n") && ok;
+    work.lines += s.json;
+    work.lines += '\n';
     ++out.counts.written;
     for (const std::string& a : s.approximations) {
       auto& labels = approximated[a];
@@ -900,7 +926,7 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
 
   // The report file.
   std::ostringstream t;
-  const NerisSettings& set = *settings.settings;
+  const NerisSettings& set = work.settings;
   t << "NERIS INCIDENT SUBMISSIONS " << stem << "\n"
     << "DEPARTMENT " << set.departmentId << "  STATE " << set.state << "  TIME ZONE "
     << set.timeZone << "\n"
@@ -940,12 +966,30 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
     t << "\n";
   }
   t << "\nSubmit the file with the department's NERIS account; this system does not send it.\n";
-  ok = out.report.Write(t.str()) && ok;
+  work.report = t.str();
+  work.made = true;
+  // The schema is let go here, on the thread that made the submissions.
+  work.schema.reset();
+}
+
+void FinishNerisFiles(NerisOutput& out, const NerisMonth& month) {
+  if (!out.work) return;
+  MakeNerisSubmissions(out, month);
+  bool ok = out.jsonl.Write(out.work->lines);
+  ok = out.report.Write(out.work->report) && ok;
+  out.work.reset();
   if (!ok) {
     out.problem = "EXPORT FILES CANNOT BE WRITTEN";
-    return out;
+    return;
   }
   out.written = true;
+}
+
+NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view stem,
+                            const NerisMonth& month, const NerisData& data,
+                            const platform::WriteFaults* faults) {
+  NerisOutput out = StartNerisFiles(dir, stem, data, faults);
+  FinishNerisFiles(out, month);
   return out;
 }
 

@@ -23,6 +23,7 @@
 #include "records/civilian_casualty.h"
 #include "records/comment.h"
 #include "records/fire_service_casualty.h"
+#include "records/reports/in_parts.h"
 #include "records/reports/incident_scan.h"
 #include "records/reports/neris_map.h"
 #include "records/reports/neris_settings.h"
@@ -115,18 +116,41 @@ NerisSubmission BuildNerisSubmission(const FiledIncident& rec,
 const std::vector<std::string>& NerisCommonApproximations();
 
 struct NerisOutput {
+  NerisOutput();
+  ~NerisOutput();
+  NerisOutput(NerisOutput&&) noexcept;
+  NerisOutput& operator=(NerisOutput&&) noexcept;
+
   bool written = false;  // both files are written (not yet committed)
   std::string problem;   // why not, in plain words (settings, mapping, schema, disk)
   NerisCounts counts;
   platform::OutputFile jsonl;
   platform::OutputFile report;
+  // Between the steps below: the settings, the mapping and the schema, then
+  // what the files are to hold. None once a step has failed or the files
+  // are written.
+  struct Work;
+  std::unique_ptr<Work> work;
 };
 
 // Writes both files of the month under their temporary names; the caller
 // commits them with the rest of the export. faults: the writes the
-// session's file system refuses, none when null.
+// session's file system refuses, none when null. The same as the three
+// steps below in turn.
 NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view stem,
                             const NerisMonth& month, const NerisData& data,
                             const platform::WriteFaults* faults = nullptr);
+
+// The steps of WriteNerisFiles, so that an export can make the submissions
+// while it writes its other files. StartNerisFiles reads the settings, the
+// mapping and the schema and starts both files (problem says why not);
+// MakeNerisSubmissions makes and checks every submission in up to mostParts
+// parts at once and touches no file (it may run on a thread of its own);
+// FinishNerisFiles makes them when that was not done and writes both files.
+NerisOutput StartNerisFiles(const std::filesystem::path& dir, std::string_view stem,
+                            const NerisData& data, const platform::WriteFaults* faults = nullptr);
+void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month,
+                          std::size_t mostParts = kMostParts);
+void FinishNerisFiles(NerisOutput& out, const NerisMonth& month);
 
 }  // namespace reports
