@@ -129,8 +129,15 @@ bool OutputFile::Write(std::string_view bytes) {
     failed_ = true;
     return false;
   }
+  // A large text goes in a buffer's worth at a time instead of growing the
+  // buffer to its size.
+  while (buffer_.size() + bytes.size() >= kBufferSize) {
+    const std::size_t take = kBufferSize - buffer_.size();
+    buffer_.append(bytes.substr(0, take));
+    bytes.remove_prefix(take);
+    if (!Flush()) return false;
+  }
   buffer_.append(bytes);
-  if (buffer_.size() >= kBufferSize) return Flush();
   return true;
 }
 

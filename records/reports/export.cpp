@@ -800,6 +800,26 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   auto fileRead = [&] { readBefore += counts[file++]; };
   reading(0);
 
+  // The NERIS settings, mapping and schema are read while the month is.
+  const std::string stem = ExportStem(range);
+  NerisOutput neris;
+  std::exception_ptr loadFailed;
+  std::jthread loading;
+  const auto load = [&] {
+    try {
+      neris = LoadNerisData(dir, stem, InstalledNerisData());
+    } catch (...) {
+      loadFailed = std::current_exception();
+    }
+  };
+  if (parts != ExportParts::kWithoutNeris) {
+    try {
+      loading = std::jthread(load);
+    } catch (const std::system_error&) {
+      load();  // no thread to be had
+    }
+  }
+
   IncidentScan scan = ScanIncidents(dir, range, reading);
   bool read = scan.ok;
   // The records dated in the range, then the delete transactions that wait
@@ -865,9 +885,9 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
                      [](const auto& a, const auto& b) { return a.casualtyNo < b.casualtyNo; });
   }
 
-  const std::string stem = ExportStem(range);
   // The NERIS submissions of the same records, committed with the others.
-  NerisOutput neris;
+  if (loading.joinable()) loading.join();
+  if (loadFailed) std::rethrow_exception(loadFailed);
   const NerisMonth nerisMonth{incidents, civilians, fireService, comments};
   const auto tellNeris = [&] {
     result.nerisWritten = neris.counts.written;
@@ -878,11 +898,12 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   if (parts == ExportParts::kAll) {
     // Its files are started first; its submissions are made while the
     // other files are written and forced to the disk.
-    neris = StartNerisFiles(dir, stem, InstalledNerisData(), faults);
+    StartNerisFiles(neris, dir, faults);
     tellNeris();
   }
   if (parts == ExportParts::kNerisOnly) {
-    neris = WriteNerisFiles(dir, stem, nerisMonth, InstalledNerisData(), faults);
+    StartNerisFiles(neris, dir, faults);
+    FinishNerisFiles(neris, nerisMonth);
     tellNeris();
     if (!neris.written) {
       result.error = neris.problem;

@@ -780,8 +780,8 @@ NerisOutput::~NerisOutput() = default;
 NerisOutput::NerisOutput(NerisOutput&&) noexcept = default;
 NerisOutput& NerisOutput::operator=(NerisOutput&&) noexcept = default;
 
-NerisOutput StartNerisFiles(const std::filesystem::path& dir, std::string_view stem,
-                            const NerisData& data, const platform::WriteFaults* faults) {
+NerisOutput LoadNerisData(const std::filesystem::path& dir, std::string_view stem,
+                          const NerisData& data) {
   NerisOutput out;
   const NerisSettingsRead settings = ReadNerisSettings(dir);
   if (!settings.settings) {
@@ -801,15 +801,21 @@ NerisOutput StartNerisFiles(const std::filesystem::path& dir, std::string_view s
     out.problem = error;
     return out;
   }
-  if (!out.jsonl.Start(dir, kExportFolder, std::string(stem) + "-neris.jsonl", faults) ||
-      !out.report.Start(dir, kExportFolder, std::string(stem) + "-neris-report.txt", faults)) {
+  out.work = std::move(work);
+  return out;
+}
+
+void StartNerisFiles(NerisOutput& out, const std::filesystem::path& dir,
+                     const platform::WriteFaults* faults) {
+  if (!out.work) return;
+  const std::string& stem = out.work->stem;
+  if (!out.jsonl.Start(dir, kExportFolder, stem + "-neris.jsonl", faults) ||
+      !out.report.Start(dir, kExportFolder, stem + "-neris-report.txt", faults)) {
     // EXPORT a link or no folder: named as the first file found it.
     out.problem =
         out.jsonl.Refusal().empty() ? "EXPORT FOLDER CANNOT BE WRITTEN" : out.jsonl.Refusal();
-    return out;
+    out.work.reset();
   }
-  out.work = std::move(work);
-  return out;
 }
 
 void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month, std::size_t mostParts) {
@@ -988,7 +994,8 @@ void FinishNerisFiles(NerisOutput& out, const NerisMonth& month) {
 NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view stem,
                             const NerisMonth& month, const NerisData& data,
                             const platform::WriteFaults* faults) {
-  NerisOutput out = StartNerisFiles(dir, stem, data, faults);
+  NerisOutput out = LoadNerisData(dir, stem, data);
+  StartNerisFiles(out, dir, faults);
   FinishNerisFiles(out, month);
   return out;
 }

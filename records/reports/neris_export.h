@@ -141,14 +141,18 @@ NerisOutput WriteNerisFiles(const std::filesystem::path& dir, std::string_view s
                             const NerisMonth& month, const NerisData& data,
                             const platform::WriteFaults* faults = nullptr);
 
-// The steps of WriteNerisFiles, so that an export can make the submissions
-// while it writes its other files. StartNerisFiles reads the settings, the
-// mapping and the schema and starts both files (problem says why not);
+// The steps of WriteNerisFiles, so that an export can read the NERIS data
+// while it reads the month and make the submissions while it writes its
+// other files. LoadNerisData reads the settings, the mapping and the schema
+// (problem says why they cannot be had); StartNerisFiles starts both files;
 // MakeNerisSubmissions makes and checks every submission in up to mostParts
-// parts at once and touches no file (it may run on a thread of its own);
-// FinishNerisFiles makes them when that was not done and writes both files.
-NerisOutput StartNerisFiles(const std::filesystem::path& dir, std::string_view stem,
-                            const NerisData& data, const platform::WriteFaults* faults = nullptr);
+// parts at once; FinishNerisFiles makes them when that was not done and
+// writes both files. LoadNerisData and MakeNerisSubmissions write nothing
+// and may run on a thread of their own.
+NerisOutput LoadNerisData(const std::filesystem::path& dir, std::string_view stem,
+                          const NerisData& data);
+void StartNerisFiles(NerisOutput& out, const std::filesystem::path& dir,
+                     const platform::WriteFaults* faults = nullptr);
 void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month,
                           std::size_t mostParts = kMostParts);
 void FinishNerisFiles(NerisOutput& out, const NerisMonth& month);
