@@ -3,9 +3,9 @@
 #include <csv.h>
 
 #include <algorithm>
-#include <exception>
 #include <array>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -564,8 +564,8 @@ std::vector<ExportColumn> Describe(const Columns<R>& cols) {
 void AppendCsvField(std::string& line, std::string_view field) {
   const std::size_t at = line.size();
   line.resize(at + field.size() * 2 + 2);
-  line.resize(at + csv_write2(line.data() + at, field.size() * 2 + 2, field.data(), field.size(),
-                              '"'));
+  line.resize(at +
+              csv_write2(line.data() + at, field.size() * 2 + 2, field.data(), field.size(), '"'));
 }
 
 // One CSV file: every field quoted by libcsv, CRLF after each row.
@@ -982,7 +982,7 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
       line += ",\"civilian_casualties\":[";
       const auto ci = civilians.find(f.rec.reportKey);
       bool more = false;
-      for (const CivilianCasualty& c : first && ci != civilians.end() ? ci->second : kNoCivilians) {
+      for (const CivilianCasualty& c : first&& ci != civilians.end() ? ci->second : kNoCivilians) {
         if (std::exchange(more, true)) line += ',';
         Export(rows.civilians, line, CivilianTable(), Casualty<CivilianCasualty>{c, f.date.year},
                book);
@@ -991,7 +991,7 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
       const auto fi = fireService.find(f.rec.reportKey);
       more = false;
       for (const FireServiceCasualty& c :
-           first && fi != fireService.end() ? fi->second : kNoFireService) {
+           first&& fi != fireService.end() ? fi->second : kNoFireService) {
         if (std::exchange(more, true)) line += ',';
         Export(rows.fireService, line, FireServiceTable(),
                Casualty<FireServiceCasualty>{c, f.date.year}, book);
@@ -999,7 +999,7 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
       line += "],\"comments\":[";
       const auto ni = comments.find(f.rec.reportKey);
       more = false;
-      for (const CommentRecord& c : first && ni != comments.end() ? ni->second : kNoComments) {
+      for (const CommentRecord& c : first&& ni != comments.end() ? ni->second : kNoComments) {
         if (std::exchange(more, true)) line += ',';
         Export(rows.comments, line, CommentTable(), c, book);
       }

@@ -164,8 +164,7 @@ IncidentScan ScanIncidents(const std::filesystem::path& dir, const DateRange& ra
   IncidentScan scan;
   if (!platform::FileExists(dir, platform::kIncidentPair.data)) return scan;
   platform::RandomFile file;
-  if (!file.OpenForReading(dir, platform::kIncidentPair.data,
-                           platform::kIncidentPair.dataLength)) {
+  if (!file.OpenForReading(dir, platform::kIncidentPair.data, platform::kIncidentPair.dataLength)) {
     scan.ok = false;
     return scan;
   }

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <initializer_list>
 #include <fstream>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -541,7 +541,9 @@ constexpr std::string_view kDateTimePattern =
 // none can take a character the next one needs, so no choice is ever undone.
 bool MatchesDateTimePattern(std::string_view text) {
   std::size_t at = 0;
-  const auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  const auto digit = [&](std::size_t i) {
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+  };
   const auto is = [&](std::size_t i, std::string_view set) {
     return i < text.size() && set.find(text[i]) != std::string_view::npos;
   };
@@ -575,7 +577,12 @@ bool MatchesDateTimePattern(std::string_view text) {
   at += 2;
   if (!is(at, ":")) return false;
   ++at;
-  if (!two({{'0', kAny}, {'1', kAny}, {'2', kAny}, {'3', kAny}, {'4', kAny}, {'5', kAny},
+  if (!two({{'0', kAny},
+            {'1', kAny},
+            {'2', kAny},
+            {'3', kAny},
+            {'4', kAny},
+            {'5', kAny},
             {'6', "0"}})) {
     return false;  // second
   }
@@ -864,14 +871,15 @@ void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month, std::size_t
       // is sent; one whose report is not of the month (it waits to be sent
       // with the next month) withdraws a report sent before.
       report.deleted = true;
-      report.ofTheMonth =
-          std::any_of(records.begin(), records.end(),
-                      [](const FiledIncident* f) { return f->rec.transactionType != "D"; });
+      report.ofTheMonth = std::any_of(records.begin(), records.end(), [](const FiledIncident* f) {
+        return f->rec.transactionType != "D";
+      });
       continue;
     }
     // The latest change transaction (the last one filed), else the report.
     for (const FiledIncident* f : records) {
-      if (f->rec.transactionType == "C" && (report.use == nullptr || f->recordNo > report.use->recordNo))
+      if (f->rec.transactionType == "C" &&
+          (report.use == nullptr || f->recordNo > report.use->recordNo))
         report.use = f;
     }
     if (report.use == nullptr) report.use = records.front();
@@ -894,8 +902,8 @@ void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month, std::size_t
       NerisSubmission& s = report.made;
       s = BuildNerisSubmission(*report.use, ci != month.civilians.end() ? ci->second : kNoCivilians,
                                fi != month.fireService.end() ? fi->second : kNoFireService,
-                               ni != month.comments.end() ? ni->second : kNoComments,
-                               work.settings, map);
+                               ni != month.comments.end() ? ni->second : kNoComments, work.settings,
+                               map);
       if (report.filedTwice) {
         s.approximations.push_back(
             "a report filed twice under one number is taken from its first record");

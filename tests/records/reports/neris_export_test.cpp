@@ -572,27 +572,17 @@ TEST_F(NerisMonthExport, TheCheckTakesTheTimesTheSchemaTakes) {
     bool passes;
   };
   for (const Case& c : {
-           Case{"2026-03-20T11:00:00-05:00", true},
-           Case{"2026-03-20t23:59:60+14:30", true},
-           Case{"2026-03-20T11:00:00.25Z", true},
-           Case{"12026-12-31T00:00:00z", true},
+           Case{"2026-03-20T11:00:00-05:00", true},   Case{"2026-03-20t23:59:60+14:30", true},
+           Case{"2026-03-20T11:00:00.25Z", true},     Case{"12026-12-31T00:00:00z", true},
            Case{"2026-03-20T11:00:00|05:00", true},  // the schema's offset sign takes "|"
-           Case{"2026-03-20T11:00:00", false},
-           Case{"2026-03-20 11:00:00-05:00", false},
-           Case{"2026-13-20T11:00:00-05:00", false},
-           Case{"2026-00-20T11:00:00-05:00", false},
-           Case{"2026-03-32T11:00:00-05:00", false},
-           Case{"2026-03-00T11:00:00-05:00", false},
-           Case{"2026-03-20T24:00:00-05:00", false},
-           Case{"2026-03-20T11:60:00-05:00", false},
-           Case{"2026-03-20T11:00:61-05:00", false},
-           Case{"2026-03-20T11:00:00.-05:00", false},
-           Case{"2026-03-20T11:00:00-24:00", false},
-           Case{"2026-03-20T11:00:00-05:60", false},
-           Case{"2026-03-20T11:00:00-05:00 ", false},
-           Case{"2026-03-20T11:00:00ZZ", false},
-           Case{"-03-20T11:00:00-05:00", false},
-           Case{"2026-3-20T11:00:00-05:00", false},
+           Case{"2026-03-20T11:00:00", false},        Case{"2026-03-20 11:00:00-05:00", false},
+           Case{"2026-13-20T11:00:00-05:00", false},  Case{"2026-00-20T11:00:00-05:00", false},
+           Case{"2026-03-32T11:00:00-05:00", false},  Case{"2026-03-00T11:00:00-05:00", false},
+           Case{"2026-03-20T24:00:00-05:00", false},  Case{"2026-03-20T11:60:00-05:00", false},
+           Case{"2026-03-20T11:00:61-05:00", false},  Case{"2026-03-20T11:00:00.-05:00", false},
+           Case{"2026-03-20T11:00:00-24:00", false},  Case{"2026-03-20T11:00:00-05:60", false},
+           Case{"2026-03-20T11:00:00-05:00 ", false}, Case{"2026-03-20T11:00:00ZZ", false},
+           Case{"-03-20T11:00:00-05:00", false},      Case{"2026-3-20T11:00:00-05:00", false},
        }) {
     json j = json::parse(good);
     j["dispatch"]["call_create"] = c.time;
