@@ -1016,7 +1016,7 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     try {
       making = std::jthread([&] {
         try {
-          MakeNerisSubmissions(neris, nerisMonth, kMostParts - 1);
+          MakeNerisSubmissions(neris, nerisMonth, kMostParts);
         } catch (...) {
           nerisFailed = std::current_exception();
         }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -836,8 +837,8 @@ void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month, std::size_t
   static const std::vector<records::CommentRecord> kNoComments;
 
   // The records of each report key, in the order the month lists them.
-  std::vector<std::string> order;
-  std::map<std::string, std::vector<const FiledIncident*>, std::less<>> byKey;
+  std::vector<std::string_view> order;
+  std::unordered_map<std::string_view, std::vector<const FiledIncident*>> byKey;
   for (const FiledIncident& f : month.incidents) {
     auto& list = byKey[f.rec.reportKey];
     if (list.empty()) order.push_back(f.rec.reportKey);
@@ -851,7 +852,7 @@ void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month, std::size_t
   // Each report of the month: withdrawn by a delete transaction, or made
   // into a submission of the record whose values count.
   struct Report {
-    const std::string* key = nullptr;
+    std::string_view key;
     bool deleted = false;
     bool ofTheMonth = false;  // deleted: the report is of the month
     const FiledIncident* use = nullptr;
@@ -861,7 +862,7 @@ void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month, std::size_t
   std::vector<Report> monthReports(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     Report& report = monthReports[i];
-    report.key = &order[i];
+    report.key = order[i];
     const auto& records = byKey[order[i]];
     const auto del = std::find_if(records.begin(), records.end(), [](const FiledIncident* f) {
       return f->rec.transactionType == "D";
@@ -889,13 +890,22 @@ void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month, std::size_t
   // The submissions are made and checked in parts at once, each part with a
   // checker of its own, and written below in the order of the month.
   const std::size_t parts = PartsFor(monthReports.size(), kSubmissionsPerPart, mostParts);
+  // What each part writes: its submissions, one a line, and the reports of
+  // each approximation, the approximations in the order they first come.
+  struct PartMade {
+    std::string lines;
+    std::vector<std::pair<std::string, std::vector<std::string>>> approximated;
+  };
+  std::vector<PartMade> made(parts);
   RunInParts(parts, [&](std::size_t part) {
     NerisSchema::Checker checker(schema);
+    PartMade& mine = made[part];
+    std::unordered_map<std::string, std::size_t> approximation;  // text -> place in mine
     const PartRange range = PartOf(monthReports.size(), parts, part);
     for (std::size_t i = range.from; i < range.to; ++i) {
       Report& report = monthReports[i];
       if (report.deleted) continue;
-      const std::string& key = *report.key;
+      const std::string_view key = report.key;
       const auto ci = month.civilians.find(key);
       const auto fi = month.fireService.find(key);
       const auto ni = month.comments.find(key);
@@ -913,13 +923,22 @@ void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month, std::size_t
           s.reasons.push_back("the submission does not pass the NERIS schema: " + failure);
         }
       }
+      if (!s.reasons.empty()) continue;
+      mine.lines += s.json;
+      mine.lines += '\n';
+      s.json.clear();
+      for (const std::string& a : s.approximations) {
+        const auto [at, added] = approximation.try_emplace(a, mine.approximated.size());
+        if (added) mine.approximated.emplace_back(a, std::vector<std::string>{});
+        mine.approximated[at->second].second.push_back(s.label);
+      }
     }
   });
 
   for (Report& report : monthReports) {
     if (report.deleted) {
       ++out.counts.deleted;
-      (report.ofTheMonth ? deleted : deletedBefore).push_back(Label(*report.key));
+      (report.ofTheMonth ? deleted : deletedBefore).push_back(Label(report.key));
       continue;
     }
     NerisSubmission& s = report.made;
@@ -928,13 +947,18 @@ void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month, std::size_t
       leftOut.emplace_back(s.label, s.reasons);
       continue;
     }
-    work.lines += s.json;
-    work.lines += '\n';
     ++out.counts.written;
-    for (const std::string& a : s.approximations) {
-      auto& labels = approximated[a];
-      if (labels.empty()) approximationOrder.push_back(a);
-      labels.push_back(s.label);
+  }
+  std::size_t bytes = 0;
+  for (const PartMade& part : made) bytes += part.lines.size();
+  work.lines.reserve(bytes);
+  for (PartMade& part : made) {
+    work.lines += part.lines;
+    for (auto& [a, labels] : part.approximated) {
+      auto& all = approximated[a];
+      if (all.empty()) approximationOrder.push_back(a);
+      all.insert(all.end(), std::make_move_iterator(labels.begin()),
+                 std::make_move_iterator(labels.end()));
     }
   }
 
@@ -968,16 +992,18 @@ void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month, std::size_t
     const auto& reports = approximated[a];
     t << "  " << a << ": " << reports.size() << (reports.size() == 1 ? " report" : " reports")
       << "\n   ";
+    std::string list;
     std::size_t width = 3;
     for (const std::string& label : reports) {
       if (width + label.size() + 1 > 80) {
-        t << "\n   ";
+        list += "\n   ";
         width = 3;
       }
-      t << " " << label;
+      list += ' ';
+      list += label;
       width += label.size() + 1;
     }
-    t << "\n";
+    t << list << "\n";
   }
   t << "\nSubmit the file with the department's NERIS account; this system does not send it.\n";
   work.report = t.str();
