@@ -4,12 +4,12 @@
 // the export of one month (the incident, casualty and comment files read
 // once, the month's CSV and JSON Lines files written). The records are
 // spread evenly over 100 months, so a month holds 1 per cent of the file.
-// Both should stay under a second at 1,000,000 records and grow linearly
-// with the file (the complexity line at the end says O(N)). The export is
-// also measured in its two parts: the CSV and JSON Lines files without the
-// NERIS submissions, and the NERIS submissions alone (each built, checked
-// against the NERIS schema and written), whose goal is under twice the time
-// of the other.
+// Goals at 1,000,000 records: the list under 50 ms, the export under
+// 200 ms, and both growing linearly with the file (the complexity line at
+// the end says O(N)). The export is also measured in its two parts: the CSV
+// and JSON Lines files without the NERIS submissions, and the NERIS
+// submissions alone (each built, checked against the NERIS schema and
+// written), whose goal is under twice the time of the other.
 //
 //   bench_reports [benchmark flags]
 //
