@@ -16,9 +16,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string_view>
@@ -97,9 +97,8 @@ class PageSplitter {
 
 std::vector<std::vector<std::string>> Pages(std::string_view bytes) {
   std::vector<std::vector<std::string>> pages;
-  PageSplitter splitter([&](std::span<const std::string> lines) {
-    pages.emplace_back(lines.begin(), lines.end());
-  });
+  PageSplitter splitter(
+      [&](std::span<const std::string> lines) { pages.emplace_back(lines.begin(), lines.end()); });
   splitter.Feed(bytes);
   splitter.Finish();
   return pages;
@@ -561,8 +560,8 @@ struct PdfDocument::State {
     auto* attr = static_cast<HPDF_PageAttr>(page->attr);
     HPDF_Dict contents = attr->contents;
     if (name == nullptr || kFontResource != name || contents->write_fn != nullptr) return false;
-    HPDF_Stream stream =
-        HPDF_MemStream_New(contents->mmgr, static_cast<HPDF_UINT>(std::max<std::size_t>(1, content.size())));
+    HPDF_Stream stream = HPDF_MemStream_New(
+        contents->mmgr, static_cast<HPDF_UINT>(std::max<std::size_t>(1, content.size())));
     if (stream == nullptr) return false;
     if (HPDF_Stream_Write(stream, reinterpret_cast<const HPDF_BYTE*>(content.data()),
                           static_cast<HPDF_UINT>(content.size())) != HPDF_OK) {
@@ -645,17 +644,17 @@ struct PdfDocument::State {
   PageSplitter splitter;
   std::vector<BarChart> charts;
 
-  std::string pending;                // the caller's bytes not yet handed over
-  std::shared_ptr<PageBatch> batch;   // the pages being gathered
+  std::string pending;               // the caller's bytes not yet handed over
+  std::shared_ptr<PageBatch> batch;  // the pages being gathered
   std::mutex mutex;
-  std::condition_variable work;       // a chunk to split, a batch to draw, or the end
-  std::condition_variable finished;   // a batch drawn, or the end
-  std::condition_variable room;       // room for another chunk or batch
-  std::deque<std::string> chunks;     // handed over, to be split
+  std::condition_variable work;                  // a chunk to split, a batch to draw, or the end
+  std::condition_variable finished;              // a batch drawn, or the end
+  std::condition_variable room;                  // room for another chunk or batch
+  std::deque<std::string> chunks;                // handed over, to be split
   std::deque<std::shared_ptr<PageBatch>> todo;   // to be drawn
   std::deque<std::shared_ptr<PageBatch>> ahead;  // not yet in the document, in order
-  bool textEnded = false;             // the caller has handed over its last bytes
-  bool closing = false;               // every batch is handed over
+  bool textEnded = false;                        // the caller has handed over its last bytes
+  bool closing = false;                          // every batch is handed over
   bool dropped = false;
   std::vector<std::thread> threads;
 };

@@ -90,8 +90,10 @@ std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf, int n) {
     PdfWord w;
     int used = 0;
     // NOLINTNEXTLINE(cert-err34-c): a box that does not parse ends the words
-    if (std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n",
-                    &w.xMin, &w.yMin, &w.xMax, &w.yMax, &used) != 4 || used == 0) {
+    if (std::sscanf(html.c_str() + at,
+                    "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &w.xMin,
+                    &w.yMin, &w.xMax, &w.yMax, &used) != 4 ||
+        used == 0) {
       break;
     }
     const std::size_t from = at + static_cast<std::size_t>(used);
