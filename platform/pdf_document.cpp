@@ -17,11 +17,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -232,11 +234,13 @@ HPDF_STATUS WriteFlateFilter(HPDF_Dict /*contents*/, HPDF_Stream stream) {
 }
 
 // The file as the PDF library writes it, handed on in chunks of
-// kWriteBytes.
+// kWriteBytes. write is called from within the library: what it throws is
+// kept and thrown again once the library has returned, never through it.
 struct Output {
   const std::function<bool(std::string_view)>* write;
   std::string buffer;
-  bool failed;
+  bool failed = false;
+  std::exception_ptr thrown;
 
   bool Flush() {
     if (!failed && !buffer.empty()) failed = !(*write)(buffer);
@@ -247,11 +251,15 @@ struct Output {
 
 HPDF_STATUS WriteOut(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT size) {
   auto* out = static_cast<Output*>(stream->attr);
-  out->buffer.append(reinterpret_cast<const char*>(bytes), size);
-  if (out->buffer.size() >= kWriteBytes && !out->Flush()) {
-    return HPDF_SetError(stream->error, HPDF_FILE_IO_ERROR, 0);
+  if (out->failed) return HPDF_SetError(stream->error, HPDF_FILE_IO_ERROR, 0);
+  try {
+    out->buffer.append(reinterpret_cast<const char*>(bytes), size);
+    if (out->buffer.size() < kWriteBytes || out->Flush()) return HPDF_OK;
+  } catch (...) {
+    out->thrown = std::current_exception();
+    out->failed = true;
   }
-  return out->failed ? HPDF_FILE_IO_ERROR : HPDF_OK;
+  return HPDF_SetError(stream->error, HPDF_FILE_IO_ERROR, 0);
 }
 
 // The lines of some pages on their way to the PDF, each without its
@@ -684,7 +692,11 @@ bool PdfDocument::Save(const std::function<bool(std::string_view)>& write,
     std::unique_ptr<State>& s;
     std::thread& freeing;
     ~Freed() {
-      freeing = std::thread([s = std::move(s)]() mutable { s.reset(); });
+      try {
+        freeing = std::thread([s = std::move(s)]() mutable { s.reset(); });
+      } catch (const std::system_error&) {
+        s.reset();  // no thread to be had: freed here
+      }
     }
   } freed{s, freeing_};
   s->Finish();
@@ -692,14 +704,15 @@ bool PdfDocument::Save(const std::function<bool(std::string_view)>& write,
   for (const BarChart& chart : s->charts) s->AddChartPage(chart);
   if (!s->Ready()) return false;
   // The library writes the file straight to write, a chunk at a time.
-  Output out{&write, {}, false};
+  Output out{&write, {}, false, nullptr};
   s->pdf->stream = HPDF_CallbackWriter_New(s->pdf->mmgr, WriteOut, &out);
   if (s->pdf->stream == nullptr) return false;
   Saving saving{&progress, 0, s->pages};
   tSaving = &saving;
   const HPDF_STATUS saved = HPDF_SaveToStream(s->pdf);
   tSaving = nullptr;
-  return saved == HPDF_OK && out.Flush();
+  if (out.thrown) std::rethrow_exception(out.thrown);
+  return saved == HPDF_OK && !out.failed && out.Flush();
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,30 @@ TEST(PdfDocumentTest, EachLineStandsAtItsColumnAndLineOnTheLetterPage) {
   ASSERT_TRUE(descent);
   EXPECT_GT(*descent, 0);
   EXPECT_LT(*descent, 3);
+}
+
+// What the output throws (a power cut of the session's write faults) comes
+// out of Save, the PDF library having been left first; a job whose output
+// refuses a write is not saved.
+TEST(PdfDocumentTest, AnOutputThatThrowsOrRefusesEndsTheSave) {
+  std::string bytes;
+  for (int i = 1; i <= 3000; ++i) bytes += "PAGE " + std::to_string(i) + "\n\f";
+  for (const bool throws : {true, false}) {
+    platform::PdfDocument pdf;
+    pdf.Feed(bytes);
+    long calls = 0;
+    const auto write = [&](std::string_view) {
+      if (++calls < 3) return true;
+      if (throws) throw std::runtime_error("the power went off");
+      return false;
+    };
+    if (throws) {
+      EXPECT_THROW(pdf.Save(write), std::runtime_error);
+    } else {
+      EXPECT_FALSE(pdf.Save(write));
+    }
+    EXPECT_EQ(calls, 3) << throws;  // nothing more written after it
+  }
 }
 
 }  // namespace
