@@ -416,12 +416,12 @@ struct PdfDocument::State {
   }
 
   void HandOver() {
-    if (threads.empty()) StartThreads();
+    if (!started) StartThreads();
     if (pending.empty()) return;
     {
       std::unique_lock lock(mutex);
-      room.wait(lock, [&] { return chunks.size() < kChunksAhead; });
-      chunks.push_back(std::move(pending));
+      room.wait(lock, [&] { return chunks.size() < kChunksAhead || dropped; });
+      if (!dropped) chunks.push_back(std::move(pending));
     }
     work.notify_all();
     pending = std::string();
@@ -441,13 +441,22 @@ struct PdfDocument::State {
   }
 
   void StartThreads() {
+    started = true;
     // Of at most 8 threads, the job's own, the one that splits its bytes
     // and the one that assembles the document; the others draw.
     const unsigned cores = std::max(3U, std::min(std::thread::hardware_concurrency(), 8U));
     const unsigned workers = std::max(1U, cores - 3);
-    threads.emplace_back([this] { Split(); });
-    threads.emplace_back([this] { Assemble(); });
-    for (unsigned i = 0; i < workers; ++i) threads.emplace_back([this] { Compose(); });
+    try {
+      threads.emplace_back([this] { Split(); });
+      threads.emplace_back([this] { Assemble(); });
+      for (unsigned i = 0; i < workers; ++i) threads.emplace_back([this] { Compose(); });
+    } catch (const std::system_error&) {
+      // Without its threads the PDF cannot be made: what was started drops
+      // the job and ends, and Save says the PDF failed.
+      failed = true;
+      std::lock_guard lock(mutex);
+      dropped = true;
+    }
   }
 
   // A job that is dropped: the threads drop what was handed over and end.
@@ -470,22 +479,26 @@ struct PdfDocument::State {
 
   // The splitting thread: the chunks into pages, the pages into batches.
   void Split() {
+    bool drop = false;
     for (;;) {
       std::string chunk;
       {
         std::unique_lock lock(mutex);
         work.wait(lock, [&] { return !chunks.empty() || textEnded; });
-        if (dropped || chunks.empty()) break;
+        drop = dropped;
+        if (drop || chunks.empty()) break;
         chunk = std::move(chunks.front());
         chunks.pop_front();
       }
       room.notify_all();
       splitter.Feed(chunk);
     }
-    splitter.Finish();
-    // A job without pages gets one blank page.
-    if (splitter.PagesMade() == 0) AddText({});
-    Submit();
+    if (!drop) {
+      splitter.Finish();
+      // A job without pages gets one blank page.
+      if (splitter.PagesMade() == 0) AddText({});
+      Submit();
+    }
     {
       std::lock_guard lock(mutex);
       closing = true;
@@ -505,8 +518,10 @@ struct PdfDocument::State {
     {
       std::unique_lock lock(mutex);
       room.wait(lock, [&] { return ahead.size() < kBatchesAhead || dropped; });
-      ahead.push_back(batch);
-      todo.push_back(batch);
+      if (!dropped) {
+        ahead.push_back(batch);
+        todo.push_back(batch);
+      }
     }
     work.notify_all();
     batch = std::make_shared<PageBatch>();
@@ -664,6 +679,7 @@ struct PdfDocument::State {
   bool textEnded = false;                        // the caller has handed over its last bytes
   bool closing = false;                          // every batch is handed over
   bool dropped = false;
+  bool started = false;  // the threads, on the first hand-over
   std::vector<std::thread> threads;
 };
 
