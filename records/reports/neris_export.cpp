@@ -262,11 +262,33 @@ const std::vector<std::string>& NerisCommonApproximations() {
 
 NerisData InstalledNerisData() { return {EMBERLINK_NERIS_MAP, EMBERLINK_NERIS_SCHEMA}; }
 
+namespace {
+
+// BuildNerisSubmission, which also hands back the submission as the object
+// its line was written from, when made (made: when not null).
+NerisSubmission BuildSubmission(const FiledIncident& f,
+                                const std::vector<records::CivilianCasualty>& civilians,
+                                const std::vector<records::FireServiceCasualty>& fireService,
+                                const std::vector<records::CommentRecord>& comments,
+                                const NerisSettings& settings, const NerisMap& map, json* made);
+
+}  // namespace
+
 NerisSubmission BuildNerisSubmission(const FiledIncident& f,
                                      const std::vector<records::CivilianCasualty>& civilians,
                                      const std::vector<records::FireServiceCasualty>& fireService,
                                      const std::vector<records::CommentRecord>& comments,
                                      const NerisSettings& settings, const NerisMap& map) {
+  return BuildSubmission(f, civilians, fireService, comments, settings, map, nullptr);
+}
+
+namespace {
+
+NerisSubmission BuildSubmission(const FiledIncident& f,
+                                const std::vector<records::CivilianCasualty>& civilians,
+                                const std::vector<records::FireServiceCasualty>& fireService,
+                                const std::vector<records::CommentRecord>& comments,
+                                const NerisSettings& settings, const NerisMap& map, json* made) {
   const records::IncidentRecord& r = f.rec;
   NerisSubmission out;
   out.label = Label(r.reportKey);
@@ -485,8 +507,11 @@ NerisSubmission BuildNerisSubmission(const FiledIncident& f,
   }
   if (!out.reasons.empty()) return out;
   out.json = doc.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (made != nullptr) *made = std::move(doc);
   return out;
 }
+
+}  // namespace
 
 // --- the schema ------------------------------------------------------------
 
@@ -747,6 +772,11 @@ std::string NerisSchema::Checker::Check(std::string_view submission) {
   } catch (const std::exception& e) {
     return std::string("not JSON: ") + e.what();
   }
+  return CheckDocument(doc);
+}
+
+std::string NerisSchema::Checker::CheckDocument(const nlohmann::json& doc) {
+  if (!schema_.impl_) return "no schema";
   valijson::adapters::NlohmannJsonAdapter adapter(doc);
   // Without a list of failures first: a submission that passes (nearly
   // every one) costs no failed branch of the schema's alternatives.
@@ -910,16 +940,25 @@ void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month, std::size_t
       const auto fi = month.fireService.find(key);
       const auto ni = month.comments.find(key);
       NerisSubmission& s = report.made;
-      s = BuildNerisSubmission(*report.use, ci != month.civilians.end() ? ci->second : kNoCivilians,
-                               fi != month.fireService.end() ? fi->second : kNoFireService,
-                               ni != month.comments.end() ? ni->second : kNoComments, work.settings,
-                               map);
+      json doc;
+      s = BuildSubmission(*report.use, ci != month.civilians.end() ? ci->second : kNoCivilians,
+                          fi != month.fireService.end() ? fi->second : kNoFireService,
+                          ni != month.comments.end() ? ni->second : kNoComments, work.settings, map,
+                          &doc);
       if (report.filedTwice) {
         s.approximations.push_back(
             "a report filed twice under one number is taken from its first record");
       }
       if (s.reasons.empty()) {
-        if (std::string failure = checker.Check(s.json); !failure.empty()) {
+        // The line is checked as the object it was written from (the same
+        // members and values, without reading the text back), unless it
+        // holds bytes that are not ASCII, which writing it may have replaced.
+        const bool ascii = std::none_of(s.json.begin(), s.json.end(), [](char c) {
+          return static_cast<unsigned char>(c) >= 0x80;
+        });
+        const std::string failure =
+            ascii ? checker.CheckDocument(nlohmann::json(doc)) : checker.Check(s.json);
+        if (!failure.empty()) {
           s.reasons.push_back("the submission does not pass the NERIS schema: " + failure);
         }
       }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,8 @@ class NerisSchema {
     Checker(const Checker&) = delete;
     Checker& operator=(const Checker&) = delete;
     std::string Check(std::string_view submission);
+    // The same for a submission already read as JSON.
+    std::string CheckDocument(const nlohmann::json& submission);
 
    private:
     struct Validators;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@
 #include "records/fire_service_casualty.h"
 #include "records/incident.h"
 #include "records/reports/export.h"
+#include "records/reports/neris_map.h"
+#include "records/reports/neris_settings.h"
 #include "tests/e2e/pty_screen.h"
 #include "tests/support/csv_reader.h"
 #include "tests/support/temp_dir.h"
@@ -547,6 +550,68 @@ TEST_F(NerisMonthExport, TheChecksRefuseASubmissionNerisRefuses) {
   for (int line = 1; line <= static_cast<int>(cases.size()); ++line) {
     EXPECT_NE(out.find("line " + std::to_string(line) + ":"), std::string::npos) << out;
   }
+}
+
+// A submission the schema refuses is left out, with the schema's words for
+// it, and the others are written: against a schema that also requires the
+// fire module, every report without one is left out with the words the
+// check of its line gives.
+TEST_F(NerisMonthExport, ASubmissionTheSchemaRefusesIsLeftOutWithTheSchemasWords) {
+  json schemaDoc = json::parse(dir_.Read(EMBERLINK_DATA "/neris/incident_payload.schema.json"));
+  schemaDoc["required"].push_back("fire_detail");
+  dir_.Write("strict.schema.json", schemaDoc.dump());
+  const std::string strict = (dir_.path() / "strict.schema.json").string();
+  reports::NerisSchema schema;
+  std::string error;
+  ASSERT_TRUE(schema.Load(strict, error)) << error;
+
+  const reports::IncidentScan scan =
+      reports::ScanIncidents(dir_.path(), reports::MonthRange(2026, 3));
+  std::vector<reports::FiledIncident> month = scan.dated;
+  for (const auto& f : scan.pendingDeletes) month.push_back(f);
+  const reports::CivilianByKey civilians;
+  const reports::FireServiceByKey fireService;
+  const reports::CommentsByKey comments;
+  reports::NerisOutput out =
+      reports::WriteNerisFiles(dir_.path(), "2026-03", {month, civilians, fireService, comments},
+                               {EMBERLINK_DATA "/neris.map", strict});
+  ASSERT_TRUE(out.written) << out.problem;
+  ASSERT_TRUE(out.jsonl.Commit());
+  ASSERT_TRUE(out.report.Commit());
+
+  // What the schema says of each report's line, one at a time.
+  std::vector<std::string> errors;
+  const reports::NerisMap map = reports::NerisMap::Load(EMBERLINK_DATA "/neris.map", errors);
+  ASSERT_TRUE(errors.empty());
+  const auto settings = reports::ReadNerisSettings(dir_.path());
+  ASSERT_TRUE(settings.settings.has_value());
+  std::map<std::string, std::string> refused;  // label -> the schema's words
+  std::set<std::string> withdrawn;             // the keys of delete transactions
+  for (const auto& f : month) {
+    if (f.rec.transactionType == "D") withdrawn.insert(f.rec.reportKey);
+  }
+  for (const auto& f : scan.dated) {
+    if (withdrawn.count(f.rec.reportKey)) continue;
+    const auto s = reports::BuildNerisSubmission(f, {}, {}, {}, *settings.settings, map);
+    if (s.json.empty()) continue;
+    const std::string words = schema.Check(s.json);
+    if (!words.empty()) refused[s.label] = words;
+  }
+  // The reports without a fire module: all but the fires 101, 102, 103
+  // and 109 that have one.
+  EXPECT_EQ(refused.size(), 5u);
+  const std::string report = dir_.Read("EXPORT/2026-03-neris-report.txt");
+  for (const auto& [label, words] : refused) {
+    EXPECT_NE(report.find("  " + label +
+                          ": the submission does not pass the NERIS schema: " + words + "\n"),
+              std::string::npos)
+        << label << " " << words << "\n"
+        << report;
+    EXPECT_EQ(dir_.Read("EXPORT/2026-03-neris.jsonl").find("\"2026-" + label + "\""),
+              std::string::npos)
+        << label;
+  }
+  EXPECT_EQ(out.counts.leftOut, 2 + static_cast<long>(refused.size()));
 }
 
 // A month of many reports, made in parts at once, is written in the order of
