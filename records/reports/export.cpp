@@ -616,6 +616,16 @@ void AppendCsvRow(std::string& rows, const std::vector<Value>& values) {
 // ASCII is left to nlohmann-json itself (it replaces bytes that are no
 // UTF-8).
 void AppendJsonString(std::string& out, std::string_view text) {
+  const auto plain = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+  };
+  if (std::all_of(text.begin(), text.end(), plain)) {
+    out += '"';
+    out.append(text);
+    out += '"';
+    return;
+  }
   if (std::any_of(text.begin(), text.end(),
                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
     out += json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
@@ -626,7 +636,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
+    if (plain(c)) continue;
     out.append(text.substr(run, i - run));
     run = i + 1;
     switch (c) {
@@ -648,14 +658,30 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// The JSON text of each column's name with its colon ("\"exposure\":"), made
+// once for the table of record kind R.
+template <class R>
+const std::vector<std::string>& JsonKeys(const Columns<R>& cols) {
+  static const std::vector<std::string> keys = [&cols] {
+    std::vector<std::string> out;
+    for (const auto& c : cols) {
+      std::string key;
+      AppendJsonString(key, c.name);
+      out.push_back(key + ":");
+    }
+    return out;
+  }();
+  return keys;
+}
+
 // The members of the record's JSON object, in the order of the columns
 // (each column has a name of its own), appended to out without the braces.
 template <class R>
 void AppendMembers(std::string& out, const Columns<R>& cols, const std::vector<Value>& values) {
+  const std::vector<std::string>& keys = JsonKeys(cols);
   for (std::size_t i = 0; i < cols.size(); ++i) {
     if (i) out += ',';
-    AppendJsonString(out, cols[i].name);
-    out += ':';
+    out += keys[i];
     const Value& v = values[i];
     if (v.null || (v.number && v.text.empty())) {
       out += "null";
