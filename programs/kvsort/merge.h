@@ -56,7 +56,7 @@ class MultiMerge {
   MultiMerge(const platform::RandomFile& in, const std::vector<Run>& runs, std::size_t bufferBytes,
              FirstError& error)
       : error_(error),
-        in_(in),
+        in_(&in),
         length_(static_cast<std::size_t>(in.RecordLength())),
         width_(length_ - 2),
         k_(runs.size()),
@@ -73,9 +73,31 @@ class MultiMerge {
     }
   }
 
-  bool Into(Writer& out) {
+  // Runs held in memory: each a pointer to its records and their number.
+  MultiMerge(const std::vector<std::pair<const char*, std::size_t>>& runs, std::size_t length,
+             FirstError& error)
+      : error_(error),
+        length_(length),
+        width_(length_ - 2),
+        k_(runs.size()),
+        block_(1),
+        budgetRecords_(0),
+        src_(k_),
+        key_(k_, nullptr),
+        head_(k_, kNoHead),
+        loser_(k_, Entry{kNoHead, 0}) {
+    for (std::size_t i = 0; i < k_; ++i) {
+      src_[i].data = runs[i].first;
+      src_[i].have = runs[i].second;
+      if (src_[i].have != 0) Point(i);
+    }
+  }
+
+  // out: a Writer, or anything else that takes records as it does.
+  template <class Out>
+  bool Into(Out& out) {
     if (k_ == 0) return true;
-    if (!Preload()) {
+    if (in_ != nullptr && !Preload()) {
       for (std::size_t i = 0; i < k_; ++i) Refill(i);
     }
     Build();
@@ -140,7 +162,7 @@ class MultiMerge {
         ++h;
       }
       errno = 0;
-      if (in_.ReadRecords(src_[order[g]].next, count, piece) != count) {
+      if (in_->ReadRecords(src_[order[g]].next, count, piece) != count) {
         error_.Note();
         failed_ = true;
         preload_.clear();
@@ -193,7 +215,7 @@ class MultiMerge {
     head_[i] = kNoHead;
     if (s.left == 0) return;
     errno = 0;
-    const long got = in_.ReadRecords(s.next, std::min(block_, s.left), s.buf);
+    const long got = in_->ReadRecords(s.next, std::min(block_, s.left), s.buf);
     if (got <= 0) {
       error_.Note();
       failed_ = true;
@@ -248,7 +270,8 @@ class MultiMerge {
   }
 
   // Emits the records of run w while they come before run r's current one.
-  void EmitWhileAhead(std::size_t w, std::size_t r, Writer& out) {
+  template <class Out>
+  void EmitWhileAhead(std::size_t w, std::size_t r, Out& out) {
     Source& s = src_[w];
     const char* const other = key_[r];
     auto ahead = [&](std::size_t p) {
@@ -285,7 +308,7 @@ class MultiMerge {
   }
 
   FirstError& error_;
-  const platform::RandomFile& in_;
+  const platform::RandomFile* in_ = nullptr;  // null for runs held in memory
   std::size_t length_;
   std::size_t width_;
   std::size_t k_;

@@ -17,6 +17,7 @@
 #include "programs/kvsort/keys.h"
 #include "programs/kvsort/merge.h"
 #include "programs/kvsort/run_writer.h"
+#include "programs/kvsort/split_merge.h"
 
 namespace kvsort {
 
@@ -27,6 +28,13 @@ using namespace detail;
 // A merge of runs made for room in the run table takes a group of runs
 // whose total is at least this many times its largest member.
 constexpr long kGrowth = 16;
+
+// The writer of WSORT.$$$ keeps a copy of every kSampleEvery-th record, for
+// the cutting of the final merge into parts.
+constexpr long kSampleEvery = 256;
+
+// A read of this many bytes or more is made in parts on threads.
+constexpr std::size_t kParallelReadBytes = std::size_t{4} << 20;
 
 // One sort: the files, the run table and the lists of the input phase.
 class Sorter {
@@ -62,6 +70,7 @@ class Sorter {
     // order becomes the sorted file by a rename and must then be forced.
     work_.ForceWhileWriting();
     writer_.emplace(work_, options_.bufferBytes / 4, error_);
+    writer_->KeepSamples(kSampleEvery);
     const InputOutcome input = InputPhase(count);
     if (input == InputOutcome::kReadFailed) {
       Cleanup();
@@ -126,12 +135,31 @@ class Sorter {
     return InputOutcome::kDone;
   }
 
-  // Reads records [from, from + n) of the file into out.
+  // Reads records [from, from + n) of the file into out. A memory load is
+  // read in parts on threads of their own: the copies out of the page cache
+  // and the first touch of fresh memory go on side by side.
   bool ReadInto(long from, std::size_t n, char* out) {
-    errno = 0;
-    if (source_.ReadRecords(from, static_cast<long>(n), out) != static_cast<long>(n)) {
-      error_.Note();
-      return false;
+    const std::size_t parts =
+        n * length_ >= kParallelReadBytes ? ThreadsFor(kSortThreadsFrom) : std::size_t{1};
+    struct Part {
+      bool read = false;
+      int error = 0;
+    };
+    std::vector<Part> done(parts);
+    OnThreads(parts, [&](std::size_t part) {
+      const std::size_t first = n * part / parts;
+      const auto count = static_cast<long>(n * (part + 1) / parts - first);
+      errno = 0;
+      done[part].read = source_.ReadRecords(from + static_cast<long>(first), count,
+                                            out + first * length_) == count;
+      done[part].error = errno;
+    });
+    for (const Part& part : done) {
+      if (!part.read) {
+        errno = part.error;
+        error_.Note();
+        return false;
+      }
     }
     return true;
   }
@@ -177,7 +205,7 @@ class Sorter {
     if (split < lastCount / 2) return InputOutcome::kNotInOrder;
     const std::size_t m = lastCount - split;
     const char* const tail = at(last, split);
-    SortRecords(last + split * l, m, l, w);
+    SortRecords(last + split * l, m, l, w, keys_);
 
     std::size_t j = 0;     // the next record of the tail not written
     std::string previous;  // the key of the record read last
@@ -263,11 +291,11 @@ class Sorter {
           std::memcpy(at(j), spare.data(), l);
         }
       } else {
-        SortRecords(base, n, l, w);
+        SortRecords(base, n, l, w, keys_);
       }
       inOrder = n;
     } else if (inOrder < n) {
-      SortRecords(at(inOrder), n - inOrder, l, w);
+      SortRecords(at(inOrder), n - inOrder, l, w, keys_);
     }
     return WriteRun(base, inOrder, n);
   }
@@ -292,7 +320,10 @@ class Sorter {
                            Compare(first, lastKey_.data(), w) >= 0;
     if (!lengthens) {
       // A second run: WSORT.$$$ is merged into SORT.WRK, never renamed.
-      if (!runs_.empty()) work_.StopForcing();
+      if (!runs_.empty()) {
+        work_.StopForcing();
+        if (options_.faults == nullptr) writer_->WriteOnThreads();
+      }
       while (runs_.size() >= static_cast<std::size_t>(options_.runTableSize)) {
         if (!MergeSmallestRuns()) return false;
       }
@@ -387,8 +418,27 @@ class Sorter {
     return true;
   }
 
+  // Merges all runs into out: on threads, a part of the key range each,
+  // when there are records enough for threads and the keys cut them into
+  // parts; otherwise in one pass.
+  bool MergeRuns(Writer& out) {
+    const long total = work_.Count();
+    if (total >= static_cast<long>(kSortThreadsFrom) && ThreadsFor(kSortThreadsFrom) > 1) {
+      // The parts waiting to be written and those being merged share the
+      // buffers' room.
+      const std::size_t slots = SplitMerge::kAhead + ThreadsFor(kSortThreadsFrom);
+      SplitMerge split(work_, runs_, writer_->Samples(), writer_->SampleEvery(),
+                       options_.bufferBytes / length_ / slots);
+      if (split.Plan(error_)) return split.Into(out, error_) && out.Flush();
+      if (error_.Error() != 0) return false;
+    }
+    MultiMerge merge(work_, runs_, options_.bufferBytes / 2, error_);
+    return merge.Into(out) && out.Flush();
+  }
+
   bool OutputPhase() {
     if (!writer_->Flush()) return false;
+    keys_.Release();
     result_.finalRuns = static_cast<long>(runs_.size());
     source_.Close();
     if (runs_.size() == 1 && runs_[0].start == 1 && runs_[0].count == work_.Count()) {
@@ -414,8 +464,7 @@ class Sorter {
         out.OnWritten(
             [this, total](long written) { options_.progress(Phase::kOutput, written, total); });
       }
-      MultiMerge merge(work_, runs_, options_.bufferBytes / 2, error_);
-      if (!merge.Into(out) || !out.Flush()) return false;
+      if (!MergeRuns(out)) return false;
     }
     errno = 0;
     if (!error_.Check(merged_.Sync())) return false;
@@ -437,6 +486,7 @@ class Sorter {
   platform::RandomFile work_;    // WSORT.$$$
   platform::RandomFile merged_;  // SORT.WRK
   std::optional<Writer> writer_;
+  KeyMemory keys_;  // the keys of a memory load while it is sorted
   std::vector<Run> runs_;
   // The last key of the run written last, while that run is runs_.back().
   std::string lastKey_;

@@ -121,10 +121,18 @@ TEST(SortFile, RandomInputsComeOutAsAStableSortOfTheComparedBytes) {
       {20000, 16, 43, 200, 8192, 500},
       {200000, 16, 43, 60000, 1 << 20, 500},   // SORT.WRK forced behind its writes
       {200000, 16, 43, 200000, 1 << 20, 500},  // one load, its buckets sorted on threads
-      {150000, 16, 2, 150000, 1 << 20, 500},   // four buckets for more threads than that
-      {3000, 6, 10, 1000, 4096, 500},          // keys of 4 bytes
-      {3000, 30, 3, 1000, 4096, 500},          // keys of 28 bytes, longer than packed keys
-      {3000, 3, 43, 500, 4096, 500},           // keys of one byte
+      {150000, 16, 2, 150000, 1 << 20, 500},   // keys of two letters: many of each
+      {100000, 4, 2, 100000, 1 << 20, 500},    // four buckets for more threads than that
+      {70000, 19, 43, 70000, 1 << 20, 500},    // one load of 19-byte records on threads
+      // Two loads on threads, the second run written on threads, the runs
+      // merged in parts on threads.
+      {140000, 16, 43, 70000, 1 << 20, 500},
+      {140000, 15, 43, 70000, 1 << 20, 500},
+      {140000, 16, 2, 70000, 1 << 20, 500},  // parts cut between runs of equal keys
+      {140000, 16, 1, 70000, 1 << 20, 500},  // every record equal: merged in one pass
+      {3000, 6, 10, 1000, 4096, 500},        // keys of 4 bytes
+      {3000, 30, 3, 1000, 4096, 500},        // keys of 28 bytes, longer than packed keys
+      {3000, 3, 43, 500, 4096, 500},         // keys of one byte
   };
   std::mt19937 rng(1901);
   for (const Case& c : cases) {
