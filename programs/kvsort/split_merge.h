@@ -77,8 +77,12 @@ class SplitMerge {
       const auto [from, to] = SamplesOf(run);
       for (long i = from; i < to; ++i) keys.push_back(Sample(i));
     }
+    // Cutting a run at a key reads up to every records of it: at most a
+    // quarter of the file is read for the cutting.
+    const auto most =
+        static_cast<std::size_t>(total / (4 * every_ * static_cast<long>(runs_.size())));
     const std::size_t parts =
-        std::min(keys.size() + 1, static_cast<std::size_t>(total) / partRecords_ + 1);
+        std::min({keys.size() + 1, static_cast<std::size_t>(total) / partRecords_ + 1, most});
     if (parts < 2) return false;
     std::sort(keys.begin(), keys.end(),
               [this](const char* a, const char* b) { return Compare(a, b, width_) < 0; });

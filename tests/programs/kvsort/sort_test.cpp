@@ -130,6 +130,7 @@ TEST(SortFile, RandomInputsComeOutAsAStableSortOfTheComparedBytes) {
       {140000, 15, 43, 70000, 1 << 20, 500},
       {140000, 16, 2, 70000, 1 << 20, 500},  // parts cut between runs of equal keys
       {140000, 16, 1, 70000, 1 << 20, 500},  // every record equal: merged in one pass
+      {140000, 16, 43, 2150, 1 << 24, 500},  // 65 runs and a short one, merged in parts
       {3000, 6, 10, 1000, 4096, 500},        // keys of 4 bytes
       {3000, 30, 3, 1000, 4096, 500},        // keys of 28 bytes, longer than packed keys
       {3000, 3, 43, 500, 4096, 500},         // keys of one byte
