@@ -94,10 +94,7 @@ class RandomFile {
   // clear or grow on every call.
   long ReadRecords(long n, long count, char* out) const;
   // Writes bytes, a whole number of records, as records n, n + 1, ... in one
-  // go. Fails when bytes is not a whole number of records. Writes of records
-  // of their own each may run on several threads at once while the file is
-  // not forced behind its writes and was opened without write faults; so
-  // may reads (ReadRecords, Count).
+  // go. Fails when bytes is not a whole number of records.
   WriteResult WriteRecords(long n, std::string_view bytes);
   // The number of whole records: file length / record length.
   long Count() const;

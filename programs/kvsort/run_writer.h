@@ -10,7 +10,6 @@
 #include "platform/random_file.h"
 #include "programs/kvsort/bytes.h"
 #include "programs/kvsort/first_error.h"
-#include "programs/kvsort/threads.h"
 
 namespace kvsort::detail {
 
@@ -72,12 +71,6 @@ class Writer {
     Written();
   }
 
-  // From now on a large write is made in parts on threads, each part
-  // records of its own: for a file not forced behind its writes and without
-  // write faults (platform::RandomFile::WriteRecords). The pages of the page
-  // cache that a write fills are then taken on several processors at once.
-  void WriteOnThreads() { threads_ = true; }
-
   // From now on a copy of every record whose number is 1 more than a
   // multiple of every is kept: Samples() holds those of records 1,
   // 1 + every, 1 + 2 x every, ... one after the other.
@@ -111,30 +104,8 @@ class Writer {
 
   void Put(std::string_view bytes) {
     if (!ok_) return;
-    const std::size_t records = bytes.size() / length_;
-    const std::size_t parts =
-        threads_ && bytes.size() >= kThreadsFromBytes ? ThreadsFor(kSortThreadsFrom) : 1;
-    struct Part {
-      platform::WriteResult written;
-      int error = 0;
-    };
-    std::vector<Part> done(parts);
-    OnThreads(parts, [&](std::size_t part) {
-      const std::size_t first = records * part / parts;
-      const std::size_t last = records * (part + 1) / parts;
-      errno = 0;
-      done[part].written =
-          file_.WriteRecords(flushedTo_ + static_cast<long>(first),
-                             bytes.substr(first * length_, (last - first) * length_));
-      done[part].error = errno;
-    });
-    for (const Part& part : done) {
-      if (!part.written) {
-        errno = part.error;
-        ok_ = error_.Check(part.written);
-        return;
-      }
-    }
+    errno = 0;
+    ok_ = error_.Check(file_.WriteRecords(flushedTo_, bytes));
   }
   void Written() {
     if (onWritten_) onWritten_(flushedTo_ - 1);
@@ -151,9 +122,6 @@ class Writer {
   std::function<void(long)> onWritten_;
   long every_ = 0;
   std::string samples_;
-  bool threads_ = false;
-  // A write of this many bytes or more is made on threads.
-  static constexpr std::size_t kThreadsFromBytes = std::size_t{1} << 20;
 };
 
 }  // namespace kvsort::detail

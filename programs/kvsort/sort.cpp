@@ -33,9 +33,6 @@ constexpr long kGrowth = 16;
 // the cutting of the final merge into parts.
 constexpr long kSampleEvery = 256;
 
-// A read of this many bytes or more is made in parts on threads.
-constexpr std::size_t kParallelReadBytes = std::size_t{4} << 20;
-
 // One sort: the files, the run table and the lists of the input phase.
 class Sorter {
  public:
@@ -135,31 +132,12 @@ class Sorter {
     return InputOutcome::kDone;
   }
 
-  // Reads records [from, from + n) of the file into out. A memory load is
-  // read in parts on threads of their own: the copies out of the page cache
-  // and the first touch of fresh memory go on side by side.
+  // Reads records [from, from + n) of the file into out.
   bool ReadInto(long from, std::size_t n, char* out) {
-    const std::size_t parts =
-        n * length_ >= kParallelReadBytes ? ThreadsFor(kSortThreadsFrom) : std::size_t{1};
-    struct Part {
-      bool read = false;
-      int error = 0;
-    };
-    std::vector<Part> done(parts);
-    OnThreads(parts, [&](std::size_t part) {
-      const std::size_t first = n * part / parts;
-      const auto count = static_cast<long>(n * (part + 1) / parts - first);
-      errno = 0;
-      done[part].read = source_.ReadRecords(from + static_cast<long>(first), count,
-                                            out + first * length_) == count;
-      done[part].error = errno;
-    });
-    for (const Part& part : done) {
-      if (!part.read) {
-        errno = part.error;
-        error_.Note();
-        return false;
-      }
+    errno = 0;
+    if (source_.ReadRecords(from, static_cast<long>(n), out) != static_cast<long>(n)) {
+      error_.Note();
+      return false;
     }
     return true;
   }
@@ -320,10 +298,7 @@ class Sorter {
                            Compare(first, lastKey_.data(), w) >= 0;
     if (!lengthens) {
       // A second run: WSORT.$$$ is merged into SORT.WRK, never renamed.
-      if (!runs_.empty()) {
-        work_.StopForcing();
-        if (options_.faults == nullptr) writer_->WriteOnThreads();
-      }
+      if (!runs_.empty()) work_.StopForcing();
       while (runs_.size() >= static_cast<std::size_t>(options_.runTableSize)) {
         if (!MergeSmallestRuns()) return false;
       }

@@ -124,8 +124,7 @@ TEST(SortFile, RandomInputsComeOutAsAStableSortOfTheComparedBytes) {
       {150000, 16, 2, 150000, 1 << 20, 500},   // keys of two letters: many of each
       {100000, 4, 2, 100000, 1 << 20, 500},    // four buckets for more threads than that
       {70000, 19, 43, 70000, 1 << 20, 500},    // one load of 19-byte records on threads
-      // Two loads on threads, the second run written on threads, the runs
-      // merged in parts on threads.
+      // Two loads sorted on threads, the runs merged in parts on threads.
       {140000, 16, 43, 70000, 1 << 20, 500},
       {140000, 15, 43, 70000, 1 << 20, 500},
       {140000, 16, 2, 70000, 1 << 20, 500},  // parts cut between runs of equal keys
