@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -102,17 +103,21 @@ class SplitMerge {
     const std::size_t threads = ThreadsFor(kSortThreadsFrom);
     std::vector<int> failed(threads, 0);
     OnThreads(threads, [&](std::size_t part) {
-      std::string block;
-      for (std::size_t c = part; c < cuts.size() && failed[part] == 0; c += threads) {
-        for (std::size_t r = 0; r < k && failed[part] == 0; ++r) {
-          errno = 0;
-          const long at = Cut(r, cuts[c], block);
-          if (at < 0) {
-            failed[part] = errno != 0 ? errno : EIO;
-          } else {
-            at_[c + 1][r] = at;
+      try {
+        std::string block;
+        for (std::size_t c = part; c < cuts.size() && failed[part] == 0; c += threads) {
+          for (std::size_t r = 0; r < k && failed[part] == 0; ++r) {
+            errno = 0;
+            const long at = Cut(r, cuts[c], block);
+            if (at < 0) {
+              failed[part] = errno != 0 ? errno : EIO;
+            } else {
+              at_[c + 1][r] = at;
+            }
           }
         }
+      } catch (const std::bad_alloc&) {
+        failed[part] = ENOMEM;
       }
     });
     for (const int e : failed) {
@@ -143,6 +148,19 @@ class SplitMerge {
         break;
       }
     }
+    // The workers end with the merge, also when a write throws.
+    struct Stop {
+      SplitMerge& merge;
+      std::vector<std::thread>& workers;
+      ~Stop() {
+        {
+          const std::lock_guard<std::mutex> hold(merge.mutex_);
+          merge.stop_ = true;
+          merge.changed_.notify_all();
+        }
+        for (std::thread& t : workers) t.join();
+      }
+    } stop{*this, workers};
     std::string input;  // when no worker could be started
     bool ok = true;
     for (std::size_t j = 0; j < parts && ok; ++j) {
@@ -166,12 +184,6 @@ class SplitMerge {
       written_ = j + 1;
       changed_.notify_all();
     }
-    {
-      const std::lock_guard<std::mutex> hold(mutex_);
-      stop_ = true;
-      changed_.notify_all();
-    }
-    for (std::thread& t : workers) t.join();
     return ok;
   }
 
@@ -248,7 +260,7 @@ class SplitMerge {
   // A worker: takes the next part while fewer than kAhead wait to be
   // written, merges it into its slot and says so.
   void Work(std::vector<std::string>& slots, std::size_t bytes) {
-    std::string input(bytes, ' ');
+    std::string input;
     for (;;) {
       std::size_t j = 0;
       {
@@ -259,7 +271,13 @@ class SplitMerge {
         if (stop_) return;
         j = next_++;
       }
-      const int result = MergePart(j, input, slots[j % slots.size()]);
+      int result = ENOMEM;
+      try {
+        input.reserve(bytes);
+        result = MergePart(j, input, slots[j % slots.size()]);
+      } catch (const std::bad_alloc&) {
+        // The part fails: the sort says the work file cannot be written.
+      }
       const std::lock_guard<std::mutex> hold(mutex_);
       done_[j] = result;
       changed_.notify_all();
