@@ -55,18 +55,9 @@ class MultiMerge {
  public:
   MultiMerge(const platform::RandomFile& in, const std::vector<Run>& runs, std::size_t bufferBytes,
              FirstError& error)
-      : error_(error),
-        in_(&in),
-        length_(static_cast<std::size_t>(in.RecordLength())),
-        width_(length_ - 2),
-        k_(runs.size()),
-        block_(
-            static_cast<long>(BlockRecords(bufferBytes / std::max<std::size_t>(1, k_), length_))),
-        budgetRecords_(bufferBytes / length_),
-        src_(k_),
-        key_(k_, nullptr),
-        head_(k_, kNoHead),
-        loser_(k_, Entry{kNoHead, 0}) {
+      : MultiMerge(error, &in, static_cast<std::size_t>(in.RecordLength()), runs.size()) {
+    block_ = static_cast<long>(BlockRecords(bufferBytes / std::max<std::size_t>(1, k_), length_));
+    budgetRecords_ = bufferBytes / length_;
     for (std::size_t i = 0; i < k_; ++i) {
       src_[i].next = runs[i].start;
       src_[i].left = runs[i].count;
@@ -76,16 +67,7 @@ class MultiMerge {
   // Runs held in memory: each a pointer to its records and their number.
   MultiMerge(const std::vector<std::pair<const char*, std::size_t>>& runs, std::size_t length,
              FirstError& error)
-      : error_(error),
-        length_(length),
-        width_(length_ - 2),
-        k_(runs.size()),
-        block_(1),
-        budgetRecords_(0),
-        src_(k_),
-        key_(k_, nullptr),
-        head_(k_, kNoHead),
-        loser_(k_, Entry{kNoHead, 0}) {
+      : MultiMerge(error, nullptr, length, runs.size()) {
     for (std::size_t i = 0; i < k_; ++i) {
       src_[i].data = runs[i].first;
       src_[i].have = runs[i].second;
@@ -117,6 +99,17 @@ class MultiMerge {
   }
 
  private:
+  MultiMerge(FirstError& error, const platform::RandomFile* in, std::size_t length, std::size_t k)
+      : error_(error),
+        in_(in),
+        length_(length),
+        width_(length - 2),
+        k_(k),
+        src_(k),
+        key_(k, nullptr),
+        head_(k, kNoHead),
+        loser_(k, Entry{kNoHead, 0}) {}
+
   // The head of a used-up run: after every key (a tie is settled by key_).
   static constexpr std::uint64_t kNoHead = ~std::uint64_t{0};
 
@@ -312,8 +305,8 @@ class MultiMerge {
   std::size_t length_;
   std::size_t width_;
   std::size_t k_;
-  long block_;
-  std::size_t budgetRecords_;  // records the buffers hold in all
+  long block_ = 1;
+  std::size_t budgetRecords_ = 0;  // records the buffers hold in all
   std::string preload_;
   std::vector<Source> src_;
   std::vector<const char*> key_;     // current record of each run; null when used up
