@@ -211,9 +211,10 @@ class Buckets {
 // shared out, in runs of whole buckets of about as many records.
 // REQUIRES: the bytes behind the keys are the same in every record.
 template <class Key>
-void SortPacked(char* base, std::size_t n, std::size_t length, std::size_t width, Key* keys) {
+void SortPacked(char* base, std::size_t n, std::size_t length, std::size_t width, Key* keys,
+                std::size_t threads) {
   using Pack = Packing<Key>;
-  const std::size_t parts = ThreadsFor(n);
+  const std::size_t parts = std::max<std::size_t>(1, std::min(ThreadsFor(n), threads));
   auto slice = [&](std::size_t part) {
     return std::pair<std::size_t, std::size_t>{n * part / parts, n * (part + 1) / parts};
   };
@@ -311,14 +312,15 @@ class KeyMemory {
 };
 
 // Sorts n records of length bytes at base by their first width bytes (the
-// bytes behind them the same in every record), in place.
+// bytes behind them the same in every record), in place, on up to threads
+// threads.
 inline void SortRecords(char* base, std::size_t n, std::size_t length, std::size_t width,
-                        KeyMemory& keys) {
+                        KeyMemory& keys, std::size_t threads = kSortThreads) {
   if (n < 2) return;
   if (n > std::numeric_limits<std::uint32_t>::max()) return SortWide(base, n, length, width);
-  if (length <= 8) return SortPacked(base, n, length, width, keys.For<PackedKey<1>>(n));
-  if (length <= 16) return SortPacked(base, n, length, width, keys.For<Key128>(n));
-  if (width <= 24) return SortPacked(base, n, length, width, keys.For<PackedKey<3>>(n));
+  if (length <= 8) return SortPacked(base, n, length, width, keys.For<PackedKey<1>>(n), threads);
+  if (length <= 16) return SortPacked(base, n, length, width, keys.For<Key128>(n), threads);
+  if (width <= 24) return SortPacked(base, n, length, width, keys.For<PackedKey<3>>(n), threads);
   SortWide(base, n, length, width);
 }
 

@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -43,6 +46,11 @@ class Sorter {
         length_(static_cast<std::size_t>(recordLength)),
         width_(length_ - 2),
         options_(options) {}
+  Sorter(const Sorter&) = delete;
+  Sorter& operator=(const Sorter&) = delete;
+  ~Sorter() {
+    if (writing_.joinable()) writing_.join();
+  }
 
   SortResult Sort(const std::function<void(Phase)>& phase) {
     errno = 0;
@@ -107,8 +115,8 @@ class Sorter {
   }
 
   // Reads the file a memory load at a time, sorts each load in memory and
-  // writes it as a run (WriteLoad); a file in order up to a short tail is
-  // written as one run while it is read (StreamFile).
+  // writes it as a run (SortLoad, WriteRun); a file in order up to a short
+  // tail is written as one run while it is read (StreamFile).
   InputOutcome InputPhase(long count) {
     const long load = std::max(1L, options_.memoryLoad);
     LoadMemory<char> records(static_cast<std::size_t>(std::min(load, count)) * length_);
@@ -118,18 +126,66 @@ class Sorter {
       const InputOutcome streamed = StreamFile(count, std::min(load, count), records.get());
       if (streamed != InputOutcome::kNotInOrder) return streamed;
     }
+    // While the run of a large load is written, on a thread of its own, the
+    // next load is read into the other memory and sorted.
+    std::unique_ptr<LoadMemory<char>> other;
+    char* memory[2] = {records.get(), nullptr};
+    int at = 0;
     for (long next = 1; next <= count;) {
       const long n = std::min(load, count - next + 1);
-      if (!ReadInto(next, static_cast<std::size_t>(n), records.get())) {
+      char* const base = memory[at];
+      errno = 0;
+      if (source_.ReadRecords(next, n, base) != n) {
+        // The run under way first: a failure of its write came first.
+        const int error = errno;
+        if (!EndWrite()) return InputOutcome::kWriteFailed;
+        errno = error;
+        error_.Note();
         return InputOutcome::kReadFailed;
       }
-      if (!WriteLoad(records.get(), static_cast<std::size_t>(n))) {
+      const std::size_t split = SortLoad(base, static_cast<std::size_t>(n),
+                                         writing_.joinable() ? kSortThreads - 1 : kSortThreads);
+      if (!EndWrite()) return InputOutcome::kWriteFailed;
+      next += n;
+      if (next <= count && static_cast<std::size_t>(n) >= kSortThreadsFrom) {
+        if (memory[1] == nullptr) {
+          other = std::make_unique<LoadMemory<char>>(static_cast<std::size_t>(load) * length_);
+          memory[1] = other->get();
+        }
+        StartWrite(base, split, static_cast<std::size_t>(n));
+        at = 1 - at;
+      } else if (!WriteRun(base, split, static_cast<std::size_t>(n))) {
         return InputOutcome::kWriteFailed;
       }
-      next += n;
       if (options_.progress) options_.progress(Phase::kInput, next - 1, count);
     }
-    return InputOutcome::kDone;
+    return EndWrite() ? InputOutcome::kDone : InputOutcome::kWriteFailed;
+  }
+
+  // Writes a sorted load as a run (WriteRun) on a thread of its own; on the
+  // caller's thread when none can be started. EndWrite waits for it.
+  void StartWrite(const char* base, std::size_t split, std::size_t n) {
+    written_ = true;
+    thrown_ = nullptr;
+    try {
+      writing_ = std::thread([this, base, split, n] {
+        try {
+          written_ = WriteRun(base, split, n);
+        } catch (...) {
+          thrown_ = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      written_ = WriteRun(base, split, n);
+    }
+  }
+
+  // Whether the run under way (if any) was written; what it threw is
+  // thrown here.
+  bool EndWrite() {
+    if (writing_.joinable()) writing_.join();
+    if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
+    return std::exchange(written_, true);
   }
 
   // Reads records [from, from + n) of the file into out.
@@ -245,13 +301,15 @@ class Sorter {
     }
   }
 
-  // Sorts the n records of one memory load where they stand and writes them
-  // as a run. What is already in order costs no sort: a load in order as a
-  // whole is written as it is; one in descending order is turned round; one
-  // whose first part is in order (an index with entries appended behind its
-  // sorted part) has only the rest sorted, and the two parts are merged as
-  // they are written. Anything else is sorted as a whole.
-  bool WriteLoad(char* base, std::size_t n) {
+  // Sorts the n records of one memory load where they stand, on up to
+  // threads threads, for WriteRun: the records [0, split) and [split, n)
+  // each sorted; returns split. What is already in order costs no sort: a
+  // load in order as a whole is left as it is (split n); one in descending
+  // order is turned round; one whose first part is in order (an index with
+  // entries appended behind its sorted part) has only the rest sorted, and
+  // the two parts are merged as they are written. Anything else is sorted as
+  // a whole.
+  std::size_t SortLoad(char* base, std::size_t n, std::size_t threads) {
     const std::size_t l = length_;
     const std::size_t w = width_;
     BlankBehindKeys(base, n);
@@ -269,13 +327,13 @@ class Sorter {
           std::memcpy(at(j), spare.data(), l);
         }
       } else {
-        SortRecords(base, n, l, w, keys_);
+        SortRecords(base, n, l, w, keys_, threads);
       }
       inOrder = n;
     } else if (inOrder < n) {
-      SortRecords(at(inOrder), n - inOrder, l, w, keys_);
+      SortRecords(at(inOrder), n - inOrder, l, w, keys_, threads);
     }
-    return WriteRun(base, inOrder, n);
+    return inOrder;
   }
 
   // Writes the records [0, split) and [split, n) at base, each sorted, as
@@ -461,7 +519,10 @@ class Sorter {
   platform::RandomFile work_;    // WSORT.$$$
   platform::RandomFile merged_;  // SORT.WRK
   std::optional<Writer> writer_;
-  KeyMemory keys_;  // the keys of a memory load while it is sorted
+  KeyMemory keys_;       // the keys of a memory load while it is sorted
+  std::thread writing_;  // the thread writing a run while the next load is sorted
+  bool written_ = true;  // whether it wrote its run
+  std::exception_ptr thrown_;
   std::vector<Run> runs_;
   // The last key of the run written last, while that run is runs_.back().
   std::string lastKey_;

@@ -334,6 +334,28 @@ TEST(SortFile, UnwritableWorkFileLeavesTheFileAsItWas) {
   }
 }
 
+// A full disk in the middle of a large sort, where runs are written while
+// the next load is sorted and merged in parts on threads: the sort fails
+// with the file exactly as it was.
+TEST(SortFile, AFullDiskInALargeSortLeavesTheFileAsItWas) {
+  std::mt19937 rng(28);
+  const std::string input = kvsorttest::RandomRecords(rng, 140000, 16, 43);
+  for (const char* full : {"WSORT.$$$", "SORT.WRK"}) {
+    testsupport::TempDir dir;
+    dir.Write(kFile, input);
+    platform::WriteFaults faults;
+    faults.Fail(full, platform::WriteStatus::kDiskFull);
+    SortOptions options;
+    options.memoryLoad = 70000;
+    options.faults = &faults;
+    const SortResult r = SortFile(dir.path(), kFile, 16, options, nullptr);
+    EXPECT_EQ(r.status, SortStatus::kWorkFilesFailed) << full;
+    EXPECT_TRUE(r.written.DiskFull()) << full;
+    EXPECT_EQ(dir.Read(kFile), input) << full;
+    ExpectNoWorkFiles(dir);
+  }
+}
+
 TEST(BlockIo, ReadRecordsStopsAtTheEndAndWriteRecordsTakesWholeRecordsOnly) {
   testsupport::TempDir dir;
   dir.Write("F.DAT", "AAAABBBBCCCCDD");
