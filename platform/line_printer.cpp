@@ -16,9 +16,12 @@ void LinePrinter::Print(std::string_view text) {
     // reach the printer is replaced.
     const std::size_t n =
         std::min(text.size(), static_cast<std::size_t>(kPrinterColumns - column_));
-    const std::size_t at = bytes_.size();
-    bytes_.append(text.data(), n);
-    for (std::size_t i = at; i < bytes_.size(); ++i) bytes_[i] = Displayable(bytes_[i]);
+    const std::string_view piece = text.substr(0, n);
+    if (std::all_of(piece.begin(), piece.end(), [](char c) { return Displayable(c) == c; })) {
+      bytes_.append(piece);
+    } else {
+      for (const char c : piece) bytes_ += Displayable(c);
+    }
     column_ += static_cast<int>(n);
     text.remove_prefix(n);
   }
@@ -41,6 +44,13 @@ void LinePrinter::FormFeed() {
   bytes_ += kFormFeed;
 }
 
-std::string LinePrinter::Take() { return std::exchange(bytes_, std::string()); }
+std::string LinePrinter::Take() {
+  // The next bytes start in room as large as these took, so that they are
+  // not copied again and again as they grow.
+  std::string taken;
+  taken.reserve(bytes_.capacity());
+  taken.swap(bytes_);
+  return taken;
+}
 
 }  // namespace platform

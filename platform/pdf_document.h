@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -32,11 +33,14 @@ struct BarChart {
   std::vector<std::string> heading = {};
 };
 
-// The PDF of a job's bytes: its pages (Pages above), each line at its place
-// in 80 columns of Courier on a US Letter page. Built a page at a time as
-// the bytes come; the PDF library keeps the document in memory until Save.
 // Told the pages of a PDF written so far, out of all its pages.
 using PageProgress = std::function<void(long written, long pages)>;
+
+// The PDF of a job's bytes: its pages (Pages above), each line at its place
+// in 80 columns of Courier on a US Letter page. Built as the bytes come, on
+// threads of its own (at most 7 beside the caller's): the pages are drawn
+// and compressed while the job is still being composed, and the PDF
+// library keeps the document in memory until Save.
 
 class PdfDocument {
  public:
@@ -54,12 +58,14 @@ class PdfDocument {
   // charts and hands the document to write, a chunk at a time; progress,
   // when given, is told each page as the PDF library has compressed and
   // written it. False when it cannot be made or write returns false. The
-  // document is over.
+  // document is over; its memory is freed on a thread of its own, which the
+  // destructor waits for.
   bool Save(const std::function<bool(std::string_view)>& write, const PageProgress& progress = {});
 
  private:
   struct State;
   std::unique_ptr<State> state_;
+  std::thread freeing_;
 };
 
 }  // namespace platform

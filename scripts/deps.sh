@@ -3,7 +3,7 @@
 # needs (clang-tidy, clang-format), when any is missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libhpdf-dev poppler-utils nlohmann-json3-dev libcsv-dev libarchive-dev libssl-dev
+packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libhpdf-dev zlib1g-dev poppler-utils nlohmann-json3-dev libcsv-dev libarchive-dev libssl-dev
   libvalijson-dev libhowardhinnant-date-dev tzdata python3 python3-jsonschema
   clang-tidy clang-format)
 missing=()

@@ -79,6 +79,32 @@ std::vector<int> PdfBars(const std::filesystem::path& pdf, int page) {
   return bars;
 }
 
+std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf, int n) {
+  const std::string page = std::to_string(n);
+  const std::string html = CommandOutput("pdftotext -bbox -f " + page + " -l " + page + " '" +
+                                         pdf.string() + "' - 2>/dev/null");
+  // One element a word: <word xMin="46.2" yMin="45.1" xMax="99" yMax="53.7">TEXT</word>
+  std::vector<PdfWord> words;
+  const std::string open = "<word ";
+  for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+    PdfWord w;
+    int used = 0;
+    // NOLINTNEXTLINE(cert-err34-c): a box that does not parse ends the words
+    if (std::sscanf(html.c_str() + at,
+                    "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &w.xMin,
+                    &w.yMin, &w.xMax, &w.yMax, &used) != 4 ||
+        used == 0) {
+      break;
+    }
+    const std::size_t from = at + static_cast<std::size_t>(used);
+    const std::size_t to = html.find("</word>", from);
+    if (to == std::string::npos) break;
+    w.text = html.substr(from, to - from);
+    words.push_back(w);
+  }
+  return words;
+}
+
 std::string PdfPageSize(const std::filesystem::path& pdf) {
   const std::string info = CommandOutput("pdfinfo '" + pdf.string() + "' 2>/dev/null");
   const std::size_t at = info.find("\nPage size:");

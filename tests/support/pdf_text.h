@@ -20,6 +20,17 @@ std::vector<std::vector<std::string>> PdfPages(const std::filesystem::path& pdf)
 // inch by pdftoppm. Empty when the page cannot be drawn.
 std::vector<int> PdfBars(const std::filesystem::path& pdf, int page);
 
+// A word pdftotext finds on a page, with its box in points from the top
+// left corner of the page.
+struct PdfWord {
+  std::string text;
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// The words of page n (from 1), in the order pdftotext reads them; empty
+// when it cannot read the page.
+std::vector<PdfWord> PdfWords(const std::filesystem::path& pdf, int n);
+
 // The number of pages pdfinfo finds in the PDF, -1 when it cannot read it.
 int PdfPageCount(const std::filesystem::path& pdf);
 
