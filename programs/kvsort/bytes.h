@@ -26,6 +26,12 @@ inline constexpr std::size_t kMaxBlockBytes = std::size_t{256} * 1024;
   return v;
 }
 
+// A number as eight bytes in its byte order: Load8 turned round.
+[[gnu::always_inline]] inline void Store8(char* p, std::uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, sizeof v);
+}
+
 // Copies n bytes between buffers that do not overlap; the lengths of index
 // records and keys without a call.
 [[gnu::always_inline]] inline void CopyBytes(char* dst, const char* src, std::size_t n) {

@@ -55,27 +55,31 @@ class MultiMerge {
  public:
   MultiMerge(const platform::RandomFile& in, const std::vector<Run>& runs, std::size_t bufferBytes,
              FirstError& error)
-      : error_(error),
-        in_(in),
-        length_(static_cast<std::size_t>(in.RecordLength())),
-        width_(length_ - 2),
-        k_(runs.size()),
-        block_(
-            static_cast<long>(BlockRecords(bufferBytes / std::max<std::size_t>(1, k_), length_))),
-        budgetRecords_(bufferBytes / length_),
-        src_(k_),
-        key_(k_, nullptr),
-        head_(k_, kNoHead),
-        loser_(k_, Entry{kNoHead, 0}) {
+      : MultiMerge(error, &in, static_cast<std::size_t>(in.RecordLength()), runs.size()) {
+    block_ = static_cast<long>(BlockRecords(bufferBytes / std::max<std::size_t>(1, k_), length_));
+    budgetRecords_ = bufferBytes / length_;
     for (std::size_t i = 0; i < k_; ++i) {
       src_[i].next = runs[i].start;
       src_[i].left = runs[i].count;
     }
   }
 
-  bool Into(Writer& out) {
+  // Runs held in memory: each a pointer to its records and their number.
+  MultiMerge(const std::vector<std::pair<const char*, std::size_t>>& runs, std::size_t length,
+             FirstError& error)
+      : MultiMerge(error, nullptr, length, runs.size()) {
+    for (std::size_t i = 0; i < k_; ++i) {
+      src_[i].data = runs[i].first;
+      src_[i].have = runs[i].second;
+      if (src_[i].have != 0) Point(i);
+    }
+  }
+
+  // out: a Writer, or anything else that takes records as it does.
+  template <class Out>
+  bool Into(Out& out) {
     if (k_ == 0) return true;
-    if (!Preload()) {
+    if (in_ != nullptr && !Preload()) {
       for (std::size_t i = 0; i < k_; ++i) Refill(i);
     }
     Build();
@@ -95,6 +99,17 @@ class MultiMerge {
   }
 
  private:
+  MultiMerge(FirstError& error, const platform::RandomFile* in, std::size_t length, std::size_t k)
+      : error_(error),
+        in_(in),
+        length_(length),
+        width_(length - 2),
+        k_(k),
+        src_(k),
+        key_(k, nullptr),
+        head_(k, kNoHead),
+        loser_(k, Entry{kNoHead, 0}) {}
+
   // The head of a used-up run: after every key (a tie is settled by key_).
   static constexpr std::uint64_t kNoHead = ~std::uint64_t{0};
 
@@ -140,7 +155,7 @@ class MultiMerge {
         ++h;
       }
       errno = 0;
-      if (in_.ReadRecords(src_[order[g]].next, count, piece) != count) {
+      if (in_->ReadRecords(src_[order[g]].next, count, piece) != count) {
         error_.Note();
         failed_ = true;
         preload_.clear();
@@ -193,7 +208,7 @@ class MultiMerge {
     head_[i] = kNoHead;
     if (s.left == 0) return;
     errno = 0;
-    const long got = in_.ReadRecords(s.next, std::min(block_, s.left), s.buf);
+    const long got = in_->ReadRecords(s.next, std::min(block_, s.left), s.buf);
     if (got <= 0) {
       error_.Note();
       failed_ = true;
@@ -248,7 +263,8 @@ class MultiMerge {
   }
 
   // Emits the records of run w while they come before run r's current one.
-  void EmitWhileAhead(std::size_t w, std::size_t r, Writer& out) {
+  template <class Out>
+  void EmitWhileAhead(std::size_t w, std::size_t r, Out& out) {
     Source& s = src_[w];
     const char* const other = key_[r];
     auto ahead = [&](std::size_t p) {
@@ -285,12 +301,12 @@ class MultiMerge {
   }
 
   FirstError& error_;
-  const platform::RandomFile& in_;
+  const platform::RandomFile* in_ = nullptr;  // null for runs held in memory
   std::size_t length_;
   std::size_t width_;
   std::size_t k_;
-  long block_;
-  std::size_t budgetRecords_;  // records the buffers hold in all
+  long block_ = 1;
+  std::size_t budgetRecords_ = 0;  // records the buffers hold in all
   std::string preload_;
   std::vector<Source> src_;
   std::vector<const char*> key_;     // current record of each run; null when used up

@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "programs/kvsort/keys.h"
 #include "programs/kvsort/merge.h"
 #include "programs/kvsort/run_writer.h"
+#include "programs/kvsort/split_merge.h"
 
 namespace kvsort {
 
@@ -28,6 +32,10 @@ using namespace detail;
 // whose total is at least this many times its largest member.
 constexpr long kGrowth = 16;
 
+// The writer of WSORT.$$$ keeps a copy of every kSampleEvery-th record, for
+// the cutting of the final merge into parts.
+constexpr long kSampleEvery = 256;
+
 // One sort: the files, the run table and the lists of the input phase.
 class Sorter {
  public:
@@ -38,6 +46,11 @@ class Sorter {
         length_(static_cast<std::size_t>(recordLength)),
         width_(length_ - 2),
         options_(options) {}
+  Sorter(const Sorter&) = delete;
+  Sorter& operator=(const Sorter&) = delete;
+  ~Sorter() {
+    if (writing_.joinable()) writing_.join();
+  }
 
   SortResult Sort(const std::function<void(Phase)>& phase) {
     errno = 0;
@@ -62,6 +75,7 @@ class Sorter {
     // order becomes the sorted file by a rename and must then be forced.
     work_.ForceWhileWriting();
     writer_.emplace(work_, options_.bufferBytes / 4, error_);
+    writer_->KeepSamples(kSampleEvery);
     const InputOutcome input = InputPhase(count);
     if (input == InputOutcome::kReadFailed) {
       Cleanup();
@@ -101,8 +115,8 @@ class Sorter {
   }
 
   // Reads the file a memory load at a time, sorts each load in memory and
-  // writes it as a run (WriteLoad); a file in order up to a short tail is
-  // written as one run while it is read (StreamFile).
+  // writes it as a run (SortLoad, WriteRun); a file in order up to a short
+  // tail is written as one run while it is read (StreamFile).
   InputOutcome InputPhase(long count) {
     const long load = std::max(1L, options_.memoryLoad);
     LoadMemory<char> records(static_cast<std::size_t>(std::min(load, count)) * length_);
@@ -112,18 +126,66 @@ class Sorter {
       const InputOutcome streamed = StreamFile(count, std::min(load, count), records.get());
       if (streamed != InputOutcome::kNotInOrder) return streamed;
     }
+    // While the run of a large load is written, on a thread of its own, the
+    // next load is read into the other memory and sorted.
+    std::unique_ptr<LoadMemory<char>> other;
+    char* memory[2] = {records.get(), nullptr};
+    int at = 0;
     for (long next = 1; next <= count;) {
       const long n = std::min(load, count - next + 1);
-      if (!ReadInto(next, static_cast<std::size_t>(n), records.get())) {
+      char* const base = memory[at];
+      errno = 0;
+      if (source_.ReadRecords(next, n, base) != n) {
+        // The run under way first: a failure of its write came first.
+        const int error = errno;
+        if (!EndWrite()) return InputOutcome::kWriteFailed;
+        errno = error;
+        error_.Note();
         return InputOutcome::kReadFailed;
       }
-      if (!WriteLoad(records.get(), static_cast<std::size_t>(n))) {
+      const std::size_t split = SortLoad(base, static_cast<std::size_t>(n),
+                                         writing_.joinable() ? kSortThreads - 1 : kSortThreads);
+      if (!EndWrite()) return InputOutcome::kWriteFailed;
+      next += n;
+      if (next <= count && static_cast<std::size_t>(n) >= kSortThreadsFrom) {
+        if (memory[1] == nullptr) {
+          other = std::make_unique<LoadMemory<char>>(static_cast<std::size_t>(load) * length_);
+          memory[1] = other->get();
+        }
+        StartWrite(base, split, static_cast<std::size_t>(n));
+        at = 1 - at;
+      } else if (!WriteRun(base, split, static_cast<std::size_t>(n))) {
         return InputOutcome::kWriteFailed;
       }
-      next += n;
       if (options_.progress) options_.progress(Phase::kInput, next - 1, count);
     }
-    return InputOutcome::kDone;
+    return EndWrite() ? InputOutcome::kDone : InputOutcome::kWriteFailed;
+  }
+
+  // Writes a sorted load as a run (WriteRun) on a thread of its own; on the
+  // caller's thread when none can be started. EndWrite waits for it.
+  void StartWrite(const char* base, std::size_t split, std::size_t n) {
+    written_ = true;
+    thrown_ = nullptr;
+    try {
+      writing_ = std::thread([this, base, split, n] {
+        try {
+          written_ = WriteRun(base, split, n);
+        } catch (...) {
+          thrown_ = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      written_ = WriteRun(base, split, n);
+    }
+  }
+
+  // Whether the run under way (if any) was written; what it threw is
+  // thrown here.
+  bool EndWrite() {
+    if (writing_.joinable()) writing_.join();
+    if (thrown_) std::rethrow_exception(std::exchange(thrown_, nullptr));
+    return std::exchange(written_, true);
   }
 
   // Reads records [from, from + n) of the file into out.
@@ -177,7 +239,7 @@ class Sorter {
     if (split < lastCount / 2) return InputOutcome::kNotInOrder;
     const std::size_t m = lastCount - split;
     const char* const tail = at(last, split);
-    SortRecords(last + split * l, m, l, w);
+    SortRecords(last + split * l, m, l, w, keys_);
 
     std::size_t j = 0;     // the next record of the tail not written
     std::string previous;  // the key of the record read last
@@ -239,13 +301,15 @@ class Sorter {
     }
   }
 
-  // Sorts the n records of one memory load where they stand and writes them
-  // as a run. What is already in order costs no sort: a load in order as a
-  // whole is written as it is; one in descending order is turned round; one
-  // whose first part is in order (an index with entries appended behind its
-  // sorted part) has only the rest sorted, and the two parts are merged as
-  // they are written. Anything else is sorted as a whole.
-  bool WriteLoad(char* base, std::size_t n) {
+  // Sorts the n records of one memory load where they stand, on up to
+  // threads threads, for WriteRun: the records [0, split) and [split, n)
+  // each sorted; returns split. What is already in order costs no sort: a
+  // load in order as a whole is left as it is (split n); one in descending
+  // order is turned round; one whose first part is in order (an index with
+  // entries appended behind its sorted part) has only the rest sorted, and
+  // the two parts are merged as they are written. Anything else is sorted as
+  // a whole.
+  std::size_t SortLoad(char* base, std::size_t n, std::size_t threads) {
     const std::size_t l = length_;
     const std::size_t w = width_;
     BlankBehindKeys(base, n);
@@ -263,13 +327,13 @@ class Sorter {
           std::memcpy(at(j), spare.data(), l);
         }
       } else {
-        SortRecords(base, n, l, w);
+        SortRecords(base, n, l, w, keys_, threads);
       }
       inOrder = n;
     } else if (inOrder < n) {
-      SortRecords(at(inOrder), n - inOrder, l, w);
+      SortRecords(at(inOrder), n - inOrder, l, w, keys_, threads);
     }
-    return WriteRun(base, inOrder, n);
+    return inOrder;
   }
 
   // Writes the records [0, split) and [split, n) at base, each sorted, as
@@ -387,8 +451,27 @@ class Sorter {
     return true;
   }
 
+  // Merges all runs into out: on threads, a part of the key range each,
+  // when there are records enough for threads and the keys cut them into
+  // parts; otherwise in one pass.
+  bool MergeRuns(Writer& out) {
+    const long total = work_.Count();
+    if (total >= static_cast<long>(kSortThreadsFrom) && ThreadsFor(kSortThreadsFrom) > 1) {
+      // The parts waiting to be written and those being merged share the
+      // buffers' room.
+      const std::size_t slots = SplitMerge::kAhead + ThreadsFor(kSortThreadsFrom);
+      SplitMerge split(work_, runs_, writer_->Samples(), writer_->SampleEvery(),
+                       options_.bufferBytes / length_ / slots);
+      if (split.Plan(error_)) return split.Into(out, error_) && out.Flush();
+      if (error_.Error() != 0) return false;
+    }
+    MultiMerge merge(work_, runs_, options_.bufferBytes / 2, error_);
+    return merge.Into(out) && out.Flush();
+  }
+
   bool OutputPhase() {
     if (!writer_->Flush()) return false;
+    keys_.Release();
     result_.finalRuns = static_cast<long>(runs_.size());
     source_.Close();
     if (runs_.size() == 1 && runs_[0].start == 1 && runs_[0].count == work_.Count()) {
@@ -414,8 +497,7 @@ class Sorter {
         out.OnWritten(
             [this, total](long written) { options_.progress(Phase::kOutput, written, total); });
       }
-      MultiMerge merge(work_, runs_, options_.bufferBytes / 2, error_);
-      if (!merge.Into(out) || !out.Flush()) return false;
+      if (!MergeRuns(out)) return false;
     }
     errno = 0;
     if (!error_.Check(merged_.Sync())) return false;
@@ -437,6 +519,10 @@ class Sorter {
   platform::RandomFile work_;    // WSORT.$$$
   platform::RandomFile merged_;  // SORT.WRK
   std::optional<Writer> writer_;
+  KeyMemory keys_;       // the keys of a memory load while it is sorted
+  std::thread writing_;  // the thread writing a run while the next load is sorted
+  bool written_ = true;  // whether it wrote its run
+  std::exception_ptr thrown_;
   std::vector<Run> runs_;
   // The last key of the run written last, while that run is runs_.back().
   std::string lastKey_;

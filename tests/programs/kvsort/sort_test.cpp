@@ -121,10 +121,18 @@ TEST(SortFile, RandomInputsComeOutAsAStableSortOfTheComparedBytes) {
       {20000, 16, 43, 200, 8192, 500},
       {200000, 16, 43, 60000, 1 << 20, 500},   // SORT.WRK forced behind its writes
       {200000, 16, 43, 200000, 1 << 20, 500},  // one load, its buckets sorted on threads
-      {150000, 16, 2, 150000, 1 << 20, 500},   // four buckets for more threads than that
-      {3000, 6, 10, 1000, 4096, 500},          // keys of 4 bytes
-      {3000, 30, 3, 1000, 4096, 500},          // keys of 28 bytes, longer than packed keys
-      {3000, 3, 43, 500, 4096, 500},           // keys of one byte
+      {150000, 16, 2, 150000, 1 << 20, 500},   // keys of two letters: many of each
+      {100000, 4, 2, 100000, 1 << 20, 500},    // four buckets for more threads than that
+      {70000, 19, 43, 70000, 1 << 20, 500},    // one load of 19-byte records on threads
+      // Two loads sorted on threads, the runs merged in parts on threads.
+      {140000, 16, 43, 70000, 1 << 20, 500},
+      {140000, 15, 43, 70000, 1 << 20, 500},
+      {140000, 16, 2, 70000, 1 << 20, 500},  // parts cut between runs of equal keys
+      {140000, 16, 1, 70000, 1 << 20, 500},  // every record equal: merged in one pass
+      {140000, 16, 43, 2150, 1 << 24, 500},  // 65 runs and a short one, merged in parts
+      {3000, 6, 10, 1000, 4096, 500},        // keys of 4 bytes
+      {3000, 30, 3, 1000, 4096, 500},        // keys of 28 bytes, longer than packed keys
+      {3000, 3, 43, 500, 4096, 500},         // keys of one byte
   };
   std::mt19937 rng(1901);
   for (const Case& c : cases) {
@@ -323,6 +331,28 @@ TEST(SortFile, UnwritableWorkFileLeavesTheFileAsItWas) {
     // The work file that could be written is removed again.
     const char* other = std::string(blocked) == "SORT.WRK" ? "WSORT.$$$" : "SORT.WRK";
     EXPECT_FALSE(dir.Exists(other)) << blocked;
+  }
+}
+
+// A full disk in the middle of a large sort, where runs are written while
+// the next load is sorted and merged in parts on threads: the sort fails
+// with the file exactly as it was.
+TEST(SortFile, AFullDiskInALargeSortLeavesTheFileAsItWas) {
+  std::mt19937 rng(28);
+  const std::string input = kvsorttest::RandomRecords(rng, 140000, 16, 43);
+  for (const char* full : {"WSORT.$$$", "SORT.WRK"}) {
+    testsupport::TempDir dir;
+    dir.Write(kFile, input);
+    platform::WriteFaults faults;
+    faults.Fail(full, platform::WriteStatus::kDiskFull);
+    SortOptions options;
+    options.memoryLoad = 70000;
+    options.faults = &faults;
+    const SortResult r = SortFile(dir.path(), kFile, 16, options, nullptr);
+    EXPECT_EQ(r.status, SortStatus::kWorkFilesFailed) << full;
+    EXPECT_TRUE(r.written.DiskFull()) << full;
+    EXPECT_EQ(dir.Read(kFile), input) << full;
+    ExpectNoWorkFiles(dir);
   }
 }
 
