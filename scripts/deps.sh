@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libhpdf-dev zlib1g-dev poppler-utils nlohmann-json3-dev libcsv-dev libarchive-dev libssl-dev
-  libvalijson-dev libhowardhinnant-date-dev tzdata python3 python3-jsonschema
+  libvalijson-dev libre2-dev libhowardhinnant-date-dev tzdata python3 python3-jsonschema
   clang-tidy clang-format)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "records/reports/neris_export.h"
 
+#include <re2/re2.h>
 #include <valijson/adapters/nlohmann_json_adapter.hpp>
 #include <valijson/constraint_builder.hpp>
 #include <valijson/constraints/concrete_constraints.hpp>
@@ -12,11 +13,12 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
-#include <initializer_list>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -561,77 +563,23 @@ constexpr std::string_view kDateTimePattern =
     "^([0-9]+)-(0[1-9]|1[012])-(0[1-9]|[12][0-9]|3[01])[Tt]([01][0-9]|2[0-3]):([0-5][0-9]):"
     "([0-5][0-9]|60)(\\.[0-9]+)?(([Zz])|([\\+|\\-]([01][0-9]|2[0-3]):[0-5][0-9]))$";
 
-// Whether text matches kDateTimePattern, without a regular expression:
-// std::regex takes longer over the half-dozen times of a submission than the
-// rest of its check. Each part of the pattern takes its characters in turn;
-// none can take a character the next one needs, so no choice is ever undone.
-bool MatchesDateTimePattern(std::string_view text) {
-  std::size_t at = 0;
-  const auto digit = [&](std::size_t i) {
-    return i < text.size() && text[i] >= '0' && text[i] <= '9';
-  };
-  const auto is = [&](std::size_t i, std::string_view set) {
-    return i < text.size() && set.find(text[i]) != std::string_view::npos;
-  };
-  // Two characters: the first in `first`, the second in the range that
-  // goes with it.
-  const auto two = [&](std::initializer_list<std::pair<char, std::string_view>> ways) {
-    if (at + 1 >= text.size()) return false;
-    for (const auto& [first, second] : ways) {
-      if (text[at] == first && second.find(text[at + 1]) != std::string_view::npos) {
-        at += 2;
-        return true;
-      }
-    }
-    return false;
-  };
-  constexpr std::string_view kAny = "0123456789", kSix = "012345";
-  if (!digit(at)) return false;
-  while (digit(at)) ++at;
-  if (!is(at, "-")) return false;
-  ++at;
-  if (!two({{'0', "123456789"}, {'1', "012"}})) return false;  // month
-  if (!is(at, "-")) return false;
-  ++at;
-  if (!two({{'0', "123456789"}, {'1', kAny}, {'2', kAny}, {'3', "01"}})) return false;  // day
-  if (!is(at, "Tt")) return false;
-  ++at;
-  if (!two({{'0', kAny}, {'1', kAny}, {'2', "0123"}})) return false;  // hour
-  if (!is(at, ":")) return false;
-  ++at;
-  if (!is(at, kSix) || !digit(at + 1)) return false;  // minute
-  at += 2;
-  if (!is(at, ":")) return false;
-  ++at;
-  if (!two({{'0', kAny},
-            {'1', kAny},
-            {'2', kAny},
-            {'3', kAny},
-            {'4', kAny},
-            {'5', kAny},
-            {'6', "0"}})) {
-    return false;  // second
-  }
-  if (is(at, ".") && digit(at + 1)) {
-    ++at;
-    while (digit(at)) ++at;
-  }
-  if (is(at, "Zz")) return at + 1 == text.size();
-  if (!is(at, "+|-")) return false;
-  ++at;
-  if (!two({{'0', kAny}, {'1', kAny}, {'2', "0123"}})) return false;  // offset hours
-  if (!is(at, ":")) return false;
-  ++at;
-  return is(at, kSix) && digit(at + 1) && at + 2 == text.size();
-}
-
-// The pattern kDateTimePattern checked by MatchesDateTimePattern: a value
-// that is no string passes, as valijson's patterns let it (strict types).
-class DateTimePattern final : public valijson::constraints::PolyConstraint {
+// A "pattern" checked with RE2. valijson searches a pattern with std::regex,
+// which takes longer over the half-dozen times of a submission than all the
+// rest of its check; RE2 takes the same expressions (the schema's are plain
+// classes, groups, alternatives and counts) in time linear in the text, and
+// one compiled expression serves every thread at once. Bytes are taken as
+// characters (Latin-1), as std::regex takes the bytes of a std::string.
+class Re2Pattern final : public valijson::constraints::PolyConstraint {
  public:
+  explicit Re2Pattern(std::shared_ptr<const re2::RE2> expression)
+      : expression_(std::move(expression)) {}
+
   bool validate(const valijson::adapters::Adapter& target, const std::vector<std::string>& context,
                 valijson::ValidationResults* results) const override {
-    if (!target.isString() || MatchesDateTimePattern(target.getString())) return true;
+    // A value that is no string passes, as valijson's patterns let it.
+    if (!target.isString() || re2::RE2::PartialMatch(target.getString(), *expression_)) {
+      return true;
+    }
     if (results != nullptr) {
       results->pushError(context, "Failed to match regex specified by 'pattern' constraint.");
     }
@@ -639,22 +587,36 @@ class DateTimePattern final : public valijson::constraints::PolyConstraint {
   }
 
  private:
-  Constraint* cloneInto(void* where) const override { return new (where) DateTimePattern(*this); }
-  std::size_t sizeOf() const override { return sizeof(DateTimePattern); }
+  Constraint* cloneInto(void* where) const override { return new (where) Re2Pattern(*this); }
+  std::size_t sizeOf() const override { return sizeof(Re2Pattern); }
+
+  std::shared_ptr<const re2::RE2> expression_;
 };
 
-// The keyword that stands for kDateTimePattern in the schema checked first.
-constexpr std::string_view kDateTime = "x-date-time";
+// The keyword that stands for "pattern" in the schema checked first.
+constexpr std::string_view kRe2Pattern = "x-re2-pattern";
 
-class DateTimeBuilder final : public valijson::ConstraintBuilder {
+std::shared_ptr<const re2::RE2> CompilePattern(const std::string& pattern) {
+  re2::RE2::Options options;
+  options.set_encoding(re2::RE2::Options::EncodingLatin1);
+  options.set_log_errors(false);
+  auto expression = std::make_shared<const re2::RE2>(pattern, options);
+  if (!expression->ok()) return nullptr;
+  return expression;
+}
+
+class Re2PatternBuilder final : public valijson::ConstraintBuilder {
  public:
-  valijson::constraints::Constraint* make(const valijson::adapters::Adapter&) const override {
-    return new DateTimePattern();
+  valijson::constraints::Constraint* make(
+      const valijson::adapters::Adapter& pattern) const override {
+    auto expression = CompilePattern(pattern.getString());
+    if (!expression) throw std::runtime_error("a pattern RE2 cannot take");
+    return new Re2Pattern(std::move(expression));
   }
 };
 
 // Every "enum" of a schema whose members are all strings as kStringEnum, and
-// every pattern kDateTimePattern as kDateTime. The values of the keywords
+// every pattern RE2 takes as kRe2Pattern. The values of the keywords
 // that hold data rather than schemas are left alone.
 void MarkQuickChecks(nlohmann::json& node) {
   if (node.is_object()) {
@@ -667,13 +629,13 @@ void MarkQuickChecks(nlohmann::json& node) {
     }
     const auto pattern = node.find("pattern");
     if (pattern != node.end() && pattern->is_string() &&
-        pattern->get_ref<const std::string&>() == kDateTimePattern) {
-      node.erase(pattern);
-      node[std::string(kDateTime)] = true;
+        CompilePattern(pattern->get_ref<const std::string&>()) != nullptr) {
+      node[std::string(kRe2Pattern)] = std::move(*pattern);
+      node.erase("pattern");
     }
     for (auto& [key, value] : node.items()) {
       if (key == "const" || key == "default" || key == "examples" || key == kStringEnum ||
-          key == kDateTime) {
+          key == kRe2Pattern) {
         continue;
       }
       MarkQuickChecks(value);
@@ -737,7 +699,7 @@ bool NerisSchema::Load(const std::string& path, std::string& error) {
     valijson::SchemaParser parser;
     // The parser owns its builders and deletes them.
     parser.addConstraintBuilder(std::string(kStringEnum), new StringEnumBuilder());
-    parser.addConstraintBuilder(std::string(kDateTime), new DateTimeBuilder());
+    parser.addConstraintBuilder(std::string(kRe2Pattern), new Re2PatternBuilder());
     valijson::adapters::NlohmannJsonAdapter adapter(doc);
     parser.populateSchema(adapter, impl->quick);
     impl_ = std::move(impl);
