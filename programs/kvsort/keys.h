@@ -216,11 +216,12 @@ void SortPacked(char* base, std::size_t n, std::size_t length, std::size_t width
   using Pack = Packing<Key>;
   const std::size_t parts = std::max<std::size_t>(1, std::min(ThreadsFor(n), threads));
   auto slice = [&](std::size_t part) {
-    return std::pair<std::size_t, std::size_t>{n * part / parts, n * (part + 1) / parts};
+    const platform::PartRange range = platform::PartOf(n, parts, part);
+    return std::pair<std::size_t, std::size_t>{range.from, range.to};
   };
   const std::size_t bytes = std::min(width, Buckets::kBucketBytes);
   std::vector<Buckets::Seen> seen(parts);
-  OnThreads(parts, [&](std::size_t part) {
+  platform::RunInParts(parts, [&](std::size_t part) {
     const auto [from, to] = slice(part);
     for (std::size_t i = from; i < to; ++i) seen[part].Add(base + i * length, bytes);
   });
@@ -230,7 +231,7 @@ void SortPacked(char* base, std::size_t n, std::size_t length, std::size_t width
 
   // next[part][b]: where part's next record of bucket b goes.
   std::vector<std::vector<std::uint32_t>> next(parts, std::vector<std::uint32_t>(count, 0));
-  OnThreads(parts, [&](std::size_t part) {
+  platform::RunInParts(parts, [&](std::size_t part) {
     const auto [from, to] = slice(part);
     std::vector<std::uint32_t>& mine = next[part];
     for (std::size_t i = from; i < to; ++i) ++mine[buckets.Of(base + i * length)];
@@ -245,7 +246,7 @@ void SortPacked(char* base, std::size_t n, std::size_t length, std::size_t width
     }
   }
   start[count] = static_cast<std::uint32_t>(n);
-  OnThreads(parts, [&](std::size_t part) {
+  platform::RunInParts(parts, [&](std::size_t part) {
     const auto [from, to] = slice(part);
     std::vector<std::uint32_t>& mine = next[part];
     for (std::size_t i = from; i < to; ++i) {
@@ -261,7 +262,7 @@ void SortPacked(char* base, std::size_t n, std::size_t length, std::size_t width
     while (b < count && start[b] < n * part / parts) ++b;
     first[part] = b;
   }
-  OnThreads(parts, [&](std::size_t part) {
+  platform::RunInParts(parts, [&](std::size_t part) {
     for (std::size_t b = first[part]; b < first[part + 1]; ++b) {
       Key* const from = keys + start[b];
       Key* const to = keys + start[b + 1];

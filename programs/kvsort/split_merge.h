@@ -102,7 +102,7 @@ class SplitMerge {
     }
     const std::size_t threads = ThreadsFor(kSortThreadsFrom);
     std::vector<int> failed(threads, 0);
-    OnThreads(threads, [&](std::size_t part) {
+    platform::RunInParts(threads, [&](std::size_t part) {
       try {
         std::string block;
         for (std::size_t c = part; c < cuts.size() && failed[part] == 0; c += threads) {

@@ -1,12 +1,10 @@
-// The threads of KVSORT: how many a task of n records takes, and the
-// running of its parts on them. Part of the sort (sort.h).
+// The threads of KVSORT: how many a task of n records takes. Part of the
+// sort (sort.h).
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
-#include <system_error>
-#include <thread>
-#include <vector>
+
+#include "platform/in_parts.h"
 
 namespace kvsort::detail {
 
@@ -15,28 +13,11 @@ namespace kvsort::detail {
 inline constexpr std::size_t kSortThreads = 8;
 inline constexpr std::size_t kSortThreadsFrom = 1 << 16;
 
-// The threads for n records: 1 below kSortThreadsFrom.
+// The threads for n records: 1 below kSortThreadsFrom. The parts run through
+// platform::RunInParts.
 inline std::size_t ThreadsFor(std::size_t n) {
   if (n < kSortThreadsFrom) return 1;
-  return std::min<std::size_t>(kSortThreads, std::max(1U, std::thread::hardware_concurrency()));
-}
-
-// Runs work(part) for every part in [0, parts), each on a thread of its own
-// (the caller's the last), and returns when all are done. Parts for which no
-// thread can be started run on the caller's thread.
-template <class Work>
-void OnThreads(std::size_t parts, const Work& work) {
-  std::vector<std::thread> threads;
-  std::size_t part = 0;
-  for (; part + 1 < parts; ++part) {
-    try {
-      threads.emplace_back(work, part);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  for (; part < parts; ++part) work(part);
-  for (std::thread& t : threads) t.join();
+  return platform::PartsFor(n, 1, kSortThreads);
 }
 
 }  // namespace kvsort::detail

@@ -18,13 +18,13 @@
 
 #include "kernel/text.h"
 #include "platform/data_dir.h"
+#include "platform/in_parts.h"
 #include "platform/output_file.h"
 #include "records/civilian_casualty.h"
 #include "records/code_keys.h"
 #include "records/comment.h"
 #include "records/fire_service_casualty.h"
 #include "records/incident.h"
-#include "records/reports/in_parts.h"
 #include "records/reports/incident_scan.h"
 #include "records/reports/neris_export.h"
 
@@ -984,11 +984,11 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
   struct Rows {
     std::string incidents, civilians, fireService, comments, jsonl;
   };
-  const std::size_t rowParts = PartsFor(incidents.size(), kRowsPerPart);
+  const std::size_t rowParts = platform::PartsFor(incidents.size(), kRowsPerPart);
   std::vector<Rows> made(rowParts);
-  RunInParts(rowParts, [&](std::size_t part) {
+  platform::RunInParts(rowParts, [&](std::size_t part) {
     Rows& rows = made[part];
-    const PartRange own = PartOf(incidents.size(), rowParts, part);
+    const platform::PartRange own = platform::PartOf(incidents.size(), rowParts, part);
     for (std::size_t i = own.from; i < own.to; ++i) {
       if (i == own.from + 1) {
         // Room for the rest of the part, taken as the first record's size
@@ -1042,7 +1042,7 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     try {
       making = std::jthread([&] {
         try {
-          MakeNerisSubmissions(neris, nerisMonth, kMostParts);
+          MakeNerisSubmissions(neris, nerisMonth, platform::kMostParts);
         } catch (...) {
           nerisFailed = std::current_exception();
         }
@@ -1062,7 +1062,7 @@ ExportResult ExportRange(const std::filesystem::path& dir, const DateRange& rang
     fireServiceCsv.Write(rows.fireService);
     commentCsv.Write(rows.comments);
     jsonOk = jsonl.Write(rows.jsonl) && jsonOk;
-    const PartRange own = PartOf(incidents.size(), rowParts, part);
+    const platform::PartRange own = platform::PartOf(incidents.size(), rowParts, part);
     for (std::size_t i = own.from; i < own.to; ++i) {
       const FiledIncident& f = incidents[i];
       if (takes[i] != 0) {

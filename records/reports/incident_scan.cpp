@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/data_dir.h"
+#include "platform/in_parts.h"
 #include "platform/random_file.h"
-#include "records/reports/in_parts.h"
 
 namespace reports {
 
@@ -179,7 +179,7 @@ IncidentScan ScanIncidents(const std::filesystem::path& dir, const DateRange& ra
     scan.dated = InListOrder(std::vector{&scan.dated});
     return scan;
   }
-  const std::size_t parts = PartsFor(static_cast<std::size_t>(count), kPartRecords);
+  const std::size_t parts = platform::PartsFor(static_cast<std::size_t>(count), kPartRecords);
   std::vector<PartFound> found(parts);
   std::vector<char> read(parts, 0);
   std::atomic<long> done{0};
@@ -187,8 +187,9 @@ IncidentScan ScanIncidents(const std::filesystem::path& dir, const DateRange& ra
   const std::function<void()> told = [&] {
     if (progress) progress(done.load());
   };
-  RunInParts(parts, [&](std::size_t part) {
-    const PartRange records = PartOf(static_cast<std::size_t>(count), parts, part);
+  platform::RunInParts(parts, [&](std::size_t part) {
+    const platform::PartRange records =
+        platform::PartOf(static_cast<std::size_t>(count), parts, part);
     read[part] = ScanPart(file, static_cast<long>(records.from) + 1, static_cast<long>(records.to),
                           range, found[part], done, part == 0 ? told : std::function<void()>{})
                      ? 1

@@ -6,9 +6,9 @@
 #include "kernel/text.h"
 #include "platform/codec.h"
 #include "platform/files.h"
+#include "platform/in_parts.h"
 #include "platform/random_file.h"
 #include "records/incident.h"
-#include "records/reports/in_parts.h"
 
 namespace reports {
 
@@ -138,9 +138,9 @@ Listing IncidentList(const std::vector<reports::FiledIncident>& incidents,
   Listing l{"INCLIST", "INCIDENT LIST BY DATES", RangeText(range), kListHeading, {}, {}};
   // The lines of a long list are made in parts at once, each in its place.
   l.lines.resize(incidents.size());
-  const std::size_t parts = reports::PartsFor(incidents.size(), kLinesPerPart);
-  reports::RunInParts(parts, [&](std::size_t part) {
-    const reports::PartRange lines = reports::PartOf(incidents.size(), parts, part);
+  const std::size_t parts = platform::PartsFor(incidents.size(), kLinesPerPart);
+  platform::RunInParts(parts, [&](std::size_t part) {
+    const platform::PartRange lines = platform::PartOf(incidents.size(), parts, part);
     for (std::size_t i = lines.from; i < lines.to; ++i) l.lines[i] = ListLine(incidents[i], book);
   });
   if (!pendingDeletes.empty()) l.lines.push_back("");

@@ -24,8 +24,8 @@
 #include <utility>
 
 #include "kernel/text.h"
+#include "platform/in_parts.h"
 #include "records/reports/export.h"
-#include "records/reports/in_parts.h"
 #include "records/reports/neris_time.h"
 
 namespace reports {
@@ -881,7 +881,7 @@ void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month, std::size_t
 
   // The submissions are made and checked in parts at once, each part with a
   // checker of its own, and written below in the order of the month.
-  const std::size_t parts = PartsFor(monthReports.size(), kSubmissionsPerPart, mostParts);
+  const std::size_t parts = platform::PartsFor(monthReports.size(), kSubmissionsPerPart, mostParts);
   // What each part writes: its submissions, one a line, and the reports of
   // each approximation, the approximations in the order they first come.
   struct PartMade {
@@ -889,11 +889,11 @@ void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month, std::size_t
     std::vector<std::pair<std::string, std::vector<std::string>>> approximated;
   };
   std::vector<PartMade> made(parts);
-  RunInParts(parts, [&](std::size_t part) {
+  platform::RunInParts(parts, [&](std::size_t part) {
     NerisSchema::Checker checker(schema);
     PartMade& mine = made[part];
     std::unordered_map<std::string, std::size_t> approximation;  // text -> place in mine
-    const PartRange range = PartOf(monthReports.size(), parts, part);
+    const platform::PartRange range = platform::PartOf(monthReports.size(), parts, part);
     for (std::size_t i = range.from; i < range.to; ++i) {
       Report& report = monthReports[i];
       if (report.deleted) continue;

@@ -20,11 +20,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/in_parts.h"
 #include "platform/output_file.h"
 #include "records/civilian_casualty.h"
 #include "records/comment.h"
 #include "records/fire_service_casualty.h"
-#include "records/reports/in_parts.h"
 #include "records/reports/incident_scan.h"
 #include "records/reports/neris_map.h"
 #include "records/reports/neris_settings.h"
@@ -157,7 +157,7 @@ NerisOutput LoadNerisData(const std::filesystem::path& dir, std::string_view ste
 void StartNerisFiles(NerisOutput& out, const std::filesystem::path& dir,
                      const platform::WriteFaults* faults = nullptr);
 void MakeNerisSubmissions(NerisOutput& out, const NerisMonth& month,
-                          std::size_t mostParts = kMostParts);
+                          std::size_t mostParts = platform::kMostParts);
 void FinishNerisFiles(NerisOutput& out, const NerisMonth& month);
 
 }  // namespace reports

@@ -1,4 +1,4 @@
-#include "records/reports/in_parts.h"
+#include "platform/in_parts.h"
 
 #include <algorithm>
 #include <exception>
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace reports {
+namespace platform {
 
 std::size_t PartsFor(std::size_t items, std::size_t leastPerPart, std::size_t most) {
   const std::size_t hardware = std::max(1U, std::thread::hardware_concurrency());
@@ -45,4 +45,4 @@ void RunInParts(std::size_t parts, const std::function<void(std::size_t part)>& 
   }
 }
 
-}  // namespace reports
+}  // namespace platform

@@ -1,13 +1,14 @@
-// Work of the reports split into parts done at once: the reading of a large
-// incident file, the making of a month's rows and of its NERIS submissions.
-// Each part writes only what belongs to it; the caller joins the parts in
-// their order, so the result is the one a single pass would give.
+// Work split into parts done at once on threads of their own: KVSORT's
+// distribution and merge, the reports' reading of a large incident file and
+// the making of a month's rows and NERIS submissions. Each part writes only
+// what belongs to it; the caller joins the parts in their order, so the
+// result is the one a single pass would give.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 
-namespace reports {
+namespace platform {
 
 // At most this many parts at once.
 inline constexpr std::size_t kMostParts = 8;
@@ -31,4 +32,4 @@ PartRange PartOf(std::size_t items, std::size_t parts, std::size_t part);
 // An exception of a part is thrown again here, after every part has ended.
 void RunInParts(std::size_t parts, const std::function<void(std::size_t part)>& work);
 
-}  // namespace reports
+}  // namespace platform
